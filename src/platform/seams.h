@@ -1,0 +1,37 @@
+#pragma once
+
+// Small seams that stand between the procedures and the machine, so that tests
+// can fix "today", count beeps, pretend a printer and see the program end.
+
+#include <QDate>
+
+#include <functional>
+
+namespace platform {
+
+// Today's date; tests fix it.
+QDate today();
+void setToday(QDate fixed);  // an invalid date goes back to the system clock
+
+// The system's default sound. The windows layer installs the real sound.
+void beep();
+int beepCount();
+void resetBeepCount();
+void setBeepSound(std::function<void()> sound);
+
+// Whether a default printer is installed. The windows layer installs the real check.
+bool printerInstalled();
+void setPrinterCheck(std::function<bool()> check);
+
+// Thrown by the test handler of endProgram, so a test sees the end and its code.
+struct ProgramEnded {
+    int code = 0;
+};
+
+// Ends the program at once: no window is asked to close and no quit step runs.
+// Cleanups (closing the open database files) run first.
+[[noreturn]] void endProgram(int code = 0);
+void setEndHandler(std::function<void(int)> handler);  // the handler must not return
+void setEndCleanup(std::function<void()> cleanup);
+
+}  // namespace platform

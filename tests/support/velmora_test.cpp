@@ -1,0 +1,99 @@
+#include "support/velmora_test.h"
+
+#include "platform/program_folder.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testsupport {
+namespace {
+QList<int> queued;
+QList<ShownBox> boxes;
+
+int scriptedBox(const platform::MessageBoxRequest& request)
+{
+    boxes.append(ShownBox{request.text, request.icon(), request.buttons(), request.shownTitle()});
+    if (queued.isEmpty()) {
+        ADD_FAILURE() << "unexpected message box: \"" << request.text.toStdString() << "\" ("
+                      << request.shownTitle().toStdString() << ")";
+        return request.answers().first();
+    }
+    return queued.takeFirst();
+}
+}  // namespace
+
+void MessageBoxes::answer(int code)
+{
+    queued.append(code);
+}
+
+const QList<ShownBox>& MessageBoxes::shown()
+{
+    return boxes;
+}
+
+int MessageBoxes::pendingAnswers()
+{
+    return int(queued.size());
+}
+
+void MessageBoxes::reset()
+{
+    queued.clear();
+    boxes.clear();
+}
+
+void installSeams()
+{
+    platform::setMessageBoxPresenter(scriptedBox);
+    platform::setEndHandler([](int code) { throw platform::ProgramEnded{code}; });
+    platform::setBeepSound({});
+    platform::setPrinterCheck([] { return true; });
+}
+
+void VelmoraTest::SetUp()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    platform::setProgramFolder(dir_->path());
+    platform::setToday(QDate(2024, 3, 15));
+    platform::resetBeepCount();
+    platform::setPrinterCheck([] { return true; });
+    MessageBoxes::reset();
+}
+
+void VelmoraTest::TearDown()
+{
+    EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "scripted message-box answers left unused";
+    MessageBoxes::reset();
+    platform::setToday(QDate());
+    platform::setProgramFolder(QString());
+    dir_.reset();
+}
+
+QString VelmoraTest::folder() const
+{
+    return dir_->path();
+}
+
+QString VelmoraTest::path(const QString& name) const
+{
+    return QDir(dir_->path()).filePath(name);
+}
+
+void VelmoraTest::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray VelmoraTest::readFile(const QString& name) const
+{
+    QFile f(path(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/msgbox.h"
+#include "platform/seams.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testsupport {
+
+// A message box as the user saw it.
+struct ShownBox {
+    QString text;
+    int icon = 0;
+    int buttons = 0;
+    QString title;  // as shown: "Velmora" when the caller gave none
+};
+
+// Scripted message boxes: every box takes the next queued answer and is recorded.
+// A box that finds no answer fails the test.
+class MessageBoxes {
+public:
+    static void answer(int code);
+    static const QList<ShownBox>& shown();
+    static int pendingAnswers();
+    static void reset();
+};
+
+// Installs the test seams once for the whole run (test main).
+void installSeams();
+
+// Base fixture: a fresh temporary program folder, a fixed today, no beeps, an
+// empty message-box script; at the end every scripted answer must have been used.
+class VelmoraTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString folder() const;                       // the program folder
+    QString path(const QString& name) const;      // a file in it
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+}  // namespace testsupport
+
+// Runs a statement that must end the program, and checks that it did.
+#define EXPECT_PROGRAM_END(statement) EXPECT_THROW(statement, platform::ProgramEnded)
