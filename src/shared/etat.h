@@ -5,11 +5,12 @@
 // through arguments: a caller sets a variable, shows a window modally and reads
 // a variable once the window has unloaded itself.
 
-#include "platform/record_file.h"
-
 #include <QString>
 
 #include <array>
+
+// One record of the configuration file: 41 16-bit words.
+using EnregistrementConfig = std::array<qint16, 41>;
 
 // A fixed-length text: a shorter value is filled up with blanks on the right.
 QString texte_fixe(const QString& valeur, int longueur);
@@ -34,8 +35,8 @@ struct EtatPartage {
 
     // Configuration and passwords.
     QString fichier_config;
-    std::array<platform::Record, 11> config_brute{};  // element k is record k + 1
-    platform::Record enreg_config{};
+    std::array<EnregistrementConfig, 11> config_brute{};  // element k is record k + 1
+    EnregistrementConfig enreg_config{};
     std::array<QString, 14> tampon_chaines;  // fixed text 40
     QString mot_passe1, mot_passe2;
     QString mot_passe_base;
