@@ -1,0 +1,270 @@
+#include "platform/number_text.h"
+
+#include "platform/money.h"
+
+#include <QLatin1StringView>
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isPlaceholder(QChar c)
+{
+    return c == u'#' || c == u'0';
+}
+
+quint64 magnitude(qint64 n)
+{
+    // Unsigned negation, so that the most negative value has a magnitude too.
+    return n < 0 ? quint64(0) - quint64(n) : quint64(n);
+}
+
+// Decimal digits of a magnitude, empty for zero: the form the layout works on.
+QByteArray digitsOf(quint64 m)
+{
+    return m == 0 ? QByteArray() : QByteArray::number(m);
+}
+
+int fractionPlaces(const QString& pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    int places = 0;
+    for (qsizetype i = point + 1; i < pattern.size(); ++i) {
+        if (isPlaceholder(pattern.at(i)))
+            ++places;
+    }
+    return places;
+}
+
+// The digits of |value| × 10^places rounded half away from zero. The value is
+// first written at 15 significant digits, so that a double such as 2.675
+// (stored a little below) rounds the way its decimal text reads.
+QByteArray scaledDigits(double value, int places)
+{
+    value = std::abs(value);
+    if (value == 0)
+        return {};
+    char buf[40];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value,
+                                       std::chars_format::scientific, 14);
+    const QByteArray text(buf, written.ptr - buf);  // d.dddddddddddddde±x
+    QByteArray mantissa = text.left(1) + text.mid(2, 14);
+    const int exponent = text.mid(text.indexOf('e') + 1).toInt();
+
+    // Digits of the mantissa that lie before the rounding place.
+    const qsizetype cut = qsizetype(exponent) + 1 + places;
+    QByteArray kept;
+    bool roundUp = false;
+    if (cut <= 0) {
+        roundUp = cut == 0 && mantissa.at(0) >= '5';
+    } else if (cut >= mantissa.size()) {
+        kept = mantissa + QByteArray(cut - mantissa.size(), '0');
+    } else {
+        kept = mantissa.left(cut);
+        roundUp = mantissa.at(cut) >= '5';
+    }
+    if (roundUp) {
+        qsizetype i = kept.size() - 1;
+        while (i >= 0 && kept.at(i) == '9')
+            kept[i--] = '0';
+        if (i < 0)
+            kept.prepend('1');
+        else
+            kept[i] = char(kept.at(i) + 1);
+    }
+    return kept;
+}
+
+// Lays out the digits of a rounded value (|value| × 10^places, no leading
+// zeros, empty for zero) on the pattern.
+QString layout(bool negative, const QByteArray& digits, const QString& pattern)
+{
+    const int places = fractionPlaces(pattern);
+    const qsizetype point = pattern.indexOf(u'.');
+    const QStringView integerPattern = point < 0 ? QStringView(pattern)
+                                                 : QStringView(pattern).left(point);
+
+    QByteArray integerDigits;
+    QByteArray fractionDigits;
+    if (digits.size() > places) {
+        integerDigits = digits.left(digits.size() - places);
+        fractionDigits = digits.right(places);
+    } else {
+        fractionDigits = QByteArray(places - digits.size(), '0') + digits;
+    }
+
+    qsizetype placeholders = 0;
+    for (const QChar c : integerPattern) {
+        if (isPlaceholder(c))
+            ++placeholders;
+    }
+
+    // Right to left; `left` digits are still to be placed.
+    QString integerText;
+    qsizetype left = integerDigits.size();
+    qsizetype seen = 0;
+    for (qsizetype i = integerPattern.size() - 1; i >= 0; --i) {
+        const QChar c = integerPattern.at(i);
+        if (!isPlaceholder(c)) {
+            integerText.prepend(c);
+            continue;
+        }
+        ++seen;
+        if (left > 0) {
+            const qsizetype take = seen == placeholders ? left : 1;
+            integerText.prepend(QLatin1StringView(integerDigits.mid(left - take, take)));
+            left -= take;
+        } else if (c == u'0') {
+            integerText.prepend(u'0');
+        }
+    }
+    if (left > 0)  // no integer placeholder: the digits stand before the point
+        integerText.append(QLatin1StringView(integerDigits));
+
+    QString text = integerText;
+    if (point >= 0) {
+        text.append(u'.');
+        qsizetype j = 0;
+        for (qsizetype i = point + 1; i < pattern.size(); ++i) {
+            const QChar c = pattern.at(i);
+            if (!isPlaceholder(c)) {
+                text.append(c);
+                continue;
+            }
+            // A '#' drops the zeros that end the fraction.
+            const bool zerosToTheEnd =
+                fractionDigits.mid(j).count('0') == fractionDigits.size() - j;
+            if (c == u'0' || !zerosToTheEnd)
+                text.append(QLatin1Char(fractionDigits.at(j)));
+            ++j;
+        }
+    }
+    if (negative && !digits.isEmpty())
+        text.prepend(u'-');
+    return text;
+}
+
+QString shortest(double v)
+{
+    return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
+}  // namespace
+
+QString Str(qint64 n)
+{
+    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
+}
+
+QString Str(double v)
+{
+    if (v == 0)  // -0 as well
+        return QStringLiteral(" 0");
+    return v < 0 ? shortest(v) : u' ' + shortest(v);
+}
+
+double Val(const QString& text)
+{
+    QByteArray number;
+    bool point = false;
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c == u' ')
+            continue;
+        if (c == u'-' && number.isEmpty()) {
+            number.append('-');
+        } else if (isAsciiDigit(c)) {
+            number.append(char(c.unicode()));
+            digit = true;
+        } else if (c == u'.' && !point) {
+            number.append('.');
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digit)
+        return 0;
+    const double v = number.toDouble();
+    return v == 0 ? 0.0 : v;  // "-0" reads 0, not -0
+}
+
+std::optional<qint64> roundScaled(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0)
+        return std::nullopt;
+    const QByteArray digits = scaledDigits(value, decimals);
+    if (digits.isEmpty())
+        return 0;
+    if (digits.size() > 19)
+        return std::nullopt;
+    const quint64 m = digits.toULongLong();
+    constexpr quint64 max = quint64(std::numeric_limits<qint64>::max());
+    if (value < 0) {
+        if (m > max + 1)
+            return std::nullopt;
+        return qint64(quint64(0) - m);
+    }
+    if (m > max)
+        return std::nullopt;
+    return qint64(m);
+}
+
+QString Format(double value, const QString& pattern)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (pattern.isEmpty())
+        return value == 0 ? QStringLiteral("0") : shortest(value);
+    return layout(value < 0, scaledDigits(value, fractionPlaces(pattern)), pattern);
+}
+
+QString Format(qint64 value, const QString& pattern)
+{
+    if (pattern.isEmpty())
+        return QString::number(value);
+    const int places = fractionPlaces(pattern);
+    QByteArray digits = digitsOf(magnitude(value));
+    if (!digits.isEmpty())
+        digits.append(QByteArray(places, '0'));
+    return layout(value < 0, digits, pattern);
+}
+
+QString Format(const Money& value, const QString& pattern)
+{
+    const quint64 cents = magnitude(value.cents());
+    if (pattern.isEmpty()) {
+        QString text = QString::number(cents / 100);
+        if (cents % 100 != 0) {
+            text += QStringLiteral(".%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+            if (text.endsWith(u'0'))
+                text.chop(1);
+        }
+        return value.cents() < 0 ? u'-' + text : text;
+    }
+    const int places = fractionPlaces(pattern);
+    QByteArray digits;
+    if (places == 0) {
+        digits = digitsOf(cents / 100 + (cents % 100 >= 50 ? 1 : 0));
+    } else if (places == 1) {
+        digits = digitsOf(cents / 10 + (cents % 10 >= 5 ? 1 : 0));
+    } else {
+        digits = digitsOf(cents);
+        if (!digits.isEmpty())
+            digits.append(QByteArray(places - 2, '0'));
+    }
+    return layout(value.cents() < 0, digits, pattern);
+}
+
+}  // namespace platform

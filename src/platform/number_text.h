@@ -1,0 +1,56 @@
+#pragma once
+
+// Numbers as the procedures write and read them: Str, Val and Format keep the
+// original's texts, blanks included, because screens and files compare them.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <concepts>
+#include <optional>
+
+namespace platform {
+
+class Money;
+
+// The digits preceded by one blank, or by "-" when negative: " 12", "-3".
+QString Str(qint64 n);
+// Shortest decimal text, never with an exponent: " 1500", " 12.5".
+QString Str(double v);
+
+// Lenient reading: blanks are skipped anywhere, then an optional "-", digits and
+// one "."; reading stops at the first other character. A text without digits is 0.
+double Val(const QString& text);
+
+// Patterns of '#', '0' and '.' placeholders among literal characters.
+// The value is rounded to the placeholders after '.', halves away from zero;
+// integer digits fill the placeholders from the right, the excess goes to the
+// leftmost one; '#' without a digit shows nothing, '0' shows "0"; literals are
+// always kept. A value that stays non-zero once rounded gets one leading "-".
+QString Format(double value, const QString& pattern);
+QString Format(qint64 value, const QString& pattern);
+QString Format(const Money& value, const QString& pattern);
+
+// |value| × 10^decimals rounded half away from zero, computed on the value's
+// decimal text at 15 significant digits (so 2.675 gives 268 at two decimals),
+// with the sign put back. Nothing when the value is not finite or out of range.
+std::optional<qint64> roundScaled(double value, int decimals);
+
+// Smaller integers would be ambiguous between the qint64 and double forms.
+template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
+             (std::signed_integral<T> || sizeof(T) < sizeof(qint64)))
+QString Str(T n)
+{
+    return Str(qint64(n));
+}
+
+template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
+             (std::signed_integral<T> || sizeof(T) < sizeof(qint64)))
+QString Format(T value, const QString& pattern)
+{
+    return Format(qint64(value), pattern);
+}
+
+}  // namespace platform

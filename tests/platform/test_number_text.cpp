@@ -1,0 +1,189 @@
+#include "platform/money.h"
+#include "platform/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+using namespace platform;
+using namespace Qt::StringLiterals;
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+TEST(Str, BlankBeforeWhatIsNotNegative)
+{
+    EXPECT_EQ(Str(12), u" 12"_s);
+    EXPECT_EQ(Str(-3), u"-3"_s);
+    EXPECT_EQ(Str(0), u" 0"_s);
+    EXPECT_EQ(Str(std::numeric_limits<qint64>::min()), u"-9223372036854775808"_s);
+    EXPECT_EQ(Str(std::numeric_limits<qint64>::max()), u" 9223372036854775807"_s);
+
+    EXPECT_EQ(Str(1.5), u" 1.5"_s);
+    EXPECT_EQ(Str(1500.0), u" 1500"_s);
+    EXPECT_EQ(Str(12.5), u" 12.5"_s);
+    EXPECT_EQ(Str(-0.25), u"-0.25"_s);
+    EXPECT_EQ(Str(0.0), u" 0"_s);
+    EXPECT_EQ(Str(-0.0), u" 0"_s);  // minus zero is not negative
+    EXPECT_EQ(Str(1e20), u" 100000000000000000000"_s);
+}
+
+TEST(Val, ReadsLeniently)
+{
+    const struct {
+        QString text;
+        double value;
+    } cases[] = {
+        {u" 1 234.50 "_s, 1234.5},
+        {u"12-5"_s, 12},
+        {u"-1 500"_s, -1500},
+        {u"- 12"_s, -12},
+        {u"abc"_s, 0},
+        {u""_s, 0},
+        {u"   "_s, 0},
+        {u"-"_s, 0},
+        {u"."_s, 0},
+        {u"--5"_s, 0},
+        {u"+5"_s, 0},
+        {u"1.2.3"_s, 1.2},
+        {u".5"_s, 0.5},
+        {u"-.5"_s, -0.5},
+        {u"5."_s, 5},
+        {u"12,5"_s, 12},
+        {u"1e3"_s, 1},
+        {u"12abc34"_s, 12},
+        {u"007"_s, 7},
+        {u"١٢"_s, 0},  // only ASCII digits are digits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(Val(c.text), c.value);
+    }
+    EXPECT_FALSE(std::signbit(Val(u"-0"_s)));
+    EXPECT_FALSE(std::signbit(Val(u"-0.00"_s)));
+}
+
+// Every case whose value is a whole number of hundredths goes through the three
+// routes (double, whole number, Money), which must lay it out alike.
+TEST(Format, PatternsOfTheProgram)
+{
+    const struct {
+        double value;
+        const char16_t* pattern;
+        QString expected;
+    } cases[] = {
+        {500, u"### ###", u" 500"_s},
+        {500, u"### ### ###", u"  500"_s},
+        {0, u"### ###", u" "_s},
+        {0, u"### ### ###", u"  "_s},
+        {0, u"### ###.00", u" .00"_s},
+        {1500, u"### ###.00", u"1 500.00"_s},
+        {50.5, u"### ###.00", u" 50.50"_s},
+        {15000, u"### ###", u"15 000"_s},
+        {1234567, u"### ### ###", u"1 234 567"_s},
+        {0, u"# ### ##0.00", u"  0.00"_s},
+        {1234567.89, u"# ### ##0.00", u"1 234 567.89"_s},
+        {-1234567.89, u"# ### ##0.00", u"-1 234 567.89"_s},
+        {12345678, u"### ###", u"12345 678"_s},
+        {123456, u"### ###", u"123 456"_s},
+        {1234, u"### ###", u"1 234"_s},
+        {-500, u"### ###", u"- 500"_s},
+        {-15000, u"### ### ###", u"- 15 000"_s},
+        {1234.5, u"########0.00", u"1234.50"_s},
+        {0.05, u"######0.00", u"0.05"_s},
+        {-0.05, u"######0.00", u"-0.05"_s},
+        {12.5, u".00", u"12.50"_s},  // no integer placeholder
+        {5, u"(###)", u"(5)"_s},
+        {1.5, u"0.##", u"1.5"_s},    // a '#' after the point drops trailing zeros
+        {1, u"0.##", u"1."_s},
+    };
+    for (const auto& c : cases) {
+        const QString pattern = QString::fromUtf16(c.pattern);
+        SCOPED_TRACE(Str(c.value).toStdString() + " with \"" + pattern.toStdString() + '"');
+        EXPECT_EQ(Format(c.value, pattern), c.expected);
+        const qint64 cents = std::llround(c.value * 100);
+        EXPECT_EQ(Format(Money::fromCents(cents), pattern), c.expected);
+        if (cents % 100 == 0) {
+            EXPECT_EQ(Format(cents / 100, pattern), c.expected);
+        }
+    }
+}
+
+TEST(Format, RoundsHalvesAwayFromZeroOnTheDecimalText)
+{
+    const struct {
+        double value;
+        const char16_t* pattern;
+        QString expected;
+    } cases[] = {
+        {2.5, u"###", u"3"_s},
+        {-2.5, u"###", u"-3"_s},
+        {0.5, u"###", u"1"_s},
+        {99.5, u"### ###", u" 100"_s},
+        {2.675, u"0.00", u"2.68"_s},    // stored as 2.67499999...
+        {-2.675, u"0.00", u"-2.68"_s},
+        {1.005, u"0.00", u"1.01"_s},
+        {0.125, u"0.00", u"0.13"_s},
+        {999.995, u"######0.00", u"1000.00"_s},  // the carry runs through every digit
+        {9.995, u".00", u"10.00"_s},
+        {1234567.891, u"# ### ##0.00", u"1 234 567.89"_s},
+        {0.1 + 0.2, u"0.00", u"0.30"_s},
+        // Rounded to zero: no digit and no minus.
+        {0.49, u"###", u""_s},
+        {-0.49, u"###", u""_s},
+        {-0.4, u"0", u"0"_s},
+        {-0.004, u"### ###.00", u" .00"_s},
+        {-1e-20, u"0.00", u"0.00"_s},
+    };
+    for (const auto& c : cases) {
+        const QString pattern = QString::fromUtf16(c.pattern);
+        SCOPED_TRACE(Str(c.value).toStdString() + " with \"" + pattern.toStdString() + '"');
+        EXPECT_EQ(Format(c.value, pattern), c.expected);
+    }
+}
+
+TEST(Format, MoneyRoundsInHundredths)
+{
+    const struct {
+        qint64 cents;
+        const char16_t* pattern;
+        QString expected;
+    } cases[] = {
+        {125, u"0.0", u"1.3"_s},
+        {-125, u"0.0", u"-1.3"_s},
+        {124, u"0.0", u"1.2"_s},
+        {150, u"###", u"2"_s},
+        {-250, u"###", u"-3"_s},
+        {-49, u"###", u""_s},
+        {-4, u"0.0", u"0.0"_s},
+        {125, u"0.000", u"1.250"_s},
+        // Beyond what a double holds to the cent.
+        {900719925474099312, u"0.00", u"9007199254740993.12"_s},
+        {std::numeric_limits<qint64>::min(), u"0.00", u"-92233720368547758.08"_s},
+        {std::numeric_limits<qint64>::min(), u"0", u"-92233720368547758"_s},
+    };
+    for (const auto& c : cases) {
+        const QString pattern = QString::fromUtf16(c.pattern);
+        SCOPED_TRACE(std::to_string(c.cents) + " with \"" + pattern.toStdString() + '"');
+        EXPECT_EQ(Format(Money::fromCents(c.cents), pattern), c.expected);
+        EXPECT_EQ(Money::fromCents(c.cents).format(pattern), c.expected);
+    }
+    EXPECT_EQ(Format(std::numeric_limits<qint64>::min(), u"0"_s), u"-9223372036854775808"_s);
+}
+
+TEST(RoundScaled, RoundsOrRefuses)
+{
+    EXPECT_EQ(roundScaled(2.675, 2), 268);
+    EXPECT_EQ(roundScaled(-2.5, 0), -3);
+    EXPECT_EQ(roundScaled(0.1 + 0.2, 2), 30);
+    EXPECT_EQ(roundScaled(0.0, 2), 0);
+    EXPECT_EQ(roundScaled(-9.2e18, 0), qint64(-9200000000000000000));
+    EXPECT_EQ(roundScaled(9.3e18, 0), std::nullopt);
+    EXPECT_EQ(roundScaled(1e300, 2), std::nullopt);
+    EXPECT_EQ(roundScaled(std::nan(""), 2), std::nullopt);
+    EXPECT_EQ(roundScaled(std::numeric_limits<double>::infinity(), 2), std::nullopt);
+}
