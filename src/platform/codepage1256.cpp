@@ -40,7 +40,7 @@ const QHash<char16_t, uchar>& reverseTable()
 
 QChar cp1256ToChar(uchar byte)
 {
-    return byte < 0x80 ? QChar(byte) : QChar(upperHalf[byte - 0x80]);
+    return byte < 0x80 ? QChar(char16_t(byte)) : QChar(upperHalf[byte - 0x80]);
 }
 
 int cp1256FromChar(QChar c)

@@ -155,9 +155,11 @@ QString layout(bool negative, const QByteArray& digits, const QString& pattern)
     return text;
 }
 
+// Fifteen significant digits, as the old runtime wrote doubles, without exponent.
 QString shortest(double v)
 {
-    return QString::number(v, 'f', QLocale::FloatingPointShortest);
+    const double rounded = QString::number(v, 'g', 15).toDouble();
+    return QString::number(rounded, 'f', QLocale::FloatingPointShortest);
 }
 
 }  // namespace
