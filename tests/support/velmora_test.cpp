@@ -1,6 +1,7 @@
 #include "support/velmora_test.h"
 
 #include "platform/program_folder.h"
+#include "support/modal_script.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,7 @@ void installSeams()
     platform::setEndHandler([](int code) { throw platform::ProgramEnded{code}; });
     platform::setBeepSound({});
     platform::setPrinterCheck([] { return true; });
+    ModalScript::install();
 }
 
 void VelmoraTest::SetUp()
@@ -60,12 +62,14 @@ void VelmoraTest::SetUp()
     platform::resetBeepCount();
     platform::setPrinterCheck([] { return true; });
     MessageBoxes::reset();
+    ModalScript::reset();
 }
 
 void VelmoraTest::TearDown()
 {
     EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "scripted message-box answers left unused";
     MessageBoxes::reset();
+    ModalScript::verifyAndReset();
     platform::setToday(QDate());
     platform::setProgramFolder(QString());
     dir_.reset();

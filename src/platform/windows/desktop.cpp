@@ -1,0 +1,90 @@
+#include "platform/windows/desktop.h"
+
+#include "platform/seams.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+
+QString buttonText(int answer)
+{
+    switch (answer) {
+    case mb::OK: return QStringLiteral("OK");
+    case mb::Cancel: return QStringLiteral("Annuler");
+    case mb::Abort: return QStringLiteral("Abandonner");
+    case mb::Retry: return QStringLiteral("Réessayer");
+    case mb::Ignore: return QStringLiteral("Ignorer");
+    case mb::Yes: return QStringLiteral("Oui");
+    case mb::No: return QStringLiteral("Non");
+    default: return QString();
+    }
+}
+
+QMessageBox::Icon boxIcon(int icon)
+{
+    switch (icon) {
+    case mb::Critical: return QMessageBox::Critical;
+    case mb::Question: return QMessageBox::Question;
+    case mb::Exclamation: return QMessageBox::Warning;
+    case mb::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// Escape answers Cancel, else No; a box with a lone OK closes on it too.
+int escapeAnswer(const QList<int>& answers)
+{
+    if (answers.contains(mb::Cancel))
+        return mb::Cancel;
+    if (answers.contains(mb::No))
+        return mb::No;
+    if (answers == QList<int>{mb::OK})
+        return mb::OK;
+    return 0;
+}
+
+}  // namespace
+
+int presentMessageBox(const MessageBoxRequest& request)
+{
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QMessageBox box(boxIcon(request.icon()), request.shownTitle(), request.text,
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+
+    const QList<int> answers = request.answers();
+    const int escape = escapeAnswer(answers);
+    QList<QPushButton*> buttons;
+    for (const int answer : answers) {
+        // One role for all keeps the old order on every platform; the escape
+        // button is named, never guessed from a role.
+        QPushButton* button = box.addButton(buttonText(answer), QMessageBox::ActionRole);
+        buttons.append(button);
+        if (answer == escape)
+            box.setEscapeButton(button);
+    }
+    const int defaultIndex = request.defaultButton() / 256;
+    box.setDefaultButton(buttons.value(defaultIndex, buttons.first()));
+
+    box.exec();
+    const int pressed = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    if (pressed >= 0)
+        return answers.at(pressed);
+    return escape ? escape : answers.value(defaultIndex, answers.first());
+}
+
+void installDesktopSeams()
+{
+    setMessageBoxPresenter(presentMessageBox);
+    setBeepSound([] { QApplication::beep(); });
+    setPrinterCheck([] { return !QPrinterInfo::defaultPrinterName().isEmpty(); });
+}
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+#include "platform/windows/grid.h"
+
+#include "platform/windows/twips.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace platform {
+
+Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
+{
+    setObjectName(name);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+}
+
+void Grid::setRows(int n)
+{
+    const int before = rowCount();
+    setRowCount(qMax(0, n));
+    if (rowHeight_ >= 0) {
+        for (int r = before; r < rowCount(); ++r)
+            setRowHeight(r, rowHeight_);
+    }
+}
+
+void Grid::setCols(int n)
+{
+    setColumnCount(qMax(0, n));
+}
+
+void Grid::setColWidth(int col, int twips)
+{
+    setColumnWidth(col, twipsToPixels(twips));
+}
+
+void Grid::setRowHeightTwips(int twips)
+{
+    rowHeight_ = twipsToPixels(twips);
+    verticalHeader()->setDefaultSectionSize(rowHeight_);
+    for (int r = 0; r < rowCount(); ++r)
+        setRowHeight(r, rowHeight_);
+}
+
+Qt::Alignment Grid::cellAlignment(int col) const
+{
+    switch (alignments_.value(col, Left)) {
+    case Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Centre: return Qt::AlignCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+void Grid::setColAlignment(int col, int alignment)
+{
+    alignments_.insert(col, alignment);
+    for (int r = 0; r < rowCount(); ++r) {
+        if (QTableWidgetItem* cell = item(r, col))
+            cell->setTextAlignment(cellAlignment(col));
+    }
+}
+
+QString Grid::text(int row, int col) const
+{
+    const QTableWidgetItem* cell = item(row, col);
+    return cell ? cell->text() : QString();
+}
+
+void Grid::setText(int row, int col, const QString& text)
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        return;
+    QTableWidgetItem* cell = item(row, col);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        cell->setTextAlignment(cellAlignment(col));
+        setItem(row, col, cell);
+    }
+    cell->setText(text);
+}
+
+void Grid::addItem(const QStringList& cells)
+{
+    const int r = rowCount();
+    setRows(r + 1);
+    for (int c = 0; c < cells.size() && c < columnCount(); ++c)
+        setText(r, c, cells.at(c));
+}
+
+void Grid::removeItem(int row)
+{
+    if (row >= 0 && row < rowCount())
+        removeRow(row);
+}
+
+void Grid::setRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    setCurrentCell(row, qMax(0, currentColumn()));
+    selectRow(row);
+}
+
+void Grid::selectRowAt(const QPoint& pos)
+{
+    const int r = rowAt(pos.y());
+    if (r >= 0)
+        setRow(r);
+}
+
+void Grid::mousePressEvent(QMouseEvent* event)
+{
+    afterDoubleClick_ = false;
+    QTableWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        selectRowAt(event->position().toPoint());
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The release that ends a double click is not a second click.
+    if (afterDoubleClick_) {
+        afterDoubleClick_ = false;
+        return;
+    }
+    emit click();
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    afterDoubleClick_ = true;
+    selectRowAt(event->position().toPoint());
+    emit dblClick();
+}
+
+}  // namespace platform

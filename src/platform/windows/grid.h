@@ -1,0 +1,57 @@
+#pragma once
+
+// The old grid control: rows of read-only text cells without header row or
+// column; a click selects the whole row.
+
+#include <QHash>
+#include <QStringList>
+#include <QTableWidget>
+
+namespace platform {
+
+class Grid : public QTableWidget {
+    Q_OBJECT
+public:
+    enum Alignment { Left = 0, Right = 1, Centre = 2 };
+
+    explicit Grid(const QString& name, QWidget* parent = nullptr);
+
+    int rows() const { return rowCount(); }
+    int cols() const { return columnCount(); }
+    void setRows(int n);  // rows are added at the end or cut from it
+    void setCols(int n);
+
+    void setColWidth(int col, int twips);
+    void setRowHeightTwips(int twips);  // every row, present and future
+    void setColAlignment(int col, int alignment);
+
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString& text);
+
+    // Appends a row with one cell a column; cells past the last column are dropped.
+    void addItem(const QStringList& cells);
+    void removeItem(int row);
+
+    // The current row, -1 when there is none.
+    int row() const { return currentRow(); }
+    void setRow(int row);
+
+signals:
+    void click();
+    void dblClick();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Qt::Alignment cellAlignment(int col) const;
+    void selectRowAt(const QPoint& pos);
+
+    QHash<int, int> alignments_;
+    int rowHeight_ = -1;
+    bool afterDoubleClick_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/windows/input_box.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace platform {
+
+InputBox::InputBox(const QString& name, QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(name);
+    connect(this, &QLineEdit::textChanged, this, &InputBox::textWasChanged);
+}
+
+void InputBox::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const int k = event->key();
+
+    if (mods == Qt::NoModifier && (k == Qt::Key_Up || k == Qt::Key_Down)) {
+        event->accept();
+        emit(k == Qt::Key_Up ? upPressed() : downPressed());
+        return;
+    }
+
+    QList<int> codes;
+    if (mods == Qt::NoModifier && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        codes.append(key::Enter);
+    } else if (mods == Qt::NoModifier && k == Qt::Key_Backspace) {
+        codes.append(key::Backspace);
+    } else if ((mods & (Qt::ControlModifier | Qt::MetaModifier)) == 0) {
+        for (const QChar c : event->text()) {
+            if (c.isPrint())
+                codes.append(c.unicode());
+        }
+    }
+    if (codes.isEmpty()) {
+        // Caret moves, Delete, shortcuts: the line edit's own handling.
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Accepted even when dropped, so that the window never sees the key.
+    event->accept();
+    QPointer<InputBox> self(this);
+    for (const int code : std::as_const(codes)) {
+        if (!self)
+            return;
+        typeKey(code);
+    }
+}
+
+void InputBox::typeKey(int code)
+{
+    if (keyFilter_) {
+        const int result = keyFilter_(text(), code);
+        if (result == 0 || code == 0)
+            return;
+    }
+    if (transform_)
+        code = transform_(text(), code);
+    switch (code) {
+    case 0:
+        return;
+    case key::Enter:
+        emit enterPressed();
+        return;
+    case key::Backspace:
+        if (!isReadOnly())
+            backspace();
+        return;
+    default:
+        if (code >= 32 && code <= 0xFFFF && !isReadOnly())
+            insert(QString(QChar(char16_t(code))));
+    }
+}
+
+void InputBox::textWasChanged()
+{
+    if (!changeHook_ || inChangeHook_)
+        return;
+    QString newText = text();
+    int caret = cursorPosition();
+    inChangeHook_ = true;
+    changeHook_(newText, caret);
+    if (newText != text())
+        setText(newText);
+    setCursorPosition(caret);
+    inChangeHook_ = false;
+}
+
+void InputBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    selectAll();
+}
+
+void InputBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!leaveHook_ || inLeaveHook_)
+        return;
+    // Only a move to another widget of the same window leaves the box; a window
+    // losing the activation (a message box) does not.
+    const QWidget* next = QApplication::focusWidget();
+    if (!next || next == this || next->window() != window())
+        return;
+    QPointer<InputBox> self(this);
+    inLeaveHook_ = true;
+    const bool mayLeave = leaveHook_();
+    if (!self)
+        return;
+    inLeaveHook_ = false;
+    if (!mayLeave)
+        setFocus(Qt::OtherFocusReason);
+}
+
+void chainBoxes(const QList<QWidget*>& widgets)
+{
+    QList<QPointer<QWidget>> chain;
+    for (QWidget* w : widgets)
+        chain.append(w);
+    const auto target = [chain](int from, int step) -> QWidget* {
+        for (qsizetype i = from + step; i >= 0 && i < chain.size(); i += step) {
+            QWidget* w = chain.at(i);
+            if (w && w->isEnabled() && w->isVisible())
+                return w;
+        }
+        return nullptr;
+    };
+    for (int i = 0; i < int(chain.size()); ++i) {
+        auto* box = qobject_cast<InputBox*>(chain.at(i).data());
+        if (!box)
+            continue;
+        const auto go = [target, i](int step) {
+            if (QWidget* w = target(i, step))
+                w->setFocus(Qt::TabFocusReason);
+        };
+        QObject::connect(box, &InputBox::enterPressed, box, [go] { go(1); });
+        QObject::connect(box, &InputBox::downPressed, box, [go] { go(1); });
+        QObject::connect(box, &InputBox::upPressed, box, [go] { go(-1); });
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+// The old text box: every typed key passes a key filter that may drop or change
+// it; Enter, Up and Down are signals the window uses to move between boxes; a
+// change hook may rewrite the text; a leave hook may keep the focus.
+
+#include <QLineEdit>
+#include <QList>
+
+#include <functional>
+
+namespace platform {
+
+// Key codes a key filter sees besides the typed characters.
+namespace key {
+constexpr int Backspace = 8;
+constexpr int Enter = 13;
+}  // namespace key
+
+class InputBox : public QLineEdit {
+    Q_OBJECT
+public:
+    // Sees the box's text and the key code; sets the key (or returns) 0 to drop
+    // it, or changes the key to have another character typed.
+    using KeyFilter = std::function<int(const QString& text, int& key)>;
+    // Returns the key to type in place of `key` (capitals).
+    using Transform = std::function<int(const QString& text, int key)>;
+    // Called on every change of the text; may rewrite the text and move the caret.
+    using ChangeHook = std::function<void(QString& text, int& caret)>;
+    // Called when the focus goes to another widget of the window; false takes
+    // the focus back.
+    using LeaveHook = std::function<bool()>;
+
+    explicit InputBox(const QString& name, QWidget* parent = nullptr);
+
+    void setKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
+    const KeyFilter& keyFilter() const { return keyFilter_; }
+    void setTransform(Transform transform) { transform_ = std::move(transform); }
+    const Transform& transform() const { return transform_; }
+    void setChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
+    const ChangeHook& changeHook() const { return changeHook_; }
+    void setLeaveHook(LeaveHook hook) { leaveHook_ = std::move(hook); }
+    const LeaveHook& leaveHook() const { return leaveHook_; }
+
+signals:
+    void enterPressed();
+    void upPressed();
+    void downPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void typeKey(int code);
+    void textWasChanged();
+
+    KeyFilter keyFilter_;
+    Transform transform_;
+    ChangeHook changeHook_;
+    LeaveHook leaveHook_;
+    bool inChangeHook_ = false;
+    bool inLeaveHook_ = false;
+};
+
+// Enter and Down move the focus to the next enabled, visible widget of the list,
+// Up to the previous one.
+void chainBoxes(const QList<QWidget*>& widgets);
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+// Modal windows as the old program had them: a window is shown and the caller
+// waits until it unloads itself (closes and is deleted later) or hides itself.
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QCloseEvent;
+class QKeyEvent;
+
+namespace platform {
+
+// Shows `window` application-modal and returns once it has unloaded or hidden.
+// An unloaded window is deleted when the event loop next runs, so the caller
+// may still read it right after the return.
+void showModal(QWidget* window);
+
+// Tests drive modal windows instead of running an event loop: with a driver set,
+// showModal shows the window, hands it to the driver and returns when the driver
+// does. The driver must leave the window unloaded or hidden. An empty function
+// goes back to the real loop.
+void setModalDriver(std::function<void(QWidget*)> driver);
+
+// Base of the program's windows. Its object name is its form name.
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form(const QString& formName, QWidget* parent = nullptr);
+
+    // Closes the window and deletes it later.
+    void unload();
+    bool isUnloading() const { return unloading_; }
+
+protected:
+    // A close from the desktop (title bar, Alt+F4). Unloads by default; a window
+    // without control box does what its own quit or cancel does instead. The
+    // close is refused unless the window unloads.
+    virtual void desktopClose();
+
+    void closeEvent(QCloseEvent* event) override;
+    // The old windows have no default or cancel button: Enter and Escape do not
+    // close them.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool unloading_ = false;
+};
+
+// Centres the window on its screen.
+void centre_fenetre(QWidget* window);
+
+}  // namespace platform

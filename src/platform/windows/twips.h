@@ -1,0 +1,42 @@
+#pragma once
+
+// The old forms give every position and size in twips: 1440 an inch, laid out at
+// 96 pixels an inch, so 15 twips make one pixel.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QtMath>
+
+namespace platform {
+
+constexpr int twipsPerPixel = 15;
+
+inline int twipsToPixels(double twips)
+{
+    return qRound(twips / twipsPerPixel);
+}
+
+inline QPoint twipsPoint(double left, double top)
+{
+    return {twipsToPixels(left), twipsToPixels(top)};
+}
+
+inline QSize twipsSize(double width, double height)
+{
+    return {twipsToPixels(width), twipsToPixels(height)};
+}
+
+inline QRect twipsRect(double left, double top, double width, double height)
+{
+    return {twipsPoint(left, top), twipsSize(width, height)};
+}
+
+// Font sizes come in points (20 twips each); a pixel size keeps the text the
+// size the twips layout was drawn for, whatever the screen's scaling.
+inline int fontPixels(double points)
+{
+    return twipsToPixels(points * 20);
+}
+
+}  // namespace platform

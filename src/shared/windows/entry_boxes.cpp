@@ -1,0 +1,60 @@
+#include "shared/windows/entry_boxes.h"
+
+#include "shared/key_filters.h"
+
+#include <QPointer>
+
+using platform::InputBox;
+
+void makeDigitBox(InputBox* box)
+{
+    box->setKeyFilter([](const QString&, int& key) { return filtre_chiffre(key); });
+}
+
+void makeAmountBox(InputBox* box)
+{
+    box->setKeyFilter([](const QString& text, int& key) { return filtre_decimal(text, key); });
+}
+
+void makeDateBox(InputBox* box)
+{
+    box->setChangeHook([](QString& text, int& caret) {
+        QString t = text;
+        text = ajoute_barre_date(t);
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1).isSpace())
+            --end;
+        caret = int(end);
+    });
+
+    QPointer<InputBox> guard(box);
+    box->setKeyFilter([guard](const QString& text, int& key) {
+        if (key != platform::key::Backspace)
+            return filtre_touche_date(text, key);
+        // Rubbing out across a slash would bring it straight back: start again.
+        if (guard && text.trimmed().size() < 7) {
+            guard->clear();
+            guard->setCursorPosition(0);
+            key = 0;
+        }
+        return key;
+    });
+
+    box->setLeaveHook([guard] {
+        if (!guard || guard->text().trimmed().isEmpty())
+            return true;
+        if (CTRL_Date(guard->text()) != 1)
+            return true;
+        guard->clear();
+        return false;
+    });
+}
+
+void makeCapitalsBox(InputBox* box, bool firstLetterOnly)
+{
+    box->setTransform([firstLetterOnly](const QString& text, int key) {
+        if (firstLetterOnly && !text.trimmed().isEmpty())
+            return key;
+        return majuscule_touche(key);
+    });
+}

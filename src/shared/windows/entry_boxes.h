@@ -1,0 +1,16 @@
+#pragma once
+
+// The program's kinds of entry box: the input box wired to the key filters.
+
+#include "platform/windows/input_box.h"
+
+// Digits and control keys only.
+void makeDigitBox(platform::InputBox* box);
+// Digits, "-" and one decimal point.
+void makeAmountBox(platform::InputBox* box);
+// dd/mm/yyyy typed as digits: the slashes come by themselves, a date that does
+// not exist is emptied when the focus leaves and the box keeps the focus.
+void makeDateBox(platform::InputBox* box);
+// Small letters typed become capitals: every one, or only the first letter of
+// an empty box.
+void makeCapitalsBox(platform::InputBox* box, bool firstLetterOnly);

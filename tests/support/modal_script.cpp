@@ -1,0 +1,89 @@
+#include "support/modal_script.h"
+
+#include "platform/windows/modal.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace testsupport {
+namespace {
+
+struct Expected {
+    QString name;
+    ModalScript::Driver driver;
+};
+
+QList<Expected> expected;
+QStringList shownNames;
+
+void drive(QWidget* window)
+{
+    const QString name = window->objectName();
+    shownNames.append(name);
+    QPointer<QWidget> guard(window);
+    if (expected.isEmpty() || expected.first().name != name) {
+        ADD_FAILURE() << "unexpected modal window \"" << name.toStdString() << "\""
+                      << (expected.isEmpty()
+                              ? std::string(" (none expected)")
+                              : " (expected \"" + expected.first().name.toStdString() + "\")");
+        window->hide();
+        return;
+    }
+    const ModalScript::Driver driver = expected.takeFirst().driver;
+    if (driver)
+        driver(window);
+    if (guard && guard->isVisible()) {
+        ADD_FAILURE() << "modal window \"" << name.toStdString()
+                      << "\" still open after its driver";
+        guard->hide();
+    }
+}
+
+}  // namespace
+
+void ModalScript::expect(const QString& formName, Driver driver)
+{
+    expected.append(Expected{formName, std::move(driver)});
+}
+
+int ModalScript::pending()
+{
+    return int(expected.size());
+}
+
+const QStringList& ModalScript::shown()
+{
+    return shownNames;
+}
+
+void ModalScript::verifyAndReset()
+{
+    for (const Expected& e : std::as_const(expected))
+        ADD_FAILURE() << "expected modal window \"" << e.name.toStdString() << "\" never opened";
+    reset();
+}
+
+void ModalScript::reset()
+{
+    expected.clear();
+    shownNames.clear();
+}
+
+void ModalScript::install()
+{
+    platform::setModalDriver(drive);
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,119 @@
+// The real message box, driven through its keys offscreen.
+
+#include "platform/msgbox.h"
+#include "platform/windows/desktop.h"
+#include "support/velmora_test.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+struct SeenBox {
+    QStringList buttons;  // left to right
+    QString defaultButton;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool stillOpenAfterEscape = false;
+};
+
+class DesktopBoxTest : public testsupport::VelmoraTest {
+protected:
+    void SetUp() override
+    {
+        VelmoraTest::SetUp();
+        installDesktopSeams();
+    }
+    void TearDown() override
+    {
+        testsupport::installSeams();
+        VelmoraTest::TearDown();
+    }
+
+    // Shows the box and presses `key` once it is up; when Escape leaves it open,
+    // Enter closes it.
+    int show(int style, const QString& title, Qt::Key key, SeenBox& seen)
+    {
+        QTimer::singleShot(0, [&seen, key] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no message box";
+                return;
+            }
+            QList<QAbstractButton*> buttons = box->buttons();
+            std::sort(buttons.begin(), buttons.end(),
+                      [](auto* a, auto* b) { return a->x() < b->x(); });
+            for (auto* b : buttons)
+                seen.buttons.append(b->text());
+            if (box->defaultButton())
+                seen.defaultButton = box->defaultButton()->text();
+            seen.title = box->windowTitle();
+            seen.icon = box->icon();
+            QTest::keyClick(box, key);
+            if (key == Qt::Key_Escape && box->isVisible()) {
+                seen.stillOpenAfterEscape = true;
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        return MsgBox(QStringLiteral("Texte"), style, title);
+    }
+};
+
+struct BoxCase {
+    int style;
+    QStringList buttons;
+    QString defaultButton;
+    QMessageBox::Icon icon;
+    int onEnter;
+    int onEscape;  // 0: Escape does nothing
+};
+
+}  // namespace
+
+TEST_F(DesktopBoxTest, ButtonsIconDefaultAndEscapeOfEveryStyle)
+{
+    const QString oui = QStringLiteral("Oui"), non = QStringLiteral("Non"),
+                  ok = QStringLiteral("OK"), annuler = QStringLiteral("Annuler"),
+                  reessayer = QStringLiteral("Réessayer");
+    const BoxCase cases[] = {
+        {mb::OKOnly | mb::Information, {ok}, ok, QMessageBox::Information, mb::OK, mb::OK},
+        {mb::OKCancel | mb::Critical, {ok, annuler}, ok, QMessageBox::Critical, mb::OK, mb::Cancel},
+        {mb::AbortRetryIgnore | mb::Exclamation | mb::DefaultButton2,
+         {QStringLiteral("Abandonner"), reessayer, QStringLiteral("Ignorer")}, reessayer,
+         QMessageBox::Warning, mb::Retry, 0},
+        {mb::YesNoCancel | mb::Question | mb::DefaultButton3, {oui, non, annuler}, annuler,
+         QMessageBox::Question, mb::Cancel, mb::Cancel},
+        {mb::YesNo | mb::DefaultButton2, {oui, non}, non, QMessageBox::NoIcon, mb::No, mb::No},
+        {mb::YesNo | mb::Question, {oui, non}, oui, QMessageBox::Question, mb::Yes, mb::No},
+        {mb::RetryCancel, {reessayer, annuler}, reessayer, QMessageBox::NoIcon, mb::Retry,
+         mb::Cancel},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.style);
+        SeenBox seen;
+        EXPECT_EQ(show(c.style, QString(), Qt::Key_Return, seen), c.onEnter);
+        EXPECT_EQ(seen.buttons, c.buttons);
+        EXPECT_EQ(seen.defaultButton, c.defaultButton);
+        EXPECT_EQ(seen.icon, c.icon);
+        EXPECT_EQ(seen.title, QStringLiteral("Velmora"));
+
+        SeenBox escaped;
+        const int answer = show(c.style, QStringLiteral("Titre"), Qt::Key_Escape, escaped);
+        EXPECT_EQ(escaped.title, QStringLiteral("Titre"));
+        if (c.onEscape) {
+            EXPECT_FALSE(escaped.stillOpenAfterEscape);
+            EXPECT_EQ(answer, c.onEscape);
+        } else {
+            EXPECT_TRUE(escaped.stillOpenAfterEscape);
+            EXPECT_EQ(answer, c.onEnter);
+        }
+    }
+}

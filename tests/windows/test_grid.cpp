@@ -1,0 +1,113 @@
+#include "platform/windows/grid.h"
+#include "support/velmora_test.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::Grid;
+
+namespace {
+
+class GridTest : public testsupport::VelmoraTest {
+protected:
+    void SetUp() override
+    {
+        VelmoraTest::SetUp();
+        grid.setCols(3);
+        grid.resize(400, 300);
+        for (int i = 0; i < 4; ++i)
+            grid.addItem({QString::number(i), QStringLiteral("nom %1").arg(i), QStringLiteral("1.00")});
+        grid.show();
+    }
+
+    QPoint cellCentre(int row, int col) const
+    {
+        return grid.visualRect(grid.model()->index(row, col)).center();
+    }
+
+    Grid grid{QStringLiteral("Grid1")};
+};
+
+}  // namespace
+
+TEST_F(GridTest, ShapeRowsAddedAndCut)
+{
+    EXPECT_EQ(grid.objectName(), QStringLiteral("Grid1"));
+    EXPECT_TRUE(grid.horizontalHeader()->isHidden());
+    EXPECT_TRUE(grid.verticalHeader()->isHidden());
+    EXPECT_EQ(grid.rows(), 4);
+    EXPECT_EQ(grid.cols(), 3);
+
+    grid.setRows(2);  // cut from the end
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("nom 1"));
+    grid.setRows(3);  // the new row is empty
+    EXPECT_EQ(grid.text(2, 1), QString());
+    grid.setText(2, 1, QStringLiteral("neuf"));
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("neuf"));
+
+    grid.removeItem(0);
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.text(0, 1), QStringLiteral("nom 1"));
+
+    grid.addItem({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("trop")});
+    EXPECT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.cols(), 3);  // the extra cell is dropped
+    EXPECT_EQ(grid.text(2, 2), QStringLiteral("c"));
+
+    // Out of range: nothing happens and nothing breaks.
+    grid.setText(9, 0, QStringLiteral("x"));
+    grid.removeItem(9);
+    EXPECT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.text(9, 0), QString());
+}
+
+TEST_F(GridTest, WidthsInTwipsAndAlignmentPerColumn)
+{
+    grid.setColWidth(0, 1500);
+    EXPECT_EQ(grid.columnWidth(0), 100);
+
+    grid.setColAlignment(2, Grid::Right);  // existing cells
+    grid.setColAlignment(1, Grid::Centre);
+    grid.addItem({QStringLiteral("9"), QStringLiteral("x"), QStringLiteral("2.00")});  // new cells
+    for (int r : {0, 4}) {
+        EXPECT_EQ(grid.item(r, 0)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        EXPECT_EQ(grid.item(r, 1)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        EXPECT_EQ(grid.item(r, 2)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+}
+
+TEST_F(GridTest, ClickSelectsTheWholeRowAndCellsCannotBeEdited)
+{
+    QSignalSpy clicks(&grid, &Grid::click);
+    QSignalSpy doubles(&grid, &Grid::dblClick);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.selectedItems().size(), 3);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(doubles.count(), 0);
+
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(3, 2));
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_EQ(grid.row(), 3);  // selected before the signal
+    EXPECT_EQ(grid.selectedItems().size(), 3);
+    EXPECT_EQ(grid.text(3, 2), QStringLiteral("1.00"));
+    EXPECT_EQ(grid.findChild<QLineEdit*>(), nullptr);  // no editor opened
+    EXPECT_FALSE(grid.item(3, 2)->flags() & Qt::ItemIsEditable);
+
+    // The next plain click is a click again.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+    EXPECT_EQ(grid.row(), 0);
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST_F(GridTest, SetRowMovesTheCurrentRow)
+{
+    grid.setRow(1);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.selectedItems().size(), 3);
+    grid.setRow(7);  // no such row
+    EXPECT_EQ(grid.row(), 1);
+}
