@@ -1,0 +1,959 @@
+#include "platform/database.h"
+
+#include "platform/sqlite_functions.h"
+#include "platform/workgroup.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace platform {
+
+struct Connection {
+    QString name;
+    QString path;
+    sqlite3* handle = nullptr;
+    bool open = false;
+    int rowsAffected = 0;
+    int depth = 0;  // transactions in progress (savepoints inside the outer one)
+    QHash<QString, sqlite3_stmt*> statements;
+
+    ~Connection() { shut(); }
+
+    void finalizeAll()
+    {
+        for (sqlite3_stmt* s : std::as_const(statements))
+            sqlite3_finalize(s);
+        statements.clear();
+    }
+
+    void shut()
+    {
+        if (!open)
+            return;
+        finalizeAll();
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        open = false;
+        handle = nullptr;
+    }
+};
+
+namespace {
+
+Error sqliteError(int code, const QString& message)
+{
+    const int primary = code & 0xff;
+    switch (primary) {
+    case SQLITE_NOTADB:
+        return makeError(dberr::NotADatabase, QStringLiteral("Format de base de données non reconnu."));
+    case SQLITE_CORRUPT:
+        return makeError(dberr::NotADatabase, QStringLiteral("La base de données est endommagée."));
+    case SQLITE_FULL:
+        return makeError(dberr::DiskFull, QStringLiteral("Espace disque insuffisant."));
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return makeError(dberr::CannotOpen,
+                         QStringLiteral("Écriture impossible : le fichier est en lecture seule."));
+    case SQLITE_CANTOPEN:
+        return makeError(dberr::CannotOpen, QStringLiteral("Impossible d'ouvrir le fichier."));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return makeError(3218, QStringLiteral("Mise à jour impossible : fichier verrouillé."));
+    case SQLITE_IOERR:
+        return makeError(3043, QStringLiteral("Erreur de disque : ") + message);
+    case SQLITE_CONSTRAINT:
+        return makeError(dberr::DuplicateKey, QStringLiteral("Valeur refusée par la table : ") + message);
+    default:
+        break;
+    }
+    if (message.startsWith(QStringLiteral("no such table")))
+        return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + message.mid(15));
+    if (message.contains(QStringLiteral("no such column")))
+        return makeError(dberr::ItemNotFound,
+                         QStringLiteral("Élément non trouvé dans cette collection : ") +
+                             message.section(QLatin1Char(':'), 1).trimmed());
+    return makeError(dberr::Generic, message);
+}
+
+Error lastError(const Connection& c)
+{
+    if (!c.handle)
+        return makeError(dberr::Generic, QStringLiteral("Base de données fermée."));
+    return sqliteError(sqlite3_extended_errcode(c.handle),
+                       QString::fromUtf8(sqlite3_errmsg(c.handle)));
+}
+
+Error closedError()
+{
+    return makeError(dberr::Generic, QStringLiteral("La base de données n'est pas ouverte."));
+}
+
+bool validIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString quoted(const QString& identifier)
+{
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// A prepared statement of the connection, kept for the next call.
+Result<sqlite3_stmt*> prepare(Connection& c, const QString& sql)
+{
+    if (!c.open)
+        return closedError();
+    if (sqlite3_stmt* s = c.statements.value(sql)) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return s;
+    }
+    sqlite3_stmt* s = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.handle, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK) {
+        Error e = lastError(c);
+        sqlite3_finalize(s);
+        return e;
+    }
+    c.statements.insert(sql, s);
+    return s;
+}
+
+Status bind(Connection& c, sqlite3_stmt* s, const QVariantList& params)
+{
+    if (params.size() != sqlite3_bind_parameter_count(s))
+        return makeError(dberr::InvalidArgument,
+                         QStringLiteral("Nombre de paramètres incorrect."));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        const int n = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(s, n);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(s, n, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(s, n, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(s, n, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate: {
+                // Dates are stored as ISO text, so that they sort and compare.
+                const QByteArray text = v.toDate().toString(Qt::ISODate).toUtf8();
+                rc = sqlite3_bind_text(s, n, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(s, n, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return lastError(c);
+    }
+    return {};
+}
+
+QVariant column(sqlite3_stmt* s, int i)
+{
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                          sqlite3_column_bytes(s, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)),
+                                   sqlite3_column_bytes(s, i)));
+    default:
+        return QVariant();
+    }
+}
+
+// Runs a statement to its end, calling onRow for every row; the statement is
+// reset afterwards so that it holds no lock on the file.
+template <class OnRow>
+Status run(Connection& c, const QString& sql, const QVariantList& params, OnRow onRow)
+{
+    Result<sqlite3_stmt*> prepared = prepare(c, sql);
+    if (!prepared.ok())
+        return prepared.error();
+    sqlite3_stmt* s = prepared.value();
+    if (Status b = bind(c, s, params); !b.ok()) {
+        sqlite3_reset(s);
+        return b;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        onRow(s);
+    Status result;
+    if (rc != SQLITE_DONE)
+        result = lastError(c);
+    c.rowsAffected = sqlite3_changes(c.handle);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return result;
+}
+
+Status runScript(Connection& c, const QString& sql)
+{
+    if (!c.open)
+        return closedError();
+    char* message = nullptr;
+    if (sqlite3_exec(c.handle, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        Error e = lastError(c);
+        sqlite3_free(message);
+        return e;
+    }
+    return {};
+}
+
+std::atomic<int> connectionCounter{0};
+
+Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, bool create)
+{
+    const QFileInfo info(path);
+    if (!create && !info.isFile())
+        return makeError(dberr::FileNotFound,
+                         QStringLiteral("Fichier introuvable : ") + info.fileName());
+    auto c = std::make_shared<Connection>();
+    c->name = QStringLiteral("velmora-%1").arg(++connectionCounter);
+    c->path = info.absoluteFilePath();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
+        db.setDatabaseName(c->path);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
+        if (readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            const QString message = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(c->name);
+            return makeError(dberr::CannotOpen,
+                             QStringLiteral("Impossible d'ouvrir ") + info.fileName() +
+                                 QStringLiteral(" : ") + message);
+        }
+        const QVariant h = db.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            c->handle = *static_cast<sqlite3* const*>(h.constData());
+    }
+    c->open = true;
+    if (!c->handle) {
+        c->shut();
+        return makeError(dberr::CannotOpen, QStringLiteral("Moteur SQLite indisponible."));
+    }
+    registerFunctions(c->handle);
+    // A closed database must be one self-contained file that a byte copy archives.
+    const QString pragmas = readOnly ? QStringLiteral("PRAGMA foreign_keys=OFF;")
+                                     : QStringLiteral(
+                                           "PRAGMA journal_mode=DELETE;"
+                                           "PRAGMA synchronous=FULL;"
+                                           "PRAGMA foreign_keys=OFF;");
+    if (Status s = runScript(*c, pragmas); !s.ok()) {
+        c->shut();
+        return s.error();
+    }
+    // Reading the schema tells a file that is not a database at once.
+    if (Status s = run(*c, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, [](sqlite3_stmt*) {});
+        !s.ok()) {
+        c->shut();
+        return s.error();
+    }
+    return c;
+}
+
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const bool numericA = a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Double ||
+                          a.typeId() == QMetaType::Int;
+    const bool numericB = b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Double ||
+                          b.typeId() == QMetaType::Int;
+    if (numericA && numericB) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return compareText(a.toString(), b.toString());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Database
+
+bool Database::isOpen() const
+{
+    return c_ && c_->open;
+}
+
+QString Database::path() const
+{
+    return c_ ? c_->path : QString();
+}
+
+Status Database::execute(const QString& sql, const QVariantList& params)
+{
+    if (!isOpen())
+        return closedError();
+    return run(*c_, sql, params, [](sqlite3_stmt*) {});
+}
+
+int Database::rowsAffected() const
+{
+    return c_ ? c_->rowsAffected : 0;
+}
+
+Result<Recordset> Database::openTable(const QString& table)
+{
+    if (!isOpen())
+        return closedError();
+    if (!validIdentifier(table))
+        return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
+    Recordset r;
+    r.c_ = c_;
+    r.isTable_ = true;
+    Result<QStringList> names = fieldNames(table);
+    if (!names.ok())
+        return names.error();
+    // The table's own spelling, whatever the caller's.
+    Result<QVariant> stored = scalar(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"),
+        {table});
+    r.table_ = stored.ok() && !stored.value().isNull() ? stored.value().toString() : table;
+    r.fields_ = names.value();
+    for (int i = 0; i < r.fields_.size(); ++i)
+        r.fieldIndex_.insert(r.fields_.at(i).toLower(), i);
+    Status s = run(*c_, QStringLiteral("SELECT rowid FROM ") + quoted(r.table_) + QStringLiteral(" ORDER BY rowid"),
+                   {}, [&r](sqlite3_stmt* st) { r.rows_.push_back({sqlite3_column_int64(st, 0), {}}); });
+    if (!s.ok())
+        return s.error();
+    if (!r.rows_.empty()) {
+        r.pos_ = 0;
+        if (Status f = r.refreshRow(r.rows_.front()); !f.ok())
+            return f.error();
+    }
+    return r;
+}
+
+Result<Recordset> Database::openQuery(const QString& sql, const QVariantList& params)
+{
+    if (!isOpen())
+        return closedError();
+    Recordset r;
+    r.c_ = c_;
+    // "select * from TABLE ..." without a join or grouping gives editable rows.
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b(?!\\s*,)(?!.*\\b(join|group\\s+by|union)\\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = plain.match(sql);
+    QString text = sql;
+    if (m.hasMatch()) {
+        r.table_ = m.captured(1);
+        text = QStringLiteral("SELECT rowid AS velmora_key, ") + sql.mid(sql.indexOf(QLatin1Char('*')));
+    }
+    if (Status s = r.loadRows(text, params); !s.ok())
+        return s.error();
+    return r;
+}
+
+Result<QVariant> Database::scalar(const QString& sql, const QVariantList& params)
+{
+    if (!isOpen())
+        return closedError();
+    QVariant value;
+    bool first = true;
+    Status s = run(*c_, sql, params, [&](sqlite3_stmt* st) {
+        if (first && sqlite3_column_count(st) > 0)
+            value = column(st, 0);
+        first = false;
+    });
+    if (!s.ok())
+        return s.error();
+    return value;
+}
+
+Status Database::attach(const QString& path, const QString& alias)
+{
+    if (!isOpen())
+        return closedError();
+    if (!validIdentifier(alias))
+        return makeError(dberr::InvalidArgument, QStringLiteral("Nom de base incorrect : ") + alias);
+    if (!QFileInfo(path).isFile())
+        return makeError(dberr::FileNotFound,
+                         QStringLiteral("Fichier introuvable : ") + QFileInfo(path).fileName());
+    return execute(QStringLiteral("ATTACH DATABASE ? AS ") + alias, {path});
+}
+
+Status Database::detach(const QString& alias)
+{
+    if (!isOpen())
+        return closedError();
+    if (!validIdentifier(alias))
+        return makeError(dberr::InvalidArgument, QStringLiteral("Nom de base incorrect : ") + alias);
+    // A statement kept for later may still read the attached file.
+    c_->finalizeAll();
+    return execute(QStringLiteral("DETACH DATABASE ") + alias);
+}
+
+Result<Transaction> Database::begin()
+{
+    if (!isOpen())
+        return closedError();
+    const QString sql = c_->depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                       : QStringLiteral("SAVEPOINT velmora_%1").arg(c_->depth);
+    if (Status s = runScript(*c_, sql); !s.ok())
+        return s.error();
+    ++c_->depth;
+    return Transaction(c_);
+}
+
+Result<QStringList> Database::fieldNames(const QString& table)
+{
+    if (!isOpen())
+        return closedError();
+    if (!validIdentifier(table))
+        return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
+    QStringList names;
+    Status s = run(*c_, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table},
+                   [&](sqlite3_stmt* st) { names.append(column(st, 0).toString()); });
+    if (!s.ok())
+        return s.error();
+    if (names.isEmpty())
+        return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
+    return names;
+}
+
+Result<bool> Database::hasField(const QString& table, const QString& field)
+{
+    Result<QStringList> names = fieldNames(table);
+    if (!names.ok())
+        return names.error();
+    return names.value().contains(field, Qt::CaseInsensitive);
+}
+
+Status Database::addTextField(const QString& table, const QString& field, int size)
+{
+    if (!validIdentifier(table) || !validIdentifier(field) || size <= 0)
+        return makeError(dberr::InvalidArgument, QStringLiteral("Champ incorrect : ") + field);
+    c_->finalizeAll();  // the table's shape changes under kept statements
+    return execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 VARCHAR(%3) COLLATE %4")
+                       .arg(quoted(table), quoted(field))
+                       .arg(size)
+                       .arg(QString::fromLatin1(textCollation)));
+}
+
+Status Database::close()
+{
+    if (!isOpen())
+        return {};
+    if (c_->depth > 0) {
+        (void)runScript(*c_, QStringLiteral("ROLLBACK"));
+        c_->depth = 0;
+    }
+    const QString path = c_->path;
+    c_->shut();
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        return makeError(dberr::Generic,
+                         QStringLiteral("La base reste accompagnée de son journal : ") +
+                             QFileInfo(path).fileName());
+    return {};
+}
+
+Result<qint64> Database::nextKey(const QString& table)
+{
+    if (!validIdentifier(table))
+        return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
+    Result<QVariant> seq = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), {table});
+    if (!seq.ok())
+        seq = QVariant();  // a table never filled has no sequence row yet
+    Result<QVariant> max = scalar(QStringLiteral("SELECT max(rowid) FROM ") + quoted(table));
+    if (!max.ok())
+        return max.error();
+    return std::max(seq.value().toLongLong(), max.value().toLongLong()) + 1;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Transaction&& other) noexcept : c_(std::move(other.c_)), active_(other.active_)
+{
+    other.active_ = false;
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+Status Transaction::commit()
+{
+    if (!active_ || !c_ || !c_->open)
+        return makeError(dberr::Generic, QStringLiteral("Aucune transaction en cours."));
+    const int level = c_->depth - 1;
+    const QString sql = level == 0 ? QStringLiteral("COMMIT")
+                                   : QStringLiteral("RELEASE velmora_%1").arg(level);
+    if (Status s = runScript(*c_, sql); !s.ok()) {
+        rollback();
+        return s;
+    }
+    --c_->depth;
+    active_ = false;
+    return {};
+}
+
+void Transaction::rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    if (!c_ || !c_->open)
+        return;
+    const int level = c_->depth - 1;
+    if (level == 0) {
+        (void)runScript(*c_, QStringLiteral("ROLLBACK"));
+    } else {
+        (void)runScript(*c_, QStringLiteral("ROLLBACK TO velmora_%1; RELEASE velmora_%1").arg(level));
+    }
+    --c_->depth;
+}
+
+// ---------------------------------------------------------------- Recordset
+
+Status Recordset::loadRows(const QString& sql, const QVariantList& params)
+{
+    const bool keyed = !table_.isEmpty();
+    bool first = true;
+    Status s = run(*c_, sql, params, [&](sqlite3_stmt* st) {
+        const int count = sqlite3_column_count(st);
+        if (first) {
+            for (int i = keyed ? 1 : 0; i < count; ++i)
+                fields_.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+            first = false;
+        }
+        Row row;
+        row.key = keyed ? sqlite3_column_int64(st, 0) : -1;
+        row.values.reserve(count);
+        for (int i = keyed ? 1 : 0; i < count; ++i)
+            row.values.append(column(st, i));
+        rows_.push_back(std::move(row));
+    });
+    if (!s.ok())
+        return s;
+    if (first) {
+        // No row: the names still come from the statement.
+        Result<sqlite3_stmt*> st = prepare(*c_, sql);
+        if (st.ok()) {
+            const int count = sqlite3_column_count(st.value());
+            for (int i = keyed ? 1 : 0; i < count; ++i)
+                fields_.append(QString::fromUtf8(sqlite3_column_name(st.value(), i)));
+        }
+    }
+    for (int i = 0; i < fields_.size(); ++i)
+        fieldIndex_.insert(fields_.at(i).toLower(), i);
+    pos_ = rows_.empty() ? -1 : 0;
+    return {};
+}
+
+Status Recordset::refreshRow(Row& row)
+{
+    if (!c_ || !c_->open)
+        return closedError();
+    row.values.clear();
+    Status s = run(*c_, QStringLiteral("SELECT * FROM ") + quoted(table_) + QStringLiteral(" WHERE rowid = ?"),
+                   {row.key}, [&](sqlite3_stmt* st) {
+                       const int count = sqlite3_column_count(st);
+                       for (int i = 0; i < count; ++i)
+                           row.values.append(column(st, i));
+                   });
+    return s;
+}
+
+bool Recordset::bof() const
+{
+    return rows_.empty() || pos_ < 0;
+}
+
+bool Recordset::eof() const
+{
+    return rows_.empty() || pos_ >= int(rows_.size());
+}
+
+int Recordset::recordCount() const
+{
+    return int(rows_.size());
+}
+
+void Recordset::move(int rows)
+{
+    cancelUpdate();
+    pos_ = std::clamp(pos_ + rows, -1, int(rows_.size()));
+    if (isTable_ && current())
+        (void)refreshRow(rows_[pos_]);
+}
+
+void Recordset::moveFirst()
+{
+    pos_ = rows_.empty() ? -1 : 0;
+    move(0);
+}
+
+void Recordset::moveLast()
+{
+    pos_ = int(rows_.size()) - 1;
+    move(0);
+}
+
+void Recordset::moveNext()
+{
+    move(1);
+}
+
+void Recordset::movePrevious()
+{
+    move(-1);
+}
+
+int Recordset::fieldCount() const
+{
+    return int(fields_.size());
+}
+
+QString Recordset::fieldName(int index) const
+{
+    return fields_.value(index);
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    return fieldIndex_.value(name.toLower(), -1);
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (mode_ != Mode::None && index >= 0 && index < buffer_.size())
+        return buffer_.at(index);
+    if (!current())
+        return QVariant();
+    return rows_[pos_].values.value(index);
+}
+
+QVariant Recordset::value(const QString& field) const
+{
+    return value(fieldIndex(field));
+}
+
+bool Recordset::isNull(const QString& field) const
+{
+    return value(field).isNull();
+}
+
+qint64 Recordset::currentKey() const
+{
+    return current() ? rows_[pos_].key : -1;
+}
+
+Status Recordset::addNew()
+{
+    if (!editable())
+        return makeError(dberr::NotUpdatable, QStringLiteral("Ces lignes ne peuvent pas être modifiées."));
+    mode_ = Mode::Add;
+    buffer_ = QVariantList(fields_.size());
+    changed_.assign(fields_.size(), false);
+    return {};
+}
+
+Status Recordset::edit()
+{
+    if (!editable())
+        return makeError(dberr::NotUpdatable, QStringLiteral("Ces lignes ne peuvent pas être modifiées."));
+    if (!current())
+        return makeError(dberr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours."));
+    if (Status s = refreshRow(rows_[pos_]); !s.ok())
+        return s;
+    mode_ = Mode::Edit;
+    buffer_ = rows_[pos_].values;
+    changed_.assign(fields_.size(), false);
+    return {};
+}
+
+void Recordset::setValue(const QString& field, const QVariant& value)
+{
+    const int i = fieldIndex(field);
+    if (mode_ == Mode::None || i < 0) {
+        qWarning("setValue on %s.%s outside an edit or on an unknown field",
+                 qUtf8Printable(table_), qUtf8Printable(field));
+        return;
+    }
+    buffer_[i] = value;
+    changed_[i] = true;
+}
+
+void Recordset::cancelUpdate()
+{
+    mode_ = Mode::None;
+    buffer_.clear();
+    changed_.clear();
+}
+
+Status Recordset::update()
+{
+    if (mode_ == Mode::None)
+        return makeError(dberr::UpdateWithoutEdit, QStringLiteral("Mise à jour sans ajout ni modification."));
+    if (!c_ || !c_->open)
+        return closedError();
+    QStringList columns;
+    QVariantList params;
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (changed_[i]) {
+            columns.append(quoted(fields_.at(i)));
+            params.append(buffer_.at(i));
+        }
+    }
+    if (mode_ == Mode::Add) {
+        QString sql = QStringLiteral("INSERT INTO ") + quoted(table_);
+        if (columns.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            sql += QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                   QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        if (Status s = run(*c_, sql, params, [](sqlite3_stmt*) {}); !s.ok())
+            return s;
+        Row row{sqlite3_last_insert_rowid(c_->handle), {}};
+        lastModified_ = row.key;
+        if (Status s = refreshRow(row); !s.ok())
+            return s;
+        rows_.push_back(std::move(row));
+        if (pos_ < 0)
+            pos_ = 0;
+    } else {
+        Row& row = rows_[pos_];
+        if (!columns.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : std::as_const(columns))
+                sets.append(c + QStringLiteral(" = ?"));
+            params.append(row.key);
+            if (Status s = run(*c_, QStringLiteral("UPDATE ") + quoted(table_) + QStringLiteral(" SET ") +
+                                        sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid = ?"),
+                               params, [](sqlite3_stmt*) {});
+                !s.ok())
+                return s;
+        }
+        lastModified_ = row.key;
+        if (Status s = refreshRow(row); !s.ok())
+            return s;
+    }
+    cancelUpdate();
+    return {};
+}
+
+Status Recordset::deleteCurrent()
+{
+    if (!editable())
+        return makeError(dberr::NotUpdatable, QStringLiteral("Ces lignes ne peuvent pas être modifiées."));
+    if (!current())
+        return makeError(dberr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours."));
+    if (Status s = run(*c_, QStringLiteral("DELETE FROM ") + quoted(table_) + QStringLiteral(" WHERE rowid = ?"),
+                       {rows_[pos_].key}, [](sqlite3_stmt*) {});
+        !s.ok())
+        return s;
+    rows_.erase(rows_.begin() + pos_);
+    // Stay before the next row, so that moveNext reaches it.
+    --pos_;
+    return {};
+}
+
+bool Recordset::moveToKey(qint64 key)
+{
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        if (rows_[i].key == key) {
+            pos_ = i;
+            move(0);
+            return true;
+        }
+    }
+    return false;
+}
+
+Status Recordset::setIndex(const QString& indexName)
+{
+    if (!isTable_)
+        return makeError(dberr::InvalidArgument, QStringLiteral("Index réservé aux tables."));
+    QString found;
+    Status s = run(*c_, QStringLiteral("SELECT name FROM pragma_index_list(?)"), {table_}, [&](sqlite3_stmt* st) {
+        const QString name = column(st, 0).toString();
+        if (name.compare(indexName, Qt::CaseInsensitive) == 0)
+            found = name;
+    });
+    if (!s.ok())
+        return s;
+    if (found.isEmpty())
+        return makeError(dberr::IndexNotFound, QStringLiteral("Index introuvable : ") + indexName);
+    QStringList columns;
+    s = run(*c_, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {found},
+            [&](sqlite3_stmt* st) { columns.append(column(st, 0).toString()); });
+    if (!s.ok())
+        return s;
+    indexColumns_ = columns;
+    return {};
+}
+
+Status Recordset::seek(const QVariantList& key)
+{
+    if (!isTable_ || indexColumns_.isEmpty())
+        return makeError(dberr::InvalidArgument, QStringLiteral("Recherche sans index."));
+    if (key.size() != indexColumns_.size())
+        return makeError(dberr::InvalidArgument, QStringLiteral("Clé de recherche incorrecte."));
+    cancelUpdate();
+    QStringList where;
+    for (const QString& c : std::as_const(indexColumns_))
+        where.append(quoted(c) + QStringLiteral(" = ?"));
+    qint64 found = -1;
+    bool any = false;
+    Status s = run(*c_,
+                   QStringLiteral("SELECT rowid FROM ") + quoted(table_) + QStringLiteral(" WHERE ") +
+                       where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY rowid LIMIT 1"),
+                   key, [&](sqlite3_stmt* st) {
+                       found = sqlite3_column_int64(st, 0);
+                       any = true;
+                   });
+    if (!s.ok())
+        return s;
+    noMatch_ = !any;
+    if (!any)
+        return {};
+    // A row stored through another recordset since this one opened is still found.
+    if (!moveToKey(found)) {
+        rows_.push_back({found, {}});
+        pos_ = int(rows_.size()) - 1;
+        move(0);
+    }
+    return {};
+}
+
+bool Recordset::matches(int row, int field, const QVariant& value) const
+{
+    const QVariant v = rows_[row].values.value(field);
+    if (v.isNull() || value.isNull())
+        return v.isNull() && value.isNull();
+    return compareValues(v, value) == 0;
+}
+
+bool Recordset::findFirst(const QString& field, const QVariant& value)
+{
+    pos_ = -1;
+    return findNext(field, value);
+}
+
+bool Recordset::findNext(const QString& field, const QVariant& value)
+{
+    cancelUpdate();
+    const int f = fieldIndex(field);
+    const int start = pos_;
+    for (int i = std::max(0, pos_ + 1); f >= 0 && i < int(rows_.size()); ++i) {
+        if (isTable_)
+            (void)refreshRow(rows_[i]);
+        if (matches(i, f, value)) {
+            pos_ = i;
+            noMatch_ = false;
+            return true;
+        }
+    }
+    noMatch_ = true;
+    pos_ = start;
+    return false;
+}
+
+// ---------------------------------------------------------------- Workspace
+
+Result<Workspace> Workspace::create(const QString& name, const QString& user, const QString& password,
+                                    const QString& workgroupFile)
+{
+    if (Status s = checkWorkgroupUser(workgroupFile, user, password); !s.ok())
+        return s.error();
+    Workspace w;
+    w.name_ = name;
+    w.user_ = user;
+    return w;
+}
+
+Result<Database> Workspace::openDatabase(const QString& path, bool readOnly) const
+{
+    if (!isValid())
+        return makeError(dberr::AccountInvalid, QStringLiteral("Espace de travail non ouvert."));
+    Result<std::shared_ptr<Connection>> c = connect(path, readOnly, false);
+    if (!c.ok())
+        return c.error();
+    return Database(c.value());
+}
+
+Result<Database> openDatabaseFile(const QString& path, bool readOnly)
+{
+    Result<std::shared_ptr<Connection>> c = connect(path, readOnly, false);
+    if (!c.ok())
+        return c.error();
+    return Database(c.value());
+}
+
+Result<Database> createDatabase(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return makeError(err::FileExists, standardDescription(err::FileExists));
+    Result<std::shared_ptr<Connection>> c = connect(path, false, true);
+    if (!c.ok())
+        return c.error();
+    return Database(c.value());
+}
+
+Status Database::executeScript(const QString& sql)
+{
+    if (!isOpen())
+        return closedError();
+    return runScript(*c_, sql);
+}
+
+Result<QString> integrityCheck(const QString& path)
+{
+    Result<std::shared_ptr<Connection>> c = connect(path, true, false);
+    if (!c.ok())
+        return c.error();
+    QStringList lines;
+    Status s = run(*c.value(), QStringLiteral("PRAGMA integrity_check"), {},
+                   [&](sqlite3_stmt* st) { lines.append(column(st, 0).toString()); });
+    c.value()->shut();
+    if (!s.ok())
+        return s.error();
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/sqlite_functions.h"
+
+#include <sqlite3.h>
+
+namespace platform {
+namespace {
+
+// Letters without their accents, in small letters: the primary sort key.
+QString plainKey(const QString& text)
+{
+    QString key;
+    key.reserve(text.size());
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            key.append(c);
+    }
+    return key.toCaseFolded();
+}
+
+bool isAscii(const char* bytes, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+int collate(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const char* x = static_cast<const char*>(a);
+    const char* y = static_cast<const char*>(b);
+    if (isAscii(x, lengthA) && isAscii(y, lengthB)) {
+        const int n = std::min(lengthA, lengthB);
+        const int r = sqlite3_strnicmp(x, y, n);
+        if (r != 0)
+            return r;
+        return lengthA - lengthB;
+    }
+    return compareText(QString::fromUtf8(x, lengthA), QString::fromUtf8(y, lengthB));
+}
+
+void commence(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const auto text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
+                                        sqlite3_value_bytes(args[0]));
+    const auto prefix = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[1])),
+                                          sqlite3_value_bytes(args[1]));
+    sqlite3_result_int(context, startsWithText(text, prefix) ? 1 : 0);
+}
+
+}  // namespace
+
+int compareText(const QString& a, const QString& b)
+{
+    const int primary = QString::compare(plainKey(a), plainKey(b), Qt::CaseSensitive);
+    if (primary != 0)
+        return primary;
+    // Same letters: the accents decide the order; case never does.
+    return QString::compare(a.toCaseFolded(), b.toCaseFolded(), Qt::CaseSensitive);
+}
+
+bool startsWithText(const QString& text, const QString& prefix)
+{
+    return text.toCaseFolded().startsWith(prefix.toCaseFolded());
+}
+
+void registerFunctions(sqlite3* handle)
+{
+    sqlite3_create_collation_v2(handle, textCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+    sqlite3_create_function_v2(handle, "commence", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               commence, nullptr, nullptr, nullptr);
+}
+
+}  // namespace platform
