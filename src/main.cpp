@@ -1,3 +1,5 @@
+#include "platform/windows/desktop.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -5,6 +7,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    platform::installDesktopSeams();
+
     QMainWindow window;
     window.setObjectName(QStringLiteral("WKORIM"));
     window.setWindowTitle(QStringLiteral("Velmora"));
