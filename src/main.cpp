@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     QMainWindow window;
     window.setObjectName(QStringLiteral("WKORIM"));
     window.setWindowTitle(QStringLiteral("Velmora"));
-    window.showMaximized();
+    // The main window fills the screen without a border.
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    window.show();
     return QApplication::exec();
 }
