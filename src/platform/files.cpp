@@ -87,6 +87,9 @@ private:
     int fd_;
 };
 
+// Opens a file for reading into `in`; a folder is refused as the old runtime did.
+Status openForReading(const QString& path, Fd& in, struct stat& st);
+
 Status writeAll(int fd, const char* data, qint64 size, const QString& path)
 {
     while (size > 0) {
@@ -317,6 +320,22 @@ bool Files::exists(const QString& path, int attributes)
     });
 }
 
+namespace {
+
+Status openForReading(const QString& path, Fd& in, struct stat& st)
+{
+    in.reset(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return Files::errorFromErrno(errno, path);
+    if (::fstat(in.get(), &st) != 0)
+        return Files::errorFromErrno(errno, path);
+    if (S_ISDIR(st.st_mode))
+        return makeError(err::PathFileAccess);
+    return {};
+}
+
+}  // namespace
+
 Status Files::copy(const QString& from, const QString& to)
 {
     if (auto e = injected(FileOp::Copy, from))
@@ -324,14 +343,10 @@ Status Files::copy(const QString& from, const QString& to)
     if (auto e = injected(FileOp::Copy, to))
         return *e;
 
-    Fd in(::open(native(from).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return errorFromErrno(errno, from);
+    Fd in;
     struct stat source;
-    if (::fstat(in.get(), &source) != 0)
-        return errorFromErrno(errno, from);
-    if (S_ISDIR(source.st_mode))
-        return makeError(err::PathFileAccess);
+    if (Status s = openForReading(from, in, source); !s.ok())
+        return s;
 
     Replacement out;
     if (Status s = out.begin(to); !s.ok())
@@ -419,14 +434,10 @@ Result<QByteArray> Files::read(const QString& path)
 {
     if (auto e = injected(FileOp::Read, path))
         return *e;
-    Fd in(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return errorFromErrno(errno, path);
+    Fd in;
     struct stat st;
-    if (::fstat(in.get(), &st) != 0)
-        return errorFromErrno(errno, path);
-    if (S_ISDIR(st.st_mode))
-        return makeError(err::PathFileAccess);
+    if (Status s = openForReading(path, in, st); !s.ok())
+        return s.error();
 
     QByteArray bytes;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
