@@ -5,6 +5,8 @@
 // through arguments: a caller sets a variable, shows a window modally and reads
 // a variable once the window has unloaded itself.
 
+#include "platform/database.h"
+
 #include <QString>
 
 #include <array>
@@ -16,6 +18,13 @@ using EnregistrementConfig = std::array<qint16, 41>;
 QString texte_fixe(const QString& valeur, int longueur);
 
 struct EtatPartage {
+    // Database objects: the workspace, the open year database and its table recordsets.
+    platform::Workspace espace;
+    platform::Database base_annee;
+    platform::Recordset requete_ini;
+    platform::Recordset tab_divisions, tab_effectif, tab_presents, tab_entete, tab_permn;
+    platform::Database base_structure;
+
     // Year state.
     int annee_courante = 0;   // first calendar year of the open year file
     int annee_ouverte = 0;    // 1 newest year open, 0 an earlier year viewed read-only

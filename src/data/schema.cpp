@@ -1,0 +1,205 @@
+#include "data/schema.h"
+
+#include "platform/files.h"
+
+#include <QFileInfo>
+
+using platform::Status;
+
+namespace {
+
+// Names compare and sort without regard to case (collation FRANCAIS). Keys
+// given by the engine never come back once deleted (AUTOINCREMENT); numbers
+// the program computes as the highest plus one are plain keys. Dates of the
+// payment and book tables are ISO text; amounts are REAL, read exactly.
+const char* const schema = R"sql(
+CREATE TABLE INI (
+    annee INTEGER PRIMARY KEY,
+    Nb_Classes INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE DIVISIONS (
+    Num INTEGER PRIMARY KEY AUTOINCREMENT,
+    denom VARCHAR(9) COLLATE FRANCAIS,
+    a_denom VARCHAR(9) COLLATE FRANCAIS,
+    long_denom VARCHAR(25) COLLATE FRANCAIS,
+    Nombre INTEGER NOT NULL DEFAULT 0,
+    Cycle INTEGER NOT NULL DEFAULT 1,
+    niveau INTEGER DEFAULT 0,
+    ordre INTEGER DEFAULT 0,
+    total_versem REAL NOT NULL DEFAULT 0,
+    total_avance REAL NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX I_DIVISIONS ON DIVISIONS(Num);
+
+CREATE TABLE EFFECTIF (
+    Num INTEGER PRIMARY KEY AUTOINCREMENT,
+    classe INTEGER NOT NULL DEFAULT 0,
+    insc INTEGER,
+    matricule INTEGER,
+    nom VARCHAR(20) COLLATE FRANCAIS,
+    prenom VARCHAR(20) COLLATE FRANCAIS,
+    a_Nom VARCHAR(20) COLLATE FRANCAIS,
+    a_Prenom VARCHAR(20) COLLATE FRANCAIS,
+    lieu VARCHAR(20) COLLATE FRANCAIS,
+    a_lieu VARCHAR(20) COLLATE FRANCAIS,
+    naiss VARCHAR(10) DEFAULT '-',
+    sexe INTEGER DEFAULT 1,
+    q INTEGER DEFAULT 1,
+    entree VARCHAR(10),
+    sortie VARCHAR(10) NOT NULL DEFAULT '-',
+    Sortie_bis VARCHAR(10),
+    motif_sortie VARCHAR(25),
+    num_sortie INTEGER DEFAULT 0,
+    telephone1 VARCHAR(15),
+    telephone2 VARCHAR(15),
+    pere VARCHAR(20) COLLATE FRANCAIS,
+    mere VARCHAR(20) COLLATE FRANCAIS,
+    prof_p VARCHAR(15),
+    prof_m VARCHAR(15),
+    adresse1 VARCHAR(30),
+    adresse2 VARCHAR(30),
+    Obs TEXT,
+    ech1 INTEGER DEFAULT 0, ech2 INTEGER DEFAULT 0, ech3 INTEGER DEFAULT 0,
+    ech4 INTEGER DEFAULT 0, ech5 INTEGER DEFAULT 0, ech6 INTEGER DEFAULT 0,
+    ech7 INTEGER DEFAULT 0, ech8 INTEGER DEFAULT 0, ech9 INTEGER DEFAULT 0,
+    ech10 INTEGER DEFAULT 0, ech11 INTEGER DEFAULT 0, ech12 INTEGER DEFAULT 0,
+    total_versem REAL NOT NULL DEFAULT 0,
+    total_avance REAL NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX I_EFFECTIF ON EFFECTIF(Num);
+CREATE INDEX I_EFFECTIF_CLASSE ON EFFECTIF(classe, sortie);
+CREATE INDEX I_EFFECTIF_INSC ON EFFECTIF(insc);
+CREATE INDEX I_EFFECTIF_NOM ON EFFECTIF(nom, prenom);
+
+CREATE TABLE PRESENTS (
+    Num INTEGER PRIMARY KEY,
+    classe INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX I_PRESENTS ON PRESENTS(Num);
+
+CREATE TABLE Frais_Scol (
+    Num_recu INTEGER NOT NULL,
+    num_eleve INTEGER NOT NULL,
+    num_classe INTEGER NOT NULL,
+    Cycle INTEGER NOT NULL,
+    Date TEXT,
+    montant REAL NOT NULL DEFAULT 0,
+    Objet VARCHAR(25) COLLATE FRANCAIS
+);
+CREATE UNIQUE INDEX I_FRAIS_RECU ON Frais_Scol(Num_recu);
+CREATE INDEX I_FRAIS_ELEVE ON Frais_Scol(num_eleve);
+CREATE INDEX I_FRAIS_DATE ON Frais_Scol(Date);
+
+CREATE TABLE F_Avances (
+    Num_recu INTEGER NOT NULL,
+    num_eleve INTEGER NOT NULL,
+    num_classe INTEGER NOT NULL,
+    Cycle INTEGER NOT NULL,
+    Date TEXT,
+    montant REAL NOT NULL DEFAULT 0,
+    Objet VARCHAR(25) COLLATE FRANCAIS
+);
+CREATE UNIQUE INDEX I_AVANCES_RECU ON F_Avances(Num_recu);
+CREATE INDEX I_AVANCES_ELEVE ON F_Avances(num_eleve);
+CREATE INDEX I_AVANCES_DATE ON F_Avances(Date);
+
+CREATE TABLE Agents (
+    Num INTEGER PRIMARY KEY,
+    nom VARCHAR(20) COLLATE FRANCAIS,
+    prenom VARCHAR(20) COLLATE FRANCAIS,
+    naiss VARCHAR(10),
+    lieu VARCHAR(20) COLLATE FRANCAIS,
+    sexe INTEGER DEFAULT 1,
+    tel VARCHAR(20),
+    Mail VARCHAR(30),
+    Adr VARCHAR(50),
+    ville VARCHAR(20) COLLATE FRANCAIS,
+    q INTEGER DEFAULT 0,
+    vacation INTEGER DEFAULT 1,
+    suppr INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE Recettes (
+    Num INTEGER PRIMARY KEY,
+    Date TEXT,
+    MM INTEGER,
+    AA INTEGER,
+    montant REAL NOT NULL DEFAULT 0,
+    ref VARCHAR(20) COLLATE FRANCAIS,
+    contrepartie INTEGER NOT NULL DEFAULT 0,
+    num_agent INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX I_RECETTES_AGENT ON Recettes(num_agent);
+CREATE INDEX I_RECETTES_DATE ON Recettes(Date);
+
+CREATE TABLE Depenses (
+    Num INTEGER PRIMARY KEY,
+    Date TEXT,
+    MM INTEGER,
+    AA INTEGER,
+    montant REAL NOT NULL DEFAULT 0,
+    ref VARCHAR(20) COLLATE FRANCAIS,
+    contrepartie INTEGER NOT NULL DEFAULT 0,
+    num_agent INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX I_DEPENSES_AGENT ON Depenses(num_agent);
+CREATE INDEX I_DEPENSES_DATE ON Depenses(Date);
+
+CREATE TABLE c_scol (
+    ch1 TEXT, ch2 TEXT, ch3 TEXT, ch4 TEXT, ch5 TEXT,
+    ch6 TEXT, ch7 TEXT, ch8 TEXT, ch9 TEXT, ch10 TEXT,
+    ch11 TEXT, ch12 TEXT, ch13 TEXT, ch14 TEXT, ch15 TEXT,
+    ch16 TEXT, ch17 TEXT, ch18 TEXT, ch19 TEXT, ch20 TEXT
+);
+
+-- c1 is both the book's row number and the first instalment mark.
+CREATE TABLE Recap2 (
+    c1 INTEGER,
+    Obs0 TEXT, obs1 TEXT, obs2 TEXT, obs3 TEXT, Obs4 TEXT, obs5 TEXT, obs6 TEXT,
+    C2 INTEGER, C3 INTEGER, C4 INTEGER, C5 INTEGER, C6 INTEGER, C7 INTEGER,
+    C8 INTEGER, C9 INTEGER, C10 INTEGER, C11 INTEGER, C12 INTEGER
+);
+
+CREATE TABLE Permn (
+    langue INTEGER DEFAULT 0,
+    sauveg INTEGER DEFAULT 0,
+    Absences INTEGER DEFAULT 0,
+    sonorite INTEGER DEFAULT 0,
+    Calcul INTEGER DEFAULT 0
+);
+INSERT INTO Permn (langue, sauveg, Absences, sonorite, Calcul) VALUES (-1, 0, 0, 0, 1);
+)sql";
+
+}  // namespace
+
+using platform::Result;
+
+Status cree_schema(platform::Database& base)
+{
+    Result<platform::Transaction> t = base.begin();
+    if (!t.ok())
+        return t.error();
+    if (Status s = base.executeScript(QString::fromUtf8(schema)); !s.ok())
+        return s;
+    return t.value().commit();
+}
+
+Status cree_base_modele(const QString& chemin)
+{
+    const QString provisoire = chemin + QStringLiteral(".new");
+    (void)platform::Files::remove(provisoire);
+    Result<platform::Database> base = platform::createDatabase(provisoire);
+    if (!base.ok())
+        return base.error();
+    Status s = cree_schema(base.value());
+    const Status fermeture = base.value().close();
+    if (s.ok())
+        s = fermeture;
+    if (s.ok()) {
+        Result<QByteArray> octets = platform::Files::read(provisoire);
+        s = octets.ok() ? platform::Files::replaceFile(chemin, octets.value()) : octets.status();
+    }
+    (void)platform::Files::remove(provisoire);
+    return s;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The tables of the control database Velmora_0.mdb, which is also the template
+// of every year file: a year file is a copy of it (or of the previous year).
+
+#include "platform/database.h"
+
+// Creates every table and named index in an empty database.
+platform::Status cree_schema(platform::Database& base);
+
+// Writes a new template database at `chemin` (built under a temporary name,
+// then renamed into place), with INI empty and the one Permn row.
+platform::Status cree_base_modele(const QString& chemin);

@@ -1,0 +1,44 @@
+#include "platform/window_registry.h"
+
+#include "platform/msgbox.h"
+
+#include <QHash>
+
+namespace platform {
+namespace {
+QHash<QString, WindowOpener>& registry()
+{
+    static QHash<QString, WindowOpener> windows;
+    return windows;
+}
+}  // namespace
+
+void registerWindow(const QString& name, WindowOpener opener)
+{
+    registry().insert(name, std::move(opener));
+}
+
+void unregisterWindow(const QString& name)
+{
+    registry().remove(name);
+}
+
+bool windowRegistered(const QString& name)
+{
+    return registry().contains(name);
+}
+
+bool showWindow(const QString& name)
+{
+    const auto it = registry().constFind(name);
+    if (it == registry().constEnd() || !it.value()) {
+        MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, QStringLiteral("Velmora"));
+        return false;
+    }
+    // A copy: the window may register others while it is open.
+    const WindowOpener opener = it.value();
+    opener();
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+// Windows opened by name. The frame asks for a window of another subsystem by
+// its name; main registers every window, so the frame builds and tests alone.
+
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+// Shows the window modally and returns once it has unloaded.
+using WindowOpener = std::function<void()>;
+
+void registerWindow(const QString& name, WindowOpener opener);
+void unregisterWindow(const QString& name);
+bool windowRegistered(const QString& name);
+
+// Shows the registered window; a window not yet there says "Fonction non
+// disponible" and returns false.
+bool showWindow(const QString& name);
+
+}  // namespace platform

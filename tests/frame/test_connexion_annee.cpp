@@ -1,0 +1,240 @@
+#include "frame/connexion_annee.h"
+#include "platform/files.h"
+#include "platform/window_registry.h"
+#include "shared/etat.h"
+#include "support/year_fixture.h"
+
+#include <QFile>
+
+using platform::Money;
+using testsupport::MessageBoxes;
+namespace mb = platform::mb;
+
+namespace {
+
+class YearConnection : public testsupport::YearTest {
+protected:
+    void SetUp() override
+    {
+        YearTest::SetUp();
+        platform::registerWindow(QStringLiteral("Mecano"), [this] { ++repairsShown; });
+    }
+    void TearDown() override
+    {
+        platform::unregisterWindow(QStringLiteral("Mecano"));
+        YearTest::TearDown();
+    }
+
+    int repairsShown = 0;
+};
+
+}  // namespace
+
+TEST_F(YearConnection, YearFileNameFollowsTheYear)
+{
+    EXPECT_TRUE(nom_fichier_annee(2023).endsWith(QStringLiteral("/F2023_24.mdb")));
+    EXPECT_TRUE(nom_fichier_annee(1999).endsWith(QStringLiteral("/F1999_00.mdb")));
+    EXPECT_TRUE(nom_fichier_annee(2009).endsWith(QStringLiteral("/F2009_10.mdb")));
+    closeDb();
+    ASSERT_TRUE(QFile::rename(yearFile(), path(QStringLiteral("f2023_24.MDB"))));
+    EXPECT_EQ(nom_fichier_annee(2023), path(QStringLiteral("f2023_24.MDB")));
+}
+
+TEST_F(YearConnection, OpensTheFiveTablesAndCountsTheClasses)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    addClass(QStringLiteral("2AP"));
+    addPupil(a, QStringLiteral("BENALI"));
+    closeDb();
+    etat().nombre_classes = 7;
+    ouvre_base_annee();
+    EtatPartage& e = etat();
+    ASSERT_TRUE(e.base_annee.isOpen());
+    EXPECT_EQ(e.nombre_classes, 2);
+    EXPECT_EQ(e.tab_divisions.recordCount(), 2);
+    EXPECT_EQ(e.tab_effectif.recordCount(), 1);
+    EXPECT_EQ(e.tab_presents.recordCount(), 1);
+    EXPECT_EQ(e.tab_permn.recordCount(), 1);
+    EXPECT_EQ(e.tab_entete.recordCount(), 0);
+    ASSERT_TRUE(e.tab_effectif.setIndex(QStringLiteral("I_EFFECTIF")).ok());
+    ASSERT_TRUE(e.tab_effectif.seek(1).ok());
+    EXPECT_FALSE(e.tab_effectif.noMatch());
+    EXPECT_EQ(e.tab_effectif.value(QStringLiteral("nom")).toString(), QStringLiteral("BENALI"));
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+}
+
+TEST_F(YearConnection, NoClassKeepsTheClassCount)
+{
+    closeDb();
+    etat().nombre_classes = 4;
+    ouvre_base_annee();
+    EXPECT_TRUE(etat().base_annee.isOpen());
+    EXPECT_EQ(etat().nombre_classes, 4);
+}
+
+TEST_F(YearConnection, MissingYearFileEndsTheProgram)
+{
+    closeDb();
+    ASSERT_TRUE(QFile::remove(yearFile()));
+    MessageBoxes::answer(mb::OK);
+    EXPECT_PROGRAM_END(ouvre_base_annee());
+    ASSERT_EQ(MessageBoxes::shown().size(), 1);
+    EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Base de données inexistante"));
+    EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Critical);
+    EXPECT_EQ(MessageBoxes::shown()[0].title, QStringLiteral("***  Velmora  ***"));
+}
+
+TEST_F(YearConnection, DamagedYearFileLeadsToTheRepairWindow)
+{
+    closeDb();
+    const QByteArray good = readFile(QStringLiteral("F2023_24.mdb"));
+    const QList<QByteArray> damaged = {
+        QByteArray(4096, 'x'),                 // not a database at all
+        good.left(100),                        // cut inside its header
+        good.left(good.size() / 2),            // cut in the middle of its pages
+    };
+    for (const QByteArray& bytes : damaged) {
+        writeFile(QStringLiteral("F2023_24.mdb"), bytes);
+        MessageBoxes::reset();
+        for (int i = 0; i < 2; ++i)
+            MessageBoxes::answer(mb::OK);
+        repairsShown = 0;
+        ouvre_base_annee();
+        EXPECT_EQ(repairsShown, 1);
+        const QList<testsupport::ShownBox>& boxes = MessageBoxes::shown();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.last().text, QStringLiteral("La base de données semble endommagée\n"
+                                                     "Chargement du module de réparation"));
+        EXPECT_EQ(boxes.last().icon, mb::Exclamation);
+        EXPECT_EQ(boxes.last().title, QStringLiteral("Velmora"));
+        if (boxes.size() == 2) {
+            EXPECT_TRUE(boxes.first().text.startsWith(QStringLiteral("Erreur N°  ")));
+            EXPECT_EQ(boxes.first().title, QStringLiteral("WKORIM"));
+        }
+        // Whatever the damage, the program did not crash and the file is not held open.
+        while (MessageBoxes::pendingAnswers() > 0)
+            platform::MsgBox(QStringLiteral("drain"));
+        ferme_base_ou_quitte();
+    }
+}
+
+TEST_F(YearConnection, ReadOnlyYearFileAndConfigurationOpenReadWrite)
+{
+    closeDb();
+    ASSERT_TRUE(platform::Files::setAttributes(yearFile(), platform::attr::ReadOnly).ok());
+    ASSERT_TRUE(platform::Files::setAttributes(path(QStringLiteral("Velmora.cfg")), platform::attr::ReadOnly).ok());
+    ouvre_base_annee();
+    EXPECT_EQ(platform::Files::attributes(yearFile()).value(), platform::attr::Archive);
+    EXPECT_EQ(platform::Files::attributes(path(QStringLiteral("Velmora.cfg"))).value(), platform::attr::Archive);
+    EXPECT_TRUE(etat().base_annee.execute(QStringLiteral("UPDATE Permn SET langue = 1")).ok());
+}
+
+TEST_F(YearConnection, HiddenYearFileIsNotFound)
+{
+    closeDb();
+    ASSERT_TRUE(QFile::rename(yearFile(), path(QStringLiteral(".F2023_24.mdb"))));
+    etat().fichier_annee = path(QStringLiteral(".F2023_24.mdb"));
+    MessageBoxes::answer(mb::OK);
+    EXPECT_PROGRAM_END(ouvre_base_annee());
+    EXPECT_EQ(MessageBoxes::shown().value(0).text, QStringLiteral("Base de données inexistante"));
+}
+
+TEST_F(YearConnection, ArabicBirthplaceFieldIsAddedOnlyWhenMissing)
+{
+    ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE EFFECTIF DROP COLUMN a_lieu")).ok());
+    closeDb();
+    ouvre_base_annee();
+    ferme_base_ou_quitte();
+    EXPECT_TRUE(db().hasField(QStringLiteral("effectif"), QStringLiteral("A_LIEU")).value());
+    const QStringList before = db().fieldNames(QStringLiteral("EFFECTIF")).value();
+    closeDb();
+    ouvre_base_annee();
+    ferme_base_ou_quitte();
+    EXPECT_EQ(db().fieldNames(QStringLiteral("EFFECTIF")).value(), before);
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+}
+
+TEST_F(YearConnection, RecountGivesEachClassItsPupilsOnTheRoll)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    const qint32 b = addClass(QStringLiteral("2AP"));
+    const qint32 c = addClass(QStringLiteral("3AP"));
+    addPupil(a, QStringLiteral("A1"));
+    addPupil(a, QStringLiteral("A2"));
+    addPupil(a, QStringLiteral("A3"), QStringLiteral("Ali"), QStringLiteral("2024/01/10"));
+    addPupil(b, QStringLiteral("B1"), QStringLiteral("Ali"), QStringLiteral("2024/01/10"));
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = 9")).ok());
+    closeDb();
+    ouvre_base_annee();
+    recompte_effectifs();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    ferme_base_ou_quitte();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nombre FROM DIVISIONS WHERE Num = ?"), {a}).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nombre FROM DIVISIONS WHERE Num = ?"), {b}).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nombre FROM DIVISIONS WHERE Num = ?"), {c}).toInt(), 0);
+}
+
+TEST_F(YearConnection, RecountOnAnUnopenedDatabaseSendsToTheRepairWindow)
+{
+    MessageBoxes::answer(mb::OK);
+    recompte_effectifs();
+    EXPECT_EQ(repairsShown, 1);
+}
+
+TEST_F(YearConnection, ClassTotalsAreTheExactSumsOverTheirPupils)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    const qint32 b = addClass(QStringLiteral("2AP"));
+    const qint32 p1 = addPupil(a, QStringLiteral("A1"));
+    const qint32 p2 = addPupil(a, QStringLiteral("A2"), QStringLiteral("Ali"), QStringLiteral("2024/01/10"));
+    addPayment(p1, Money::fromCents(10));
+    addPayment(p1, Money::fromCents(20));
+    addPayment(p2, Money::fromCents(150050));
+    addPayment(p2, Money::fromCents(2500), true);
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET total_versem = 1, total_avance = 1")).ok());
+    closeDb();
+    ouvre_base_annee();
+    ASSERT_TRUE(recalcule_totaux_classes().ok());
+    ferme_base_ou_quitte();
+    // 0.10 + 0.20 + 1500.50, struck-off pupil included, exactly.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT total_versem FROM DIVISIONS WHERE Num = ?"), {a}).toDouble(), 1500.80);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT total_avance FROM DIVISIONS WHERE Num = ?"), {a}).toDouble(), 25.0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT total_versem FROM DIVISIONS WHERE Num = ?"), {b}).toDouble(), 0.0);
+}
+
+TEST_F(YearConnection, DeletingAPupilTouchesOnlyItsRowAndReportsAFailure)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    const qint32 p = addPupil(a, QStringLiteral("A1"));
+    addPayment(p, Money::fromCents(5000));
+    closeDb();
+    ouvre_base_annee();
+    EXPECT_TRUE(supprime_eleve(p).ok());
+    EXPECT_FALSE(supprime_eleve(p).ok());
+    ferme_base_ou_quitte();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PRESENTS")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Frais_Scol")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nombre FROM DIVISIONS")).toInt(), 1);
+    EXPECT_FALSE(supprime_eleve(p).ok());  // no database open: a failure, not a success
+}
+
+TEST_F(YearConnection, ClosingTwiceDoesNothingAndLeavesNoJournal)
+{
+    closeDb();
+    ouvre_base_annee();
+    ferme_base_ou_quitte();
+    ferme_base_ou_quitte();
+    EXPECT_FALSE(QFile::exists(yearFile() + QStringLiteral("-journal")));
+    EXPECT_FALSE(etat().tab_divisions.editable() && etat().tab_divisions.recordCount() > 0);
+}
+
+TEST_F(YearConnection, PrinterCheckAnswersInRetour)
+{
+    platform::setPrinterCheck([] { return false; });
+    EXPECT_EQ(CTRL_Imprimante(), -1);
+    EXPECT_EQ(etat().retour, -1);
+    platform::setPrinterCheck([] { return true; });
+    EXPECT_EQ(CTRL_Imprimante(), 0);
+    EXPECT_EQ(etat().retour, 0);
+}

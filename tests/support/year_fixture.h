@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/database.h"
+#include "platform/money.h"
+#include "support/velmora_test.h"
+
+#include <QString>
+
+namespace testsupport {
+
+// A program folder laid out as an installation, with the workspace open and a
+// year file (F2023_24.mdb) whose classes, pupils and payments a test adds in a
+// few lines. The year database is not opened: call open() or ouvre_base_annee.
+class YearTest : public VelmoraTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    int year() const { return 2023; }
+    QString yearFile() const;
+
+    // A direct connection to the year file, for building and for checking.
+    platform::Database& db();
+    void closeDb();
+
+    qint32 addClass(const QString& denom, int cycle = 1, int ordre = 1);
+    // A pupil on the roll (sortie "-") unless `sortie` says otherwise.
+    qint32 addPupil(qint32 classe, const QString& nom, const QString& prenom = QStringLiteral("Ali"),
+                    const QString& sortie = QStringLiteral("-"));
+    // A fee payment (or an advance) with the pupil's and the class's totals.
+    void addPayment(qint32 eleve, platform::Money montant, bool avance = false);
+
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+private:
+    platform::Database db_;
+    int nextReceipt_ = 1;
+    int nextAdvance_ = 1;
+};
+
+}  // namespace testsupport
