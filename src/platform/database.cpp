@@ -248,6 +248,9 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     if (!create && !info.isFile())
         return makeError(dberr::FileNotFound,
                          QStringLiteral("Fichier introuvable : ") + info.fileName());
+    // SQLite takes an empty file for an empty database; here it is a file cut short.
+    if (!create && info.size() == 0)
+        return sqliteError(SQLITE_NOTADB, QString());
     auto c = std::make_shared<Connection>();
     c->name = QStringLiteral("velmora-%1").arg(++connectionCounter);
     c->path = info.absoluteFilePath();
@@ -291,6 +294,14 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
         !s.ok()) {
         c->shut();
         return s.error();
+    }
+    // A file cut inside its last page still opens, and would read zeros there.
+    qint64 pageSize = 0;
+    (void)run(*c, QStringLiteral("PRAGMA page_size"), {},
+              [&](sqlite3_stmt* st) { pageSize = sqlite3_column_int64(st, 0); });
+    if (pageSize > 0 && QFileInfo(c->path).size() % pageSize != 0) {
+        c->shut();
+        return sqliteError(SQLITE_CORRUPT, QString());
     }
     return c;
 }
@@ -372,9 +383,11 @@ Result<Recordset> Database::openQuery(const QString& sql, const QVariantList& pa
         return closedError();
     Recordset r;
     r.c_ = c_;
-    // "select * from TABLE ..." without a join or grouping gives editable rows.
+    // "select * from TABLE ..." of one table of this file, without a join or
+    // grouping, gives editable rows.
     static const QRegularExpression plain(
-        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b(?!\\s*,)(?!.*\\b(join|group\\s+by|union)\\b)"),
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"
+                       "(?!\\s*[,.])(?!\\s+(as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s*,)(?!.*\\b(join|group\\s+by|union)\\b)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = plain.match(sql);
     QString text = sql;
@@ -757,6 +770,8 @@ Status Recordset::update()
         if (pos_ < 0)
             pos_ = 0;
     } else {
+        if (!current())
+            return makeError(dberr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours."));
         Row& row = rows_[pos_];
         if (!columns.isEmpty()) {
             QStringList sets;
@@ -790,6 +805,7 @@ Status Recordset::deleteCurrent()
     rows_.erase(rows_.begin() + pos_);
     // Stay before the next row, so that moveNext reaches it.
     --pos_;
+    cancelUpdate();  // an edit of the deleted row must not land on its neighbour
     return {};
 }
 
