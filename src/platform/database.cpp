@@ -448,7 +448,7 @@ Result<Transaction> Database::begin()
     if (Status s = runScript(*c_, sql); !s.ok())
         return s.error();
     ++c_->depth;
-    return Transaction(c_);
+    return Transaction(c_, c_->depth - 1);
 }
 
 Result<QStringList> Database::fieldNames(const QString& table)
@@ -518,7 +518,8 @@ Result<qint64> Database::nextKey(const QString& table)
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Transaction&& other) noexcept : c_(std::move(other.c_)), active_(other.active_)
+Transaction::Transaction(Transaction&& other) noexcept
+    : c_(std::move(other.c_)), level_(other.level_), active_(other.active_)
 {
     other.active_ = false;
 }
@@ -528,18 +529,21 @@ Transaction::~Transaction()
     rollback();
 }
 
+// Each guard acts on its own level: committing or rolling back an outer level
+// ends the inner ones with it, and their guards then have nothing left to do.
 Status Transaction::commit()
 {
-    if (!active_ || !c_ || !c_->open)
+    if (!active_ || !c_ || !c_->open || c_->depth <= level_) {
+        active_ = false;
         return makeError(dberr::Generic, QStringLiteral("Aucune transaction en cours."));
-    const int level = c_->depth - 1;
-    const QString sql = level == 0 ? QStringLiteral("COMMIT")
-                                   : QStringLiteral("RELEASE velmora_%1").arg(level);
+    }
+    const QString sql = level_ == 0 ? QStringLiteral("COMMIT")
+                                    : QStringLiteral("RELEASE velmora_%1").arg(level_);
     if (Status s = runScript(*c_, sql); !s.ok()) {
         rollback();
         return s;
     }
-    --c_->depth;
+    c_->depth = level_;
     active_ = false;
     return {};
 }
@@ -549,15 +553,14 @@ void Transaction::rollback()
     if (!active_)
         return;
     active_ = false;
-    if (!c_ || !c_->open)
+    if (!c_ || !c_->open || c_->depth <= level_)
         return;
-    const int level = c_->depth - 1;
-    if (level == 0) {
+    if (level_ == 0) {
         (void)runScript(*c_, QStringLiteral("ROLLBACK"));
     } else {
-        (void)runScript(*c_, QStringLiteral("ROLLBACK TO velmora_%1; RELEASE velmora_%1").arg(level));
+        (void)runScript(*c_, QStringLiteral("ROLLBACK TO velmora_%1; RELEASE velmora_%1").arg(level_));
     }
-    --c_->depth;
+    c_->depth = level_;
 }
 
 // ---------------------------------------------------------------- Recordset

@@ -107,8 +107,9 @@ public:
 
 private:
     friend class Database;
-    explicit Transaction(std::shared_ptr<Connection> c) : c_(std::move(c)), active_(true) {}
+    Transaction(std::shared_ptr<Connection> c, int level) : c_(std::move(c)), level_(level), active_(true) {}
     std::shared_ptr<Connection> c_;
+    int level_ = 0;  // 0 the transaction itself, above it a savepoint inside it
     bool active_ = false;
 };
 

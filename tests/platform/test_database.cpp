@@ -658,9 +658,17 @@ TEST_F(DatabaseTest, NestedTransactionsAreSavepoints)
         ASSERT_TRUE(inner.value().commit().ok());
         outer.value().rollback();
     }
+    // The outer level committed while an inner guard still lives keeps both writes.
+    {
+        Result<Transaction> outer = db_.begin();
+        Result<Transaction> inner = db_.begin();
+        ASSERT_TRUE(db_.execute(u"INSERT INTO Pupils (nom) VALUES ('H')"_s).ok());
+        ASSERT_TRUE(outer.value().commit().ok());
+        EXPECT_FALSE(inner.value().commit().ok());
+    }
     ASSERT_TRUE(db_.close().ok());
     db_ = open(file());
-    EXPECT_EQ(names(), "A|D");
+    EXPECT_EQ(names(), "A|D|H");
     // Nothing is left open: a fresh transaction starts at the outer level.
     Result<Transaction> t = db_.begin();
     ASSERT_TRUE(t.ok());
