@@ -36,10 +36,10 @@ void check(const platform::Status& s, const char* what)
     }
 }
 
-double medianMs(const std::function<void()>& work)
+double medianMs(const std::function<void()>& work, int count = runs)
 {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < count; ++i) {
         QElapsedTimer t;
         t.start();
         work();
@@ -207,16 +207,25 @@ int main(int argc, char** argv)
     const double grouped = medianMs([&] { bareGroupedSum(native); });
     print("recompute class totals", totals, grouped, 2.0);
 
+    // Durable commits wait for the disk, whose speed drifts: the two paths take
+    // turns, many times, on the same file.
     ouvre_base_annee();
     check(etat().tab_effectif.setIndex(QStringLiteral("I_EFFECTIF")), "index");
     check(etat().tab_divisions.setIndex(QStringLiteral("I_DIVISIONS")), "index");
-    const double payment = medianMs(programPayment);
-    ferme_base_ou_quitte();
     sqlite3* db = nullptr;
     sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    const double bare = medianMs([db] { barePayment(db); });
+    std::vector<double> ours, bares;
+    for (int i = 0; i < 41; ++i) {
+        ours.push_back(medianMs(programPayment, 1));
+        bares.push_back(medianMs([db] { barePayment(db); }, 1));
+    }
     sqlite3_close(db);
+    ferme_base_ou_quitte();
+    std::sort(ours.begin(), ours.end());
+    std::sort(bares.begin(), bares.end());
+    const double payment = ours[ours.size() / 2];
+    const double bare = bares[bares.size() / 2];
     print("one payment with both totals, durable", payment, bare, 1.5);
     return 0;
 }

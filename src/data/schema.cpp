@@ -78,32 +78,7 @@ CREATE TABLE PRESENTS (
 );
 CREATE UNIQUE INDEX I_PRESENTS ON PRESENTS(Num);
 
-CREATE TABLE Frais_Scol (
-    Num_recu INTEGER NOT NULL,
-    num_eleve INTEGER NOT NULL,
-    num_classe INTEGER NOT NULL,
-    Cycle INTEGER NOT NULL,
-    Date TEXT,
-    montant REAL NOT NULL DEFAULT 0,
-    Objet VARCHAR(25) COLLATE FRANCAIS
-);
-CREATE UNIQUE INDEX I_FRAIS_RECU ON Frais_Scol(Num_recu);
-CREATE INDEX I_FRAIS_ELEVE ON Frais_Scol(num_eleve);
-CREATE INDEX I_FRAIS_DATE ON Frais_Scol(Date);
-
-CREATE TABLE F_Avances (
-    Num_recu INTEGER NOT NULL,
-    num_eleve INTEGER NOT NULL,
-    num_classe INTEGER NOT NULL,
-    Cycle INTEGER NOT NULL,
-    Date TEXT,
-    montant REAL NOT NULL DEFAULT 0,
-    Objet VARCHAR(25) COLLATE FRANCAIS
-);
-CREATE UNIQUE INDEX I_AVANCES_RECU ON F_Avances(Num_recu);
-CREATE INDEX I_AVANCES_ELEVE ON F_Avances(num_eleve);
-CREATE INDEX I_AVANCES_DATE ON F_Avances(Date);
-
+%PAYMENTS%
 CREATE TABLE Agents (
     Num INTEGER PRIMARY KEY,
     nom VARCHAR(20) COLLATE FRANCAIS,
@@ -120,32 +95,7 @@ CREATE TABLE Agents (
     suppr INTEGER NOT NULL DEFAULT 0
 );
 
-CREATE TABLE Recettes (
-    Num INTEGER PRIMARY KEY,
-    Date TEXT,
-    MM INTEGER,
-    AA INTEGER,
-    montant REAL NOT NULL DEFAULT 0,
-    ref VARCHAR(20) COLLATE FRANCAIS,
-    contrepartie INTEGER NOT NULL DEFAULT 0,
-    num_agent INTEGER NOT NULL DEFAULT 0
-);
-CREATE INDEX I_RECETTES_AGENT ON Recettes(num_agent);
-CREATE INDEX I_RECETTES_DATE ON Recettes(Date);
-
-CREATE TABLE Depenses (
-    Num INTEGER PRIMARY KEY,
-    Date TEXT,
-    MM INTEGER,
-    AA INTEGER,
-    montant REAL NOT NULL DEFAULT 0,
-    ref VARCHAR(20) COLLATE FRANCAIS,
-    contrepartie INTEGER NOT NULL DEFAULT 0,
-    num_agent INTEGER NOT NULL DEFAULT 0
-);
-CREATE INDEX I_DEPENSES_AGENT ON Depenses(num_agent);
-CREATE INDEX I_DEPENSES_DATE ON Depenses(Date);
-
+%MOVEMENTS%
 CREATE TABLE c_scol (
     ch1 TEXT, ch2 TEXT, ch3 TEXT, ch4 TEXT, ch5 TEXT,
     ch6 TEXT, ch7 TEXT, ch8 TEXT, ch9 TEXT, ch10 TEXT,
@@ -171,6 +121,49 @@ CREATE TABLE Permn (
 INSERT INTO Permn (langue, sauveg, Absences, sonorite, Calcul) VALUES (-1, 0, 0, 0, 1);
 )sql";
 
+// Fee payments and advances have the same fields, as have receipts and expenses.
+const char* const payments = R"sql(
+CREATE TABLE %1 (
+    Num_recu INTEGER NOT NULL,
+    num_eleve INTEGER NOT NULL,
+    num_classe INTEGER NOT NULL,
+    Cycle INTEGER NOT NULL,
+    Date TEXT,
+    montant REAL NOT NULL DEFAULT 0,
+    Objet VARCHAR(25) COLLATE FRANCAIS
+);
+CREATE UNIQUE INDEX I_%2_RECU ON %1(Num_recu);
+CREATE INDEX I_%2_ELEVE ON %1(num_eleve);
+CREATE INDEX I_%2_DATE ON %1(Date);
+)sql";
+
+const char* const movements = R"sql(
+CREATE TABLE %1 (
+    Num INTEGER PRIMARY KEY,
+    Date TEXT,
+    MM INTEGER,
+    AA INTEGER,
+    montant REAL NOT NULL DEFAULT 0,
+    ref VARCHAR(20) COLLATE FRANCAIS,
+    contrepartie INTEGER NOT NULL DEFAULT 0,
+    num_agent INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX I_%2_AGENT ON %1(num_agent);
+CREATE INDEX I_%2_DATE ON %1(Date);
+)sql";
+
+QString texte_schema()
+{
+    const auto twice = [](const char* shape, const char* a, const char* b) {
+        const QString text = QString::fromUtf8(shape);
+        return text.arg(QLatin1String(a), QString::fromLatin1(a).toUpper()) +
+               text.arg(QLatin1String(b), QString::fromLatin1(b).toUpper());
+    };
+    return QString::fromUtf8(schema)
+        .replace(QStringLiteral("%PAYMENTS%"), twice(payments, "Frais_Scol", "F_Avances"))
+        .replace(QStringLiteral("%MOVEMENTS%"), twice(movements, "Recettes", "Depenses"));
+}
+
 }  // namespace
 
 using platform::Result;
@@ -180,7 +173,7 @@ Status cree_schema(platform::Database& base)
     Result<platform::Transaction> t = base.begin();
     if (!t.ok())
         return t.error();
-    if (Status s = base.executeScript(QString::fromUtf8(schema)); !s.ok())
+    if (Status s = base.executeScript(texte_schema()); !s.ok())
         return s;
     return t.value().commit();
 }

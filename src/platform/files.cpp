@@ -334,6 +334,24 @@ Status openForReading(const QString& path, Fd& in, struct stat& st)
     return {};
 }
 
+// Reads a file to its end, handing each chunk on.
+Status readChunks(const Fd& in, const QString& path, const std::function<Status(const char*, ssize_t)>& take)
+{
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Files::errorFromErrno(errno, path);
+        }
+        if (n == 0)
+            return {};
+        if (Status s = take(buffer.constData(), n); !s.ok())
+            return s;
+    }
+}
+
 }  // namespace
 
 Status Files::copy(const QString& from, const QString& to)
@@ -351,19 +369,9 @@ Status Files::copy(const QString& from, const QString& to)
     Replacement out;
     if (Status s = out.begin(to); !s.ok())
         return s;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errorFromErrno(errno, from);
-        }
-        if (n == 0)
-            break;
-        if (Status s = out.write(buffer.constData(), n); !s.ok())
-            return s;
-    }
+    if (Status s = readChunks(in, from, [&out](const char* data, ssize_t n) { return out.write(data, n); });
+        !s.ok())
+        return s;
     out.keepTimesOf(source);  // the copy keeps the date of its source
     return out.commit();
 }
@@ -440,18 +448,12 @@ Result<QByteArray> Files::read(const QString& path)
         return s.error();
 
     QByteArray bytes;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errorFromErrno(errno, path);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer.constData(), n);
-    }
+    if (Status s = readChunks(in, path, [&bytes](const char* data, ssize_t n) {
+            bytes.append(data, n);
+            return Status();
+        });
+        !s.ok())
+        return s.error();
     return bytes;
 }
 
