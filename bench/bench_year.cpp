@@ -36,10 +36,13 @@ void check(const platform::Status& s, const char* what)
     }
 }
 
-double medianMs(const std::function<void()>& work, int count = runs)
+double medianMs(const std::function<void()>& work, int count = runs,
+                const std::function<void()>& setup = {})
 {
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
+        if (setup)
+            setup();
         QElapsedTimer t;
         t.start();
         work();
@@ -202,7 +205,10 @@ int main(int argc, char** argv)
     print("open year database + recount", open, read, 3.0);
 
     ouvre_base_annee();
-    const double totals = medianMs([] { check(recalcule_totaux_classes(), "totals"); });
+    // Every class total wrong before each run, so every run rewrites them all.
+    const double totals = medianMs([] { check(recalcule_totaux_classes(), "totals"); }, runs, [] {
+        check(etat().base_annee.execute(QStringLiteral("UPDATE DIVISIONS SET total_versem = -1")), "spoil");
+    });
     ferme_base_ou_quitte();
     const double grouped = medianMs([&] { bareGroupedSum(native); });
     print("recompute class totals", totals, grouped, 2.0);

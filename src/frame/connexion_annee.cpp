@@ -158,13 +158,16 @@ void recompte_effectifs()
 
 Status recalcule_totaux_classes()
 {
-    // Summed in whole hundredths, so the totals are exact; struck-off pupils count.
+    // One pass over the pupils, summed in whole hundredths so the totals are
+    // exact; struck-off pupils count. Classes already right are not rewritten.
     return etat().base_annee.execute(QStringLiteral(
-        "UPDATE DIVISIONS SET "
-        "total_versem = COALESCE((SELECT sum(CAST(round(EFFECTIF.total_versem * 100) AS INTEGER)) "
-        "FROM EFFECTIF WHERE EFFECTIF.classe = DIVISIONS.Num), 0) / 100.0, "
-        "total_avance = COALESCE((SELECT sum(CAST(round(EFFECTIF.total_avance * 100) AS INTEGER)) "
-        "FROM EFFECTIF WHERE EFFECTIF.classe = DIVISIONS.Num), 0) / 100.0"));
+        "UPDATE DIVISIONS SET total_versem = s.v / 100.0, total_avance = s.a / 100.0 "
+        "FROM (SELECT d.Num AS n, "
+        "coalesce(sum(CAST(round(e.total_versem * 100) AS INTEGER)), 0) AS v, "
+        "coalesce(sum(CAST(round(e.total_avance * 100) AS INTEGER)), 0) AS a "
+        "FROM DIVISIONS d LEFT JOIN EFFECTIF e ON e.classe = d.Num GROUP BY d.Num) AS s "
+        "WHERE s.n = DIVISIONS.Num "
+        "AND (DIVISIONS.total_versem IS NOT s.v / 100.0 OR DIVISIONS.total_avance IS NOT s.a / 100.0)"));
 }
 
 Status supprime_eleve(qint32 num)
