@@ -406,6 +406,21 @@ Status Files::rename(const QString& from, const QString& to)
     return {};
 }
 
+Status Files::renameOver(const QString& from, const QString& to)
+{
+    if (auto e = injected(FileOp::Rename, from))
+        return *e;
+    if (auto e = injected(FileOp::Rename, to))
+        return *e;
+    struct stat st;
+    if (!lstatOf(from, st))
+        return errorFromErrno(errno, from);
+    if (::rename(native(from).constData(), native(to).constData()) != 0)
+        return errorFromErrno(errno, to);
+    syncFolder(QFileInfo(to).absolutePath());
+    return {};
+}
+
 Status Files::makeFolder(const QString& path)
 {
     if (auto e = injected(FileOp::MakeFolder, path))

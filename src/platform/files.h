@@ -50,6 +50,9 @@ public:
     static Status remove(const QString& path);
     // 58 when the target exists. The injector is asked for both paths.
     static Status rename(const QString& from, const QString& to);
+    // Puts `from` in the place of `to` in one step: `to` is either the old file
+    // or the new one, never missing or short. The folder is synced after.
+    static Status renameOver(const QString& from, const QString& to);
     // 75 when it exists already.
     static Status makeFolder(const QString& path);
 

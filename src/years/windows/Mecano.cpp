@@ -1,0 +1,104 @@
+#include "years/windows/Mecano.h"
+
+#include "platform/window_registry.h"
+#include "platform/windows/picture_button.h"
+#include "platform/windows/twips.h"
+#include "shared/etat.h"
+#include "years/reparation.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+
+using platform::twipsRect;
+
+Mecano::Mecano(QWidget* parent) : platform::Form(QStringLiteral("Mecano"), parent)
+{
+    setWindowTitle(QStringLiteral("Module de réparation"));
+    setFixedSize(platform::twipsSize(4335, 4140));
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("SSPanel1"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setGeometry(rect());
+    panel->setMouseTracking(true);
+
+    auto* title = new QLabel(QStringLiteral("Réparer . . ."), panel);
+    title->setObjectName(QStringLiteral("Label1"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFrameShape(QFrame::Box);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(platform::fontPixels(12));
+    font.setBold(true);
+    title->setFont(font);
+    title->setGeometry(twipsRect(240, 180, 3855, 480));
+
+    File2 = new QListWidget(panel);
+    File2->setObjectName(QStringLiteral("File2"));
+    File2->setGeometry(twipsRect(240, 840, 3855, 2040));
+    File2->addItems(fichiers_annees());
+
+    auto* hover = new platform::HoverGroup(panel);
+    repair_ = new platform::PictureButton(QStringLiteral("Image1_0"), panel);
+    repair_->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(40, 40));
+    repair_->setAlignment(Qt::AlignCenter);
+    repair_->setToolTip(QStringLiteral("Réparer"));
+    repair_->setGeometry(twipsRect(600, 3120, 720, 720));
+    leave_ = new platform::PictureButton(QStringLiteral("Image1_1"), panel);
+    leave_->setPixmap(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(40, 40));
+    leave_->setAlignment(Qt::AlignCenter);
+    leave_->setToolTip(QStringLiteral("Quitter"));
+    leave_->setGeometry(twipsRect(3000, 3120, 720, 720));
+    hover->add(repair_);
+    hover->add(leave_);
+
+    // With no year file, leaving is the only way out; else the newest year is chosen.
+    if (File2->count() == 0)
+        repair_->hide();
+    else
+        File2->setCurrentRow(File2->count() - 1);
+
+    connect(repair_, &platform::PictureButton::clicked, this, &Mecano::repare);
+    connect(leave_, &platform::PictureButton::clicked, this, &Mecano::quitte);
+    platform::centre_fenetre(this);
+}
+
+Mecano::~Mecano() = default;
+
+void Mecano::repare()
+{
+    QListWidgetItem* choisi = File2->currentItem();
+    if (!choisi)
+        return;
+    repare_base(choisi->text());
+    etat().retour = 0;
+    unload();
+}
+
+void Mecano::quitte()
+{
+    etat().retour = 8;
+    unload();
+}
+
+void Mecano::desktopClose()
+{
+    quitte();
+}
+
+void enregistre_fenetres_annees()
+{
+    platform::registerWindow(QStringLiteral("Mecano"), [] {
+        // Asked again while it is open (a reopening that failed during a repair): nothing opens.
+        if (reparation_ouverte())
+            return;
+        struct Ouverte {
+            Ouverte() { marque_reparation_ouverte(true); }
+            ~Ouverte() { marque_reparation_ouverte(false); }
+        } ouverte;
+        platform::showModal(new Mecano);
+    });
+}
