@@ -1,0 +1,134 @@
+#include "frame/parametres.h"
+
+#include "platform/files.h"
+#include "platform/program_folder.h"
+#include "platform/sequential_file.h"
+#include "shared/etat.h"
+
+using platform::Result;
+using platform::Status;
+
+namespace {
+
+int langue_normalisee(int valeur)
+{
+    return valeur == 1 || valeur == -1 ? valeur : -1;
+}
+
+void garde_premier_echec(Status& premier, const Status& s)
+{
+    if (premier.ok() && !s.ok())
+        premier = s;
+}
+
+// The Permn row of the open year; a write of the year's records, so never on
+// an earlier year, which is read-only.
+Status sauve_permn()
+{
+    EtatPartage& e = etat();
+    platform::Recordset& permn = e.tab_permn;
+    if (e.annee_ouverte == 0 || !e.base_annee.isOpen() || permn.recordCount() == 0)
+        return {};
+    if (permn.bof() || permn.eof())
+        permn.moveFirst();
+    if (Status s = permn.edit(); !s.ok())
+        return s;
+    permn.setValue(QStringLiteral("langue"), e.langue);
+    permn.setValue(QStringLiteral("sauveg"), e.permn_sauveg);
+    permn.setValue(QStringLiteral("Absences"), e.permn_absences);
+    permn.setValue(QStringLiteral("sonorite"), e.permn_sonorite);
+    permn.setValue(QStringLiteral("Calcul"), e.permn_calcul);
+    Status s = permn.update();
+    if (!s.ok())
+        permn.cancelUpdate();
+    return s;
+}
+
+}  // namespace
+
+QString fichier_parametres()
+{
+    return platform::inProgramFolder(QStringLiteral("Velmora.INI"));
+}
+
+void lit_parametres()
+{
+    EtatPartage& e = etat();
+    const QString chemin = fichier_parametres();
+    if (!platform::Files::exists(chemin)) {
+        e.langue_fichier = langue_normalisee(e.langue_fichier);
+        if (e.type_enseignement != 1 && e.type_enseignement != 2)
+            e.type_enseignement = 2;
+    } else {
+        Result<platform::SequentialReader> lecteur = platform::SequentialReader::open(chemin);
+        bool lu = lecteur.ok();
+        if (lu) {
+            int* const lignes[] = {&e.inscriptions_verrouillees,
+                                   &e.parametre2,
+                                   &e.parametre3,
+                                   &e.parametre4,
+                                   &e.parametre5,
+                                   &e.langue_fichier,
+                                   &e.type_enseignement,
+                                   &e.horaire_apres_midi};
+            for (int* ligne : lignes) {
+                const Result<int> valeur = lecteur.value().readInteger();
+                if (!valeur.ok()) {
+                    lu = false;
+                    break;
+                }
+                *ligne = valeur.value();
+            }
+        }
+        if (!lu) {
+            // An unreadable settings file goes, silently; the
+            // quit writes it again from what is held.
+            (void)platform::Files::remove(chemin);
+            return;
+        }
+        e.langue = e.langue_fichier;
+        e.langue_fichier = langue_normalisee(e.langue_fichier);
+        if (e.type_enseignement != 1 && e.type_enseignement != 2)
+            e.type_enseignement = 2;
+    }
+    if (e.horaire_apres_midi < 0 || e.horaire_apres_midi > 3)
+        e.horaire_apres_midi = 0;
+}
+
+Status sauve_parametres()
+{
+    EtatPartage& e = etat();
+    if (e.type_enseignement != 1 && e.type_enseignement != 2)
+        e.type_enseignement = 1;
+    e.langue_fichier = langue_normalisee(e.langue);
+
+    platform::SequentialWriter w;
+    for (const int valeur :
+         {e.inscriptions_verrouillees, e.parametre2, e.parametre3, e.parametre4, e.parametre5,
+          e.langue_fichier, e.type_enseignement, e.horaire_apres_midi})
+        w.writeInteger(valeur);
+    Status premier = w.save(fichier_parametres());
+
+    if (e.permn_calcul != 1 && e.permn_calcul != 2)
+        e.permn_calcul = 1;
+    if (e.langue != 1 && e.langue != -1)
+        e.langue = 1;
+    garde_premier_echec(premier, sauve_permn());
+    return premier;
+}
+
+Status parametres_par_defaut()
+{
+    EtatPartage& e = etat();
+    e.inscriptions_verrouillees = 0;
+    e.parametre2 = 0;
+    e.parametre3 = 0;
+    e.parametre4 = 0;
+    e.parametre5 = 0;
+    e.type_enseignement = 1;
+    e.horaire_apres_midi = 0;
+    e.permn_absences = 1;
+    e.permn_sonorite = 0;
+    e.permn_calcul = 1;
+    return sauve_parametres();
+}
