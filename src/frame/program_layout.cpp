@@ -1,6 +1,7 @@
 #include "frame/program_layout.h"
 
 #include "data/schema.h"
+#include "frame/mot_passe.h"
 #include "frame/secrets.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -34,6 +35,38 @@ Status copie_ressources(const QString& racine, const QString& dossier, bool remp
             return s;
     }
     return {};
+}
+
+// The school's identity as delivered with the installation: records 2 to 7 of
+// Velmora.cfg (name lines and region, French then Arabic), neutral sample texts
+// of our own until the school's own file is delivered. They stay within
+// Windows-1256, which holds no capital accented letter. The region is not
+// "ALGER", so the directorate label stays hidden.
+const char* const identite_exemple[] = {
+    "Ecole privée d'exemple",
+    "Enseignement primaire et moyen",
+    "Région d'exemple",
+    "مدرسة خاصة نموذجية",
+    "التعليم الابتدائي والمتوسط",
+    "منطقة نموذجية",
+};
+
+// Eleven records coded with the installation's factor, as the reader decodes
+// them; records 1, 8 and 9 empty, and 10 and 11 empty: no lock.
+Status ecrit_configuration_initiale(const QString& chemin, int facteur)
+{
+    std::vector<platform::Record> enregistrements(11, platform::Record{});
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        enregistrements[size_t(i) + 1] =
+            code_enregistrement(QString::fromUtf8(identite_exemple[i]), facteur, &ok);
+        if (!ok)
+            return platform::makeError(
+                platform::err::TypeMismatch,
+                QStringLiteral("Texte d'identité hors de la page de code : ") +
+                    QString::fromUtf8(identite_exemple[i]));
+    }
+    return platform::writeRecords(chemin, enregistrements);
 }
 
 bool manque(const QString& dossier, const char* nom)
@@ -74,8 +107,9 @@ Status dispose_dossier_programme(const QString& dossier)
             return s;
     }
     if (manque(dossier, "Velmora.cfg")) {
-        const std::vector<platform::Record> vides(11, platform::Record{});
-        if (Status s = platform::writeRecords(platform::findName(dossier, QStringLiteral("Velmora.cfg")), vides);
+        if (Status s = ecrit_configuration_initiale(
+                platform::findName(dossier, QStringLiteral("Velmora.cfg")),
+                secrets.value().facteur);
             !s.ok())
             return s;
     }

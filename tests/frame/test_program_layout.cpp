@@ -12,7 +12,11 @@ class ProgramLayout : public testsupport::VelmoraTest {};
 TEST_F(ProgramLayout, LaysOutAReadyProgramFolder)
 {
     ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
-    EXPECT_EQ(readFile(QStringLiteral("Velmora.cfg")), QByteArray(11 * 82, '\0'));
+    // Eleven records: the sample identity in 2 to 7 (test_configuration), 1 and 8 to 11 empty: no lock.
+    const QByteArray cfg = readFile(QStringLiteral("Velmora.cfg"));
+    EXPECT_EQ(cfg.size(), 11 * 82);
+    EXPECT_EQ(cfg.left(82), QByteArray(82, '\0'));
+    EXPECT_EQ(cfg.mid(7 * 82), QByteArray(4 * 82, '\0'));
     const platform::Result<Secrets> secrets = lit_secrets();
     ASSERT_TRUE(secrets.ok());
     const QString password = construit_mot_base(secrets.value().constante);
