@@ -40,6 +40,10 @@ Status SequentialWriter::writeText(const QString& text)
     } else if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
         refusal = makeError(err::TypeMismatch,
                             QStringLiteral("Texte impossible à enregistrer : il contient un saut de ligne"));
+    } else if (text.contains(QChar(char16_t(0x1A)))) {
+        // The reader takes this character for the end of the file.
+        refusal = makeError(err::TypeMismatch,
+                            QStringLiteral("Texte impossible à enregistrer : il contient un caractère de contrôle"));
     } else {
         Result<QByteArray> encoded = cp1256Encode(text);
         if (encoded.ok()) {

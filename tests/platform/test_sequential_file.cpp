@@ -56,7 +56,7 @@ TEST_F(SequentialFileTest, TextsTheFormatCannotCarryAreRefused)
 {
     writeFile(QStringLiteral("PARAM.TXT"), "old\r\n");
     // The code page has no capital É.
-    const char* texts[] = {"dit \"oui\"", "deux\r\nlignes", "fin\n", "中文", "École"};
+    const char* texts[] = {"dit \"oui\"", "deux\r\nlignes", "fin\n", "fin\x1A", "中文", "École"};
     for (const char* text : texts) {
         SequentialWriter w;
         w.writeInteger(1);
