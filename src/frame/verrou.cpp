@@ -1,5 +1,6 @@
 #include "frame/verrou.h"
 
+#include "frame/configuration.h"
 #include "frame/mot_passe.h"
 #include "frame/secrets.h"
 #include "platform/files.h"
@@ -22,12 +23,6 @@ void signale_echec(const platform::Error& erreur)
 }
 
 }  // namespace
-
-QString chemin_configuration()
-{
-    const QString& chemin = etat().fichier_config;
-    return chemin.isEmpty() ? platform::inProgramFolder(QStringLiteral("Velmora.cfg")) : chemin;
-}
 
 bool niveau_verrouille(int niveau)
 {
@@ -84,7 +79,7 @@ bool sauve_mot_passe(int niveau)
         return false;
     }
 
-    const QString chemin = chemin_configuration();
+    const QString chemin = fichier_configuration();
     if (platform::Files::exists(chemin)) {
         const platform::Result<int> attributs = platform::Files::attributes(chemin);
         if (attributs.ok() && attributs.value() != platform::attr::Normal &&

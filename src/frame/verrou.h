@@ -30,5 +30,3 @@ bool sauve_mot_passe(int niveau);
 // Empties the shared texts that held typed passwords.
 void efface_mots_tapes();
 
-// Velmora.cfg in the program folder, or where the start-up found it.
-QString chemin_configuration();
