@@ -1,0 +1,307 @@
+#include "platform/report_formula.h"
+
+#include "platform/report_definition.h"
+
+#include <QRegularExpression>
+
+namespace platform {
+namespace {
+
+enum class Tok { End, Field, Number, Text, Op, LParen, RParen, And, Or, Not, Bad };
+
+struct Token {
+    Tok kind = Tok::End;
+    QString text;      // operator, field "Table.field", text value
+    QVariant number;
+    int position = 0;  // 1-based, for messages
+};
+
+class FormulaParser {
+public:
+    FormulaParser(const QString& formula, const QString& table, const QStringList& fields)
+        : s_(formula), table_(table), fields_(fields)
+    {
+    }
+
+    Result<SqlCondition> parse()
+    {
+        if (s_.trimmed().isEmpty())
+            return SqlCondition{};
+        next();
+        QString sql;
+        if (Status st = orExpr(sql); !st.ok())
+            return st.error();
+        if (tok_.kind != Tok::End)
+            return fail(QStringLiteral("\"and\", \"or\" ou fin de formule attendu"));
+        return SqlCondition{sql, params_};
+    }
+
+private:
+    // or/and chains are read in loops, so a long list of terms ({Agents.num} = 1
+    // or ... ) never deepens the recursion.
+    Status orExpr(QString& out)
+    {
+        QStringList terms;
+        do {
+            QString term;
+            if (Status st = andExpr(term); !st.ok())
+                return st;
+            terms.append(term);
+        } while (accept(Tok::Or));
+        out = balanced(terms, 0, terms.size(), QStringLiteral(" OR "));
+        return {};
+    }
+
+    Status andExpr(QString& out)
+    {
+        QStringList terms;
+        do {
+            QString term;
+            if (Status st = notExpr(term); !st.ok())
+                return st;
+            terms.append(term);
+        } while (accept(Tok::And));
+        out = balanced(terms, 0, terms.size(), QStringLiteral(" AND "));
+        return {};
+    }
+
+    // SQLite refuses expressions nested deeper than 1000: a chain of a
+    // thousand terms is written as a balanced tree instead.
+    static QString balanced(const QStringList& terms, qsizetype from, qsizetype to, const QString& op)
+    {
+        if (to - from == 1)
+            return terms.at(from);
+        const qsizetype middle = from + (to - from) / 2;
+        return QLatin1Char('(') + balanced(terms, from, middle, op) + op + balanced(terms, middle, to, op) +
+               QLatin1Char(')');
+    }
+
+    Status notExpr(QString& out)
+    {
+        int nots = 0;
+        while (accept(Tok::Not))
+            ++nots;
+        QString inner;
+        if (Status st = primary(inner); !st.ok())
+            return st;
+        out = inner;
+        for (int i = 0; i < nots; ++i)
+            out = QStringLiteral("(NOT ") + out + QLatin1Char(')');
+        return {};
+    }
+
+    Status primary(QString& out)
+    {
+        if (accept(Tok::LParen)) {
+            if (++depth_ > 64)
+                return fail(QStringLiteral("trop de parenthèses imbriquées"));
+            QString inner;
+            if (Status st = orExpr(inner); !st.ok())
+                return st;
+            if (tok_.kind != Tok::RParen)
+                return fail(QStringLiteral("\")\" attendue"));
+            next();
+            --depth_;
+            out = inner;
+            return {};
+        }
+        if (tok_.kind != Tok::Field)
+            return fail(QStringLiteral("champ {Table.champ} attendu"));
+        const Token field = tok_;
+        QString column;
+        if (Status st = resolve(field, column); !st.ok())
+            return st;
+        next();
+        if (tok_.kind != Tok::Op)
+            return fail(QStringLiteral("opérateur attendu (=, <>, <, <=, >, >=)"));
+        const QString op = tok_.text;
+        next();
+        if (tok_.kind == Tok::Number)
+            params_.append(tok_.number);
+        else if (tok_.kind == Tok::Text)
+            params_.append(tok_.text);
+        else
+            return fail(QStringLiteral("valeur attendue : un nombre ou un texte entre apostrophes"));
+        next();
+        out = QLatin1Char('"') + column + QStringLiteral("\" ") + op + QStringLiteral(" ?");
+        return {};
+    }
+
+    Status resolve(const Token& field, QString& column) const
+    {
+        const qsizetype dot = field.text.indexOf(QLatin1Char('.'));
+        const QString table = field.text.left(dot).trimmed();
+        const QString name = field.text.mid(dot + 1).trimmed();
+        if (table.compare(table_, Qt::CaseInsensitive) != 0)
+            return failAt(field.position, QStringLiteral("la table ") + table +
+                                              QStringLiteral(" n'est pas celle que l'état liste (") + table_ +
+                                              QLatin1Char(')'),
+                          rpterr::UnknownField);
+        for (const QString& f : fields_) {
+            if (f.compare(name, Qt::CaseInsensitive) == 0) {
+                column = f;
+                return {};
+            }
+        }
+        return failAt(field.position,
+                      QStringLiteral("champ inconnu {") + table + QLatin1Char('.') + name + QLatin1Char('}'),
+                      rpterr::UnknownField);
+    }
+
+    bool accept(Tok kind)
+    {
+        if (tok_.kind != kind)
+            return false;
+        next();
+        return true;
+    }
+
+    Error fail(const QString& what) const
+    {
+        if (tok_.kind == Tok::Bad)
+            return failAt(tok_.position, tok_.text, rpterr::BadFormula);
+        return failAt(tok_.position, what, rpterr::BadFormula);
+    }
+
+    Error failAt(int position, const QString& what, int number) const
+    {
+        return makeError(number, QStringLiteral("Formule de sélection refusée, position ") +
+                                     QString::number(position) + QStringLiteral(" : ") + what +
+                                     QStringLiteral("\n") + s_);
+    }
+
+    void next()
+    {
+        if (tok_.kind == Tok::Bad)
+            return;  // stays on the fault
+        while (i_ < s_.size() && s_.at(i_).isSpace())
+            ++i_;
+        tok_ = Token{};
+        tok_.position = int(i_) + 1;
+        if (i_ >= s_.size()) {
+            tok_.kind = Tok::End;
+            return;
+        }
+        const QChar c = s_.at(i_);
+        if (c == QLatin1Char('{')) {
+            const qsizetype close = s_.indexOf(QLatin1Char('}'), i_);
+            if (close < 0)
+                return bad(QStringLiteral("\"}\" manquante"));
+            const QString inside = s_.mid(i_ + 1, close - i_ - 1);
+            static const QRegularExpression name(
+                QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*\\.\\s*[A-Za-z_][A-Za-z0-9_]*\\s*$"));
+            if (!name.match(inside).hasMatch())
+                return bad(QStringLiteral("champ incorrect {") + inside + QStringLiteral("} : {Table.champ} attendu"));
+            tok_.kind = Tok::Field;
+            tok_.text = inside;
+            i_ = close + 1;
+            return;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            QString value;
+            qsizetype j = i_ + 1;
+            for (;;) {
+                if (j >= s_.size())
+                    return bad(QStringLiteral("texte sans guillemet de fin"));
+                if (s_.at(j) == c) {
+                    if (j + 1 < s_.size() && s_.at(j + 1) == c) {
+                        value += c;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += s_.at(j);
+                ++j;
+            }
+            tok_.kind = Tok::Text;
+            tok_.text = value;
+            i_ = j + 1;
+            return;
+        }
+        if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i_ + 1 < s_.size() &&
+                            (s_.at(i_ + 1).isDigit() || s_.at(i_ + 1) == QLatin1Char('.')))) {
+            static const QRegularExpression number(QStringLiteral("-?(\\d+(\\.\\d*)?|\\.\\d+)"));
+            const QRegularExpressionMatch m =
+                number.match(s_, i_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (!m.hasMatch())
+                return bad(QStringLiteral("nombre incorrect"));
+            const QString digits = m.captured(0);
+            const qsizetype end = i_ + digits.size();
+            if (end < s_.size() && (s_.at(end).isLetterOrNumber() || s_.at(end) == QLatin1Char('_')))
+                return bad(QStringLiteral("nombre incorrect"));
+            if (digits.contains(QLatin1Char('.'))) {
+                tok_.number = digits.toDouble();
+            } else {
+                bool ok = false;
+                const qlonglong v = digits.toLongLong(&ok);
+                if (!ok)
+                    return bad(QStringLiteral("nombre trop grand"));
+                tok_.number = v;
+            }
+            tok_.kind = Tok::Number;
+            i_ = end;
+            return;
+        }
+        if (c == QLatin1Char('=')) {
+            tok_ = {Tok::Op, QStringLiteral("="), {}, tok_.position};
+            ++i_;
+            return;
+        }
+        if (c == QLatin1Char('<') || c == QLatin1Char('>')) {
+            QString op(c);
+            const QChar n = i_ + 1 < s_.size() ? s_.at(i_ + 1) : QChar();
+            if (n == QLatin1Char('=') || (c == QLatin1Char('<') && n == QLatin1Char('>')))
+                op += n;
+            tok_ = {Tok::Op, op, {}, tok_.position};
+            i_ += op.size();
+            return;
+        }
+        if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
+            tok_.kind = c == QLatin1Char('(') ? Tok::LParen : Tok::RParen;
+            ++i_;
+            return;
+        }
+        if (c.isLetter()) {
+            qsizetype j = i_;
+            while (j < s_.size() && (s_.at(j).isLetterOrNumber() || s_.at(j) == QLatin1Char('_')))
+                ++j;
+            const QString word = s_.mid(i_, j - i_).toLower();
+            if (word == QStringLiteral("and"))
+                tok_.kind = Tok::And;
+            else if (word == QStringLiteral("or"))
+                tok_.kind = Tok::Or;
+            else if (word == QStringLiteral("not"))
+                tok_.kind = Tok::Not;
+            else
+                return bad(QStringLiteral("mot inconnu \"") + s_.mid(i_, j - i_) +
+                           QStringLiteral("\" : un texte s'écrit entre apostrophes"));
+            i_ = j;
+            return;
+        }
+        return bad(QStringLiteral("caractère inattendu \"") + QString(c) + QLatin1Char('"'));
+    }
+
+    void bad(const QString& what)
+    {
+        tok_.kind = Tok::Bad;
+        tok_.text = what;
+    }
+
+    QString s_;
+    QString table_;
+    QStringList fields_;
+    qsizetype i_ = 0;
+    Token tok_;
+    QVariantList params_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+Result<SqlCondition> parseSelectionFormula(const QString& formula, const QString& table, const QStringList& fields)
+{
+    return FormulaParser(formula, table, fields).parse();
+}
+
+}  // namespace platform

@@ -1,0 +1,485 @@
+// The report control on a laid-out program folder and a year file: definitions
+// read or refused, the header row and the listed rows as they print, failures
+// told and never printed, and the PDF as a reader sees it.
+
+#include "platform/program_folder.h"
+#include "platform/report_control.h"
+#include "platform/report_definition.h"
+#include "shared/etat.h"
+#include "support/year_fixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+using namespace platform;
+using testsupport::MessageBoxes;
+
+namespace {
+
+const char* const frenchList = R"(# test list
+[page]
+size = A4
+margins = 20 15 20 15
+font = DejaVu Sans
+font-size = 10
+page-number = Page {page} / {pages}
+
+[data]
+rows = EFFECTIF
+sort = nom desc, prenom
+
+[format]
+total_versem = ### ###.00
+
+[template]
+<html><body>
+<p>{{ch1}}</p><p>{{ch2}}</p><p>{{ch4}}</p>
+<p align="center">{{ch5}}</p>
+<table width="100%" border="1" cellspacing="0" cellpadding="3">
+<thead><tr><th>N°</th><th>Nom</th><th>Prénom</th><th>Versé</th></tr></thead>
+{{#rows}}<tr><td>{{row_number}}</td><td>{{nom}}</td><td>{{prenom}}</td><td align="right">{{total_versem}}</td></tr>
+{{/rows}}</table>
+<p>Total : {{row_count}}</p>
+</body></html>
+)";
+
+const char* const arabicList = R"([page]
+direction = rtl
+font = Noto Naskh Arabic
+page-number = صفحة {page} / {pages}
+
+[data]
+rows = Recap2
+
+[template]
+<html><body>
+<p>{{ch1}}</p><p>{{ch2}}</p><p>{{ch4}}</p>
+<table width="100%" border="1" cellspacing="0" cellpadding="3">
+<thead><tr><th>الرقم</th><th>اللقب</th><th>المبلغ</th></tr></thead>
+{{#rows}}<tr><td>{{c1}}</td><td>{{obs1}}</td><td>{{Obs4}}</td></tr>
+{{/rows}}</table>
+</body></html>
+)";
+
+// Letters in the PDF come out as presentation forms between direction marks:
+// the reader's text, compared with what was stored.
+QString readable(const QString& text)
+{
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KC)) {
+        if (c.category() != QChar::Other_Format)
+            out += c;
+    }
+    return out;
+}
+
+// Each needle found after the one before.
+::testing::AssertionResult inOrder(const QString& text, const QStringList& needles)
+{
+    qsizetype at = 0;
+    for (const QString& n : needles) {
+        const qsizetype found = text.indexOf(n, at);
+        if (found < 0)
+            return ::testing::AssertionFailure() << "\"" << n.toStdString() << "\" missing after position " << at
+                                                 << " in:\n" << text.toStdString();
+        at = found + n.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class Report : public testsupport::YearTest {
+protected:
+    void SetUp() override
+    {
+        YearTest::SetUp();
+        writeDefinition(QStringLiteral("FList1.RPT"), frenchList);
+        writeDefinition(QStringLiteral("FList1_A.RPT"), arabicList);
+    }
+
+    void writeDefinition(const QString& name, const char* text) { writeFile(name, QByteArray(text)); }
+
+    void setHeader(const QStringList& values)
+    {
+        ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM c_scol")).ok());
+        QStringList names, marks;
+        for (int i = 0; i < values.size(); ++i) {
+            names.append(QStringLiteral("ch") + QString::number(i + 1));
+            marks.append(QStringLiteral("?"));
+        }
+        QVariantList params;
+        for (const QString& v : values)
+            params.append(v);
+        ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO c_scol (") + names.join(QLatin1Char(',')) +
+                                     QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                 params)
+                        .ok());
+    }
+
+    void addRecap(int c1, const QString& obs1, const QString& obs4)
+    {
+        ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Recap2 (c1, obs1, Obs4) VALUES (?, ?, ?)"),
+                                 {c1, obs1, obs4})
+                        .ok());
+    }
+
+    ReportControl control(const QString& file, const QString& formula = QString(),
+                          ReportDestination destination = ReportDestination::Window)
+    {
+        ReportControl r;
+        r.setReportFileName(programFolder() + QLatin1Char('\\') + file);
+        r.setDataFiles(0, etat().fichier_annee);
+        r.setWorkspace(etat().espace);
+        r.setSelectionFormula(formula);
+        r.setDestination(destination);
+        return r;
+    }
+
+    // The text of a PDF as pdftotext gives it; empty when the tool is missing.
+    static QString pdfText(const QString& pdf)
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty())
+            return {};
+        QProcess p;
+        p.start(tool, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                       QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return readable(QString::fromUtf8(p.readAllStandardOutput()));
+    }
+
+    QTextTable* firstTableWithHeader(QTextDocument* doc)
+    {
+        const QList<QTextFrame*> frames = doc->rootFrame()->childFrames();
+        for (QTextFrame* f : frames) {
+            auto* t = qobject_cast<QTextTable*>(f);
+            if (t && t->format().headerRowCount() > 0)
+                return t;
+        }
+        return nullptr;
+    }
+
+    static QString cellText(QTextTable* t, int row, int column)
+    {
+        const QTextTableCell cell = t->cellAt(row, column);
+        QTextCursor c = cell.firstCursorPosition();
+        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return c.selectedText();
+    }
+};
+
+TEST_F(Report, DamagedDefinitionsAreRefusedWithTheLineAtFault)
+{
+    const QString tail = QStringLiteral("\n[template]\n<p>{{ch1}}</p>\n");
+    const struct {
+        QString text;
+        QString says;
+    } cases[] = {
+        {QStringLiteral("[page]\nsize = A4\n"), QStringLiteral("section [template] absente")},
+        {QStringLiteral("[page]\nsize = B17\n") + tail, QStringLiteral("ligne 2 : taille de page inconnue B17")},
+        {QStringLiteral("[page]\nmargins = 10 10\n") + tail, QStringLiteral("ligne 2 : marges")},
+        {QStringLiteral("[page]\nmargins = 100\n") + tail, QStringLiteral("les marges ne laissent pas de place")},
+        {QStringLiteral("[page]\ndirection = up\n") + tail, QStringLiteral("direction up")},
+        {QStringLiteral("[page]\nfont-size = huge\n") + tail, QStringLiteral("taille de police huge")},
+        {QStringLiteral("[page]\ncolour = red\n") + tail, QStringLiteral("clé inconnue colour")},
+        {QStringLiteral("[page]\nsize = A4\nsize = A5\n") + tail, QStringLiteral("ligne 3 : clé répétée size")},
+        {QStringLiteral("size = A4\n") + tail, QStringLiteral("ligne 1 : texte hors de toute section")},
+        {QStringLiteral("[pages]\n") + tail, QStringLiteral("section inconnue [pages]")},
+        {QStringLiteral("[data]\nrows = EFFECTIF;\n") + tail, QStringLiteral("nom de table incorrect")},
+        {QStringLiteral("[data]\nrows = EFFECTIF\nsort = nom upward\n") + tail, QStringLiteral("tri incorrect")},
+        {QStringLiteral("[data]\nsort = nom\n") + tail, QStringLiteral("un tri sans lignes")},
+        {QStringLiteral("[page]\nsize A4\n") + tail, QStringLiteral("\"clé = valeur\" attendu")},
+        {QStringLiteral("[template]\n{{#rows}}<p>{{nom}}</p>\n"), QStringLiteral("modèle incorrect")},
+        {QStringLiteral("[template]\n<p>{{{ch1}}}</p>\n"), QStringLiteral("champ sans échappement")},
+        {QStringLiteral("[template]\n<p>{{& ch1}}</p>\n"), QStringLiteral("champ sans échappement")},
+        {QStringLiteral("[template]\n\n"), QStringLiteral("modèle vide")},
+    };
+    for (const auto& c : cases) {
+        const Result<ReportDefinition> d = parseReportDefinition(c.text, QStringLiteral("X.RPT"));
+        ASSERT_FALSE(d.ok()) << c.text.toStdString();
+        EXPECT_EQ(d.error().number, rpterr::BadDefinition);
+        EXPECT_TRUE(d.error().description.contains(c.says))
+            << c.text.toStdString() << " -> " << d.error().description.toStdString();
+        EXPECT_TRUE(d.error().description.contains(QStringLiteral("(X.RPT)")));
+    }
+
+    const Result<ReportDefinition> d = loadReportDefinition(path(QStringLiteral("FList1.RPT")));
+    ASSERT_TRUE(d.ok()) << d.error().description.toStdString();
+    EXPECT_EQ(d.value().marginsMm, QMarginsF(20, 15, 20, 15));
+    EXPECT_EQ(d.value().table, QStringLiteral("EFFECTIF"));
+    ASSERT_EQ(d.value().sort.size(), 2);
+    EXPECT_TRUE(d.value().sort[0].descending);
+    EXPECT_FALSE(d.value().sort[1].descending);
+    EXPECT_TRUE(d.value().htmlTemplate.startsWith(QStringLiteral("<html><body>")));
+}
+
+TEST_F(Report, ListsTheKeptRowsSortedAndFormattedUnderTheHeader)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    const qint32 b = addClass(QStringLiteral("2AP"));
+    const qint32 benali = addPupil(a, QStringLiteral("BENALI"), QStringLiteral("Omar"));
+    addPupil(a, QStringLiteral("ZEROUAL"), QStringLiteral("Nadia"));
+    addPupil(a, QStringLiteral("BENALI"), QStringLiteral("Adam"));
+    addPupil(a, QStringLiteral("RADIE"), QStringLiteral("Sami"), QStringLiteral("12/01/2024"));
+    addPupil(b, QStringLiteral("AUTRE"), QStringLiteral("Classe"));
+    addPayment(benali, Money::fromCents(150050));
+    setHeader({QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"), QStringLiteral("-"),
+               QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste  abrégée")});
+
+    ReportCapture capture;
+    ReportControl r = control(QStringLiteral("FList1.RPT"),
+                              QStringLiteral("{Effectif.CLASSE} = ") + QString::number(a) +
+                                  QStringLiteral(" and {effectif.sortie} = '-'"));
+    ASSERT_TRUE(r.run().ok());
+    ASSERT_EQ(capture.count(), 1);
+    const auto report = capture.last();
+    EXPECT_EQ(capture.runs().first().destination, ReportDestination::Window);
+
+    const ReportData& data = report->data();
+    EXPECT_EQ(data.headerText(QStringLiteral("CH2")), QStringLiteral("École Les Oliviers"));
+    EXPECT_EQ(data.headerText(QStringLiteral("ch6")), QString());
+    ASSERT_EQ(data.rows.size(), 3);
+    // nom descending, then prenom ascending.
+    EXPECT_EQ(data.text(0, QStringLiteral("nom")), QStringLiteral("ZEROUAL"));
+    EXPECT_EQ(data.text(1, QStringLiteral("prenom")), QStringLiteral("Adam"));
+    EXPECT_EQ(data.text(2, QStringLiteral("prenom")), QStringLiteral("Omar"));
+    EXPECT_EQ(data.text(2, QStringLiteral("Total_Versem")), QStringLiteral("1 500.50"));
+
+    const QString text = report->document()->toPlainText();
+    EXPECT_TRUE(inOrder(text, {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"),
+                               QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste abrégée"),
+                               QStringLiteral("N°"), QStringLiteral("ZEROUAL"), QStringLiteral("BENALI\nAdam"),
+                               QStringLiteral("BENALI\nOmar\n1 500.50"), QStringLiteral("Total : 3")}));
+    EXPECT_FALSE(text.contains(QStringLiteral("RADIE")));
+    EXPECT_FALSE(text.contains(QStringLiteral("AUTRE")));
+    EXPECT_EQ(report->pageCount(), 1);
+}
+
+TEST_F(Report, TextsWithQuotesBracketsAndAmpersandsPrintAsTyped)
+{
+    const QString typed = QStringLiteral("<b>\"Tom\" & 'Jerry'</b> &amp; {{ch2}}");
+    setHeader({typed, QStringLiteral("l'école")});
+    addRecap(1, QStringLiteral("a<i>b</i>&c"), QStringLiteral("<script>"));
+    ReportCapture capture;
+    ASSERT_TRUE(control(QStringLiteral("FList1_A.RPT")).run().ok());
+    // The page runs right to left: marks keep the digits in order.
+    const QString text = readable(capture.last()->document()->toPlainText());
+    EXPECT_TRUE(text.contains(typed)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("l'école")));
+    EXPECT_TRUE(text.contains(QStringLiteral("a<i>b</i>&c")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<script>")));
+    EXPECT_FALSE(capture.last()->html().contains(QStringLiteral("<script>")));
+}
+
+TEST_F(Report, Recap2RowsComeInTheOrderTheyWereAdded)
+{
+    setHeader({QStringLiteral("(R)")});
+    for (const char* name : {"ZOUHIR", "AMINE", "MOURAD", "BACHIR"})
+        addRecap(0, QString::fromLatin1(name), QString());
+    ReportCapture capture;
+    ASSERT_TRUE(control(QStringLiteral("FList1_A.RPT")).run().ok());
+    const ReportData& data = capture.last()->data();
+    QStringList names;
+    for (int i = 0; i < data.rows.size(); ++i)
+        names.append(data.text(i, QStringLiteral("OBS1")));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ZOUHIR"), QStringLiteral("AMINE"), QStringLiteral("MOURAD"),
+                                  QStringLiteral("BACHIR")}));
+}
+
+TEST_F(Report, AFailedRunSaysWhyAndPrintsNothing)
+{
+    writeDefinition(QStringLiteral("Inconnu.RPT"), "[template]\n<p>{{ch1}} {{ch21}}</p>\n");
+    writeDefinition(QStringLiteral("LigneInconnue.RPT"),
+                    "[data]\nrows = Recap2\n[template]\n{{#rows}}<p>{{obs9}}</p>{{/rows}}\n");
+    writeDefinition(QStringLiteral("TriInconnu.RPT"), "[data]\nrows = Agents\nsort = salaire\n[template]\n<p>-</p>\n");
+    writeDefinition(QStringLiteral("FormatInconnu.RPT"),
+                    "[data]\nrows = Agents\n[format]\nsalaire = ###\n[template]\n<p>-</p>\n");
+    writeDefinition(QStringLiteral("TableAbsente.RPT"), "[data]\nrows = Eleves\n[template]\n<p>-</p>\n");
+    writeDefinition(QStringLiteral("SansLignes.RPT"), "[template]\n<p>{{ch1}}</p>\n");
+    writeDefinition(QStringLiteral("Abime.RPT"), "[page]\nsize = A4\n<p>{{ch1}}</p>\n");
+    writeFile(QStringLiteral("Binaire.RPT"), QByteArray("[template]\n\xff\xfe\x00", 13));
+
+    const struct {
+        QString file;
+        QString formula;
+        int number;
+        QString says;
+    } cases[] = {
+        {QStringLiteral("Absent.RPT"), QString(), rpterr::FileNotFound, QStringLiteral("introuvable : Absent.RPT")},
+        {QStringLiteral("Abime.RPT"), QString(), rpterr::BadDefinition, QStringLiteral("ligne 3")},
+        {QStringLiteral("Binaire.RPT"), QString(), rpterr::BadDefinition, QStringLiteral("UTF-8")},
+        {QStringLiteral("Inconnu.RPT"), QString(), rpterr::UnknownField, QStringLiteral("champ inconnu {{ch21}}")},
+        // Found even when Recap2 holds no row to print.
+        {QStringLiteral("LigneInconnue.RPT"), QString(), rpterr::UnknownField, QStringLiteral("{{obs9}}")},
+        {QStringLiteral("TriInconnu.RPT"), QString(), rpterr::UnknownField, QStringLiteral("champ inconnu salaire")},
+        {QStringLiteral("FormatInconnu.RPT"), QString(), rpterr::UnknownField, QStringLiteral("champ inconnu salaire")},
+        {QStringLiteral("TableAbsente.RPT"), QString(), rpterr::DataFile, QStringLiteral("Eleves est absente")},
+        {QStringLiteral("SansLignes.RPT"), QStringLiteral("{Agents.num} = 2"), rpterr::BadFormula,
+         QStringLiteral("ne liste aucune table")},
+        {QStringLiteral("FList1.RPT"), QStringLiteral("{Effectif.CLASSE} = "), rpterr::BadFormula,
+         QStringLiteral("valeur attendue")},
+        {QStringLiteral("FList1.RPT"), QStringLiteral("{Effectif.salaire} > 0"), rpterr::UnknownField,
+         QStringLiteral("champ inconnu {Effectif.salaire}")},
+    };
+    ReportCapture capture;
+    for (const auto& c : cases) {
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        const Status s = control(c.file, c.formula).run();
+        ASSERT_FALSE(s.ok()) << c.file.toStdString();
+        EXPECT_EQ(s.number(), c.number) << c.file.toStdString() << ": " << s.description().toStdString();
+        ASSERT_EQ(MessageBoxes::shown().size(), 1) << c.file.toStdString();
+        const testsupport::ShownBox& box = MessageBoxes::shown().first();
+        EXPECT_EQ(box.title, QStringLiteral("Velmora"));
+        EXPECT_EQ(box.icon, mb::Critical);
+        EXPECT_TRUE(box.text.contains(c.says)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("n'a pas été imprimé"))) << box.text.toStdString();
+    }
+    EXPECT_EQ(capture.count(), 0);
+
+    // No data file, no workspace: said too.
+    ReportControl r;
+    r.setReportFileName(QStringLiteral("FList1.RPT"));
+    MessageBoxes::answer(mb::OK);
+    EXPECT_EQ(r.run().number(), rpterr::DataFile);
+}
+
+TEST_F(Report, TheReportFileIsFoundWithoutRegardToCase)
+{
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("FList1.RPT")), path(QStringLiteral("flist1.rpt"))));
+    setHeader({QStringLiteral("(R)")});
+    ReportCapture capture;
+    EXPECT_TRUE(control(QStringLiteral("FList1.RPT")).run().ok());
+    ReportControl bare;
+    bare.setReportFileName(QStringLiteral("FLIST1.Rpt"));
+    EXPECT_EQ(bare.resolvedReportFile(), path(QStringLiteral("flist1.rpt")));
+    EXPECT_EQ(capture.count(), 1);
+}
+
+TEST_F(Report, ALongTableRepeatsItsHeadingsAndNumbersItsPages)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    for (int i = 0; i < 120; ++i)
+        addPupil(a, QStringLiteral("ELEVE%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Prénom"));
+    setHeader({QStringLiteral("(R)"), QStringLiteral("École")});
+    const QString pdf = path(QStringLiteral("liste.pdf"));
+    ReportControl r = control(QStringLiteral("FList1.RPT"), QString(), ReportDestination::File);
+    r.setPrintFileName(pdf);
+    ReportCapture capture;
+    ASSERT_TRUE(r.run().ok());
+    const auto report = capture.last();
+    EXPECT_EQ(capture.runs().first().destination, ReportDestination::File);
+    ASSERT_GE(report->pageCount(), 3);
+    QTextTable* table = firstTableWithHeader(report->document());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->format().headerRowCount(), 1);
+
+    const QString text = pdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), report->pageCount());
+    for (int p = 0; p < pages.size(); ++p) {
+        // Every page opens its part of the table with the headings, and ends
+        // with its number.
+        EXPECT_TRUE(inOrder(pages[p], {QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("Prénom"),
+                                        QStringLiteral("Versé"), QStringLiteral("ELEVE"),
+                                        QStringLiteral("Page %1 / %2").arg(p + 1).arg(pages.size())}))
+            << "page " << p + 1;
+    }
+    EXPECT_TRUE(inOrder(text, {QStringLiteral("ELEVE119"), QStringLiteral("ELEVE000"), QStringLiteral("Total : 120")}));
+}
+
+TEST_F(Report, FrenchPdfHoldsTheLinesInOrderWithItsFontsEmbedded)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    addPupil(a, QStringLiteral("DUPONT"), QStringLiteral("Élise"));
+    addPupil(a, QStringLiteral("MARTIN"), QStringLiteral("Léo"));
+    setHeader({QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"), QStringLiteral("-"),
+               QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste des élèves")});
+    const QString pdf = path(QStringLiteral("fr.pdf"));
+    ReportControl r = control(QStringLiteral("FList1.RPT"), QString(), ReportDestination::File);
+    r.setPrintFileName(pdf);
+    ASSERT_TRUE(r.run().ok());
+    const QString text = pdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(inOrder(text, {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"),
+                               QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste des élèves"),
+                               QStringLiteral("N°"), QStringLiteral("MARTIN"), QStringLiteral("Léo"),
+                               QStringLiteral("DUPONT"), QStringLiteral("Élise"), QStringLiteral("Total : 2"),
+                               QStringLiteral("Page 1 / 1")}));
+
+    const QString fonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+    if (!fonts.isEmpty()) {
+        QProcess p;
+        p.start(fonts, {pdf});
+        p.waitForFinished(30000);
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        int listed = 0;
+        for (const QString& line : lines.mid(2)) {
+            if (line.trimmed().isEmpty())
+                continue;
+            ++listed;
+            EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << "font not embedded: " << line.toStdString();
+        }
+        EXPECT_GT(listed, 0);
+    }
+}
+
+TEST_F(Report, ArabicPageRunsRightToLeftAndKeepsTheDigitsInOrder)
+{
+    setHeader({QStringLiteral("(الجزائر وسط)"), QStringLiteral("مدرسة الزيتون"), QStringLiteral("-"),
+               QStringLiteral("الـسـنـة : 2023_2024")});
+    addRecap(1, QStringLiteral("بن علي"), QStringLiteral("1 500.00"));
+    addRecap(2, QStringLiteral("زروال"), QStringLiteral("12/05/2024"));
+    const QString pdf = path(QStringLiteral("ar.pdf"));
+    ReportControl r = control(QStringLiteral("FList1_A.RPT"), QString(), ReportDestination::File);
+    r.setPrintFileName(pdf);
+    ReportCapture capture;
+    ASSERT_TRUE(r.run().ok());
+
+    // The first column stands at the right: it is the table's last.
+    QTextTable* table = firstTableWithHeader(capture.last()->document());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columns(), 3);
+    EXPECT_EQ(cellText(table, 0, 2), QStringLiteral("الرقم"));
+    EXPECT_EQ(cellText(table, 0, 0), QStringLiteral("المبلغ"));
+    EXPECT_EQ(cellText(table, 1, 1), QStringLiteral("بن علي"));
+    EXPECT_TRUE(cellText(table, 1, 2).contains(QStringLiteral("1")));
+    EXPECT_TRUE(cellText(table, 2, 0).contains(QStringLiteral("12/05/2024")));
+
+    const QString text = pdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(inOrder(text, {QStringLiteral("الجزائر وسط"), QStringLiteral("مدرسة الزيتون"),
+                               QStringLiteral("2023_2024")}));
+    EXPECT_FALSE(text.contains(QStringLiteral("2024_2023"))) << text.toStdString();
+    // Laid out left to right on the line: the amount, the name, then the number at the right.
+    EXPECT_TRUE(inOrder(text, {QStringLiteral("المبلغ"), QStringLiteral("اللقب"), QStringLiteral("الرقم"),
+                               QStringLiteral("1 500.00"), QStringLiteral("بن علي"), QStringLiteral("1"),
+                               QStringLiteral("12/05/2024"), QStringLiteral("زروال"), QStringLiteral("2"),
+                               QStringLiteral("1 / 1")}));
+}
+
+TEST_F(Report, TheSampleDefinitionsAreLaidOutAndPrint)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    addPupil(a, QStringLiteral("DUPONT"), QStringLiteral("Élise"));
+    setHeader({QStringLiteral("(R)"), QStringLiteral("École"), QStringLiteral("-"), QStringLiteral("Année : 2023_2024"),
+               QStringLiteral("Liste"), QStringLiteral("Classe :  1AP")});
+    addRecap(1, QStringLiteral("بن علي"), QStringLiteral("1 500.00"));
+    ReportCapture capture;
+    EXPECT_TRUE(control(QStringLiteral("EXEMPLE.rpt"), QStringLiteral("{Effectif.sortie} = '-'")).run().ok());
+    EXPECT_TRUE(control(QStringLiteral("Exemple_A.RPT")).run().ok());
+    ASSERT_EQ(capture.count(), 2);
+    EXPECT_TRUE(capture.runs()[0].report->document()->toPlainText().contains(QStringLiteral("DUPONT")));
+    EXPECT_TRUE(capture.runs()[1].report->definition().rightToLeft);
+    EXPECT_TRUE(capture.runs()[1].report->document()->toPlainText().contains(QStringLiteral("بن علي")));
+}
+
+}  // namespace
