@@ -1,0 +1,27 @@
+#include "frame/region.h"
+
+#include "platform/msgbox.h"
+#include "platform/program_folder.h"
+#include "platform/sequential_file.h"
+#include "shared/etat.h"
+#include "shared/messages.h"
+
+namespace mb = platform::mb;
+
+void sauve_region(int choisi)
+{
+    EtatPartage& e = etat();
+    if (choisi == e.index_direction)
+        return;
+    platform::SequentialWriter ecrit;
+    ecrit.writeInteger(choisi);
+    const platform::Status sauve =
+        ecrit.save(platform::inProgramFolder(QStringLiteral("A_Region.TXT")));
+    if (!sauve.ok()) {
+        platform::MsgBox(texte_erreur(sauve.error()), mb::Exclamation, QStringLiteral("Velmora"));
+        return;
+    }
+    e.index_direction = choisi;
+    platform::MsgBox(QStringLiteral("Sauvegarde effectuée avec succès"), mb::Information,
+                     QStringLiteral("Velmora"));
+}

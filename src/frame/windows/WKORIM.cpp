@@ -1,0 +1,625 @@
+#include "frame/windows/WKORIM.h"
+
+#include "frame/commandes.h"
+#include "frame/environnement.h"
+#include "frame/windows/controles_cadre.h"
+#include "platform/number_text.h"
+#include "platform/windows/twips.h"
+#include "shared/etat.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSet>
+
+namespace {
+
+struct Legende {
+    const char* fr;
+    const char* ar;
+};
+
+struct Menu {
+    const char* nom;
+    const char* parent;  // nullptr: the menu bar
+    const char* fr;
+    const char* ar;
+};
+
+const Legende legendesIcones[] = {
+    {"Recherche", "بـحـث"},
+    {"Classes", "أقـسام"},
+    {"Nouveau", "جـديـد"},
+    {"Dossiers", "مـلـفات"},
+    {"Frais de scolarité", "النفقات"},
+    {"Quitter", "مـغادرة"},
+    {"Caisse", "الحوصلة"},
+    {"Listes", "القوائم"},
+    {"Ar/Fr", "ع / ف"},
+};
+const Menu menusFenetre[] = {
+    {"mnu_Dossier", nullptr, "Dossiers", "مـلـفـات"},
+    {"mnu_passages", "mnu_Dossier", "Passages", "إنـتـقال"},
+    {"mnu_radiation", "mnu_Dossier", "Radier un élève", "فـصـل مـلـمـيـذ"},
+    {"MNU_Reint", "mnu_Dossier", " réintégration", " إسـتـرجـاد"},
+    {"m_Imp", "mnu_Dossier", "Import de WKORIM", " غسـتـرجـاع من كـوريـم "},
+    {"mnu_annee_scolaire", "mnu_Dossier", "Année scolaire", "الـسـنـة"},
+    {"mnu_cloturer", "mnu_annee_scolaire", "Clôturer l'année en cours", "غـلـق الـسـنـة"},
+    {"mnu_annule", "mnu_annee_scolaire", "Annuler la dernière clôture", "إلـغـاء الغلق الأخـيـر"},
+    {"mnu_autreannee", "mnu_annee_scolaire", "Visualiser une autre année", "مـعايـنة سـنة أخـرى"},
+    {"mnu_v", "mnu_Dossier", "Vérrouillage", "كلمة السر"},
+    {"mnu_R_Alger", "mnu_Dossier", "Région 'Alger'", " ناحية الجزائر"},
+    {"mnu_arch1", "mnu_Dossier", "Archiver la base", " تـخزين القاعدة"},
+    {"mnu_arch2", "mnu_Dossier", "Importer la base", " استرجاع القاعدة"},
+    {"mnu_rpare", "mnu_Dossier", "Réparer la base", "تصليح القاعدة"},
+    {"mnu_cancel", "mnu_Dossier", "Quitter", "مغادرة"},
+    {"mnu_saisies", nullptr, "Mouvements", "إلـتـقاط"},
+    {"mnu_classes", "mnu_saisies", "Classes", "أقـسام"},
+    {"mnu_effectif", "mnu_saisies", "Efectifs", "تـلامـيـذ"},
+    {"mnu_insc", "mnu_effectif", "Inscriptions", "تـسـجـيـل"},
+    {"mnu_maj", "mnu_effectif", "Dossiers", "مـلـفـات"},
+    {"mnu_list", "mnu_effectif", "Listes", "قـوائـم"},
+    {"mnu_r_rap", "mnu_effectif", "Recherche rapide", "بـحـث سـريـع"},
+    {"mnu_Aides", "mnu_saisies", "Frais de scolarité", "نـفـقات الـتـمـدرس"},
+    {"mnu_Av", "mnu_saisies", "Avances", "تـسـبـيـق"},
+    {"MP1", "mnu_saisies", "Charges et agents divers", "نـفـقـات مـخـتـلـفـة"},
+    {"M_Nouv", "MP1", "Nouveaux", "جـديـد"},
+    {"m_Dossier", "MP1", "Listes", "قـوائـم"},
+    {"mnu_recette", "mnu_saisies", "Recettes/Dépenses", "مـداخيل و نفقات"},
+    {"mnu_ecran", nullptr, "Résolution d'écran", "حـجـم الـشاشـة"},
+    {"R0", "mnu_ecran", "Résolution d'origine", "حـجـم اصـلي"},
+    {"R1", "mnu_ecran", "Petite résolution", "حـجـم صـغـيـر"},
+    {"R2", "mnu_ecran", "Grande résolution", "حـجـم كـبـيـر"},
+    {"mnu_apr", nullptr, ".. ? ..", ".. ? .."},
+    {"Mnu_chm", "mnu_apr", "Présentation succincte", "   حـول  الـبـرنـامـج "},
+    {"Auteur", "mnu_apr", "A propos . . .", " حـول  الـمـنـجـز  "},
+};
+
+// The old form's size, that of its background picture.
+constexpr int largeurForme = 15375;
+constexpr int hauteurForme = 10935;
+
+struct PlaceIcone {
+    QRect icone, imge, label;
+    const char* image;
+    const char* commande;
+};
+
+const PlaceIcone placesIcones[] = {
+    {{10800, 4560, 855, 855},
+     {10680, 4440, 1095, 1095},
+     {10560, 6000, 1455, 375},
+     "recherche",
+     "mnu_r_rap"},
+    {{2160, 480, 495, 375},
+     {2040, 240, 735, 615},
+     {1800, 1200, 1215, 375},
+     "classes",
+     "mnu_classes"},
+    {{3840, 480, 375, 375}, {3720, 240, 615, 615}, {3360, 1200, 1455, 375}, "nouveau", "mnu_insc"},
+    {{5880, 480, 495, 375}, {5760, 240, 735, 615}, {5640, 1200, 1215, 375}, "dossiers", "mnu_maj"},
+    {{10200, 480, 375, 375}, {10080, 360, 615, 615}, {9360, 1200, 2175, 375}, "frais", "mnu_Aides"},
+    {{14040, 480, 585, 465},
+     {13920, 360, 825, 705},
+     {13680, 1200, 1215, 375},
+     "fermer",
+     "mnu_cancel"},
+    {{12120, 480, 495, 495},
+     {12000, 360, 735, 735},
+     {11880, 1200, 975, 375},
+     "caisse",
+     "mnu_recette"},
+    {{8040, 480, 375, 375}, {7920, 360, 615, 615}, {7680, 1200, 975, 375}, "listes", "mnu_list"},
+    {{600, 480, 495, 375},
+     {480, 360, 735, 615},
+     {240, 1200, 1215, 375},
+     "langue",
+     "bascule_langue"},
+};
+
+// The nine year-bound menus: greyed out while an earlier year is viewed.
+const char* const menusAnneeOuverte[] = {"mnu_passages", "mnu_radiation", "MNU_Reint",
+                                         "m_Imp",        "mnu_v",         "mnu_cloturer",
+                                         "mnu_annule",   "mnu_arch1",     "mnu_arch2"};
+
+const QColor rougeFonce(192, 0, 0);
+const QColor jaune(255, 255, 0);
+
+QString u8(const char* texte)
+{
+    return QString::fromUtf8(texte);
+}
+
+void fond_opaque(QLabel* label, bool opaque)
+{
+    label->setAutoFillBackground(opaque);
+}
+
+void bordure(QLabel* label, bool on)
+{
+    label->setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+    label->setLineWidth(1);
+}
+
+}  // namespace
+
+WKORIM::WKORIM(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("WKORIM"));
+    // Without a border and over the whole screen; the task bar entry is kept,
+    // so that the window can be found again under another program.
+    setWindowFlag(Qt::FramelessWindowHint);
+    surface_ = new QWidget(this);
+    surface_->setObjectName(QStringLiteral("surface"));
+    surface_->setAutoFillBackground(true);
+    QPalette blanc = surface_->palette();
+    blanc.setColor(QPalette::Window, Qt::white);
+    surface_->setPalette(blanc);
+    setCentralWidget(surface_);
+    zone_ = new QWidget(surface_);
+    zone_->setObjectName(QStringLiteral("zone"));
+    for (QWidget* w : {surface_, zone_}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+
+    construit_controles();
+    construit_menus();
+    definit_affichage([this](qint32 largeur, qint32 hauteur) { prend_taille(largeur, hauteur); });
+    dispose();
+}
+
+WKORIM::~WKORIM()
+{
+    definit_affichage({});
+}
+
+template <class T>
+T* WKORIM::place(T* controle, int gauche, int haut, int largeur, int hauteur)
+{
+    places_.append({controle, QRect(gauche, haut, largeur, hauteur)});
+    controle->setMouseTracking(true);
+    controle->installEventFilter(this);
+    return controle;
+}
+
+void WKORIM::construit_controles()
+{
+    Image2_0 =
+        place(new ImageCadre(QStringLiteral("Image2_0"), zone_), 0, 0, largeurForme, hauteurForme);
+    Image2_0->setSource(QStringLiteral("fond"));
+
+    const struct {
+        const char* nom;
+        QRect r;
+        FormeCadre::Forme forme;
+    } formes[] = {
+        {"Shape1_0", {120, 120, 15135, 1575}, FormeCadre::Rectangle},
+        {"Shape1_2", {120, 1800, 6375, 8895}, FormeCadre::Rectangle},
+        {"Shape1_3", {6600, 1800, 8655, 8895}, FormeCadre::Rectangle},
+        {"Shape1_1", {9360, 4080, 3735, 1815}, FormeCadre::Cercle},
+        {"Shape1_10", {120, 8640, 6375, 2055}, FormeCadre::Rectangle},
+    };
+    for (const auto& f : formes)
+        place(new FormeCadre(u8(f.nom), f.forme, zone_), f.r.x(), f.r.y(), f.r.width(),
+              f.r.height());
+
+    Image2_1 = place(new ImageCadre(QStringLiteral("Image2_1"), zone_), 360, 2040, 5895, 6375);
+    Image2_1->setSource(QStringLiteral("ecole"));
+    Image1 = place(new ImageCadre(QStringLiteral("Image1"), zone_), 8160, 9360, 6015, 1215);
+    Image1->setSource(QStringLiteral("bandeau"));
+
+    for (int i = 0; i < 9; ++i) {
+        const PlaceIcone& p = placesIcones[i];
+        icone[i] = place(new ImageCadre(QStringLiteral("icone_%1").arg(i), zone_), p.icone.x(),
+                         p.icone.y(), p.icone.width(), p.icone.height());
+        icone[i]->setSource(u8(p.image));
+        icone[i]->setCursor(Qt::PointingHandCursor);
+    }
+    for (int i = 0; i < 9; ++i) {
+        const PlaceIcone& p = placesIcones[i];
+        Imge[i] = place(new ImageCadre(QStringLiteral("Imge_%1").arg(i), zone_), p.imge.x(),
+                        p.imge.y(), p.imge.width(), p.imge.height());
+        Imge[i]->setSource(u8(p.image));
+        Imge[i]->setCursor(Qt::PointingHandCursor);
+        Imge[i]->setVisible(i == 6);
+    }
+    for (int i = 0; i < 9; ++i) {
+        const PlaceIcone& p = placesIcones[i];
+        QLabel* l =
+            place(new QLabel(zone_), p.label.x(), p.label.y(), p.label.width(), p.label.height());
+        l->setObjectName(QStringLiteral("Label4_%1").arg(i));
+        l->setAlignment(Qt::AlignCenter);
+        l->setCursor(Qt::PointingHandCursor);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, rougeFonce);
+        pal.setColor(QPalette::Window, jaune);
+        l->setPalette(pal);
+        police_label(l, QStringLiteral("Comic Sans MS"), i == 0 ? 12 : 9.75, true);
+        ecrit_label(l, u8(legendesIcones[i].fr));
+        Label4[i] = l;
+    }
+
+    auto texte = [this](const QString& nom, int g, int h, int l, int ht) {
+        QLabel* label = place(new QLabel(zone_), g, h, l, ht);
+        label->setObjectName(nom);
+        label->setAlignment(Qt::AlignCenter);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, rougeFonce);
+        pal.setColor(QPalette::Window, jaune);
+        label->setPalette(pal);
+        police_label(label, QStringLiteral("MS Sans Serif"), 13.5, true);
+        return label;
+    };
+    Label3_0 = texte(QStringLiteral("Label3_0"), 360, 8760, 5895, 375);
+    Label3_1 = texte(QStringLiteral("Label3_1"), 360, 9240, 5895, 375);
+    Label12_0 = texte(QStringLiteral("Label12_0"), 1680, 9720, 2895, 375);
+    Label12_1 = texte(QStringLiteral("Label12_1"), 1680, 10200, 2895, 375);
+    Label3_3 = texte(QStringLiteral("Label3_3"), 4560, 6360, 5895, 375);
+    fond_opaque(Label3_3, true);
+    Label3_3->setCursor(Qt::PointingHandCursor);
+    Label3_3->hide();
+    Label3_5 = texte(QStringLiteral("Label3_5"), 8880, 8520, 4935, 615);
+    police_label(Label3_5, QStringLiteral("Comic Sans MS"), 18, true, true);
+    ecrit_label(Label3_5, QStringLiteral("Nos autres logiciels"));
+    Label3_5->setCursor(Qt::PointingHandCursor);
+    // Borders of the design, until the first reset of the highlights.
+    for (QLabel* l : {Label3_0, Label3_3, Label3_5, Label12_0, Label12_1}) bordure(l, true);
+
+    Shape1_11 =
+        place(new FormeCadre(QStringLiteral("Shape1_11"), FormeCadre::RectangleArrondi, zone_),
+              8880, 8520, 4935, 615);
+    Shape1_11->hide();
+}
+
+QMenu* WKORIM::sous_menu(QWidget* parent, const QString& nom)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(nom);
+    menu->menuAction()->setObjectName(nom);
+    sousMenus_.insert(nom, menu);
+    menus_.insert(nom, menu->menuAction());
+    return menu;
+}
+
+QAction* WKORIM::entree(QMenu* menu, const QString& nom)
+{
+    auto* action = new QAction(menu);
+    action->setObjectName(nom);
+    menu->addAction(action);
+    menus_.insert(nom, action);
+    connect(action, &QAction::triggered, this, [this, nom] { commande(nom); });
+    return action;
+}
+
+void WKORIM::construit_menus()
+{
+    QMenuBar* barre = menuBar();
+    barre->setObjectName(QStringLiteral("menus"));
+    QSet<QString> parents;
+    for (const Menu& m : menusFenetre)
+        if (m.parent)
+            parents.insert(u8(m.parent));
+    for (const Menu& m : menusFenetre) {
+        const QString nom = u8(m.nom);
+        if (!m.parent) {
+            barre->addMenu(sous_menu(barre, nom));
+        } else if (parents.contains(nom)) {
+            QMenu* parent = sousMenus_.value(u8(m.parent));
+            parent->addMenu(sous_menu(parent, nom));
+        } else {
+            entree(sousMenus_.value(u8(m.parent)), nom);
+        }
+        legende(nom, u8(m.fr));
+    }
+    for (const char* r : {"R0", "R1", "R2"}) menus_.value(u8(r))->setCheckable(true);
+    menus_.value(QStringLiteral("mnu_R_Alger"))->setVisible(false);
+}
+
+void WKORIM::legende(const QString& nom, const QString& texte)
+{
+    QAction* action = menus_.value(nom);
+    if (QMenu* menu = sousMenus_.value(nom))
+        menu->setTitle(texte);
+    else if (action)
+        action->setText(texte);
+}
+
+void WKORIM::police_label(QLabel* label, const QString& nom, double points, bool gras,
+                          bool souligne)
+{
+    label->setProperty("police", nom);
+    label->setProperty("points", points);
+    label->setProperty("gras", gras);
+    label->setProperty("souligne", souligne);
+    applique_police(label);
+}
+
+void WKORIM::applique_police(QLabel* label)
+{
+    QFont f =
+        police(label->property("police").toString(),
+               label->property("points").toDouble() * echelle_, label->property("gras").toBool());
+    f.setUnderline(label->property("souligne").toBool());
+    ajuste_police(label, f);
+}
+
+void WKORIM::ecrit_label(QLabel* label, const QString& texte)
+{
+    label->setText(texte);
+    applique_police(label);
+}
+
+void WKORIM::dispose()
+{
+    const QSize forme = platform::twipsSize(largeurForme, hauteurForme);
+    const QSize dispo = surface_->size();
+    echelle_ = dispo.isEmpty() ? 1.0
+                               : qMin(double(dispo.width()) / forme.width(),
+                                      double(dispo.height()) / forme.height());
+    const QSize taille(qRound(forme.width() * echelle_), qRound(forme.height() * echelle_));
+    zone_->setGeometry(
+        QRect(QPoint((dispo.width() - taille.width()) / 2, (dispo.height() - taille.height()) / 2),
+              taille));
+    auto px = [this](int twips) {
+        return qRound(twips / double(platform::twipsPerPixel) * echelle_);
+    };
+    for (const auto& [controle, twips] : std::as_const(places_)) {
+        if (!controle)
+            continue;
+        controle->setGeometry(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+        if (auto* label = qobject_cast<QLabel*>(controle.data());
+            label && label->property("police").isValid())
+            applique_police(label);
+    }
+}
+
+void WKORIM::actualise_fenetre()
+{
+    EtatPartage& e = etat();
+    const bool arabe = e.langue == 1;
+    const int annee = e.annee_courante;
+    ecrit_label(Label12_0,
+                arabe ? platform::Str(annee + 1) + QLatin1Char('/') + platform::Str(annee)
+                      : platform::Str(annee) + QLatin1Char('/') + platform::Str(annee + 1));
+    ecrit_label(Label12_1,
+                platform::Str(e.nombre_classes) +
+                    (arabe ? QStringLiteral("  الأقـسام ") : QStringLiteral("  Divisions")));
+    ecrit_label(Label3_0, arabe ? e.nom_ecole_ar : e.nom_ecole);
+    ecrit_label(Label3_1, arabe ? e.nom_ecole2_ar : e.nom_ecole2);
+    if (e.direction_visible == 1)
+        affiche_direction();
+    e.titre_fenetre = QStringLiteral("Velmora  -  Version X.32  Révisée au : ") + e.date_revision;
+    setWindowTitle(e.titre_fenetre);
+
+    if (e.annee_ouverte == 0 || e.annee_ouverte == 1) {
+        for (const char* nom : menusAnneeOuverte)
+            menus_.value(u8(nom))->setEnabled(e.annee_ouverte == 1);
+    }
+
+    // Captions are French only for -1: a language of 0 gives Arabic menus.
+    const bool francais = e.langue == -1;
+    for (int i = 0; i < 9; ++i) {
+        if (francais) {
+            Label4[i]->setProperty("police", QStringLiteral("Comic Sans MS"));
+        } else {
+            Label4[i]->setProperty("police", QStringLiteral("MS Sans Serif"));
+            Label4[i]->setProperty("points", 12.0);
+        }
+        ecrit_label(Label4[i], u8(francais ? legendesIcones[i].fr : legendesIcones[i].ar));
+    }
+    for (const Menu& m : menusFenetre) {
+        if (!francais && qstrcmp(m.nom, "mnu_apr") == 0)
+            continue;
+        legende(u8(m.nom), u8(francais ? m.fr : m.ar));
+    }
+    marque_resolution();
+}
+
+void WKORIM::affiche_direction()
+{
+    const EtatPartage& e = etat();
+    const int d = e.index_direction >= 1 && e.index_direction <= 3 ? e.index_direction : 1;
+    QString texte;
+    if (e.langue == 1) {
+        static const char* const ar[] = {"لـشرق ولايـة الـجزائر", "لـغرب ولايـة الـجزائر",
+                                         "لـوسط ولايـة الـجزائر"};
+        texte = QStringLiteral("  مـديـريـة  الـتـربـية  ") + u8(ar[d - 1]);
+    } else {
+        static const char* const fr[] = {"Est", "Ouest", "Centre"};
+        texte = QStringLiteral(" Direction de l'éducation d'Alger ") + u8(fr[d - 1]);
+    }
+    ecrit_label(Label3_3, texte);
+}
+
+void WKORIM::efface_survol()
+{
+    for (int i = 0; i < 9; ++i) {
+        Imge[i]->hide();
+        icone[i]->show();
+        surligne_label4(i, false);
+    }
+    Shape1_11->hide();
+    for (QLabel* l : {Label12_0, Label12_1, Label3_0, Label3_1, Label3_3, Label3_5})
+        bordure(l, false);
+    fond_opaque(Label3_5, false);
+}
+
+void WKORIM::surligne_label4(int i, bool on)
+{
+    bordure(Label4[i], on);
+    fond_opaque(Label4[i], on);
+}
+
+void WKORIM::montre_direction(bool visible)
+{
+    Label3_3->setVisible(visible);
+    menus_.value(QStringLiteral("mnu_R_Alger"))->setVisible(visible);
+}
+
+void WKORIM::applique_ecran()
+{
+    QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize taille = ecran ? ecran->size() : QSize();
+    initialise_resolution(taille.width(), taille.height());
+    marque_resolution();
+    applique_fichier_ecran();
+    marque_resolution();
+}
+
+void WKORIM::marque_resolution()
+{
+    const EtatPartage& e = etat();
+    menus_.value(QStringLiteral("R0"))->setChecked(e.ecran_origine == 1);
+    menus_.value(QStringLiteral("R1"))->setChecked(e.ecran_1024 == 1);
+    menus_.value(QStringLiteral("R2"))->setChecked(e.ecran_800 == 1);
+}
+
+void WKORIM::prend_taille(qint32 largeur, qint32 hauteur)
+{
+    const EtatPartage& e = etat();
+    QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect tout = ecran ? ecran->geometry() : QRect(0, 0, largeur, hauteur);
+    if (largeur == e.largeur_origine && hauteur == e.hauteur_origine)
+        setGeometry(tout);
+    else
+        setGeometry(QRect(tout.topLeft(), QSize(largeur, hauteur)));
+}
+
+void WKORIM::definit_commandes(std::function<bool(const QString&)> commandes)
+{
+    commandes_ = std::move(commandes);
+}
+
+void WKORIM::definit_fin_de_travail(std::function<bool()> fin)
+{
+    fin_ = std::move(fin);
+}
+
+void WKORIM::commande(const QString& nom)
+{
+    if (commandes_ && commandes_(nom))
+        return;
+    if (execute_commande(nom, [this] { actualise_fenetre(); }))
+        return;
+    if (nom == QLatin1String("bascule_langue")) {
+        bascule_langue();
+    } else if (nom == QLatin1String("R0")) {
+        choisit_resolution_origine();
+        marque_resolution();
+    } else if (nom == QLatin1String("R1")) {
+        choisit_resolution_1024();
+        marque_resolution();
+    } else if (nom == QLatin1String("R2")) {
+        choisit_resolution_800();
+        marque_resolution();
+    } else if (nom == QLatin1String("mnu_cancel")) {
+        close();  // the quit sequence runs as for any close
+    }
+}
+
+void WKORIM::bascule_langue()
+{
+    EtatPartage& e = etat();
+    e.langue = -e.langue;
+    actualise_fenetre();
+}
+
+void WKORIM::closeEvent(QCloseEvent* event)
+{
+    if (fin_ && !fin_()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool WKORIM::eventFilter(QObject* watched, QEvent* event)
+{
+    // A control keeps its mouse events: passed on to the surface below, a
+    // move would reset the highlight it just set.
+    const bool controle = watched != surface_ && watched != zone_;
+    switch (event->type()) {
+        case QEvent::Resize:
+            if (watched == surface_)
+                dispose();
+            break;
+        case QEvent::MouseMove:
+            survole(watched);
+            return controle;
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                appuye_ = watched;
+            return controle;
+        case QEvent::MouseButtonRelease: {
+            auto* souris = static_cast<QMouseEvent*>(event);
+            auto* w = qobject_cast<QWidget*>(watched);
+            const bool clic = souris->button() == Qt::LeftButton && appuye_ == watched && w &&
+                              w->rect().contains(souris->position().toPoint());
+            if (souris->button() == Qt::LeftButton)
+                appuye_ = nullptr;
+            if (clic)
+                clique(watched);
+            return controle;
+        }
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void WKORIM::survole(QObject* controle)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (controle == icone[i]) {
+            Imge[i]->show();
+            icone[i]->hide();
+            surligne_label4(i, true);
+            return;
+        }
+        if (controle == Label4[i]) {
+            Imge[i]->show();
+            surligne_label4(i, true);
+            return;
+        }
+        if (controle == Imge[i])
+            return;
+    }
+    if (controle == Image1 || controle == Image2_1) {
+        static_cast<ImageCadre*>(controle)->setBordure(true);
+    } else if (controle == Image2_0) {
+        Image1->setBordure(false);
+        Image2_1->setBordure(false);
+        efface_survol();
+    } else if (controle == surface_ || controle == zone_) {
+        efface_survol();
+    } else if (controle == Label3_3) {
+        bordure(Label3_3, true);
+        fond_opaque(Label3_3, true);
+    } else if (controle == Label3_5) {
+        bordure(Label3_5, true);
+        fond_opaque(Label3_5, true);
+        Shape1_11->show();
+    }
+}
+
+void WKORIM::clique(QObject* controle)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (controle == icone[i] || controle == Imge[i] || controle == Label4[i]) {
+            commande(u8(placesIcones[i].commande));
+            return;
+        }
+    }
+    if (controle == Image1 || controle == Image2_1)
+        commande(QStringLiteral("Auteur"));
+    else if (controle == Label3_3)
+        commande(QStringLiteral("mnu_R_Alger"));
+    else if (controle == Label3_5)
+        commande(QStringLiteral("Label3_5"));
+}
