@@ -1,6 +1,12 @@
+#include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
 #include "frame/windows/WKORIM.h"
 #include "frame/windows/fenetres_cadre.h"
+#include "frame/windows/fenetres_verrou.h"
+#include "platform/seams.h"
 #include "platform/windows/desktop.h"
+#include "platform/windows/report_preview.h"
+#include "years/windows/Mecano.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -10,14 +16,22 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     platform::installDesktopSeams();
+    platform::installReportPreview();
+    // An immediate end still closes the year database cleanly.
+    platform::setEndCleanup([] { (void)ferme_base(); });
+
     enregistre_fenetres_cadre();
+    enregistre_fenetres_verrou();
+    enregistre_fenetres_annees();
 
     WKORIM window;
-    // The main window fills the screen without a border, until R_Ecran.TXT
-    // asks for another size.
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    window.applique_ecran();
-    window.actualise_fenetre();
+    window.definit_fin_de_travail([] { return Form_QueryUnload() == Sortie::Terminee; });
+    Form_Load(FenetreDemarrage{
+        [&window](bool visible) { window.montre_direction(visible); },
+        [&window] { window.applique_ecran(); },
+        [&window] { window.actualise_fenetre(); },
+    });
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,188 @@
+#include "frame/demarrage.h"
+
+#include "frame/configuration.h"
+#include "frame/connexion_annee.h"
+#include "frame/environnement.h"
+#include "frame/parametres.h"
+#include "frame/secrets.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/program_folder.h"
+#include "platform/seams.h"
+#include "platform/single_instance.h"
+#include "platform/window_registry.h"
+#include "shared/etat.h"
+#include "shared/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using platform::MsgBox;
+using platform::Result;
+using platform::Status;
+namespace mb = platform::mb;
+namespace attr = platform::attr;
+
+namespace {
+
+void erreur_fatale()
+{
+    MsgBox(QStringLiteral("Erreur Fatale ! ! !"), mb::Critical, etat().titre_fenetre);
+    platform::endProgram();
+}
+
+// A failure the sequence has no answer for: said, then the end.
+void fin_sur_erreur(const platform::Error& e)
+{
+    MsgBox(texte_erreur(e), mb::Critical, QStringLiteral("***  Velmora  ***"));
+    platform::endProgram();
+}
+
+// The folder under its first spelling when no spelling of it exists yet.
+void cree_dossier(const QString& nom)
+{
+    const QString chemin = platform::inProgramFolder(nom);
+    if (existe_fichier(chemin, attr::Folder) && QFileInfo(chemin).isDir())
+        return;
+    if (Status s = platform::Files::makeFolder(QDir(platform::programFolder()).filePath(nom)); !s.ok())
+        fin_sur_erreur(s.error());
+}
+
+void prepare_environnement()
+{
+    fixe_formats_regionaux();
+    cree_dossier(QStringLiteral("Photos"));
+    cree_dossier(QStringLiteral("ARCHIVES"));
+    etat().fichier_config = platform::inProgramFolder(QStringLiteral("Velmora.cfg"));
+    // The installation's key stands beside the files the engine needs.
+    for (const char* nom : {"Velmora.cfg", "Velmora_0.mdb", "system.mdw", fichier_secrets}) {
+        if (!existe_fichier(platform::inProgramFolder(QString::fromLatin1(nom)), attr::Normal))
+            erreur_fatale();
+    }
+}
+
+void ouvre_espace_travail()
+{
+    if (existe_fichier(fichier_parametres(), attr::Normal)) {
+        lit_parametres();
+    } else if (Status s = parametres_par_defaut(); !s.ok()) {
+        MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("Velmora"));
+    }
+    if (Status s = prepare_espace(); !s.ok())
+        fin_sur_erreur(s.error());
+}
+
+void lit_annees()
+{
+    EtatPartage& e = etat();
+    Result<platform::Database> controle = e.espace.openDatabase(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")));
+    if (!controle.ok())
+        fin_sur_erreur(controle.error());
+    e.base_annee = controle.value();
+    Result<platform::Recordset> ini = e.base_annee.openQuery(QStringLiteral("select * from INI order by annee"));
+    if (!ini.ok())
+        fin_sur_erreur(ini.error());
+    e.requete_ini = ini.value();
+    if (e.requete_ini.eof()) {
+        // The first initialisation makes the first year, or ends the program.
+        e.fichier_annee.clear();
+        platform::showWindow(QStringLiteral("F_Init"));
+        e.requete_ini = {};
+        (void)e.base_annee.close();
+        e.base_annee = {};
+        if (e.fichier_annee.isEmpty())
+            platform::endProgram();
+        return;
+    }
+    e.requete_ini.moveLast();
+    e.annee_courante = e.requete_ini.value(QStringLiteral("annee")).toInt();
+    e.nombre_classes = e.requete_ini.value(QStringLiteral("Nb_Classes")).toInt();
+    e.fichier_annee = nom_fichier_annee(e.annee_courante);
+    e.requete_ini = {};
+    if (Status s = e.base_annee.close(); !s.ok())
+        fin_sur_erreur(s.error());
+    e.base_annee = {};
+}
+
+}  // namespace
+
+void Form_Load(const FenetreDemarrage& fenetre)
+{
+    if (!platform::acquireSingleInstance(platform::programFolder()))
+        platform::endProgram();
+    EtatPartage& e = etat();
+    e.date_revision = QStringLiteral("09/04/2023");
+    prepare_environnement();
+    ouvre_espace_travail();
+    lit_annees();
+    if (Status s = charge_configuration(); !s.ok())
+        fin_sur_erreur(s.error());
+    e.annee_ouverte = 1;
+
+    const bool alger = e.region.trimmed().toUpper() == QStringLiteral("ALGER");
+    e.direction_visible = alger ? 1 : 0;
+    if (fenetre.montre_direction)
+        fenetre.montre_direction(alger);
+    if (fenetre.applique_ecran) {
+        fenetre.applique_ecran();
+    } else {
+        initialise_resolution(1024, 768);
+        applique_fichier_ecran();
+    }
+
+    ouvre_base_annee();
+    if (!e.base_annee.isOpen()) {
+        // Left without repair: the program cannot run without its year.
+        MsgBox(QStringLiteral("La base de données de l'année n'est pas ouverte : fin du programme."),
+               mb::Critical, QStringLiteral("***  Velmora  ***"));
+        platform::endProgram();
+    }
+    recompte_effectifs();
+    if (fenetre.actualise)
+        fenetre.actualise();
+    if (CTRL_Imprimante() == -1)
+        MsgBox(QStringLiteral("Aucune imprimante installée"), mb::Critical, QStringLiteral("ATTENTION"));
+}
+
+Status copie_archive()
+{
+    const EtatPartage& e = etat();
+    const QString dossier = platform::inProgramFolder(QStringLiteral("ARCHIVES"));
+    const QString nom = QFileInfo(nom_fichier_annee(e.annee_courante)).fileName();
+    const QString cible = platform::findName(dossier, nom);
+    if (platform::Files::exists(cible, attr::Normal)) {
+        Result<int> a = platform::Files::attributes(cible);
+        if (!a.ok())
+            return a.error();
+        if (a.value() != attr::Normal && a.value() != attr::Archive) {
+            if (Status s = platform::Files::setAttributes(cible, attr::Normal); !s.ok())
+                return s;
+        }
+    }
+    return platform::Files::copy(e.fichier_annee, cible);
+}
+
+Sortie Form_QueryUnload()
+{
+    if (Status s = sauve_parametres(); !s.ok())
+        MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("Velmora"));
+    if (MsgBox(QStringLiteral("Veuiller Confirmer Fin de Travail !!"), mb::YesNo | mb::Question,
+               QStringLiteral("Velmora")) != mb::Yes)
+        return Sortie::Annulee;
+    ferme_base_ou_quitte();
+
+    Status s;
+    if (etat().annee_ouverte == 1)
+        s = copie_archive();
+    if (s.ok())
+        s = sauve_fichier_ecran();
+    if (s.ok())
+        s = sauve_signature();
+    if (s.ok()) {
+        restaure_resolution();
+    } else if (s.number() != platform::err::PermissionDenied) {
+        MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("Velmora"));
+    }
+    platform::releaseSingleInstance();
+    return Sortie::Terminee;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// The start-up and the quit of the program, run by the main window. What they
+// ask of the window itself comes through these hooks, so the sequences are
+// plain procedures that tests run in a temporary program folder.
+
+#include "platform/error.h"
+
+#include <functional>
+
+struct FenetreDemarrage {
+    std::function<void(bool)> montre_direction;  // directorate label and region menu
+    std::function<void()> applique_ecran;        // the screen measured, R_Ecran.TXT applied
+    std::function<void()> actualise;             // actualise_fenetre
+};
+
+// The start-up sequence. Ends the program itself where the sequence says so
+// (second copy, missing file, refused password, missing year file, ...).
+void Form_Load(const FenetreDemarrage& fenetre);
+
+enum class Sortie { Annulee, Terminee };
+// The quit sequence: the settings are saved, the user confirms, the year
+// database is closed and archived, the state files written. Annulee when the
+// user does not confirm: the program runs on. Terminee: the program must end.
+Sortie Form_QueryUnload();
+
+// The archive copy of the quit: the open year file into ARCHIVES, replacing
+// the previous copy of the same year, also a read-only one.
+platform::Status copie_archive();
