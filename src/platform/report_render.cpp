@@ -8,10 +8,12 @@
 #include <QBuffer>
 #include <QDate>
 #include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -403,6 +405,7 @@ void setPage(const ReportDefinition& d, QPagedPaintDevice* device)
 std::unique_ptr<QTextDocument> buildDocument(const ReportDefinition& d, const QString& html, QPaintDevice* device)
 {
     auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
     doc->documentLayout()->setPaintDevice(device);
     doc->setDocumentMargin(0);
     QFont font(d.fontFamily);
@@ -413,12 +416,36 @@ std::unique_ptr<QTextDocument> buildDocument(const ReportDefinition& d, const QS
         option.setTextDirection(Qt::RightToLeft);
         doc->setDefaultTextOption(option);
     }
-    doc->setHtml(html);
+    if (d.rightToLeft) {
+        // Qt gives every block under <body> the body's direction, left to
+        // right unless the body says otherwise.
+        static const QRegularExpression body(QStringLiteral("<body(?![^>]*\\bdir\\s*=)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QString rtl = html;
+        rtl.replace(body, QStringLiteral("<body dir=\"rtl\""));
+        doc->setHtml(rtl);
+    } else {
+        doc->setHtml(html);
+    }
     if (d.rightToLeft) {
         QList<QTextTable*> tables;
         collectTables(doc->rootFrame(), tables);
+        // One edit block: the layout runs once, not after every moved cell.
+        QTextCursor block(doc.get());
+        block.beginEditBlock();
         for (QTextTable* t : std::as_const(tables))
             mirrorTable(t);
+        block.endEditBlock();
+        // A template without <body> leaves the direction to each block.
+        QTextCursor cursor(doc.get());
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().layoutDirection() != Qt::LayoutDirectionAuto)
+                continue;
+            QTextBlockFormat format;
+            format.setLayoutDirection(Qt::RightToLeft);
+            cursor.setPosition(block.position());
+            cursor.mergeBlockFormat(format);
+        }
     }
     doc->setPageSize(geometry(d, device).content.size());
     return doc;
@@ -496,44 +523,82 @@ int RenderedReport::pageCount() const
     return document_ ? document_->pageCount() : 0;
 }
 
-std::unique_ptr<QTextDocument> RenderedReport::layoutFor(QPagedPaintDevice* device) const
+namespace {
+
+// One page of a laid-out report: its part of the document inside the margins
+// and its number under them.
+void paintPage(QPainter& painter, const ReportDefinition& d, QTextDocument& doc, const PageGeometry& g, int page,
+               int pages, double layoutDpi)
 {
-    setPage(definition_, device);
-    return buildDocument(definition_, html_, device);
+    if (d.rightToLeft)
+        painter.setLayoutDirection(Qt::RightToLeft);
+    painter.save();
+    painter.translate(g.content.left(), g.content.top() - page * g.content.height());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, page * g.content.height(), g.content.width(), g.content.height());
+    doc.documentLayout()->draw(&painter, context);
+    painter.restore();
+    if (!d.pageNumber.isEmpty()) {
+        // In the layout's dots: a size in points would follow the painter's device.
+        QFont footerFont(d.fontFamily);
+        footerFont.setPixelSize(qRound(std::max(6.0, d.fontSize - 1) * layoutDpi / 72));
+        painter.setFont(footerFont);
+        painter.setPen(Qt::black);
+        painter.drawText(g.footer, Qt::AlignCenter, pageNumberText(d, page + 1, pages));
+    }
 }
+
+}  // namespace
 
 Status RenderedReport::print(QPagedPaintDevice* device) const
 {
-    const std::unique_ptr<QTextDocument> doc = layoutFor(device);
-    const PageGeometry g = geometry(definition_, device);
-    const int pages = doc->pageCount();
+    // Every destination draws the one layout, scaled to its dots: the preview,
+    // the printer and the PDF break their pages at the same rows.
+    setPage(definition_, device);
+    const double layoutDpi = reference_->logicalDpiX();
+    const int pages = pageCount();
+    const PageGeometry g = geometry(definition_, reference_.get());
     QPainter painter;
     if (!painter.begin(device))
         return makeError(rpterr::Output, QStringLiteral("L'impression n'a pas pu commencer."));
-    if (definition_.rightToLeft)
-        painter.setLayoutDirection(Qt::RightToLeft);
-    QFont footerFont(definition_.fontFamily);
-    footerFont.setPointSizeF(std::max(6.0, definition_.fontSize - 1));
+    painter.scale(device->logicalDpiX() / layoutDpi, device->logicalDpiY() / layoutDpi);
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !device->newPage()) {
             painter.end();
             return makeError(rpterr::Output, QStringLiteral("Page suivante refusée par l'imprimante."));
         }
-        painter.save();
-        painter.translate(g.content.left(), g.content.top() - page * g.content.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, page * g.content.height(), g.content.width(), g.content.height());
-        doc->documentLayout()->draw(&painter, context);
-        painter.restore();
-        if (!definition_.pageNumber.isEmpty()) {
-            painter.setFont(footerFont);
-            painter.setPen(Qt::black);
-            painter.drawText(g.footer, Qt::AlignCenter, pageNumberText(definition_, page + 1, pages));
-        }
+        paintPage(painter, definition_, *document_, g, page, pages, layoutDpi);
     }
     if (!painter.end())
         return makeError(rpterr::Output, QStringLiteral("L'impression n'a pas pu se terminer."));
     return {};
+}
+
+QSizeF RenderedReport::pageSizeMm() const
+{
+    const QSizeF size = definition_.pageSize.size(QPageSize::Millimeter);
+    return definition_.orientation == QPageLayout::Landscape ? size.transposed() : size;
+}
+
+QImage RenderedReport::pageImage(int page, double dpi) const
+{
+    const QSizeF mm = pageSizeMm();
+    QImage image(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    if (page < 0 || page >= pageCount())
+        return image;
+    // Drawn in the layout's own units (its device's dots), scaled to the
+    // image: the fonts keep the sizes the layout measured them at.
+    const double layoutDpi = reference_->logicalDpiX();
+    image.setDotsPerMeterX(qRound(layoutDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(layoutDpi / 0.0254));
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(dpi / layoutDpi, dpi / layoutDpi);
+    paintPage(painter, definition_, *document_, geometry(definition_, reference_.get()), page, pageCount(),
+              layoutDpi);
+    return image;
 }
 
 Status RenderedReport::writePdf(const QString& path) const

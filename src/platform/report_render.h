@@ -8,6 +8,8 @@
 #include "platform/error.h"
 #include "platform/report_definition.h"
 
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -51,13 +53,14 @@ public:
     QTextDocument* document() const { return document_.get(); }
     int pageCount() const;
 
-    // Sets the device's page to the definition's, lays the report out for it and
-    // paints every page with its number. The device must not be painting yet.
+    // Sets the device's page to the definition's and paints every page with
+    // its number. The device must not be painting yet.
     Status print(QPagedPaintDevice* device) const;
     Status writePdf(const QString& path) const;
 
-    // A document for `device` (the preview's own layout).
-    std::unique_ptr<QTextDocument> layoutFor(QPagedPaintDevice* device) const;
+    // The page (from 0) as an image at `dpi` dots an inch, as it prints.
+    QImage pageImage(int page, double dpi) const;
+    QSizeF pageSizeMm() const;
 
 private:
     RenderedReport() = default;

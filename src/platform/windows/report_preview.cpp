@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
@@ -22,6 +25,10 @@
 namespace platform {
 namespace {
 
+constexpr int gap = 16;  // pixels around and between the pages
+constexpr double minZoom = 0.25;
+constexpr double maxZoom = 4;
+
 void tellFailure(const Status& s)
 {
     MsgBox(QStringLiteral("Erreur N° ") + Str(s.number()) + QStringLiteral("\n") + s.description(), mb::Critical,
@@ -29,6 +36,75 @@ void tellFailure(const Status& s)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- pages
+
+ReportPages::ReportPages(const RenderedReport& report, QWidget* parent) : QWidget(parent), report_(report)
+{
+    setObjectName(QStringLiteral("Pages"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0x9a, 0x9a, 0xa0));
+    setPalette(p);
+    setZoom(1);
+}
+
+QSize ReportPages::pageSize() const
+{
+    const QSizeF mm = report_.pageSizeMm();
+    return {qRound(mm.width() * 96 / 25.4 * zoom_), qRound(mm.height() * 96 / 25.4 * zoom_)};
+}
+
+void ReportPages::setZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, minZoom, maxZoom);
+    images_.clear();
+    const QSize page = pageSize();
+    const int pages = std::max(1, report_.pageCount());
+    setFixedSize(page.width() + 2 * gap, pages * (page.height() + gap) + gap);
+    update();
+}
+
+int ReportPages::pageTop(int page) const
+{
+    return gap + page * (pageSize().height() + gap);
+}
+
+int ReportPages::pageAt(int y) const
+{
+    const int step = pageSize().height() + gap;
+    return std::clamp((y - gap / 2) / std::max(1, step), 0, std::max(0, report_.pageCount() - 1));
+}
+
+const QImage& ReportPages::image(int page)
+{
+    auto it = images_.find(page);
+    if (it == images_.end()) {
+        // A few pages at a time: a long list never holds every page in memory.
+        if (images_.size() > 8)
+            images_.clear();
+        const qreal ratio = devicePixelRatioF();
+        QImage img = report_.pageImage(page, 96 * zoom_ * ratio);
+        img.setDevicePixelRatio(ratio);
+        it = images_.insert(page, img);
+    }
+    return it.value();
+}
+
+void ReportPages::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QSize size = pageSize();
+    for (int page = 0; page < report_.pageCount(); ++page) {
+        const QRect rect(gap, pageTop(page), size.width(), size.height());
+        if (!rect.adjusted(0, 0, 4, 4).intersects(event->rect()))
+            continue;
+        painter.fillRect(rect.translated(4, 4), QColor(0x50, 0x50, 0x50));
+        painter.drawImage(rect, image(page));
+    }
+}
+
+// ---------------------------------------------------------------- window
 
 ReportPreview::ReportPreview(const RenderedReport& report, QWidget* parent)
     : Form(QStringLiteral("ReportPreview"), parent), report_(report)
@@ -44,15 +120,14 @@ ReportPreview::ReportPreview(const RenderedReport& report, QWidget* parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     layout->addWidget(bar);
 
-    // The preview's own printer: a PDF printer needs no printer installed.
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setFullPage(true);
-    view_ = new QPrintPreviewWidget(printer_.get(), this);
-    view_->setObjectName(QStringLiteral("Apercu"));
-    layout->addWidget(view_, 1);
-    connect(view_, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPages);
-    connect(view_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("Apercu"));
+    scroll_->setAlignment(Qt::AlignHCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    pages_ = new ReportPages(report, scroll_);
+    scroll_->setWidget(pages_);
+    layout->addWidget(scroll_, 1);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportPreview::updatePageLabel);
 
     QStyle* st = style();
     const auto action = [&](const QString& name, const QString& text, QStyle::StandardPixmap icon, auto slot) {
@@ -65,32 +140,27 @@ ReportPreview::ReportPreview(const RenderedReport& report, QWidget* parent)
            [this] { printReport(); });
     action(QStringLiteral("ExporterPdf"), QStringLiteral("PDF"), QStyle::SP_DriveFDIcon, [this] { exportPdf(); });
     bar->addSeparator();
-    action(QStringLiteral("PremierePage"), QString(), QStyle::SP_MediaSkipBackward,
-           [this] { view_->setCurrentPage(1); updatePageLabel(); });
-    action(QStringLiteral("PagePrecedente"), QString(), QStyle::SP_MediaSeekBackward, [this] {
-        view_->setCurrentPage(std::max(1, view_->currentPage() - 1));
-        updatePageLabel();
-    });
+    action(QStringLiteral("PremierePage"), QString(), QStyle::SP_MediaSkipBackward, [this] { showPage(1); });
+    action(QStringLiteral("PagePrecedente"), QString(), QStyle::SP_MediaSeekBackward,
+           [this] { showPage(currentPage() - 1); });
     pageLabel_ = new QLabel(bar);
     pageLabel_->setObjectName(QStringLiteral("Page"));
     pageLabel_->setMinimumWidth(80);
     pageLabel_->setAlignment(Qt::AlignCenter);
     bar->addWidget(pageLabel_);
-    action(QStringLiteral("PageSuivante"), QString(), QStyle::SP_MediaSeekForward, [this] {
-        view_->setCurrentPage(std::min(view_->pageCount(), view_->currentPage() + 1));
-        updatePageLabel();
-    });
-    action(QStringLiteral("DernierePage"), QString(), QStyle::SP_MediaSkipForward, [this] {
-        view_->setCurrentPage(view_->pageCount());
-        updatePageLabel();
-    });
+    action(QStringLiteral("PageSuivante"), QString(), QStyle::SP_MediaSeekForward,
+           [this] { showPage(currentPage() + 1); });
+    action(QStringLiteral("DernierePage"), QString(), QStyle::SP_MediaSkipForward,
+           [this] { showPage(pageCount()); });
     bar->addSeparator();
-    action(QStringLiteral("Zoom+"), QStringLiteral("Zoom +"), QStyle::SP_ArrowUp, [this] { view_->zoomIn(); });
-    action(QStringLiteral("Zoom-"), QStringLiteral("Zoom -"), QStyle::SP_ArrowDown, [this] { view_->zoomOut(); });
+    action(QStringLiteral("ZoomPlus"), QStringLiteral("Zoom +"), QStyle::SP_ArrowUp,
+           [this] { pages_->setZoom(pages_->zoom() * 1.25); });
+    action(QStringLiteral("ZoomMoins"), QStringLiteral("Zoom -"), QStyle::SP_ArrowDown,
+           [this] { pages_->setZoom(pages_->zoom() / 1.25); });
     action(QStringLiteral("PageEntiere"), QStringLiteral("Page entière"), QStyle::SP_TitleBarNormalButton,
-           [this] { view_->fitInView(); });
+           [this] { fitPage(); });
     action(QStringLiteral("Largeur"), QStringLiteral("Largeur"), QStyle::SP_TitleBarMaxButton,
-           [this] { view_->fitToWidth(); });
+           [this] { fitWidth(); });
     bar->addSeparator();
     action(QStringLiteral("Fermer"), QStringLiteral("Fermer"), QStyle::SP_DialogCloseButton, [this] { unload(); });
 
@@ -98,37 +168,59 @@ ReportPreview::ReportPreview(const RenderedReport& report, QWidget* parent)
         const QRect area = screen->availableGeometry();
         resize(area.width() * 4 / 5, area.height() * 9 / 10);
     }
-    view_->fitToWidth();
-    view_->updatePreview();
+    updatePageLabel();
     centre_fenetre(this);
 }
 
-ReportPreview::~ReportPreview()
+void ReportPreview::showEvent(QShowEvent* event)
 {
-    // The view paints on the printer: it goes first.
-    delete view_;
+    Form::showEvent(event);
+    if (!fitted_) {
+        fitted_ = true;
+        fitWidth();
+    }
 }
 
-int ReportPreview::pageCount() const
+int ReportPreview::currentPage() const
 {
-    return view_->pageCount();
+    const int middle = scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() / 3;
+    return pages_->pageAt(middle) + 1;
 }
 
-void ReportPreview::paintPages(QPrinter* printer)
+void ReportPreview::showPage(int page)
 {
-    if (Status s = report_.print(printer); !s.ok())
-        tellFailure(s);
+    page = std::clamp(page, 1, std::max(1, pageCount()));
+    scroll_->verticalScrollBar()->setValue(pages_->pageTop(page - 1) - gap / 2);
+    updatePageLabel();
+}
+
+void ReportPreview::fitWidth()
+{
+    const int page = currentPage();
+    const double width = report_.pageSizeMm().width() * 96 / 25.4;
+    const int available = scroll_->viewport()->width() - 2 * gap - scroll_->verticalScrollBar()->sizeHint().width();
+    pages_->setZoom(std::max(1, available) / width);
+    showPage(page);
+}
+
+void ReportPreview::fitPage()
+{
+    const int page = currentPage();
+    const QSizeF mm = report_.pageSizeMm();
+    const double w = (scroll_->viewport()->width() - 2 * gap) / (mm.width() * 96 / 25.4);
+    const double h = (scroll_->viewport()->height() - 2 * gap) / (mm.height() * 96 / 25.4);
+    pages_->setZoom(std::min(w, h));
+    showPage(page);
 }
 
 void ReportPreview::updatePageLabel()
 {
-    pageLabel_->setText(QString::number(view_->currentPage()) + QStringLiteral(" / ") +
-                        QString::number(view_->pageCount()));
+    pageLabel_->setText(QString::number(currentPage()) + QStringLiteral(" / ") + QString::number(pageCount()));
 }
 
 void ReportPreview::printReport()
 {
-    if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty()) {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
         MsgBox(QStringLiteral("Aucune imprimante installée"), mb::Information, QStringLiteral("Velmora"));
         return;
     }

@@ -1,0 +1,154 @@
+// The preview window and the printer destination as the user meets them, and
+// the pages as they are drawn: margins kept, the header on the side its
+// language starts from.
+
+#include "platform/program_folder.h"
+#include "platform/report_control.h"
+#include "platform/windows/report_preview.h"
+#include "shared/etat.h"
+#include "support/modal_script.h"
+#include "support/year_fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPrinterInfo>
+
+#include <climits>
+
+using namespace platform;
+using testsupport::MessageBoxes;
+using testsupport::ModalScript;
+
+namespace {
+
+const char* const definition = R"([page]
+size = A4
+margins = 20 20 20 20
+direction = %1
+page-number = {page} / {pages}
+[data]
+rows = Recap2
+[template]
+<html><body>
+<p>{{ch1}}</p>
+<table width="100%" border="1" cellspacing="0"><thead><tr><th>N°</th><th>Nom</th></tr></thead>
+{{#rows}}<tr><td>{{c1}}</td><td>{{obs1}}</td></tr>{{/rows}}
+</table></body></html>
+)";
+
+// Where the page has ink, within a band of the page (in pixels).
+QRect ink(const QImage& image, const QRect& band)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = band.left(); x <= band.right(); ++x) {
+            if (qGray(line[x]) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+class Preview : public testsupport::YearTest {
+protected:
+    void SetUp() override
+    {
+        YearTest::SetUp();
+        installReportPreview();
+        writeFile(QStringLiteral("Liste.RPT"), QString::fromUtf8(definition).arg(QStringLiteral("ltr")).toUtf8());
+        writeFile(QStringLiteral("Liste_A.RPT"), QString::fromUtf8(definition).arg(QStringLiteral("rtl")).toUtf8());
+        ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO c_scol (ch1) VALUES (?)"),
+                                 {QStringLiteral("(الجزائر وسط) En-tête")}).ok());
+        for (int i = 1; i <= 90; ++i)
+            ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Recap2 (c1, obs1) VALUES (?, ?)"),
+                                     {i, QStringLiteral("ELEVE %1").arg(i)}).ok());
+    }
+    void TearDown() override
+    {
+        testsupport::flushDeletes();
+        YearTest::TearDown();
+    }
+
+    ReportControl control(const QString& file, ReportDestination destination)
+    {
+        ReportControl r;
+        r.setReportFileName(programFolder() + QStringLiteral("\\") + file);
+        r.setDataFiles(0, etat().fichier_annee);
+        r.setWorkspace(etat().espace);
+        r.setDestination(destination);
+        return r;
+    }
+};
+
+TEST_F(Preview, ShowsThePagesLetsTheUserMoveAndExportAndCloses)
+{
+    int pages = 0;
+    const QString pdf = path(QStringLiteral("export"));
+    ModalScript::expect(QStringLiteral("ReportPreview"), [&](QWidget* w) {
+        auto* preview = qobject_cast<ReportPreview*>(w);
+        ASSERT_NE(preview, nullptr);
+        pages = preview->pageCount();
+        auto* label = w->findChild<QLabel*>(QStringLiteral("Page"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("1 / %1").arg(pages));
+        w->findChild<QAction*>(QStringLiteral("DernierePage"))->trigger();
+        EXPECT_EQ(label->text(), QStringLiteral("%1 / %1").arg(pages));
+        w->findChild<QAction*>(QStringLiteral("PagePrecedente"))->trigger();
+        EXPECT_EQ(preview->currentPage(), pages - 1);
+        const double zoom = preview->pages()->zoom();
+        w->findChild<QAction*>(QStringLiteral("ZoomPlus"))->trigger();
+        EXPECT_GT(preview->pages()->zoom(), zoom);
+        EXPECT_TRUE(preview->exportPdfTo(pdf).ok());
+        w->findChild<QAction*>(QStringLiteral("Fermer"))->trigger();
+    });
+    EXPECT_TRUE(control(QStringLiteral("Liste.RPT"), ReportDestination::Window).run().ok());
+    EXPECT_GE(pages, 2);
+    EXPECT_TRUE(readFile(QStringLiteral("export.pdf")).startsWith("%PDF"));
+}
+
+TEST_F(Preview, PagesKeepTheirMarginsAndStartOnTheSideOfTheirLanguage)
+{
+    for (const bool arabic : {false, true}) {
+        ReportCapture capture;
+        ASSERT_TRUE(control(arabic ? QStringLiteral("Liste_A.RPT") : QStringLiteral("Liste.RPT"),
+                            ReportDestination::Window)
+                        .run()
+                        .ok());
+        const QImage page = capture.last()->pageImage(0, 72);  // one dot a point: 20 mm = 57 dots
+        const QRect all = ink(page, page.rect());
+        EXPECT_GE(all.left(), 55);
+        EXPECT_LE(all.right(), page.width() - 55);
+        EXPECT_GE(all.top(), 55);
+        EXPECT_LE(all.bottom(), page.height() - 20);  // the page number stands in the bottom margin
+        // The header line: at the left margin in French, at the right one in Arabic.
+        const QRect header = ink(page, QRect(0, 55, page.width(), 18));
+        ASSERT_FALSE(header.isNull());
+        if (arabic) {
+            EXPECT_GE(header.right(), page.width() - 62) << "Arabic header not at the right margin";
+            EXPECT_GT(header.left(), 100);
+        } else {
+            EXPECT_LE(header.left(), 62) << "French header not at the left margin";
+            EXPECT_LT(header.right(), page.width() - 100);
+        }
+    }
+}
+
+TEST_F(Preview, APrinterDestinationWithoutPrinterSaysSo)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    MessageBoxes::answer(mb::OK);
+    const Status s = control(QStringLiteral("Liste.RPT"), ReportDestination::Printer).run();
+    EXPECT_EQ(s.number(), rpterr::Output);
+    ASSERT_EQ(MessageBoxes::shown().size(), 1);
+    EXPECT_TRUE(MessageBoxes::shown().first().text.contains(QStringLiteral("Aucune imprimante installée")));
+    EXPECT_EQ(MessageBoxes::shown().first().icon, mb::Critical);
+}
+
+}  // namespace
