@@ -290,17 +290,28 @@ std::string key(const QString& field)
     return field.toLower().toStdString();
 }
 
+// An empty text is false, so that {{#ch7}}...{{/ch7}} prints only when ch7
+// holds something; it still prints as nothing.
+mu::data value(const QString& text)
+{
+    if (text.isEmpty())
+        return mu::data(false);
+    return mu::data(text.toStdString());
+}
+
 mu::data buildData(const ReportData& data, bool probe)
 {
     mu::data root{mu::data::type::object};
     for (int i = 0; i < data.headerFields.size(); ++i)
-        root.set(key(data.headerFields.at(i)), data.header.value(i).toStdString());
+        root.set(key(data.headerFields.at(i)), value(data.header.value(i)));
     mu::data rows{mu::data::type::list};
     const int count = probe ? 1 : int(data.rows.size());
     for (int r = 0; r < count; ++r) {
         mu::data row{mu::data::type::object};
+        // The probe row holds a blank in every field, so that the sections on
+        // a field are walked too.
         for (int i = 0; i < data.fields.size(); ++i)
-            row.set(key(data.fields.at(i)), probe ? std::string() : data.rows.at(r).value(i).toStdString());
+            row.set(key(data.fields.at(i)), probe ? mu::data(std::string(" ")) : value(data.rows.at(r).value(i)));
         row.set("row_number", std::to_string(r + 1));
         rows.push_back(row);
     }

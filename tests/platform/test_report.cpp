@@ -290,6 +290,23 @@ TEST_F(Report, Recap2RowsComeInTheOrderTheyWereAdded)
                                   QStringLiteral("BACHIR")}));
 }
 
+TEST_F(Report, AnEmptyFieldLeavesOutItsSection)
+{
+    writeDefinition(QStringLiteral("Notes.RPT"), "[data]\nrows = Recap2\n[template]\n"
+                                                 "<p>{{#ch7}}Note : {{ch7}}{{/ch7}}{{^ch7}}Sans note{{/ch7}}</p>\n"
+                                                 "{{#rows}}<p>{{obs1}}{{#obs2}} ({{obs2}}){{/obs2}}</p>{{/rows}}\n");
+    addRecap(1, QStringLiteral("AMINE"), QString());
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Recap2 (obs1, obs2) VALUES ('BACHIR', 'radié')")).ok());
+    ReportCapture capture;
+    for (const QString& note : {QString(), QStringLiteral("à revoir")}) {
+        setHeader({QStringLiteral("(R)"), QString(), QString(), QString(), QString(), QString(), note});
+        ASSERT_TRUE(control(QStringLiteral("Notes.RPT")).run().ok());
+        EXPECT_EQ(capture.last()->document()->toPlainText().trimmed(),
+                  (note.isEmpty() ? QStringLiteral("Sans note") : QStringLiteral("Note : à revoir")) +
+                      QStringLiteral("\nAMINE\nBACHIR (radié)"));
+    }
+}
+
 TEST_F(Report, AFailedRunSaysWhyAndPrintsNothing)
 {
     writeDefinition(QStringLiteral("Inconnu.RPT"), "[template]\n<p>{{ch1}} {{ch21}}</p>\n");
