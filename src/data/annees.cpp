@@ -1,0 +1,60 @@
+#include "data/annees.h"
+
+#include <QRegularExpression>
+
+using platform::Result;
+using platform::Status;
+namespace dberr = platform::dberr;
+
+namespace {
+
+Result<QString> table_ini(const QString& schema)
+{
+    if (schema.isEmpty())
+        return QStringLiteral("INI");
+    static const QRegularExpression nom(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!nom.match(schema).hasMatch())
+        return platform::makeError(dberr::InvalidArgument, QStringLiteral("Nom de base incorrect : ") + schema);
+    return schema + QStringLiteral(".INI");
+}
+
+}  // namespace
+
+Result<std::vector<AnneeIni>> liste_annees(platform::Database& base, const QString& schema)
+{
+    Result<QString> table = table_ini(schema);
+    if (!table.ok())
+        return table.error();
+    Result<platform::Recordset> r =
+        base.openQuery(QStringLiteral("select annee, Nb_Classes from ") + table.value() + QStringLiteral(" order by annee"));
+    if (!r.ok())
+        return r.error();
+    std::vector<AnneeIni> annees;
+    for (platform::Recordset& rs = r.value(); !rs.eof(); rs.moveNext())
+        annees.push_back({rs.value(0).toInt(), rs.value(1).toInt()});
+    return annees;
+}
+
+Status ajoute_annee(platform::Database& base, int annee, int nb_classes, const QString& schema)
+{
+    Result<QString> table = table_ini(schema);
+    if (!table.ok())
+        return table.error();
+    if (annee < 0 || annee > 9999)
+        return platform::makeError(dberr::InvalidArgument,
+                                   QStringLiteral("Année scolaire incorrecte : ") + QString::number(annee));
+    if (nb_classes < 0)
+        return platform::makeError(dberr::InvalidArgument,
+                                   QStringLiteral("Nombre de classes incorrect : ") + QString::number(nb_classes));
+    Result<QVariant> derniere = base.scalar(QStringLiteral("SELECT max(annee) FROM ") + table.value());
+    if (!derniere.ok())
+        return derniere.error();
+    if (!derniere.value().isNull() && annee != derniere.value().toInt() + 1)
+        return platform::makeError(dberr::InvalidArgument,
+                                   QStringLiteral("L'année %1 ne suit pas la dernière année %2")
+                                       .arg(annee)
+                                       .arg(derniere.value().toInt()));
+    return base.execute(QStringLiteral("INSERT INTO ") + table.value() +
+                            QStringLiteral(" (annee, Nb_Classes) VALUES (?, ?)"),
+                        {annee, nb_classes});
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Table INI of the control database Velmora_0.mdb: one row a school year,
+// always read in year order; the last row is the current year. Every year
+// file holds a copy of the table too, but only the control database's counts.
+
+#include "platform/database.h"
+
+#include <QString>
+
+#include <vector>
+
+struct AnneeIni {
+    int annee = 0;       // first calendar year: 2023 for 2023/2024
+    int nb_classes = 0;  // classes of the year when the row was written
+};
+
+// `schema` is the alias of an attached control database, empty when the
+// connection is the control database itself; with an alias, the INI write
+// joins a transaction of the year file.
+
+// Every row, oldest year first.
+platform::Result<std::vector<AnneeIni>> liste_annees(platform::Database& base, const QString& schema = {});
+
+// Appends a year of four digits at most: any year to an empty table, else
+// only the year after the last one, so the years never leave a gap.
+platform::Status ajoute_annee(platform::Database& base, int annee, int nb_classes,
+                              const QString& schema = {});
+
