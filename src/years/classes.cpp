@@ -1,0 +1,235 @@
+#include "years/classes.h"
+
+#include "data/divisions.h"
+#include "platform/database.h"
+#include "platform/program_folder.h"
+#include "shared/etat.h"
+
+#include <functional>
+
+using platform::Error;
+using platform::Result;
+using platform::Status;
+
+namespace {
+
+const QString controle = QStringLiteral("controle");
+
+const QString selectionClasses = QStringLiteral(
+    "SELECT Num, denom, a_denom, long_denom, Cycle, Nombre, "
+    "(SELECT count(e.Num) FROM EFFECTIF e WHERE e.sexe = 1 AND e.sortie = '-' AND e.classe = d.Num) "
+    "FROM DIVISIONS d ");
+
+ClasseLue lit_ligne(const platform::Recordset& r)
+{
+    ClasseLue c;
+    c.num = r.value(0).toInt();
+    c.denom = r.value(1).toString();
+    c.a_denom = r.value(2).toString();
+    if (!r.value(3).isNull())
+        c.long_denom = r.value(3).toString();
+    c.cycle = r.value(4).toInt();
+    c.nombre = r.value(5).toInt();
+    c.garcons = r.value(6).toInt();
+    return c;
+}
+
+Status annee_modifiable()
+{
+    if (etat().annee_ouverte == 0)
+        return platform::makeError(platform::dberr::NotUpdatable,
+                                   QStringLiteral("Fonction non autorisée sur année antérieure"));
+    return {};
+}
+
+QString nom_coupe(const QString& nom, int longueur)
+{
+    return nom.trimmed().left(longueur).trimmed();
+}
+
+Status noms_complets(const QString& denom, const QString& long_denom)
+{
+    if (denom.isEmpty() || long_denom.isEmpty())
+        return platform::makeError(platform::dberr::InvalidArgument, QStringLiteral("Saisie incomplète"));
+    return {};
+}
+
+// The other windows walk tab_divisions: it must hold the classes as they are now.
+void rouvre_tab_divisions()
+{
+    EtatPartage& e = etat();
+    Result<platform::Recordset> r = e.base_annee.openTable(QStringLiteral("DIVISIONS"));
+    if (!r.ok())
+        return;
+    e.tab_divisions = r.value();
+    if (e.tab_divisions.recordCount() > 0)
+        e.tab_divisions.moveLast();
+}
+
+// Runs `change` on the year database and writes the new number of classes to
+// the newest INI row of the control database, in one transaction.
+Result<int> avec_nombre_classes(const std::function<Status(platform::Database&)>& change)
+{
+    platform::Database& base = etat().base_annee;
+    if (Status s = base.attach(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")), controle); !s.ok())
+        return s.error();
+    struct Detache {
+        platform::Database& base;
+        ~Detache() { (void)base.detach(controle); }
+    } detache{base};
+
+    Result<platform::Transaction> t = base.begin();
+    if (!t.ok())
+        return t.error();
+    if (Status s = change(base); !s.ok())
+        return s.error();
+    Result<QVariant> nombre = base.scalar(QStringLiteral("SELECT count(*) FROM main.DIVISIONS"));
+    if (!nombre.ok())
+        return nombre.error();
+    const int classes = nombre.value().toInt();
+    if (Status s = base.execute(QStringLiteral("UPDATE controle.INI SET Nb_Classes = ? "
+                                               "WHERE annee = (SELECT max(annee) FROM controle.INI)"),
+                                {classes});
+        !s.ok())
+        return s.error();
+    if (base.rowsAffected() != 1)
+        return platform::makeError(platform::dberr::NoCurrentRecord,
+                                   QStringLiteral("Aucune année scolaire dans Velmora_0.mdb"));
+    if (Status s = t.value().commit(); !s.ok())
+        return s.error();
+    return classes;
+}
+
+}  // namespace
+
+Result<QList<ClasseLue>> classes_du_cycle(int cycle)
+{
+    Result<platform::Recordset> r = etat().base_annee.openQuery(
+        selectionClasses + QStringLiteral("WHERE d.Cycle = ? ORDER BY d.ordre, d.Num"), {cycle});
+    if (!r.ok())
+        return r.error();
+    QList<ClasseLue> classes;
+    for (platform::Recordset& rs = r.value(); !rs.eof(); rs.moveNext())
+        classes.append(lit_ligne(rs));
+    return classes;
+}
+
+Result<std::optional<ClasseLue>> lit_classe(qint32 num)
+{
+    Result<platform::Recordset> r =
+        etat().base_annee.openQuery(selectionClasses + QStringLiteral("WHERE d.Num = ?"), {num});
+    if (!r.ok())
+        return r.error();
+    if (r.value().eof())
+        return std::optional<ClasseLue>();
+    return std::optional<ClasseLue>(lit_ligne(r.value()));
+}
+
+Result<bool> classe_non_vide(qint32 num)
+{
+    Result<QVariant> v = etat().base_annee.scalar(
+        QStringLiteral("SELECT (SELECT coalesce(max(Nombre), 0) FROM DIVISIONS WHERE Num = ?) > 0 "
+                       "OR EXISTS (SELECT 1 FROM EFFECTIF WHERE classe = ? AND sortie = '-')"),
+        {num, num});
+    if (!v.ok())
+        return v.error();
+    return v.value().toInt() != 0;
+}
+
+Result<qint32> cree_classe(int cycle, const QString& denom, const QString& long_denom, int ordre)
+{
+    if (Status s = annee_modifiable(); !s.ok())
+        return s.error();
+    const QString court = nom_coupe(denom, longueur_denom);
+    const QString section = nom_coupe(long_denom, longueur_long_denom);
+    if (Status s = noms_complets(court, section); !s.ok())
+        return s.error();
+    if (cycle < 1 || cycle > 3)
+        return platform::makeError(platform::dberr::InvalidArgument,
+                                   QStringLiteral("Cycle incorrect : ") + QString::number(cycle));
+
+    qint32 num = 0;
+    Result<int> classes = avec_nombre_classes([&](platform::Database& base) -> Status {
+        NouvelleClasse classe;
+        classe.denom = classe.a_denom = court;
+        classe.long_denom = section;
+        classe.Cycle = cycle;
+        classe.ordre = ordre;
+        Result<qint32> cree = ajoute_classe(base, classe);
+        if (!cree.ok())
+            return cree.status();
+        num = cree.value();
+        return {};
+    });
+    if (!classes.ok())
+        return classes.error();
+    etat().nombre_classes = classes.value();
+    rouvre_tab_divisions();
+    return num;
+}
+
+Status corrige_classe(qint32 num, const QString& denom, const QString& long_denom)
+{
+    if (Status s = annee_modifiable(); !s.ok())
+        return s;
+    const QString court = nom_coupe(denom, longueur_denom);
+    const QString section = nom_coupe(long_denom, longueur_long_denom);
+    if (Status s = noms_complets(court, section); !s.ok())
+        return s;
+    platform::Database& base = etat().base_annee;
+    Status s = base.execute(
+        QStringLiteral("UPDATE DIVISIONS SET denom = ?, a_denom = ?, long_denom = ? WHERE Num = ?"),
+        {court, court, section, num});
+    if (s.ok() && base.rowsAffected() == 0)
+        return platform::makeError(platform::dberr::NoCurrentRecord,
+                                   QStringLiteral("Classe introuvable : ") + QString::number(num));
+    return s;
+}
+
+Result<Suppression> supprime_division(qint32 num)
+{
+    if (Status s = annee_modifiable(); !s.ok())
+        return s.error();
+    bool nonVide = false;
+    Result<int> classes = avec_nombre_classes([&](platform::Database& base) -> Status {
+        // Checked again inside the transaction: the roll decides, not what was shown.
+        Result<bool> eleves = classe_non_vide(num);
+        if (!eleves.ok())
+            return eleves.status();
+        if (eleves.value()) {
+            nonVide = true;
+            return platform::makeError(platform::dberr::Generic, QString());
+        }
+        Status s = base.execute(QStringLiteral("DELETE FROM main.DIVISIONS WHERE Num = ?"), {num});
+        if (s.ok() && base.rowsAffected() == 0)
+            return platform::makeError(platform::dberr::NoCurrentRecord,
+                                       QStringLiteral("Classe introuvable : ") + QString::number(num));
+        return s;
+    });
+    if (nonVide)
+        return Suppression::NonVide;
+    if (!classes.ok())
+        return classes.error();
+    etat().nombre_classes = classes.value();
+    rouvre_tab_divisions();
+    return Suppression::Faite;
+}
+
+Status ecrit_ordres_classes(const QList<QList<qint32>>& cycles)
+{
+    if (Status s = annee_modifiable(); !s.ok())
+        return s;
+    platform::Database& base = etat().base_annee;
+    Result<platform::Transaction> t = base.begin();
+    if (!t.ok())
+        return t.error();
+    for (const QList<qint32>& nums : cycles) {
+        for (int i = 0; i < nums.size(); ++i) {
+            if (Status s = base.execute(QStringLiteral("UPDATE DIVISIONS SET ordre = ? WHERE Num = ?"),
+                                        {i, nums.at(i)});
+                !s.ok())
+                return s;
+        }
+    }
+    return t.value().commit();
+}
