@@ -5,6 +5,7 @@
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 #include "years/reparation.h"
+#include "years/windows/F_Init.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -91,6 +92,7 @@ void Mecano::desktopClose()
 
 void enregistre_fenetres_annees()
 {
+    platform::registerWindow(QStringLiteral("F_Init"), [] { platform::showModal(new F_Init); });
     platform::registerWindow(QStringLiteral("Mecano"), [] {
         // Asked again while it is open (a reopening that failed during a repair): nothing opens.
         if (reparation_ouverte())
