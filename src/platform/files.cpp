@@ -390,7 +390,9 @@ Status Files::remove(const QString& path)
     return {};
 }
 
-Status Files::rename(const QString& from, const QString& to)
+namespace {
+
+Status renameFile(const QString& from, const QString& to, bool over)
 {
     if (auto e = injected(FileOp::Rename, from))
         return *e;
@@ -398,27 +400,26 @@ Status Files::rename(const QString& from, const QString& to)
         return *e;
     struct stat st;
     if (!lstatOf(from, st))
-        return errorFromErrno(errno, from);
-    if (lstatOf(to, st))
+        return Files::errorFromErrno(errno, from);
+    if (!over && lstatOf(to, st))
         return makeError(err::FileExists);
     if (::rename(native(from).constData(), native(to).constData()) != 0)
-        return errorFromErrno(errno, to);
+        return Files::errorFromErrno(errno, to);
+    if (over)
+        syncFolder(QFileInfo(to).absolutePath());
     return {};
+}
+
+}  // namespace
+
+Status Files::rename(const QString& from, const QString& to)
+{
+    return renameFile(from, to, false);
 }
 
 Status Files::renameOver(const QString& from, const QString& to)
 {
-    if (auto e = injected(FileOp::Rename, from))
-        return *e;
-    if (auto e = injected(FileOp::Rename, to))
-        return *e;
-    struct stat st;
-    if (!lstatOf(from, st))
-        return errorFromErrno(errno, from);
-    if (::rename(native(from).constData(), native(to).constData()) != 0)
-        return errorFromErrno(errno, to);
-    syncFolder(QFileInfo(to).absolutePath());
-    return {};
+    return renameFile(from, to, true);
 }
 
 Status Files::makeFolder(const QString& path)
