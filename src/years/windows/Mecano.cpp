@@ -6,6 +6,7 @@
 #include "shared/etat.h"
 #include "years/reparation.h"
 #include "years/windows/F_Init.h"
+#include "years/windows/Form2.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -93,6 +94,7 @@ void Mecano::desktopClose()
 void enregistre_fenetres_annees()
 {
     platform::registerWindow(QStringLiteral("F_Init"), [] { platform::showModal(new F_Init); });
+    platform::registerWindow(QStringLiteral("Form2"), [] { platform::showModal(new Form2); });
     platform::registerWindow(QStringLiteral("Mecano"), [] {
         // Asked again while it is open (a reopening that failed during a repair): nothing opens.
         if (reparation_ouverte())
