@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
+
 using platform::InputBox;
 using platform::MsgBox;
 using platform::PictureButton;
@@ -220,7 +222,7 @@ bool F_Init::eventFilter(QObject* watched, QEvent* event)
             (touche->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             // Left and Right go from column to column, never along the two digits.
             QWidget* cible = nullptr;
-            if (TextP[1] && std::find(TextP.begin() + 1, TextP.end(), watched) != TextP.end())
+            if (std::find(TextP.begin() + 1, TextP.end(), watched) != TextP.end())
                 cible = gauche ? nullptr : Text1[4];
             else if (std::find(Text1.begin() + 1, Text1.end(), watched) != Text1.end())
                 cible = gauche ? TextP[1] : Text2[3];
