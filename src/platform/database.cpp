@@ -4,6 +4,7 @@
 #include "platform/workgroup.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -302,6 +303,20 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     if (pageSize > 0 && QFileInfo(c->path).size() % pageSize != 0) {
         c->shut();
         return sqliteError(SQLITE_CORRUPT, QString());
+    }
+    // A transaction killed before its journal was synced leaves a journal that
+    // is not hot: the file is whole and SQLite ignores the journal, but it stays
+    // beside the file until the next write and makes every close look failed.
+    // It goes under an exclusive lock, which no live transaction can share; when
+    // another connection holds the file, it is left alone.
+    const QString journal = c->path + QStringLiteral("-journal");
+    if (!readOnly && QFileInfo::exists(journal)) {
+        sqlite3_busy_timeout(c->handle, 0);
+        if (runScript(*c, QStringLiteral("BEGIN EXCLUSIVE")).ok()) {
+            QFile::remove(journal);
+            (void)runScript(*c, QStringLiteral("COMMIT"));
+        }
+        sqlite3_busy_timeout(c->handle, 2000);
     }
     return c;
 }

@@ -95,6 +95,22 @@ Status inscrit_annee(const QString& modele, int annee, int nombre, bool& inscrit
     return s.ok() ? fermeture : s;
 }
 
+// A year file that holds classes only, as a first initialisation cut short
+// between putting its file in place and writing its INI row leaves it. One that
+// cannot be read, or holds any pupil, payment, agent or book line, is a year.
+bool reste_d_initialisation(const QString& chemin)
+{
+    Result<platform::Database> base = etat().espace.openDatabase(chemin, true);
+    if (!base.ok())
+        return false;
+    Result<QVariant> lignes = base.value().scalar(QStringLiteral(
+        "SELECT (SELECT count(*) FROM EFFECTIF) + (SELECT count(*) FROM PRESENTS) + "
+        "(SELECT count(*) FROM Frais_Scol) + (SELECT count(*) FROM F_Avances) + (SELECT count(*) FROM Agents) + "
+        "(SELECT count(*) FROM Recettes) + (SELECT count(*) FROM Depenses)"));
+    (void)base.value().close();
+    return lignes.ok() && lignes.value().toLongLong() == 0;
+}
+
 }  // namespace
 
 int NombresClasses::total() const
@@ -184,8 +200,10 @@ Status cree_premiere_annee(int annee, const NombresClasses& nombres)
 
     const QString modele = platform::inProgramFolder(QStringLiteral("Velmora_0.mdb"));
     const QString cible = nom_fichier_annee(annee);
-    // A year file already there may hold a school's year: it is never replaced.
-    if (existe_fichier(cible, platform::attr::Hidden))
+    // A year file already there may hold a school's year: it is never replaced,
+    // unless it is what a cut-short first initialisation left (INI is empty here).
+    const bool reste = existe_fichier(cible, platform::attr::Hidden);
+    if (reste && !reste_d_initialisation(cible))
         return echec(platform::err::FileExists, QStringLiteral("Le fichier %1 existe déjà : il n'est pas remplacé")
                                                     .arg(QFileInfo(cible).fileName()));
 
@@ -196,7 +214,7 @@ Status cree_premiere_annee(int annee, const NombresClasses& nombres)
     if (s.ok())
         s = ecrit_classes(provisoire, classes);
     if (s.ok())
-        s = Files::rename(provisoire, cible);
+        s = reste ? Files::renameOver(provisoire, cible) : Files::rename(provisoire, cible);
     if (!s.ok()) {
         if (Files::exists(provisoire, platform::attr::Hidden))
             (void)Files::remove(provisoire);
