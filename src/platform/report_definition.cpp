@@ -9,6 +9,8 @@
 
 #include <kainjow/mustache.hpp>
 
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -101,7 +103,8 @@ private:
         for (const QString& p : parts) {
             bool ok = false;
             const double v = p.toDouble(&ok);
-            if (!ok || v < 0)
+            // "nan" and "inf" read as numbers; no margin is either.
+            if (!ok || !std::isfinite(v) || v < 0)
                 return false;
             out.append(v);
         }
@@ -167,7 +170,7 @@ private:
         if (key == QStringLiteral("font-size")) {
             bool ok = false;
             const double size = value.toDouble(&ok);
-            if (!ok || size < 4 || size > 72)
+            if (!ok || !(size >= 4 && size <= 72))
                 return fail(QStringLiteral("taille de police ") + value + QStringLiteral(" (4 à 72 points)"));
             d_.fontSize = size;
             return {};
