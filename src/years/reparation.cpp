@@ -121,9 +121,12 @@ QStringList fichiers_annees()
 Status repare_fichier(const QString& chemin)
 {
     const QString copie = prov();
-    if (platform::Files::exists(copie, platform::attr::Normal)) {
-        if (Status s = platform::Files::remove(copie); !s.ok())
-            return s;
+    // A repair cut short leaves its copy, and may leave the copy's journal.
+    for (const QString& reste : {copie, copie + QStringLiteral("-journal")}) {
+        if (platform::Files::exists(reste, platform::attr::Normal)) {
+            if (Status s = platform::Files::remove(reste); !s.ok())
+                return s;
+        }
     }
     if (!platform::Files::exists(chemin, platform::attr::Normal))
         return platform::makeError(platform::err::FileNotFound);
