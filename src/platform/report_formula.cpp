@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -33,6 +35,16 @@ public:
             return st.error();
         if (tok_.kind != Tok::End)
             return fail(QStringLiteral("\"and\", \"or\" ou fin de formule attendu"));
+        // SQLite's parser refuses a condition nested about thirty deep; the
+        // values are bound, so every parenthesis of the text is a nesting.
+        int depth = 0;
+        int deepest = 0;
+        for (const QChar c : std::as_const(sql)) {
+            depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
+            deepest = std::max(deepest, depth);
+        }
+        if (deepest > 24)
+            return failAt(1, QStringLiteral("formule trop imbriquée"), rpterr::BadFormula);
         return SqlCondition{sql, params_};
     }
 
