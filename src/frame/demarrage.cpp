@@ -108,8 +108,14 @@ void lit_annees()
 
 void Form_Load(const FenetreDemarrage& fenetre)
 {
-    if (!platform::acquireSingleInstance(platform::programFolder()))
+    if (!platform::acquireSingleInstance(platform::programFolder())) {
+        // Another copy running ends this one without a word; a folder that
+        // cannot take the lock file must say why the program does not start.
+        if (const QString pourquoi = platform::singleInstanceFailure(); !pourquoi.isEmpty())
+            MsgBox(QStringLiteral("Le programme ne peut pas démarrer : ") + pourquoi + QLatin1Char('.'), mb::Critical,
+                   QStringLiteral("***  Velmora  ***"));
         platform::endProgram();
+    }
     EtatPartage& e = etat();
     e.date_revision = QStringLiteral("09/04/2023");
     prepare_environnement();

@@ -10,4 +10,9 @@ namespace platform {
 bool acquireSingleInstance(const QString& folder);
 void releaseSingleInstance();
 
+// Why the last acquireSingleInstance failed when no other copy holds the lock:
+// the lock file could not be written (a read-only folder, a full disk). Empty
+// when another copy runs.
+QString singleInstanceFailure();
+
 }  // namespace platform
