@@ -1,0 +1,466 @@
+#include "campaigns.h"
+
+#include "journal.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace reliability {
+namespace {
+
+constexpr int nobody = 65534;
+
+struct Check {
+    QStringList faults;
+    QString summary;
+};
+
+bool runTool(const QString& program, const QStringList& args, QString* out = nullptr, int timeoutMs = 600'000)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        if (out)
+            *out = QStringLiteral("délai dépassé : ") + args.join(QLatin1Char(' '));
+        return false;
+    }
+    if (out)
+        *out = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+Check check(const QString& program, const QString& folder, const QString& journal)
+{
+    Check c;
+    QString out;
+    QProcess p;
+    p.start(program, {QStringLiteral("check"), folder, journal});
+    const bool done = p.waitForFinished(600'000);
+    out = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("incohérence : ")))
+            c.faults.append(line.mid(14));
+        else if (line.startsWith(QStringLiteral("bilan : ")))
+            c.summary = line.mid(8);
+    }
+    if (!done || p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && c.faults.isEmpty()))
+        c.faults.append(QStringLiteral("la vérification a échoué : ") +
+                        QString::fromUtf8(p.readAllStandardError()).right(2000));
+    return c;
+}
+
+QString layoutFolder(const QString& program, const QString& folder, const QString& journal)
+{
+    QFile::remove(journal);
+    QDir(folder).removeRecursively();
+    QString out;
+    if (!runTool(program, {QStringLiteral("layout"), folder, journal}, &out))
+        return QStringLiteral("disposition impossible : ") + out;
+    return {};
+}
+
+// The driver as a child, its lines read as they come.
+class Driver {
+public:
+    void start(const QString& program, const QStringList& args)
+    {
+        p_.setProcessChannelMode(QProcess::SeparateChannels);
+        p_.start(program, args);
+        p_.waitForStarted();
+        clock_.start();
+    }
+    // The next line, or an empty text when the driver has ended.
+    QString nextLine(int timeoutMs = 120'000)
+    {
+        while (!p_.canReadLine()) {
+            if (p_.state() == QProcess::NotRunning)
+                return {};
+            if (!p_.waitForReadyRead(timeoutMs) && p_.state() == QProcess::NotRunning && !p_.canReadLine())
+                return {};
+        }
+        return QString::fromUtf8(p_.readLine()).trimmed();
+    }
+    void write(const QByteArray& bytes)
+    {
+        p_.write(bytes);
+        p_.waitForBytesWritten();
+    }
+    void kill()
+    {
+        p_.kill();  // SIGKILL
+        p_.waitForFinished();
+    }
+    void finish()
+    {
+        p_.closeWriteChannel();
+        p_.waitForFinished(600'000);
+    }
+    bool running() const { return p_.state() != QProcess::NotRunning; }
+    int exitCode() const { return p_.exitCode(); }
+    bool crashed() const { return p_.exitStatus() == QProcess::CrashExit; }
+    QString errors() { return QString::fromUtf8(p_.readAllStandardError()).right(2000); }
+    qint64 elapsedUs() const { return clock_.nsecsElapsed() / 1000; }
+
+private:
+    QProcess p_;
+    QElapsedTimer clock_;
+};
+
+void sleepUs(qint64 us)
+{
+    if (us > 0)
+        QThread::usleep(quint64(us));
+}
+
+// Every file of a tree, and the tree's folders.
+void forEachEntry(const QString& root, const std::function<void(const QString&, bool)>& act)
+{
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        act(path, it.fileInfo().isDir() && !it.fileInfo().isSymLink());
+    }
+    act(root, true);
+}
+
+void chownTree(const QString& root, int user)
+{
+    forEachEntry(root, [user](const QString& path, bool) {
+        (void)::lchown(QFile::encodeName(path).constData(), uid_t(user), gid_t(user));
+    });
+}
+
+void setWritable(const QString& root, bool writable)
+{
+    forEachEntry(root, [writable](const QString& path, bool folder) {
+        const mode_t mode = folder ? (writable ? 0755 : 0555) : (writable ? 0644 : 0444);
+        (void)::chmod(QFile::encodeName(path).constData(), mode);
+    });
+}
+
+// Steps of the journal from index `from` on.
+void countSteps(const QString& journal, int from, DiskFigures& d)
+{
+    for (const StepRecord& s : readJournal(journal).steps) {
+        if (s.index < from)
+            continue;
+        if (s.outcome == StepRecord::Outcome::Saved)
+            ++d.saved;
+        else if (s.outcome == StepRecord::Outcome::Failed)
+            ++d.failed;
+    }
+}
+
+void addFaults(DiskFigures& d, const QString& when, const Check& c)
+{
+    for (const QString& f : c.faults)
+        d.faults.append(when + QStringLiteral(" : ") + f);
+}
+
+// Runs the driver to its end (or its own end), answering a pause with `atPause`.
+QString runToEnd(const QString& program, const QStringList& args, const std::function<void()>& atPause = {})
+{
+    Driver d;
+    d.start(program, args);
+    for (QString line = d.nextLine(); !line.isEmpty(); line = d.nextLine()) {
+        if (line == QStringLiteral("pause")) {
+            if (atPause)
+                atPause();
+            d.write("\n");
+        }
+    }
+    d.finish();
+    if (d.crashed())
+        return QStringLiteral("le programme a planté : ") + d.errors();
+    if (d.exitCode() != 0 && d.exitCode() != 3)
+        return QStringLiteral("le programme s'est arrêté avec le code %1 : %2").arg(d.exitCode()).arg(d.errors());
+    return {};
+}
+
+}  // namespace
+
+QString prepareFolder(const QString& program, const QString& folder, const QString& journal, int steps)
+{
+    if (const QString e = layoutFolder(program, folder, journal); !e.isEmpty())
+        return e;
+    return runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--eleves"),
+                              QStringLiteral("--steps"), QString::number(steps)});
+}
+
+QStringList checkFaults(const QString& program, const QString& folder, const QString& journal)
+{
+    return check(program, folder, journal).faults;
+}
+
+KillFigures killRuns(const QString& program, const QString& work, int kills, quint32 seed, const Progress& progress)
+{
+    KillFigures figures;
+    QRandomGenerator random(seed);
+    QDir().mkpath(work);
+    QHash<QString, qint64> durationUs;  // of each step, as last seen
+    qint64 startupUs = 200'000;    // a start, from the process's start
+    qint64 firstInitUs = 20'000;   // the first initialisation, from its mark to the start's end
+    int generation = 0;
+    QString folder, journal;
+    bool fresh = true;
+
+    // How long a start and a first initialisation take here, so that the kills
+    // in them spread over all of their length.
+    {
+        const QString f = QDir(work).filePath(QStringLiteral("etalon"));
+        const QString j = QDir(work).filePath(QStringLiteral("etalon.txt"));
+        if (layoutFolder(program, f, j).isEmpty()) {
+            for (int pass = 0; pass < 2; ++pass) {
+                Driver d;
+                d.start(program, {QStringLiteral("run"), f, j, QStringLiteral("--eleves"), QStringLiteral("--steps"),
+                                  QStringLiteral("0")});
+                qint64 mark = -1;
+                for (QString line = d.nextLine(); !line.isEmpty(); line = d.nextLine()) {
+                    if (line == QStringLiteral("mark premiere_init"))
+                        mark = d.elapsedUs();
+                    else if (line == QStringLiteral("mark premiere_init faite") && mark >= 0)
+                        firstInitUs = std::max<qint64>(d.elapsedUs() - mark, 2'000);
+                    else if (line.startsWith(QStringLiteral("end ")) && pass == 1)
+                        startupUs = std::max<qint64>(d.elapsedUs(), 20'000);
+                }
+                d.finish();
+            }
+        }
+        if (progress)
+            progress(QStringLiteral("démarrage %1 ms, première initialisation %2 ms")
+                         .arg(startupUs / 1000)
+                         .arg(firstInitUs / 1000));
+    }
+
+    for (int k = 1; k <= kills; ++k) {
+        // Every fifth kill falls in the first start of a new folder, so that the
+        // first initialisation is killed as often as the rest.
+        const bool firstStart = k % 5 == 1;
+        if (fresh || firstStart) {
+            ++generation;
+            folder = QDir(work).filePath(QStringLiteral("dossier-%1").arg(generation));
+            journal = QDir(work).filePath(QStringLiteral("journal-%1.txt").arg(generation));
+            if (const QString e = layoutFolder(program, folder, journal); !e.isEmpty()) {
+                figures.faults.append(e);
+                ++figures.inconsistent;
+                ++figures.kills;
+                continue;
+            }
+            fresh = false;
+        }
+        const Journal before = readJournal(journal);
+        const bool newFolder = before.keys.value(QStringLiteral("INI")).saved.value_or(QString()).isEmpty();
+        const int firstIndex = before.nextIndex();
+
+        Driver d;
+        d.start(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--eleves")});
+        QString where;
+        QStringList runFaults;
+        if (newFolder && firstStart) {
+            // Into the first initialisation, once the start-up reaches it.
+            for (QString line = d.nextLine(); !line.isEmpty(); line = d.nextLine()) {
+                if (line == QStringLiteral("mark premiere_init"))
+                    break;
+            }
+            sleepUs(qint64(random.bounded(quint32(firstInitUs + firstInitUs / 5))));
+            where = QStringLiteral("dans la première initialisation");
+        } else if (random.bounded(10) == 0) {
+            sleepUs(qint64(random.bounded(quint32(startupUs + startupUs / 5))));
+            where = QStringLiteral("au démarrage");
+        } else {
+            // Into a step of the next two passes, at a random point of its length.
+            const int target = firstIndex + 1 + int(random.bounded(22u));
+            QHash<int, std::pair<qint64, QString>> began;
+            for (QString line = d.nextLine(); !line.isEmpty(); line = d.nextLine()) {
+                const QStringList f = line.split(QLatin1Char(' '));
+                const int index = f.value(1).toInt();
+                if (f.value(0) == QStringLiteral("begin")) {
+                    began.insert(index, {d.elapsedUs(), f.value(2)});
+                    if (index >= target) {
+                        const qint64 length = durationUs.value(f.value(2), 20'000);
+                        sleepUs(qint64(random.bounded(quint32(length + length / 5 + 1))));
+                        where = QStringLiteral("dans l'étape %1 (%2)").arg(index).arg(f.value(2));
+                        break;
+                    }
+                } else if (f.value(0) == QStringLiteral("end") && began.contains(index)) {
+                    const auto& [at, name] = began.value(index);
+                    durationUs.insert(name, d.elapsedUs() - at);
+                }
+            }
+        }
+        if (!d.running()) {
+            runFaults.append(d.crashed() ? QStringLiteral("le programme a planté : ") + d.errors()
+                                         : QStringLiteral("le programme s'est arrêté de lui-même (code %1)")
+                                               .arg(d.exitCode()));
+        }
+        d.kill();
+        ++figures.kills;
+
+        // Without a failing disk, no save may fail: one that does met what a kill left.
+        for (const StepRecord& s : readJournal(journal).steps) {
+            if (s.index < firstIndex)
+                continue;
+            if (s.outcome == StepRecord::Outcome::Saved)
+                ++figures.stepsSaved;
+            else if (s.outcome == StepRecord::Outcome::Failed)
+                runFaults.append(QStringLiteral("l'étape %1 (%2) a échoué : %3").arg(s.index).arg(s.name, s.message));
+        }
+        const Check c = check(program, folder, journal);
+        runFaults += c.faults;
+        if (progress)
+            progress(QStringLiteral("arrêt %1 %2 : %3").arg(k).arg(where, runFaults.isEmpty() ? c.summary
+                                                                                      : runFaults.join(QStringLiteral(" ; "))));
+        if (!runFaults.isEmpty()) {
+            ++figures.inconsistent;
+            for (const QString& f : std::as_const(runFaults))
+                figures.faults.append(QStringLiteral("arrêt %1 %2 : %3").arg(k).arg(where, f));
+            // Kept as found; the next kill starts on a new folder.
+            QDir().rename(folder, folder + QStringLiteral("-incoherent-%1").arg(k));
+            fresh = true;
+        }
+    }
+    return figures;
+}
+
+DiskFigures fullDiskRun(const QString& program, const QString& work, qint64 freeBytes, int steps)
+{
+    DiskFigures d;
+    if (::geteuid() != 0) {
+        d.skipped = QStringLiteral("monter un tmpfs demande d'être root");
+        return d;
+    }
+    const QString point = QDir(work).filePath(QStringLiteral("tmpfs-%1").arg(freeBytes));
+    QDir().mkpath(point);
+    const QByteArray native = QFile::encodeName(point);
+    if (::mount("velmora-test", native.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=6m,mode=0755") != 0) {
+        d.skipped = QStringLiteral("montage d'un tmpfs refusé : ") + QString::fromLocal8Bit(std::strerror(errno));
+        return d;
+    }
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{native};
+
+    const QString folder = QDir(point).filePath(QStringLiteral("Velmora"));
+    const QString journal = QDir(work).filePath(QStringLiteral("journal-plein-%1.txt").arg(freeBytes));
+    if (const QString e = layoutFolder(program, folder, journal); !e.isEmpty()) {
+        d.faults.append(e);
+        return d;
+    }
+    if (const QString e = runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--eleves"),
+                                             QStringLiteral("--steps"), QStringLiteral("0")});
+        !e.isEmpty()) {
+        d.faults.append(QStringLiteral("préparation : ") + e);
+        return d;
+    }
+
+    // The rest of the disk taken by one file, but `freeBytes`.
+    struct statvfs fs {};
+    if (::statvfs(native.constData(), &fs) != 0) {
+        d.faults.append(QStringLiteral("statvfs : ") + QString::fromLocal8Bit(std::strerror(errno)));
+        return d;
+    }
+    const qint64 available = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    QFile ballast(QDir(point).filePath(QStringLiteral("lest")));
+    if (ballast.open(QIODevice::WriteOnly)) {
+        const QByteArray block(64 * 1024, '\0');
+        qint64 left = available - freeBytes;
+        while (left > 0) {
+            const qint64 n = ballast.write(block.constData(), std::min<qint64>(left, block.size()));
+            if (n <= 0)
+                break;
+            left -= n;
+        }
+        ballast.close();
+    }
+
+    const int from = readJournal(journal).nextIndex();
+    if (const QString e = runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--steps"),
+                                             QString::number(steps)});
+        !e.isEmpty())
+        d.faults.append(e);
+    addFaults(d, QStringLiteral("disque plein"), check(program, folder, journal));
+    // The next start on the still full disk runs, or says why it cannot.
+    if (const QString e = runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--steps"),
+                                             QStringLiteral("2")});
+        !e.isEmpty())
+        d.faults.append(QStringLiteral("redémarrage : ") + e);
+    addFaults(d, QStringLiteral("redémarrage sur le disque plein"), check(program, folder, journal));
+    countSteps(journal, from, d);
+    return d;
+}
+
+DiskFigures readOnlyRun(const QString& program, const QString& work, int before, int after)
+{
+    DiskFigures d;
+    const QString base = QDir(work).filePath(QStringLiteral("lecture-seule"));
+    const QString folder = QDir(base).filePath(QStringLiteral("Velmora"));
+    const QString journal = QDir(base).filePath(QStringLiteral("journal.txt"));
+    QDir(base).removeRecursively();
+    QDir().mkpath(base);
+    if (const QString e = layoutFolder(program, folder, journal); !e.isEmpty()) {
+        d.faults.append(e);
+        return d;
+    }
+    if (const QString e = runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--eleves"),
+                                             QStringLiteral("--steps"), QStringLiteral("0")});
+        !e.isEmpty()) {
+        d.faults.append(QStringLiteral("préparation : ") + e);
+        return d;
+    }
+    // Root writes through any permission: the runs go as an ordinary user.
+    QStringList as;
+    if (::geteuid() == 0) {
+        chownTree(base, nobody);
+        for (QString up = QFileInfo(base).absolutePath(); up != QStringLiteral("/"); up = QFileInfo(up).absolutePath()) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(up).constData(), &st) == 0)
+                (void)::chmod(QFile::encodeName(up).constData(), (st.st_mode & 07777) | 0111);
+        }
+        as = {QStringLiteral("--user"), QString::number(nobody)};
+    }
+
+    int switchIndex = 0;
+    const QStringList args = QStringList{QStringLiteral("run"), folder, journal, QStringLiteral("--steps"),
+                                         QString::number(before + after), QStringLiteral("--pause-after"),
+                                         QString::number(before)} + as;
+    if (const QString e = runToEnd(program, args, [&] {
+            switchIndex = readJournal(journal).nextIndex();
+            setWritable(folder, false);
+        });
+        !e.isEmpty())
+        d.faults.append(e);
+    // A start on the folder still read-only runs, or says why it cannot.
+    if (const QString e = runToEnd(program, QStringList{QStringLiteral("run"), folder, journal,
+                                                        QStringLiteral("--steps"), QStringLiteral("2")} + as);
+        !e.isEmpty())
+        d.faults.append(QStringLiteral("redémarrage : ") + e);
+    setWritable(folder, true);
+    addFaults(d, QStringLiteral("lecture seule"), check(program, folder, journal));
+
+    if (switchIndex > 0)
+        countSteps(journal, switchIndex, d);
+    else
+        d.faults.append(QStringLiteral("la course ne s'est pas arrêtée à mi-chemin"));
+    return d;
+}
+
+}  // namespace reliability

@@ -1,0 +1,53 @@
+#pragma once
+
+// The harness runs seen from outside: the driver started as a child process,
+// killed at a random moment or run on a failing disk, then the folder checked
+// by another child. Nothing here touches the program's own state, so tests
+// and the benchmark program call these in their own process.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace reliability {
+
+using Progress = std::function<void(const QString&)>;
+
+// A laid-out folder with its year, pupils and `steps` steps of the sequence;
+// empty when done, else what went wrong.
+QString prepareFolder(const QString& program, const QString& folder, const QString& journal, int steps);
+// The faults the check finds in a folder, run in a child process.
+QStringList checkFaults(const QString& program, const QString& folder, const QString& journal);
+
+struct KillFigures {
+    int kills = 0;
+    int inconsistent = 0;  // kills after which the check found a fault
+    int stepsSaved = 0;    // steps told saved over all runs
+    QStringList faults;
+};
+
+// `kills` runs of the sequence on one program folder, each killed with SIGKILL
+// at a random moment (now and then during the start-up or the first
+// initialisation of a new folder), each followed by the check. A folder found
+// inconsistent is kept under `work` and a new one laid out.
+KillFigures killRuns(const QString& program, const QString& work, int kills, quint32 seed,
+                     const Progress& progress = {});
+
+struct DiskFigures {
+    QString skipped;   // why the run could not be made, when it could not
+    int failed = 0;    // steps that failed once the disk failed
+    int saved = 0;     // steps told saved once the disk failed
+    QStringList faults;
+};
+
+// The sequence on a program folder of a small tmpfs left with `freeBytes` free,
+// then a start on the still full disk; each followed by the check. Needs root.
+DiskFigures fullDiskRun(const QString& program, const QString& work, qint64 freeBytes, int steps);
+
+// The sequence on a folder made read-only after `before` steps, going on for
+// `after` steps, then a start on the read-only folder; checked once writable
+// again. As root the runs drop to an ordinary user, whom permissions bind.
+DiskFigures readOnlyRun(const QString& program, const QString& work, int before, int after);
+
+}  // namespace reliability

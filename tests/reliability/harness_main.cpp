@@ -1,0 +1,132 @@
+// The reliability harness: the driver, the check and the campaigns in one
+// program, so that a run, its kill and its check are separate processes.
+//   layout FOLDER JOURNAL
+//   run FOLDER JOURNAL [--steps N] [--pause-after K] [--eleves] [--user UID]
+//   check FOLDER JOURNAL
+//   kills N [--seed S] [--work DIR] [--verbose]
+//   disque-plein [--work DIR]
+//   lecture-seule [--work DIR]
+
+#include "campaigns.h"
+#include "sequence.h"
+#include "verification.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <iostream>
+
+namespace {
+
+void print(const QString& line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+QString option(const QStringList& args, const QString& name, const QString& fallback = {})
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
+}
+
+// A work folder: the one given, kept, or a temporary one.
+QString workFolder(const QStringList& args, std::unique_ptr<QTemporaryDir>& temporary)
+{
+    const QString given = option(args, QStringLiteral("--work"));
+    if (!given.isEmpty()) {
+        QDir().mkpath(given);
+        return QDir(given).absolutePath();
+    }
+    temporary = std::make_unique<QTemporaryDir>();
+    return temporary->path();
+}
+
+int usage()
+{
+    std::cerr << "usage: velmora_reliability layout|run|check FOLDER JOURNAL [options]\n"
+                 "       velmora_reliability kills N [--seed S] [--work DIR] [--verbose]\n"
+                 "       velmora_reliability disque-plein|lecture-seule [--work DIR]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString mode = args.value(0);
+    const QString self = QCoreApplication::applicationFilePath();
+    std::unique_ptr<QTemporaryDir> temporary;
+
+    if ((mode == QStringLiteral("layout") || mode == QStringLiteral("run") || mode == QStringLiteral("check")) &&
+        args.size() < 3)
+        return usage();
+    if (mode == QStringLiteral("layout"))
+        return reliability::layout(args.at(1), args.at(2));
+    if (mode == QStringLiteral("run")) {
+        reliability::RunOptions o;
+        o.folder = args.at(1);
+        o.journal = args.at(2);
+        o.steps = option(args, QStringLiteral("--steps"), QStringLiteral("-1")).toInt();
+        o.pauseAfter = option(args, QStringLiteral("--pause-after"), QStringLiteral("-1")).toInt();
+        o.seedPupils = args.contains(QStringLiteral("--eleves"));
+        o.user = option(args, QStringLiteral("--user"), QStringLiteral("-1")).toInt();
+        return reliability::run(o);
+    }
+    if (mode == QStringLiteral("check")) {
+        const reliability::Verdict v = reliability::checkFolder(args.at(1), args.at(2));
+        for (const QString& f : v.faults)
+            print(QStringLiteral("incohérence : ") + f);
+        print(QStringLiteral("bilan : ") + v.summary);
+        return v.faults.isEmpty() ? 0 : 1;
+    }
+    if (mode == QStringLiteral("kills")) {
+        const int kills = args.value(1).toInt();
+        if (kills <= 0)
+            return usage();
+        const bool verbose = args.contains(QStringLiteral("--verbose"));
+        const auto figures = reliability::killRuns(
+            self, workFolder(args, temporary), kills, option(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt(),
+            [verbose](const QString& line) {
+                if (verbose)
+                    print(line);
+            });
+        for (const QString& f : figures.faults)
+            print(QStringLiteral("incohérence : ") + f);
+        print(QStringLiteral("%1 kills, %2 inconsistent (%3 steps told saved)")
+                  .arg(figures.kills)
+                  .arg(figures.inconsistent)
+                  .arg(figures.stepsSaved));
+        return figures.inconsistent == 0 ? 0 : 1;
+    }
+    if (mode == QStringLiteral("disque-plein") || mode == QStringLiteral("lecture-seule")) {
+        const QString work = workFolder(args, temporary);
+        QList<std::pair<QString, reliability::DiskFigures>> runs;
+        if (mode == QStringLiteral("lecture-seule")) {
+            runs.append({QStringLiteral("lecture seule après 11 étapes"), reliability::readOnlyRun(self, work, 11, 22)});
+        } else {
+            for (const qint64 free : {0LL, 4096LL, 16384LL, 65536LL, 196608LL, 524288LL})
+                runs.append({QStringLiteral("%1 octets libres").arg(free), reliability::fullDiskRun(self, work, free, 44)});
+        }
+        int faults = 0;
+        for (const auto& [name, d] : runs) {
+            if (!d.skipped.isEmpty()) {
+                print(name + QStringLiteral(" : sautée (") + d.skipped + QLatin1Char(')'));
+                continue;
+            }
+            for (const QString& f : d.faults)
+                print(QStringLiteral("incohérence : ") + f);
+            print(QStringLiteral("%1 : %2 étapes échouées, %3 dites enregistrées, %4 incohérences")
+                      .arg(name)
+                      .arg(d.failed)
+                      .arg(d.saved)
+                      .arg(d.faults.size()));
+            faults += int(d.faults.size());
+        }
+        return faults == 0 ? 0 : 1;
+    }
+    return usage();
+}

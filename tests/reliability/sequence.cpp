@@ -1,0 +1,570 @@
+#include "sequence.h"
+
+#include "journal.h"
+#include "keys.h"
+
+#include "data/annees.h"
+#include "frame/configuration.h"
+#include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
+#include "frame/environnement.h"
+#include "frame/parametres.h"
+#include "frame/program_layout.h"
+#include "frame/region.h"
+#include "frame/verrou.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/number_text.h"
+#include "platform/program_folder.h"
+#include "platform/seams.h"
+#include "platform/single_instance.h"
+#include "platform/window_registry.h"
+#include "shared/etat.h"
+#include "years/classes.h"
+#include "years/premiere_init.h"
+#include "years/reparation.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <grp.h>
+#include <unistd.h>
+
+namespace reliability {
+namespace {
+
+using platform::Result;
+using platform::Status;
+
+struct Outcome {
+    bool saved = false;
+    int number = 0;
+    QString message;
+};
+
+// The step under way: the boxes it showed and the values it noted.
+struct Context {
+    JournalWriter* journal = nullptr;
+    int index = 0;
+    QString name;
+    bool running = false;
+    QStringList boxes;
+
+    void intend(const QString& key, const QString& value) { journal->intend(key, value); }
+    bool shown(const QString& text) const { return boxes.contains(text); }
+};
+
+Context context;
+
+void say(const QString& line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+Outcome fromStatus(const Status& s)
+{
+    if (s.ok())
+        return {true, 0, {}};
+    return {false, s.number(), s.description()};
+}
+
+// Told saved when the procedure showed its success box; otherwise what it showed.
+Outcome fromBoxes(bool saved)
+{
+    return {saved, 0, saved ? QString() : context.boxes.join(QStringLiteral(" / "))};
+}
+
+void finish(const Outcome& o)
+{
+    if (o.saved) {
+        context.journal->ok(context.index);
+    } else {
+        // The user is told why: the procedure's own box, or the error it gave back
+        // to the window that shows it.
+        const QString message = o.message.isEmpty() ? context.boxes.join(QStringLiteral(" / ")) : o.message;
+        context.journal->fail(context.index, o.number, message);
+    }
+    say(QStringLiteral("end %1 %2").arg(context.index).arg(o.saved ? QStringLiteral("ok") : QStringLiteral("fail")));
+    context.running = false;
+    ++context.index;
+}
+
+void runStep(const QString& name, const std::function<Outcome()>& body)
+{
+    context.name = name;
+    context.boxes.clear();
+    context.running = true;
+    context.journal->step(context.index, name);
+    say(QStringLiteral("begin %1 %2").arg(context.index).arg(name));
+    finish(body());
+}
+
+int normalisedType(int t)
+{
+    return t == 1 || t == 2 ? t : 1;
+}
+
+int normalisedLanguage(int l)
+{
+    return l == 1 || l == -1 ? l : -1;
+}
+
+// What sauve_parametres writes into Velmora.INI from the state as it stands.
+QString settingsText()
+{
+    const EtatPartage& e = etat();
+    return iniText(e.inscriptions_verrouillees, e.parametre2, e.parametre3, e.parametre4, e.parametre5,
+                   normalisedLanguage(e.langue), normalisedType(e.type_enseignement), e.horaire_apres_midi);
+}
+
+bool yearOpen()
+{
+    const EtatPartage& e = etat();
+    return e.base_annee.isOpen() && e.annee_ouverte == 1;
+}
+
+// --- The first initialisation, as its window does it ---------------------
+
+NombresClasses firstClasses()
+{
+    NombresClasses n;
+    n.primaire = {1, 0, 1, 0, 0, 1};
+    n.moyen = {1, 0, 0, 1};
+    n.secondaire = {0, 0, 1, 1};
+    return n;
+}
+
+void firstInitialisation()
+{
+    say(QStringLiteral("mark premiere_init"));
+    const int annee = annee_proposee(platform::today());
+    QMap<qint64, QString> rows;
+    qint64 num = 0;
+    for (const NouvelleClasse& c : classes_initiales(firstClasses())) {
+        ++num;
+        rows.insert(num, classRow(num, c.denom, c.a_denom, c.long_denom, c.Cycle, c.niveau, c.ordre));
+    }
+    context.intend(QStringLiteral("INI"), QString::number(annee));
+    context.intend(QStringLiteral("classes"), classesText(rows));
+    // The year file is a copy of the template, which the start-up holds open here.
+    platform::Database& modele = etat().base_annee;
+    context.intend(QStringLiteral("données"), dataText(modele));
+    context.intend(QStringLiteral("Permn"), permnText(modele));
+    if (Status s = cree_premiere_annee(annee, firstClasses()); !s.ok()) {
+        // The window says it and stays; the user gives up.
+        platform::MsgBox(s.description(), platform::mb::Critical);
+        platform::endProgram();
+    }
+    context.intend(QStringLiteral("Velmora.INI"), settingsText());
+    if (Status s = sauve_parametres(); !s.ok())
+        platform::MsgBox(s.description(), platform::mb::Exclamation);
+    say(QStringLiteral("mark premiere_init faite"));
+}
+
+// --- Pupils and payments -------------------------------------------------
+// Stand in for the inscription and payment procedures until those exist: the
+// rows a year holds, with their totals, written in one transaction.
+
+Outcome seedPupils()
+{
+    EtatPartage& e = etat();
+    platform::Database& db = e.base_annee;
+    Result<QVariant> pupils = db.scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF"));
+    if (!pupils.ok())
+        return fromStatus(pupils.status());
+    if (pupils.value().toInt() > 0)
+        return {true, 0, {}};
+    const QList<qint64> classes = classRows(db).keys();
+    static const char* const names[] = {"O'Brien", "50 % payé", "_Ali_", "Ben*Said", "--Omar", "Nour; DROP",
+                                        "بن علي", "Zoé \"Z\"", "SELECT", "عائشة"};
+    Result<platform::Transaction> t = db.begin();
+    if (!t.ok())
+        return fromStatus(t.status());
+    int receipt = 0;
+    int advance = 0;
+    for (int p = 0; p < 30; ++p) {
+        const qint64 classe = classes.at(p % classes.size());
+        const QString nom = QString::fromUtf8(names[p % 10]);
+        const QString sortie = p % 7 == 3 ? QStringLiteral("12/01/2024") : QStringLiteral("-");
+        Status s = db.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, "
+                                             "a_Prenom, entree, sortie) VALUES (?, ?, ?, ?, ?, ?, ?, '15/09/2023', ?)"),
+                              {classe, p + 1, p + 1, nom, QStringLiteral("Élève %1").arg(p), nom, nom, sortie});
+        if (!s.ok())
+            return fromStatus(s);
+        const qint64 eleve = db.scalar(QStringLiteral("SELECT max(Num) FROM EFFECTIF")).value().toLongLong();
+        if (Status s2 = db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {eleve, classe});
+            !s2.ok())
+            return fromStatus(s2);
+        for (int k = 0; k < 3; ++k) {
+            const bool avance = k == 2;
+            if (avance && p % 2)
+                continue;
+            const double montant = (1000 + 137 * p + 11 * k) + (p * 7 + k) % 100 / 100.0;
+            const QString table = avance ? QStringLiteral("F_Avances") : QStringLiteral("Frais_Scol");
+            const QString total = avance ? QStringLiteral("total_avance") : QStringLiteral("total_versem");
+            Status w = db.execute(QStringLiteral("INSERT INTO ") + table +
+                                      QStringLiteral(" (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
+                                                     "VALUES (?, ?, ?, 1, '2023-10-02', ?, 'Frais ''scolaires'' %')"),
+                                  {avance ? ++advance : ++receipt, eleve, classe, montant});
+            if (w.ok())
+                w = db.execute(QStringLiteral("UPDATE EFFECTIF SET %1 = %1 + ? WHERE Num = ?").arg(total), {montant, eleve});
+            if (w.ok())
+                w = db.execute(QStringLiteral("UPDATE DIVISIONS SET %1 = %1 + ? WHERE Num = ?").arg(total),
+                               {montant, classe});
+            if (!w.ok())
+                return fromStatus(w);
+        }
+    }
+    Status s = db.execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = (SELECT count(*) FROM EFFECTIF "
+                                         "WHERE classe = DIVISIONS.Num AND sortie = '-')"));
+    if (!s.ok())
+        return fromStatus(s);
+    // Noted inside the transaction, before its commit makes it durable.
+    context.intend(QStringLiteral("données"), dataText(db));
+    return fromStatus(t.value().commit());
+}
+
+// --- The steps of the sequence ------------------------------------------
+
+Outcome settings()
+{
+    EtatPartage& e = etat();
+    const int i = context.index;
+    e.inscriptions_verrouillees = i % 2;
+    e.parametre2 = i % 30000;
+    e.parametre3 = i % 7;
+    e.parametre4 = (i / 7) % 3;
+    e.parametre5 = 0;
+    e.langue = (i / 3) % 2 ? 1 : -1;
+    e.type_enseignement = 1 + (i / 5) % 2;
+    e.horaire_apres_midi = i % 4;
+    e.permn_sauveg = i % 30000;
+    e.permn_absences = i % 2;
+    e.permn_sonorite = (i / 2) % 2;
+    e.permn_calcul = 1 + (i / 3) % 2;
+    context.intend(QStringLiteral("Velmora.INI"), settingsText());
+    if (yearOpen() && e.tab_permn.recordCount() > 0)
+        context.intend(QStringLiteral("Permn"), QStringLiteral("%1 %2 %3 %4 %5")
+                                                    .arg(e.langue)
+                                                    .arg(e.permn_sauveg)
+                                                    .arg(e.permn_absences)
+                                                    .arg(e.permn_sonorite)
+                                                    .arg(e.permn_calcul));
+    return fromStatus(sauve_parametres());
+}
+
+Outcome signature()
+{
+    EtatPartage& e = etat();
+    const int i = context.index;
+    e.signe_qualite = QStringLiteral("Le directeur %1").arg(i);
+    e.signe_nom = QStringLiteral("Nom-%1 ; 50 % _x_").arg(i);
+    e.observation1 = QStringLiteral("ملاحظة %1").arg(i);
+    e.observation2 = i % 3 ? QStringLiteral("Reçu n° %1 -- payé").arg(i) : QString();
+    context.intend(QStringLiteral("Dir_Data.TXT"),
+                   QStringList{e.signe_qualite, e.signe_nom, e.observation1, e.observation2}.join(QLatin1Char('|')));
+    return fromStatus(sauve_signature());
+}
+
+Outcome region()
+{
+    EtatPartage& e = etat();
+    const int choisi = e.index_direction % 3 + 1;
+    context.intend(QStringLiteral("A_Region.TXT"), QString::number(choisi));
+    sauve_region(choisi);
+    return fromBoxes(e.index_direction == choisi && context.shown(QStringLiteral("Sauvegarde effectuée avec succès")));
+}
+
+Outcome screen()
+{
+    EtatPartage& e = etat();
+    const int k = context.index % 3;
+    e.ecran_origine = k == 0;
+    e.ecran_1024 = k == 1;
+    e.ecran_800 = k == 2;
+    context.intend(QStringLiteral("R_Ecran.TXT"),
+                   QStringLiteral("%1 %2 %3").arg(e.ecran_origine).arg(e.ecran_1024).arg(e.ecran_800));
+    return fromStatus(sauve_fichier_ecran());
+}
+
+Outcome password()
+{
+    EtatPartage& e = etat();
+    const int i = context.index;
+    const int niveau = 1 + (i / 2) % 2;
+    e.texte5 = i % 4 == 0 ? QString() : QStringLiteral("p'%1%").arg(i % 10000);
+    context.intend(passwordKey(niveau), e.texte5);
+    const bool saved = sauve_mot_passe(niveau);
+    efface_mots_tapes();
+    return fromBoxes(saved);
+}
+
+Outcome archive()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    context.intend(QStringLiteral("ARCHIVES"), yearText(e.base_annee));
+    // As the quit does it: the year file is closed before its byte copy.
+    ferme_base_ou_quitte();
+    const Status s = copie_archive();
+    ouvre_base_annee();
+    return fromStatus(s);
+}
+
+Outcome repair()
+{
+    EtatPartage& e = etat();
+    if (!e.base_annee.isOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    // A repair keeps every row.
+    context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
+    context.intend(QStringLiteral("données"), dataText(e.base_annee));
+    context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
+    repare_base(QFileInfo(e.fichier_annee).fileName());
+    return fromBoxes(e.base_annee.isOpen() && context.shown(QStringLiteral("Base de données réparée avec succès")));
+}
+
+// Class names with the characters that SQL and LIKE treat apart, and Arabic.
+QString className(int i)
+{
+    static const char* const forms[] = {"C'%1", "C%%1_", "C;--%1", "ق%1 ع", "C\"%1\"", "C*%1?", "OR %1", "Œ%1é"};
+    return QString::fromUtf8(forms[i % 8]).arg(i % 1000);
+}
+
+Outcome createClass()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const int cycle = 1 + i % 3;
+    const QString denom = className(i);
+    const QString section = QStringLiteral("Classe « %1 » ; 5 %").arg(i % 1000);
+    Result<qint64> next = e.base_annee.nextKey(QStringLiteral("DIVISIONS"));
+    if (!next.ok())
+        return fromStatus(next.status());
+    QMap<qint64, QString> rows = classRows(e.base_annee);
+    rows.insert(next.value(), classRow(next.value(), denom, denom, section, cycle, 0, 90 + i % 9));
+    context.intend(QStringLiteral("classes"), classesText(rows));
+    Result<qint32> num = cree_classe(cycle, denom, section, 90 + i % 9);
+    if (num.ok() && num.value() != next.value())
+        return {false, 0, QStringLiteral("Numéro de classe inattendu : %1").arg(num.value())};
+    return fromStatus(num.status());
+}
+
+Outcome correctClass()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    QMap<qint64, QString> rows = classRows(e.base_annee);
+    if (rows.isEmpty())
+        return {true, 0, {}};
+    const qint64 num = rows.keys().at(i % rows.size());
+    Result<std::optional<ClasseLue>> lue = lit_classe(qint32(num));
+    if (!lue.ok() || !lue.value())
+        return {false, 0, QStringLiteral("Classe illisible")};
+    const QString denom = className(i + 3);
+    const QString section = QStringLiteral("Corrigée %1 ' OR 1=1").arg(i % 1000);
+    const QStringList old = rows.value(num).split(QLatin1Char('|'));
+    rows.insert(num, classRow(num, denom, denom, section, old.value(4).toInt(), old.value(5).toInt(), old.value(6).toInt()));
+    context.intend(QStringLiteral("classes"), classesText(rows));
+    return fromStatus(corrige_classe(qint32(num), denom, section));
+}
+
+Outcome orderClasses()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    QMap<qint64, QString> rows = classRows(e.base_annee);
+    QList<QList<qint32>> cycles;
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        Result<QList<ClasseLue>> lues = classes_du_cycle(cycle);
+        if (!lues.ok())
+            return fromStatus(lues.status());
+        QList<qint32> nums;
+        for (const ClasseLue& c : lues.value())
+            nums.prepend(c.num);  // the order turned round
+        for (int k = 0; k < nums.size(); ++k) {
+            QStringList f = rows.value(nums.at(k)).split(QLatin1Char('|'));
+            f[6] = QString::number(k);
+            rows.insert(nums.at(k), f.join(QLatin1Char('|')));
+        }
+        cycles.append(nums);
+    }
+    context.intend(QStringLiteral("classes"), classesText(rows));
+    return fromStatus(ecrit_ordres_classes(cycles));
+}
+
+Outcome deleteClass()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    QMap<qint64, QString> rows = classRows(e.base_annee);
+    // Now and then a class with pupils on its roll, which must be refused.
+    const bool refused = context.index % 5 == 0;
+    Result<QVariant> found = e.base_annee.scalar(
+        refused ? QStringLiteral("SELECT max(classe) FROM EFFECTIF WHERE sortie = '-'")
+                : QStringLiteral("SELECT max(Num) FROM DIVISIONS WHERE Num NOT IN (SELECT classe FROM EFFECTIF)"));
+    if (!found.ok())
+        return fromStatus(found.status());
+    if (found.value().isNull() || rows.size() <= 1)
+        return {true, 0, {}};
+    const qint64 num = found.value().toLongLong();
+    if (!refused)
+        rows.remove(num);
+    context.intend(QStringLiteral("classes"), classesText(rows));
+    Result<Suppression> s = supprime_division(qint32(num));
+    if (!s.ok())
+        return fromStatus(s.status());
+    if (refused != (s.value() == Suppression::NonVide))
+        return {false, 0, refused ? QStringLiteral("Classe non vide supprimée") : QStringLiteral("Classe vide refusée")};
+    return {true, 0, {}};
+}
+
+struct Step {
+    const char* name;
+    Outcome (*run)();
+};
+
+// The sequence, one pass. Later write procedures join here: a name and a
+// function that notes what it will write, then calls the procedure.
+const Step sequence[] = {
+    {"parametres", settings},       {"signature", signature},   {"classe_creee", createClass},
+    {"region", region},             {"classe_corrigee", correctClass}, {"ecran", screen},
+    {"mot_passe", password},        {"ordre_classes", orderClasses},   {"archive", archive},
+    {"classe_supprimee", deleteClass}, {"reparation", repair},
+};
+
+// --- Seams of the run ----------------------------------------------------
+
+JournalWriter* openJournal(const QString& path)
+{
+    static std::unique_ptr<JournalWriter> journal;
+    journal = std::make_unique<JournalWriter>(path);
+    return journal->isOpen() ? journal.get() : nullptr;
+}
+
+void installSeams(JournalWriter* journal)
+{
+    context.journal = journal;
+    platform::setToday(QDate(2024, 3, 15));
+    platform::setBeepSound({});
+    platform::setPrinterCheck([] { return true; });
+    platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) {
+        context.boxes.append(r.text);
+        context.journal->box(r.text);
+        // The user confirms what is asked.
+        return r.buttons() == platform::mb::YesNo || r.buttons() == platform::mb::YesNoCancel ? platform::mb::Yes
+                                                                                               : r.answers().first();
+    });
+    platform::setEndHandler([](int code) {
+        if (context.running)
+            context.journal->fail(context.index, 0, context.boxes.join(QStringLiteral(" / ")));
+        context.journal->ended(code);
+        say(QStringLiteral("ended %1").arg(code));
+        std::_Exit(3);
+    });
+    // The level-1 prompt: the user types the right password.
+    platform::registerWindow(QStringLiteral("Form_v2"), [] { etat().retour = 1; });
+    // The repair window: the user repairs the year file.
+    platform::registerWindow(QStringLiteral("Mecano"), [] {
+        context.journal->note(QStringLiteral("fenêtre de réparation"));
+        repare_base(QFileInfo(etat().fichier_annee).fileName());
+    });
+    platform::registerWindow(QStringLiteral("F_Init"), firstInitialisation);
+}
+
+bool dropTo(int user)
+{
+    if (user < 0 || ::getuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid_t(user)) == 0 && ::setuid(uid_t(user)) == 0;
+}
+
+}  // namespace
+
+int layout(const QString& folder, const QString& journalPath)
+{
+    JournalWriter* journal = openJournal(journalPath);
+    if (!journal)
+        return 2;
+    platform::setProgramFolder(folder);
+    reinitialise_etat();
+    if (Status s = dispose_dossier_programme(folder); !s.ok()) {
+        std::cerr << s.description().toStdString() << std::endl;
+        return 2;
+    }
+    journal->start(QStringLiteral("disposition"));
+    journal->step(0, QStringLiteral("disposition"));
+    Reading reading;
+    if (prepare_espace().ok()) {
+        Result<platform::Database> control =
+            etat().espace.openDatabase(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")));
+        if (control.ok()) {
+            Result<std::vector<AnneeIni>> ini = liste_annees(control.value());
+            if (ini.ok())
+                reading.ini = ini.value();
+            (void)control.value().close();
+        }
+    }
+    for (const Key& k : keys())
+        journal->intend(k.name, k.read(reading));
+    journal->ok(0);
+    return 0;
+}
+
+int run(const RunOptions& o)
+{
+    if (!dropTo(o.user)) {
+        std::cerr << "cannot drop to user " << o.user << std::endl;
+        return 2;
+    }
+    const Journal before = readJournal(o.journal);
+    JournalWriter* journal = openJournal(o.journal);
+    if (!journal)
+        return 2;
+    platform::setProgramFolder(o.folder);
+    reinitialise_etat();
+    installSeams(journal);
+    journal->start(QStringLiteral("exécution"));
+    context.index = before.nextIndex();
+
+    runStep(QStringLiteral("demarrage"), [] {
+        if (!platform::Files::exists(fichier_parametres())) {
+            EtatPartage& e = etat();
+            context.intend(QStringLiteral("Velmora.INI"), iniText(0, 0, 0, 0, 0, normalisedLanguage(e.langue), 1, 0));
+        }
+        Form_Load(FenetreDemarrage{});
+        return Outcome{true, 0, {}};
+    });
+    if (o.seedPupils)
+        runStep(QStringLiteral("eleves"), seedPupils);
+
+    const int total = o.steps < 0 ? 1'000'000 : o.steps;
+    const int size = int(std::size(sequence));
+    for (int n = 0; n < total; ++n) {
+        if (n == o.pauseAfter) {
+            say(QStringLiteral("pause"));
+            std::string line;
+            std::getline(std::cin, line);
+        }
+        const Step& s = sequence[context.index % size];
+        runStep(QString::fromLatin1(s.name), s.run);
+    }
+    ferme_base_ou_quitte();
+    platform::releaseSingleInstance();
+    journal->note(QStringLiteral("fin"));
+    return 0;
+}
+
+}  // namespace reliability

@@ -1,0 +1,27 @@
+#pragma once
+
+// The driver: the program's own write procedures run one after another on a
+// program folder, each noted in the journal. Run as a child process, killed at
+// any moment, or run to its end on a failing disk.
+
+#include <QString>
+
+namespace reliability {
+
+struct RunOptions {
+    QString folder;
+    QString journal;
+    int steps = -1;         // -1: until killed (at most a long while)
+    int pauseAfter = -1;    // prints "pause" after so many steps and waits for a line on stdin
+    bool seedPupils = false;  // adds pupils and payments when the year has none
+    int user = -1;          // as root: the user id the run drops to
+};
+
+// A laid-out program folder, and the values its keys hold noted as saved.
+int layout(const QString& folder, const QString& journal);
+
+// The start-up (with the first initialisation on a new folder), then the
+// sequence. Prints "begin N name" and "end N ok|fail" for every step.
+int run(const RunOptions& options);
+
+}  // namespace reliability

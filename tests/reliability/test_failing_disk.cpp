@@ -1,0 +1,41 @@
+// The sequence on a disk that fills up and on a folder made read-only half-way:
+// every failure is said, nothing unsaved is reported saved, no file is left
+// short or missing.
+
+#include "campaigns.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString program = QStringLiteral(VELMORA_RELIABILITY_PROGRAM);
+
+class FailingDisk : public ::testing::TestWithParam<qint64> {};
+
+TEST_P(FailingDisk, AFullDiskFailsStepsWithTheirMessagesAndLosesNothing)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const reliability::DiskFigures d = reliability::fullDiskRun(program, work.path(), GetParam(), 22);
+    if (!d.skipped.isEmpty())
+        GTEST_SKIP() << d.skipped.toStdString();
+    EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
+    if (GetParam() < 65536)
+        EXPECT_GT(d.failed, 0) << "the disk never refused a write";
+}
+
+// From a full disk to room for small files but not for a copy of the year.
+INSTANTIATE_TEST_SUITE_P(FreeBytes, FailingDisk, ::testing::Values(0, 4096, 65536, 196608));
+
+TEST(ReadOnlyFolder, WritesAfterTheSwitchFailWithTheirMessagesAndTheFilesStayWhole)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const reliability::DiskFigures d = reliability::readOnlyRun(program, work.path(), 11, 11);
+    EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(d.failed, 0) << "no write was refused in the read-only folder";
+}
+
+}  // namespace

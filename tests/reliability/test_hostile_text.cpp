@@ -1,0 +1,327 @@
+// Hostile text typed into every entry, search and filter box built so far:
+// quotes, %, _, *, --, ;, SQL words and Arabic are stored and found as typed,
+// and no other row changes.
+
+#include "data/annees.h"
+#include "frame/commandes.h"
+#include "frame/connexion_annee.h"
+#include "frame/mot_passe.h"
+#include "frame/program_layout.h"
+#include "frame/windows/fenetres_verrou.h"
+#include "platform/record_file.h"
+#include "platform/report_formula.h"
+#include "platform/window_registry.h"
+#include "platform/windows/grid.h"
+#include "platform/windows/input_box.h"
+#include "platform/windows/modal.h"
+#include "platform/windows/picture_button.h"
+#include "shared/etat.h"
+#include "support/modal_script.h"
+#include "support/year_fixture.h"
+#include "years/classes.h"
+#include "years/windows/Mecano.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTest>
+
+using platform::InputBox;
+using platform::PictureButton;
+using testsupport::MessageBoxes;
+using testsupport::ModalScript;
+
+namespace {
+
+// What a user may type that SQL, LIKE, the formula reader or a file format
+// could take for something else.
+const char* const hostile[] = {
+    "O'Brien",    "l''école",   "50 %",      "a_b",       "%",          "_",          "*",
+    "x*y?",       "--",         "a -- b",    "x; y",      ";",          "' OR '1'='1", "DROP TABLE",
+    "SELECT *",   "\"q\"",      "\\",        "عائشة",     "بن 'علي' %", "Œ%_é",       "  خ ; --  ",
+};
+
+QString text(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+
+InputBox* box(QWidget* w, const QString& name)
+{
+    auto* b = w->findChild<InputBox*>(name);
+    EXPECT_NE(b, nullptr) << name.toStdString();
+    return b;
+}
+
+// Typed key by key, Arabic included (QTest knows only ASCII keys).
+void type(QWidget* w, const QString& name, const QString& t)
+{
+    InputBox* b = box(w, name);
+    for (const QChar c : t) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(b, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(b, &release);
+    }
+}
+
+void click(QWidget* w, const char* name)
+{
+    auto* b = w->findChild<PictureButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_FALSE(b->isHidden()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Every row of the year's classes, pupils and payments, and of INI, but the
+// rows of `except` classes: what must not change.
+class HostileText : public testsupport::YearTest {
+protected:
+    void SetUp() override
+    {
+        YearTest::SetUp();
+        enregistre_fenetres_annees();
+        enregistre_fenetres_verrou();
+        etat().titre_fenetre = QStringLiteral("Velmora");
+        for (int i = 1; i <= 3; ++i) {
+            const qint32 c = addClass(QStringLiteral("Base %1").arg(i), i, 1);
+            for (const char* nom : hostile)
+                addPayment(addPupil(c, text(nom).left(20)), platform::Money::fromCents(1234));
+        }
+        platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+        ASSERT_TRUE(control.execute(QStringLiteral("UPDATE INI SET Nb_Classes = 3")).ok());
+        ASSERT_TRUE(control.close().ok());
+    }
+    void TearDown() override
+    {
+        testsupport::flushDeletes();
+        for (const char* w : {"Form2", "Mecano", "F_Init", "Form_v2", "New_MPS"})
+            platform::unregisterWindow(QString::fromLatin1(w));
+        YearTest::TearDown();
+    }
+
+    void open()
+    {
+        closeDb();
+        ouvre_base_annee();
+        ASSERT_TRUE(etat().base_annee.isOpen());
+    }
+
+    QString rows(const QString& sql)
+    {
+        platform::Result<platform::Recordset> r = etat().base_annee.openQuery(sql);
+        EXPECT_TRUE(r.ok());
+        QStringList all;
+        for (platform::Recordset& s = r.value(); !s.eof(); s.moveNext()) {
+            QStringList v;
+            for (int i = 0; i < s.fieldCount(); ++i)
+                v.append(s.value(i).toString());
+            all.append(v.join(QLatin1Char('|')));
+        }
+        return all.join(QLatin1Char('\n'));
+    }
+
+    QString others(qint32 except)
+    {
+        return rows(QStringLiteral("SELECT * FROM DIVISIONS WHERE Num <> %1").arg(except)) +
+               rows(QStringLiteral("SELECT * FROM EFFECTIF")) + rows(QStringLiteral("SELECT * FROM Frais_Scol")) +
+               rows(QStringLiteral("SELECT * FROM F_Avances")) + rows(QStringLiteral("SELECT * FROM PRESENTS"));
+    }
+
+    // Opens the classes window from the main window's command.
+    void classesWindow(ModalScript::Driver driver)
+    {
+        ModalScript::expect(QStringLiteral("Form2"), std::move(driver));
+        ASSERT_TRUE(execute_commande(QStringLiteral("mnu_classes"), [] {}));
+        testsupport::flushDeletes();
+        ModalScript::verifyAndReset();
+    }
+};
+
+TEST_F(HostileText, ClassNamesAreStoredAndFoundAsTypedAndNothingElseMoves)
+{
+    open();
+    for (const char* raw : hostile) {
+        const QString denom = text(raw);
+        const QString section = QStringLiteral("Section ") + denom;
+        // The boxes hold 9 and 25 characters; the names are stored without outer blanks.
+        const QString storedDenom = denom.left(longueur_denom).trimmed();
+        const QString storedSection = section.left(longueur_long_denom).trimmed();
+        const qint32 next = qint32(etat().base_annee.nextKey(QStringLiteral("DIVISIONS")).value());
+        const QString before = others(next);
+
+        classesWindow([&](QWidget* w) {
+            click(w, "Image3_1");
+            type(w, QStringLiteral("Text1"), denom);
+            type(w, QStringLiteral("Text4"), section);
+            click(w, "Image1_0");
+            click(w, "Image3_3");
+        });
+        if (storedDenom.isEmpty()) {
+            // Blanks only: refused as incomplete, nothing written.
+            ASSERT_EQ(MessageBoxes::shown().size(), 1) << raw;
+            EXPECT_FALSE(lit_classe(next).value().has_value()) << raw;
+            MessageBoxes::reset();
+            continue;
+        }
+        EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << raw;
+        const std::optional<ClasseLue> c = lit_classe(next).value();
+        ASSERT_TRUE(c.has_value()) << raw;
+        EXPECT_EQ(c->denom, storedDenom) << raw;
+        EXPECT_EQ(c->a_denom, storedDenom) << raw;
+        EXPECT_EQ(c->long_denom.value_or(QString()), storedSection) << raw;
+        // Found by the equality and the prefix search of names.
+        EXPECT_EQ(etat().base_annee.scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS WHERE denom = ?"), {storedDenom})
+                      .value()
+                      .toInt(),
+                  1)
+            << raw;
+        EXPECT_EQ(etat().base_annee.scalar(QStringLiteral("SELECT group_concat(Num) FROM DIVISIONS WHERE commence(denom, ?)"),
+                                           {storedDenom})
+                      .value()
+                      .toString(),
+                  QString::number(next))
+            << raw;
+        EXPECT_EQ(others(next), before) << raw;
+
+        // Corrected to another hostile text: the same row, nothing else.
+        const QString again = (text(raw) + QStringLiteral("'%")).left(longueur_denom).trimmed();
+        ASSERT_TRUE(corrige_classe(next, again, storedSection).ok());
+        EXPECT_EQ(lit_classe(next).value()->denom, again) << raw;
+        EXPECT_EQ(others(next), before) << raw;
+        ASSERT_EQ(supprime_division(next).value(), Suppression::Faite);
+    }
+}
+
+TEST_F(HostileText, PupilNamesAreFoundByTheSelectionFormulaAndThePrefixSearch)
+{
+    open();
+    const QStringList fields = etat().base_annee.fieldNames(QStringLiteral("EFFECTIF")).value();
+    for (const char* raw : hostile) {
+        const QString nom = text(raw).left(20);
+        QString quoted = nom;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        const platform::Result<platform::SqlCondition> c = platform::parseSelectionFormula(
+            QStringLiteral("{Effectif.nom} = '") + quoted + QStringLiteral("' and {Effectif.sortie} = '-'"),
+            QStringLiteral("EFFECTIF"), fields);
+        ASSERT_TRUE(c.ok()) << raw << ": " << c.error().description.toStdString();
+        const QString found = etat()
+                                  .base_annee
+                                  .scalar(QStringLiteral("SELECT group_concat(nom, '¤') FROM EFFECTIF WHERE ") +
+                                              c.value().sql,
+                                          c.value().parameters)
+                                  .value()
+                                  .toString();
+        // One pupil of each of the three classes holds this name, and no other.
+        EXPECT_EQ(found, QStringList({nom, nom, nom}).join(QString::fromUtf8("¤"))) << raw;
+
+        // % and _ are no wildcards: only names that begin with the typed text.
+        const int expected = int(std::count_if(std::begin(hostile), std::end(hostile), [&](const char* other) {
+                                 return text(other).left(20).toCaseFolded().startsWith(nom.toCaseFolded());
+                             })) * 3;
+        EXPECT_EQ(etat().base_annee.scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF WHERE commence(nom, ?)"), {nom})
+                      .value()
+                      .toInt(),
+                  expected)
+            << raw;
+    }
+}
+
+TEST_F(HostileText, PasswordsAreStoredAndAcceptedAsTyped)
+{
+    EtatPartage& e = etat();
+    e.fichier_config = path(QStringLiteral("Velmora.cfg"));
+    const platform::Result<platform::RecordsRead> start = platform::readRecords(e.fichier_config, 11);
+    ASSERT_TRUE(start.ok());
+    for (size_t i = 0; i < 11; ++i)
+        e.config_brute[i] = start.value().records[i];
+
+    QString current;  // the level-2 password now stored
+    // Each change hashes slowly on purpose: a few texts of each kind.
+    for (const char* raw : {"O'Brien", "50 %_*", "' OR '1'", "x; --y", "\"q\"\\", "بن 'علي'"}) {
+        const QString typed = text(raw).left(8);
+        const QByteArray before = readFile(QStringLiteral("Velmora.cfg"));
+        MessageBoxes::answer(platform::mb::OK);
+        ModalScript::expect(QStringLiteral("New_MPS"), [&](QWidget* w) {
+            w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+            const QString texts[3] = {current, typed, typed};
+            for (int i = 1; i <= 3; ++i)
+                type(w, QStringLiteral("Text2_%1").arg(i), texts[i - 1]);
+            QTest::keyClick(box(w, QStringLiteral("Text2_3")), Qt::Key_Return);
+        });
+        ASSERT_TRUE(platform::showWindow(QStringLiteral("New_MPS")));
+        testsupport::flushDeletes();
+        ModalScript::verifyAndReset();
+        ASSERT_EQ(MessageBoxes::shown().size(), 1) << raw;
+        EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Sauvegarde effectuée avec succès")) << raw;
+        MessageBoxes::reset();
+
+        // Only record 11 changed; a new start reads back a lock that the typed text opens.
+        const QByteArray after = readFile(QStringLiteral("Velmora.cfg"));
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.left(10 * platform::RecordBytes), before.left(10 * platform::RecordBytes)) << raw;
+        const QString stored =
+            decode_enregistrement(platform::readRecords(e.fichier_config, 11).value().records[10], 7).trimmed();
+        EXPECT_TRUE(mot_passe_accepte(stored, typed)) << raw;
+        EXPECT_FALSE(mot_passe_accepte(stored, typed + QLatin1Char('x'))) << raw;
+        current = typed;
+    }
+}
+
+class HostileTextFirstStart : public testsupport::VelmoraTest {
+protected:
+    void SetUp() override
+    {
+        VelmoraTest::SetUp();
+        reinitialise_etat();
+        ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
+        ASSERT_TRUE(prepare_espace().ok());
+        enregistre_fenetres_annees();
+    }
+    void TearDown() override
+    {
+        testsupport::flushDeletes();
+        etat().requete_ini = {};
+        (void)etat().base_annee.close();
+        for (const char* w : {"F_Init", "Form2", "Mecano"})
+            platform::unregisterWindow(QString::fromLatin1(w));
+        reinitialise_etat();
+        VelmoraTest::TearDown();
+    }
+};
+
+TEST_F(HostileTextFirstStart, CountBoxesKeepOnlyTheDigitsTyped)
+{
+    EtatPartage& e = etat();
+    e.base_annee = e.espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+    e.requete_ini = e.base_annee.openQuery(QStringLiteral("select * from INI order by annee")).value();
+    ModalScript::expect(QStringLiteral("F_Init"), [](QWidget* w) {
+        for (const char* name : {"Text3", "TextP_1", "Text1_4", "Text2_0"}) {
+            InputBox* b = box(w, QString::fromLatin1(name));
+            for (const char* raw : hostile) {
+                b->clear();
+                type(w, QString::fromLatin1(name), text(raw) + QStringLiteral("1';--2"));
+                QString digits;
+                for (const QChar c : text(raw) + QStringLiteral("12"))
+                    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                        digits += c;
+                EXPECT_EQ(b->text(), digits.left(b->maxLength())) << name << " " << raw;
+            }
+        }
+        qobject_cast<platform::Form*>(w)->unload();
+    });
+    EXPECT_TRUE(platform::showWindow(QStringLiteral("F_Init")));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    e.requete_ini = {};
+    ASSERT_TRUE(e.base_annee.close().ok());
+    e.base_annee = {};
+    // Nothing was made.
+    platform::Database c = platform::openDatabaseFile(path(QStringLiteral("Velmora_0.mdb")), true).value();
+    EXPECT_TRUE(liste_annees(c).value().empty());
+    EXPECT_TRUE(c.close().ok());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("F2023_24.mdb"))));
+}
+
+}  // namespace

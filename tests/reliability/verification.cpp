@@ -1,0 +1,233 @@
+#include "verification.h"
+
+#include "journal.h"
+#include "keys.h"
+
+#include "frame/connexion_annee.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/program_folder.h"
+#include "platform/seams.h"
+#include "shared/etat.h"
+#include "years/reparation.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace reliability {
+namespace {
+
+using platform::Result;
+using platform::Status;
+
+struct Ended {};
+
+// Rows that break a rule: each query gives the rows at fault and why.
+struct Rule {
+    const char* what;
+    const char* sql;
+};
+
+// Amounts are compared in whole hundredths, as the program sums them.
+const Rule yearRules[] = {
+    {"total des versements d'un élève différent de la somme de ses reçus",
+     "SELECT e.Num, e.total_versem FROM EFFECTIF e WHERE CAST(round(e.total_versem * 100) AS INTEGER) <> "
+     "(SELECT coalesce(sum(CAST(round(f.montant * 100) AS INTEGER)), 0) FROM Frais_Scol f WHERE f.num_eleve = e.Num)"},
+    {"total des avances d'un élève différent de la somme de ses avances",
+     "SELECT e.Num, e.total_avance FROM EFFECTIF e WHERE CAST(round(e.total_avance * 100) AS INTEGER) <> "
+     "(SELECT coalesce(sum(CAST(round(f.montant * 100) AS INTEGER)), 0) FROM F_Avances f WHERE f.num_eleve = e.Num)"},
+    {"total des versements d'une classe différent de la somme de ses élèves",
+     "SELECT d.Num, d.total_versem FROM DIVISIONS d WHERE CAST(round(d.total_versem * 100) AS INTEGER) <> "
+     "(SELECT coalesce(sum(CAST(round(e.total_versem * 100) AS INTEGER)), 0) FROM EFFECTIF e WHERE e.classe = d.Num)"},
+    {"total des avances d'une classe différent de la somme de ses élèves",
+     "SELECT d.Num, d.total_avance FROM DIVISIONS d WHERE CAST(round(d.total_avance * 100) AS INTEGER) <> "
+     "(SELECT coalesce(sum(CAST(round(e.total_avance * 100) AS INTEGER)), 0) FROM EFFECTIF e WHERE e.classe = d.Num)"},
+    {"Nombre d'une classe différent de ses élèves inscrits",
+     "SELECT d.Num, d.Nombre FROM DIVISIONS d WHERE d.Nombre IS NOT "
+     "(SELECT count(*) FROM EFFECTIF e WHERE e.classe = d.Num AND e.sortie = '-')"},
+    {"reçu d'un élève qui n'existe pas",
+     "SELECT f.Num_recu, f.num_eleve FROM Frais_Scol f WHERE f.num_eleve NOT IN (SELECT Num FROM EFFECTIF)"},
+};
+
+class Checker {
+public:
+    Checker(const QString& folder, const QString& journalPath) : journal_(readJournal(journalPath))
+    {
+        platform::setProgramFolder(folder);
+        reinitialise_etat();
+        platform::setToday(QDate(2024, 3, 15));
+        platform::setBeepSound({});
+        platform::setPrinterCheck([] { return true; });
+        platform::setMessageBoxPresenter([this](const platform::MessageBoxRequest& r) {
+            boxes_.append(r.text);
+            return r.answers().first();
+        });
+        platform::setEndHandler([](int) { throw Ended{}; });
+    }
+
+    Verdict run()
+    {
+        try {
+            checkAll();
+        } catch (const Ended&) {
+            fault(QStringLiteral("le programme s'arrête à l'ouverture : ") + boxes_.join(QStringLiteral(" / ")));
+        }
+        (void)ferme_base();
+        Verdict v;
+        v.faults = faults_;
+        v.summary = QStringLiteral("%1 étapes, %2 dites enregistrées, %3 échouées")
+                        .arg(journal_.steps.size())
+                        .arg(journal_.count(StepRecord::Outcome::Saved))
+                        .arg(journal_.count(StepRecord::Outcome::Failed));
+        return v;
+    }
+
+private:
+    void fault(const QString& f) { faults_.append(f); }
+
+    void checkAll()
+    {
+        Reading reading;
+        if (Status s = prepare_espace(); !s.ok()) {
+            fault(QStringLiteral("l'espace de travail ne s'ouvre pas : ") + s.description());
+            return;
+        }
+        readControl(reading);
+        if (reading.ini && !reading.ini->empty()) {
+            EtatPartage& e = etat();
+            reading.yearNumber = reading.ini->back().annee;
+            e.annee_courante = reading.yearNumber;
+            e.fichier_annee = nom_fichier_annee(reading.yearNumber);
+            boxes_.clear();
+            ouvre_base_annee();
+            if (!boxes_.isEmpty())
+                fault(QStringLiteral("l'ouverture de l'année montre : ") + boxes_.join(QStringLiteral(" / ")));
+            if (!e.base_annee.isOpen()) {
+                fault(QStringLiteral("la base de l'année ne s'ouvre pas par ouvre_base_annee"));
+            } else {
+                reading.year = &e.base_annee;
+                checkYear(e.base_annee, reading);
+            }
+        }
+        for (const Key& k : keys()) {
+            const QString onDisk = k.read(reading);
+            if (!journal_.accepts(k.name, onDisk, k.same)) {
+                const KeyState st = journal_.keys.value(k.name);
+                fault(QStringLiteral("%1 tient « %2 », enregistré : « %3 »%4")
+                          .arg(k.name, onDisk, st.saved.value_or(QStringLiteral("?")),
+                               st.pending.isEmpty() ? QString()
+                                                    : QStringLiteral(", ou en cours : « %1 »")
+                                                          .arg(st.pending.join(QStringLiteral(" » ou « ")))));
+            }
+        }
+        if (Status s = ferme_base(); !s.ok())
+            fault(QStringLiteral("la base de l'année ne se ferme pas : ") + s.description());
+        checkFiles(reading);
+        for (const StepRecord& s : journal_.steps) {
+            if (s.outcome == StepRecord::Outcome::Failed && s.message.trimmed().isEmpty())
+                fault(QStringLiteral("l'étape %1 (%2) a échoué sans message").arg(s.index).arg(s.name));
+        }
+    }
+
+    // Velmora_0.mdb as the start-up opens it, then its INI rows.
+    void readControl(Reading& reading)
+    {
+        const QString path = platform::inProgramFolder(QStringLiteral("Velmora_0.mdb"));
+        Result<platform::Database> control = etat().espace.openDatabase(path);
+        if (!control.ok()) {
+            fault(QStringLiteral("Velmora_0.mdb ne s'ouvre pas : ") + control.error().description);
+            return;
+        }
+        Result<std::vector<AnneeIni>> ini = liste_annees(control.value());
+        if (ini.ok())
+            reading.ini = ini.value();
+        else
+            fault(QStringLiteral("INI illisible : ") + ini.error().description);
+        if (Status s = control.value().close(); !s.ok())
+            fault(QStringLiteral("Velmora_0.mdb ne se ferme pas : ") + s.description());
+        checkSound(path);
+    }
+
+    void checkYear(platform::Database& db, const Reading& reading)
+    {
+        for (const Rule& rule : yearRules) {
+            Result<platform::Recordset> r = db.openQuery(QString::fromUtf8(rule.sql));
+            if (!r.ok()) {
+                fault(QString::fromUtf8(rule.what) + QStringLiteral(" : ") + r.error().description);
+                continue;
+            }
+            for (platform::Recordset& s = r.value(); !s.eof(); s.moveNext())
+                fault(QStringLiteral("%1 (%2 : %3)")
+                          .arg(QString::fromUtf8(rule.what), s.value(0).toString(), s.value(1).toString()));
+        }
+        Result<QVariant> classes = db.scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS"));
+        if (classes.ok() && classes.value().toInt() != reading.ini->back().nb_classes)
+            fault(QStringLiteral("INI.Nb_Classes vaut %1 pour %2 classes")
+                      .arg(reading.ini->back().nb_classes)
+                      .arg(classes.value().toInt()));
+    }
+
+    static bool classesOnly(const QString& path)
+    {
+        Result<platform::Database> db = platform::openDatabaseFile(path, true);
+        if (!db.ok())
+            return false;
+        const QString data = dataText(db.value());
+        (void)db.value().close();
+        return data.startsWith(QStringLiteral("EFFECTIF 0, PRESENTS 0, Frais_Scol 0, F_Avances 0, Agents 0, "
+                                              "Recettes 0, Depenses 0 ;"));
+    }
+
+    void checkSound(const QString& path)
+    {
+        Result<QString> check = platform::integrityCheck(path);
+        if (!check.ok())
+            fault(QFileInfo(path).fileName() + QStringLiteral(" : ") + check.error().description);
+        else if (check.value() != QStringLiteral("ok"))
+            fault(QFileInfo(path).fileName() + QStringLiteral(" n'est pas sain : ") + check.value());
+    }
+
+    // The year files there are, each sound, and exactly those INI names.
+    void checkFiles(const Reading& reading)
+    {
+        QSet<QString> files;
+        for (const QString& f : fichiers_annees()) {
+            files.insert(f.toLower());
+            checkSound(platform::inProgramFolder(f));
+        }
+        QSet<QString> named;
+        if (reading.ini) {
+            for (const AnneeIni& a : *reading.ini)
+                named.insert(QFileInfo(nom_fichier_annee(a.annee)).fileName().toLower());
+        }
+        for (const QString& f : files - named) {
+            // While INI is empty, a year file with classes only is what a first
+            // initialisation cut short leaves; the next one makes it again.
+            if (reading.ini && reading.ini->empty() && classesOnly(platform::inProgramFolder(f)))
+                continue;
+            fault(QStringLiteral("le fichier %1 n'est pas dans INI").arg(f));
+        }
+        for (const QString& f : named - files)
+            fault(QStringLiteral("INI nomme %1, qui n'existe pas").arg(f));
+        // Once opened and closed, a database keeps no journal beside it.
+        QStringList opened = fichiers_annees();
+        opened.append(QStringLiteral("Velmora_0.mdb"));
+        for (const QString& f : std::as_const(opened)) {
+            if (QFileInfo::exists(platform::inProgramFolder(f) + QStringLiteral("-journal")))
+                fault(QStringLiteral("journal resté après la fermeture : ") + f);
+        }
+    }
+
+    Journal journal_;
+    QStringList boxes_;
+    QStringList faults_;
+};
+
+}  // namespace
+
+Verdict checkFolder(const QString& folder, const QString& journal)
+{
+    return Checker(folder, journal).run();
+}
+
+}  // namespace reliability
