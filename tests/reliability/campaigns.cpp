@@ -9,9 +9,11 @@
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cerrno>
+#include <memory>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -411,10 +413,22 @@ DiskFigures fullDiskRun(const QString& program, const QString& work, qint64 free
 DiskFigures readOnlyRun(const QString& program, const QString& work, int before, int after)
 {
     DiskFigures d;
-    const QString base = QDir(work).filePath(QStringLiteral("lecture-seule"));
+    // As root the runs go as an ordinary user, whom permissions bind: their
+    // folder then lies in a temporary folder of its own that the user can reach.
+    const bool root = ::geteuid() == 0;
+    std::unique_ptr<QTemporaryDir> own;
+    if (root) {
+        own = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("velmora-lecture-seule-XXXXXX")));
+        if (!own->isValid()) {
+            d.skipped = QStringLiteral("pas de dossier temporaire");
+            return d;
+        }
+    }
+    const QString base = root ? own->path() : QDir(work).filePath(QStringLiteral("lecture-seule"));
     const QString folder = QDir(base).filePath(QStringLiteral("Velmora"));
     const QString journal = QDir(base).filePath(QStringLiteral("journal.txt"));
-    QDir(base).removeRecursively();
+    if (!root)
+        QDir(base).removeRecursively();
     QDir().mkpath(base);
     if (const QString e = layoutFolder(program, folder, journal); !e.isEmpty()) {
         d.faults.append(e);
@@ -426,16 +440,17 @@ DiskFigures readOnlyRun(const QString& program, const QString& work, int before,
         d.faults.append(QStringLiteral("préparation : ") + e);
         return d;
     }
-    // Root writes through any permission: the runs go as an ordinary user.
     QStringList as;
-    if (::geteuid() == 0) {
+    if (root) {
         chownTree(base, nobody);
-        for (QString up = QFileInfo(base).absolutePath(); up != QStringLiteral("/"); up = QFileInfo(up).absolutePath()) {
-            struct stat st {};
-            if (::stat(QFile::encodeName(up).constData(), &st) == 0)
-                (void)::chmod(QFile::encodeName(up).constData(), (st.st_mode & 07777) | 0111);
-        }
         as = {QStringLiteral("--user"), QString::number(nobody)};
+        // The user must reach the folder: a start that cannot is no test.
+        if (const QString e = runToEnd(program, QStringList{QStringLiteral("run"), folder, journal,
+                                                            QStringLiteral("--steps"), QStringLiteral("0")} + as);
+            !e.isEmpty()) {
+            d.skipped = QStringLiteral("le dossier n'est pas à la portée d'un utilisateur ordinaire : ") + e;
+            return d;
+        }
     }
 
     int switchIndex = 0;

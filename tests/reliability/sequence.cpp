@@ -526,8 +526,8 @@ int layout(const QString& folder, const QString& journalPath)
 int run(const RunOptions& o)
 {
     if (!dropTo(o.user)) {
-        std::cerr << "cannot drop to user " << o.user << std::endl;
-        return 2;
+        std::cerr << "cannot run as user " << o.user << std::endl;
+        return 4;
     }
     const Journal before = readJournal(o.journal);
     JournalWriter* journal = openJournal(o.journal);

@@ -21,7 +21,8 @@ struct RunOptions {
 int layout(const QString& folder, const QString& journal);
 
 // The start-up (with the first initialisation on a new folder), then the
-// sequence. Prints "begin N name" and "end N ok|fail" for every step.
+// sequence. Prints "begin N name" and "end N ok|fail" for every step. Exits
+// with 3 when the program ended itself, 4 when it could not take the user.
 int run(const RunOptions& options);
 
 }  // namespace reliability

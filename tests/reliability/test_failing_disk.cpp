@@ -34,6 +34,8 @@ TEST(ReadOnlyFolder, WritesAfterTheSwitchFailWithTheirMessagesAndTheFilesStayWho
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const reliability::DiskFigures d = reliability::readOnlyRun(program, work.path(), 11, 11);
+    if (!d.skipped.isEmpty())
+        GTEST_SKIP() << d.skipped.toStdString();
     EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(d.failed, 0) << "no write was refused in the read-only folder";
 }
