@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The long forms of the reliability checks, with their figures:
+#   KILLS kills of the write sequence, in the release build and under the
+#   sanitizers ("N kills, M inconsistent");
+#   the failing disk: a tmpfs that fills up (root only) and a folder made
+#   read-only half-way;
+#   FUZZ_RUNS executions of every fuzz target under the sanitizers, a crash
+#   kept in the target's corpus.
+# Usage: bench/reliability.sh [KILLS] [FUZZ_RUNS]   (200 and 1000000 by default)
+# The builds are those of scripts/test.sh unless VELMORA_BUILD,
+# VELMORA_ASAN_BUILD and VELMORA_FUZZ_BUILD name others.
+set -uo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+kills="${1:-200}"
+runs="${2:-1000000}"
+rel="${VELMORA_BUILD:-$top/build/test}"
+asan="${VELMORA_ASAN_BUILD:-$top/build/asan}"
+fuzz="${VELMORA_FUZZ_BUILD:-$top/build/fuzz}"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ASAN_OPTIONS=detect_leaks=1
+
+bash "$top/scripts/install-deps.sh" test || exit 1
+set -e
+cmake -S "$top" -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$rel" --target velmora_reliability_harness >/dev/null
+cmake -S "$top" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+      -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
+cmake --build "$asan" --target velmora_reliability_harness >/dev/null
+cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+      -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+cmake --build "$fuzz" --target velmora_fuzz >/dev/null
+set +e
+
+status=0
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+harness="tests/reliability/velmora_reliability"
+
+section() { printf '\n== %s\n' "$1"; }
+
+section "Kills, release build"
+start=$SECONDS
+"$rel/$harness" kills "$kills" --seed "$RANDOM" --work "$work/kills" | grep -v '^$' | tail -20 || status=1
+echo "($((SECONDS - start)) s)"
+
+section "Kills, sanitizer build"
+start=$SECONDS
+"$asan/$harness" kills "$kills" --seed "$RANDOM" --work "$work/kills-asan" | grep -v '^$' | tail -20 || status=1
+echo "($((SECONDS - start)) s)"
+
+section "Failing disk"
+"$rel/$harness" disque-plein --work "$work/plein" || status=1
+"$rel/$harness" lecture-seule --work "$work/lecture" || status=1
+
+section "Fuzz targets, $runs executions each"
+start=$SECONDS
+bash "$top/fuzz/run.sh" "$fuzz" "$runs" || status=1
+echo "($((SECONDS - start)) s)"
+
+exit $status
