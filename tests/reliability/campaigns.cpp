@@ -51,11 +51,10 @@ bool runTool(const QString& program, const QStringList& args, QString* out = nul
 Check check(const QString& program, const QString& folder, const QString& journal)
 {
     Check c;
-    QString out;
     QProcess p;
     p.start(program, {QStringLiteral("check"), folder, journal});
     const bool done = p.waitForFinished(600'000);
-    out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (line.startsWith(QStringLiteral("incohérence : ")))
             c.faults.append(line.mid(14));

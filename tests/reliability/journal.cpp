@@ -164,7 +164,10 @@ Journal readJournal(const QString& path)
             j.endCode = 0;
         } else if (kind == QStringLiteral("step")) {
             settle(false);  // a step that never ended
-            j.steps.append(StepRecord{f.value(1).toInt(), f.value(2)});
+            StepRecord s;
+            s.index = f.value(1).toInt();
+            s.name = f.value(2);
+            j.steps.append(s);
         } else if (kind == QStringLiteral("intend") && !j.steps.isEmpty()) {
             intents.append({f.value(1), f.value(2)});
         } else if (kind == QStringLiteral("ok") && !j.steps.isEmpty()) {

@@ -14,7 +14,6 @@
 #include "frame/verrou.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "platform/seams.h"
 #include "platform/single_instance.h"
@@ -26,7 +25,7 @@
 
 #include <QFileInfo>
 
-#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>

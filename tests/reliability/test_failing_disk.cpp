@@ -22,8 +22,9 @@ TEST_P(FailingDisk, AFullDiskFailsStepsWithTheirMessagesAndLosesNothing)
     if (!d.skipped.isEmpty())
         GTEST_SKIP() << d.skipped.toStdString();
     EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
-    if (GetParam() < 65536)
+    if (GetParam() < 65536) {
         EXPECT_GT(d.failed, 0) << "the disk never refused a write";
+    }
 }
 
 // From a full disk to room for small files but not for a copy of the year.

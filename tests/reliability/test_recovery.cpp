@@ -58,8 +58,9 @@ protected:
         ASSERT_TRUE(platform::Files::copy(control(), yearFile()).ok());
         Database y = open(yearFile());
         ASSERT_TRUE(y.execute(QStringLiteral("INSERT INTO DIVISIONS (denom, Cycle, ordre) VALUES ('Reste', 1, 1)")).ok());
-        if (withPupil)
+        if (withPupil) {
             ASSERT_TRUE(y.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, nom) VALUES (1, 'Ali')")).ok());
+        }
         ASSERT_TRUE(y.close().ok());
     }
 
