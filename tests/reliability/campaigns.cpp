@@ -393,18 +393,19 @@ DiskFigures fullDiskRun(const QString& program, const QString& work, qint64 free
         ballast.close();
     }
 
+    // On the full disk until the steps are done: a run that the program ends (a
+    // failed repair ends it) is followed by a new start, as the user would.
     const int from = readJournal(journal).nextIndex();
-    if (const QString e = runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--steps"),
-                                             QString::number(steps)});
-        !e.isEmpty())
-        d.faults.append(e);
-    addFaults(d, QStringLiteral("disque plein"), check(program, folder, journal));
-    // The next start on the still full disk runs, or says why it cannot.
-    if (const QString e = runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--steps"),
-                                             QStringLiteral("2")});
-        !e.isEmpty())
-        d.faults.append(QStringLiteral("redémarrage : ") + e);
-    addFaults(d, QStringLiteral("redémarrage sur le disque plein"), check(program, folder, journal));
+    for (int run = 1; run <= 4; ++run) {
+        const int left = steps - (readJournal(journal).nextIndex() - from);
+        if (left <= 0)
+            break;
+        if (const QString e = runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--steps"),
+                                                 QString::number(left)});
+            !e.isEmpty())
+            d.faults.append(e);
+        addFaults(d, QStringLiteral("disque plein, course %1").arg(run), check(program, folder, journal));
+    }
     countSteps(journal, from, d);
     return d;
 }

@@ -41,8 +41,9 @@ struct DiskFigures {
     QStringList faults;
 };
 
-// The sequence on a program folder of a small tmpfs left with `freeBytes` free,
-// then a start on the still full disk; each followed by the check. Needs root.
+// `steps` steps of the sequence on a program folder of a small tmpfs left with
+// `freeBytes` free, the program started again on the full disk each time it
+// ends; each run followed by the check. Needs root.
 DiskFigures fullDiskRun(const QString& program, const QString& work, qint64 freeBytes, int steps);
 
 // The sequence on a folder made read-only after `before` steps, going on for
