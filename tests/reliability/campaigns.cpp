@@ -362,13 +362,7 @@ DiskFigures fullDiskRun(const QString& program, const QString& work, qint64 free
 
     const QString folder = QDir(point).filePath(QStringLiteral("Velmora"));
     const QString journal = QDir(work).filePath(QStringLiteral("journal-plein-%1.txt").arg(freeBytes));
-    if (const QString e = layoutFolder(program, folder, journal); !e.isEmpty()) {
-        d.faults.append(e);
-        return d;
-    }
-    if (const QString e = runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--eleves"),
-                                             QStringLiteral("--steps"), QStringLiteral("0")});
-        !e.isEmpty()) {
+    if (const QString e = prepareFolder(program, folder, journal, 0); !e.isEmpty()) {
         d.faults.append(QStringLiteral("préparation : ") + e);
         return d;
     }
@@ -430,13 +424,7 @@ DiskFigures readOnlyRun(const QString& program, const QString& work, int before,
     if (!root)
         QDir(base).removeRecursively();
     QDir().mkpath(base);
-    if (const QString e = layoutFolder(program, folder, journal); !e.isEmpty()) {
-        d.faults.append(e);
-        return d;
-    }
-    if (const QString e = runToEnd(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--eleves"),
-                                             QStringLiteral("--steps"), QStringLiteral("0")});
-        !e.isEmpty()) {
+    if (const QString e = prepareFolder(program, folder, journal, 0); !e.isEmpty()) {
         d.faults.append(QStringLiteral("préparation : ") + e);
         return d;
     }

@@ -269,14 +269,11 @@ TEST_F(HostileText, PasswordsAreStoredAndAcceptedAsTyped)
     }
 }
 
-class HostileTextFirstStart : public testsupport::VelmoraTest {
+class HostileTextFirstStart : public testsupport::InstallationTest {
 protected:
     void SetUp() override
     {
-        VelmoraTest::SetUp();
-        reinitialise_etat();
-        ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
-        ASSERT_TRUE(prepare_espace().ok());
+        InstallationTest::SetUp();
         enregistre_fenetres_annees();
     }
     void TearDown() override
@@ -287,7 +284,7 @@ protected:
         for (const char* w : {"F_Init", "Form2", "Mecano"})
             platform::unregisterWindow(QString::fromLatin1(w));
         reinitialise_etat();
-        VelmoraTest::TearDown();
+        InstallationTest::TearDown();
     }
 };
 

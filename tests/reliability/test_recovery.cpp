@@ -7,7 +7,7 @@
 #include "platform/database.h"
 #include "platform/files.h"
 #include "shared/etat.h"
-#include "support/velmora_test.h"
+#include "support/year_fixture.h"
 #include "years/premiere_init.h"
 
 #include <QFile>
@@ -16,21 +16,18 @@ using platform::Database;
 
 namespace {
 
-class Recovery : public testsupport::VelmoraTest {
+class Recovery : public testsupport::InstallationTest {
 protected:
     void SetUp() override
     {
-        VelmoraTest::SetUp();
-        reinitialise_etat();
-        ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
-        ASSERT_TRUE(prepare_espace().ok());
+        InstallationTest::SetUp();
     }
     void TearDown() override
     {
         etat().requete_ini = {};
         (void)etat().base_annee.close();
         reinitialise_etat();
-        VelmoraTest::TearDown();
+        InstallationTest::TearDown();
     }
 
     QString control() const { return path(QStringLiteral("Velmora_0.mdb")); }

@@ -7,13 +7,20 @@
 
 namespace testsupport {
 
-void YearTest::SetUp()
+void InstallationTest::SetUp()
 {
     VelmoraTest::SetUp();
     reinitialise_etat();
     ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
     const platform::Status espace = prepare_espace();
     ASSERT_TRUE(espace.ok()) << espace.description().toStdString();
+}
+
+void YearTest::SetUp()
+{
+    InstallationTest::SetUp();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(platform::Files::copy(path(QStringLiteral("Velmora_0.mdb")), yearFile()).ok());
     db();
     ASSERT_TRUE(db_.isOpen());

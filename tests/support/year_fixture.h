@@ -8,10 +8,16 @@
 
 namespace testsupport {
 
-// A program folder laid out as an installation, with the workspace open and a
-// year file (F2023_24.mdb) whose classes, pupils and payments a test adds in a
+// A program folder laid out as an installation, with the workspace open and
+// the shared state of a program start; no year yet.
+class InstallationTest : public VelmoraTest {
+protected:
+    void SetUp() override;
+};
+
+// An installation with a (F2023_24.mdb) whose classes, pupils and payments a test adds in a
 // few lines. The year database is not opened: call open() or ouvre_base_annee.
-class YearTest : public VelmoraTest {
+class YearTest : public InstallationTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -6,7 +6,7 @@
 #include "frame/program_layout.h"
 #include "platform/files.h"
 #include "shared/etat.h"
-#include "support/velmora_test.h"
+#include "support/year_fixture.h"
 #include "years/premiere_init.h"
 
 #include <QDir>
@@ -18,14 +18,11 @@ using platform::Status;
 
 namespace {
 
-class FirstInit : public testsupport::VelmoraTest {
+class FirstInit : public testsupport::InstallationTest {
 protected:
     void SetUp() override
     {
-        VelmoraTest::SetUp();
-        reinitialise_etat();
-        ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
-        ASSERT_TRUE(prepare_espace().ok());
+        InstallationTest::SetUp();
         tientControle();
     }
     void TearDown() override
@@ -33,7 +30,7 @@ protected:
         etat().requete_ini = {};
         (void)etat().base_annee.close();
         reinitialise_etat();
-        VelmoraTest::TearDown();
+        InstallationTest::TearDown();
     }
 
     // As lit_annees leaves it for the window: the control database and its INI query.
