@@ -36,8 +36,7 @@ void check(const platform::Status& s, const char* what)
     }
 }
 
-double medianMs(const std::function<void()>& work, int count = runs,
-                const std::function<void()>& setup = {})
+double medianMs(const std::function<void()>& work, int count = runs, const std::function<void()>& setup = {})
 {
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
@@ -57,41 +56,51 @@ void build(platform::Database& db)
     platform::Result<platform::Transaction> t = db.begin();
     check(t.status(), "begin");
     for (int c = 1; c <= classes; ++c)
-        check(db.execute(QStringLiteral("INSERT INTO DIVISIONS (denom, a_denom, long_denom, Cycle, ordre) VALUES (?, ?, ?, ?, ?)"),
-                         {QStringLiteral("C%1").arg(c), QStringLiteral("C%1").arg(c), QStringLiteral("Classe %1").arg(c),
-                          1 + c % 3, c}),
+        check(db.execute(
+                  QStringLiteral(
+                      "INSERT INTO DIVISIONS (denom, a_denom, long_denom, Cycle, ordre) VALUES (?, ?, ?, ?, ?)"),
+                  {QStringLiteral("C%1").arg(c), QStringLiteral("C%1").arg(c), QStringLiteral("Classe %1").arg(c),
+                   1 + c % 3, c}),
               "class");
     for (int p = 1; p <= pupils; ++p) {
         const int classe = 1 + p % classes;
-        check(db.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, "
-                                        "naiss, entree, sortie, adresse1, telephone1) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, '01/01/2015', '15/09/2023', ?, 'Rue des écoles', '021000000')"),
-                         {classe, p, p, QStringLiteral("NOM%1").arg(p), QStringLiteral("Prénom%1").arg(p),
-                          QStringLiteral("لقب%1").arg(p), QStringLiteral("اسم%1").arg(p),
-                          p % 20 == 0 ? QStringLiteral("2024/01/10") : QStringLiteral("-")}),
-              "pupil");
-        check(db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {p, classe}), "present");
+        check(
+            db.execute(
+                QStringLiteral(
+                    "INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, "
+                    "naiss, entree, sortie, adresse1, telephone1) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, '01/01/2015', '15/09/2023', ?, 'Rue des écoles', '021000000')"),
+                {classe, p, p, QStringLiteral("NOM%1").arg(p), QStringLiteral("Prénom%1").arg(p),
+                 QStringLiteral("لقب%1").arg(p), QStringLiteral("اسم%1").arg(p),
+                 p % 20 == 0 ? QStringLiteral("2024/01/10") : QStringLiteral("-")}),
+            "pupil");
+        check(db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {p, classe}),
+              "present");
     }
     for (int r = 1; r <= payments; ++r) {
         const int eleve = 1 + r % pupils;
         const int classe = 1 + eleve % classes;
-        check(db.execute(QStringLiteral("INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
-                                        "VALUES (?, ?, ?, 1, '2023-10-02', ?, 'Mensualité')"),
-                         {r, eleve, classe, 1500.5}),
-              "payment");
+        check(
+            db.execute(QStringLiteral(
+                           "INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
+                           "VALUES (?, ?, ?, 1, '2023-10-02', ?, 'Mensualité')"),
+                       {r, eleve, classe, 1500.5}),
+            "payment");
     }
-    check(db.execute(QStringLiteral("UPDATE EFFECTIF SET total_versem = (SELECT sum(montant) FROM Frais_Scol WHERE num_eleve = EFFECTIF.Num)")),
+    check(db.execute(QStringLiteral("UPDATE EFFECTIF SET total_versem = (SELECT sum(montant) FROM Frais_Scol "
+                                    "WHERE num_eleve = EFFECTIF.Num)")),
           "totals");
     for (int a = 1; a <= 50; ++a)
         check(db.execute(QStringLiteral("INSERT INTO Agents (Num, nom, prenom, q) VALUES (?, ?, 'Agent', 0)"),
                          {a, QStringLiteral("AGENT%1").arg(a)}),
               "agent");
     for (int m = 1; m <= movements; ++m)
-        check(db.execute(QStringLiteral("INSERT INTO %1 (Num, Date, MM, AA, montant, ref, contrepartie, num_agent) "
-                                        "VALUES (?, '2023-11-05', 11, 2023, 2000, 'Avance', ?, ?)")
-                             .arg(m % 2 ? QStringLiteral("Depenses") : QStringLiteral("Recettes")),
-                         {m, m % 4 == 1 ? 1 : 0, 1 + m % 50}),
-              "movement");
+        check(
+            db.execute(QStringLiteral("INSERT INTO %1 (Num, Date, MM, AA, montant, ref, contrepartie, num_agent) "
+                                      "VALUES (?, '2023-11-05', 11, 2023, 2000, 'Avance', ?, ?)")
+                           .arg(m % 2 ? QStringLiteral("Depenses") : QStringLiteral("Recettes")),
+                       {m, m % 4 == 1 ? 1 : 0, 1 + m % 50}),
+            "movement");
     check(t.value().commit(), "commit");
 }
 
@@ -118,8 +127,8 @@ void bareGroupedSum(const QByteArray& file)
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT classe, sum(total_versem), sum(total_avance) FROM EFFECTIF GROUP BY classe", -1, &s,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT classe, sum(total_versem), sum(total_avance) FROM EFFECTIF GROUP BY classe", -1,
+                       &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) {
     }
     sqlite3_finalize(s);
@@ -132,13 +141,17 @@ void barePayment(sqlite3* db)
 {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
-                           "VALUES (?, 42, 43, 1, '2023-12-01', 1500, 'Mensualité')", -1, &s, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
+                       "VALUES (?, 42, 43, 1, '2023-12-01', 1500, 'Mensualité')",
+                       -1, &s, nullptr);
     sqlite3_bind_int(s, 1, ++bareReceipt);
     sqlite3_step(s);
     sqlite3_finalize(s);
-    sqlite3_exec(db, "UPDATE EFFECTIF SET total_versem = total_versem + 1500 WHERE Num = 42", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "UPDATE DIVISIONS SET total_versem = total_versem + 1500 WHERE Num = 43", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "UPDATE EFFECTIF SET total_versem = total_versem + 1500 WHERE Num = 42", nullptr, nullptr,
+                 nullptr);
+    sqlite3_exec(db, "UPDATE DIVISIONS SET total_versem = total_versem + 1500 WHERE Num = 43", nullptr, nullptr,
+                 nullptr);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
@@ -150,10 +163,12 @@ void programPayment()
     EtatPartage& e = etat();
     platform::Result<platform::Transaction> t = e.base_annee.begin();
     check(t.status(), "begin");
-    check(e.base_annee.execute(QStringLiteral("INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
-                                              "VALUES (?, 42, 43, 1, '2023-12-01', ?, 'Mensualité')"),
-                               {++receipt, 1500.0}),
-          "insert");
+    check(
+        e.base_annee.execute(
+            QStringLiteral("INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
+                           "VALUES (?, 42, 43, 1, '2023-12-01', ?, 'Mensualité')"),
+            {++receipt, 1500.0}),
+        "insert");
     for (platform::Recordset* r : {&e.tab_effectif, &e.tab_divisions}) {
         check(r->seek(r == &e.tab_effectif ? 42 : 43), "seek");
         check(r->edit(), "edit");
@@ -165,7 +180,8 @@ void programPayment()
 
 void print(const char* what, double ours, double bare, double target)
 {
-    std::printf("%-46s %9.2f ms   bare %9.2f ms   ratio %5.2f   (target %.1f)\n", what, ours, bare, ours / bare, target);
+    std::printf("%-46s %9.2f ms   bare %9.2f ms   ratio %5.2f   (target %.1f)\n", what, ours, bare, ours / bare,
+                target);
 }
 
 }  // namespace
@@ -206,9 +222,11 @@ int main(int argc, char** argv)
 
     ouvre_base_annee();
     // Every class total wrong before each run, so every run rewrites them all.
-    const double totals = medianMs([] { check(recalcule_totaux_classes(), "totals"); }, runs, [] {
-        check(etat().base_annee.execute(QStringLiteral("UPDATE DIVISIONS SET total_versem = -1")), "spoil");
-    });
+    const double totals = medianMs(
+        [] { check(recalcule_totaux_classes(), "totals"); }, runs,
+        [] {
+            check(etat().base_annee.execute(QStringLiteral("UPDATE DIVISIONS SET total_versem = -1")), "spoil");
+        });
     ferme_base_ou_quitte();
     const double grouped = medianMs([&] { bareGroupedSum(native); });
     print("recompute class totals", totals, grouped, 2.0);

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QRegularExpression forme(QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d\\d\\d\\d)\\z"));
     const QRegularExpressionMatch m = forme.match(texte);
     if (m.hasMatch()) {
-        const bool valide = date_du_calendrier(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const bool valide =
+            date_du_calendrier(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         if (valide != (resultat == 0))
             fuzz::faute(QStringLiteral("CTRL_Date se trompe sur ") + texte);
     }

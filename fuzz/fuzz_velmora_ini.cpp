@@ -14,8 +14,8 @@ namespace {
 std::array<int, 8> reglages(int ligne6)
 {
     const EtatPartage& e = etat();
-    return {e.inscriptions_verrouillees, e.parametre2, e.parametre3,       e.parametre4,
-            e.parametre5,                ligne6,       e.type_enseignement, e.horaire_apres_midi};
+    return {e.inscriptions_verrouillees, e.parametre2,        e.parametre3, e.parametre4, e.parametre5, ligne6,
+            e.type_enseignement,         e.horaire_apres_midi};
 }
 
 void lit_et_relit()

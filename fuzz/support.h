@@ -32,14 +32,14 @@ QString dossier();
 }  // namespace fuzz
 
 // A target that reads one file of the program folder: one line per reader.
-#define VELMORA_FUZZ_FICHIER(nom, lecture)                                         \
-    extern "C" int LLVMFuzzerInitialize(int*, char***)                            \
-    {                                                                             \
-        fuzz::prepare();                                                          \
-        return 0;                                                                 \
-    }                                                                             \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)       \
-    {                                                                             \
-        fuzz::lit_fichier(nom, data, size, lecture);                              \
-        return 0;                                                                 \
+#define VELMORA_FUZZ_FICHIER(nom, lecture)                                  \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                      \
+    {                                                                       \
+        fuzz::prepare();                                                    \
+        return 0;                                                           \
+    }                                                                       \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) \
+    {                                                                       \
+        fuzz::lit_fichier(nom, data, size, lecture);                        \
+        return 0;                                                           \
     }

@@ -8,8 +8,9 @@ packages=(cmake ninja-build g++ pkg-config
           libsqlite3-dev libkainjow-mustache-dev libqt6svg6
           fonts-dejavu-core fonts-noto-core)
 if [ "${1:-run}" = test ]; then
-  # clang and its runtimes build the fuzz targets (libFuzzer) and their sanitizers.
-  packages+=(libgtest-dev xvfb xauth poppler-utils clang-14 libclang-rt-14-dev)
+  # clang and its runtimes build the fuzz targets (libFuzzer) and their sanitizers;
+  # clang-format checks the sources' layout.
+  packages+=(libgtest-dev xvfb xauth poppler-utils clang-14 libclang-rt-14-dev clang-format-14)
 fi
 
 missing=()

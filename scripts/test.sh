@@ -8,6 +8,14 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build/test"
 
 bash "$top/scripts/install-deps.sh" test
+
+# The sources keep the project's .clang-format: a file it would change fails the run.
+unformatted=$(cd "$top" && git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run 2>&1 | grep -o '^[^:]*:[0-9]*:[0-9]*: warning' | cut -d: -f1 | sort -u || true)
+if [ -n "$unformatted" ]; then
+  echo "Not formatted with the project's .clang-format (run clang-format-14 -i on them):" >&2
+  echo "$unformatted" >&2
+  exit 1
+fi
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 cd "$build"

@@ -25,8 +25,8 @@ Result<std::vector<AnneeIni>> liste_annees(platform::Database& base, const QStri
     Result<QString> table = table_ini(schema);
     if (!table.ok())
         return table.error();
-    Result<platform::Recordset> r =
-        base.openQuery(QStringLiteral("select annee, Nb_Classes from ") + table.value() + QStringLiteral(" order by annee"));
+    Result<platform::Recordset> r = base.openQuery(QStringLiteral("select annee, Nb_Classes from ") +
+                                                   table.value() + QStringLiteral(" order by annee"));
     if (!r.ok())
         return r.error();
     std::vector<AnneeIni> annees;
@@ -54,7 +54,7 @@ Status ajoute_annee(platform::Database& base, int annee, int nb_classes, const Q
                                    QStringLiteral("L'année %1 ne suit pas la dernière année %2")
                                        .arg(annee)
                                        .arg(derniere.value().toInt()));
-    return base.execute(QStringLiteral("INSERT INTO ") + table.value() +
-                            QStringLiteral(" (annee, Nb_Classes) VALUES (?, ?)"),
-                        {annee, nb_classes});
+    return base.execute(
+        QStringLiteral("INSERT INTO ") + table.value() + QStringLiteral(" (annee, Nb_Classes) VALUES (?, ?)"),
+        {annee, nb_classes});
 }

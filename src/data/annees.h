@@ -24,6 +24,4 @@ platform::Result<std::vector<AnneeIni>> liste_annees(platform::Database& base, c
 
 // Appends a year of four digits at most: any year to an empty table, else
 // only the year after the last one, so the years never leave a gap.
-platform::Status ajoute_annee(platform::Database& base, int annee, int nb_classes,
-                              const QString& schema = {});
-
+platform::Status ajoute_annee(platform::Database& base, int annee, int nb_classes, const QString& schema = {});

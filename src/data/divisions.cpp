@@ -10,11 +10,9 @@ Status verifie_longueur(const QString& champ, const QString& valeur, int longueu
 {
     if (valeur.size() <= longueur)
         return {};
-    return platform::makeError(dberr::InvalidArgument,
-                               QStringLiteral("Le champ %1 tient au plus %2 caractères : \"%3\"")
-                                   .arg(champ)
-                                   .arg(longueur)
-                                   .arg(valeur));
+    return platform::makeError(
+        dberr::InvalidArgument,
+        QStringLiteral("Le champ %1 tient au plus %2 caractères : \"%3\"").arg(champ).arg(longueur).arg(valeur));
 }
 
 }  // namespace
@@ -30,9 +28,10 @@ Result<qint32> ajoute_classe(platform::Database& base, const NouvelleClasse& cla
         if (!s.ok())
             return s.error();
     }
-    Status s = base.execute(QStringLiteral("INSERT INTO DIVISIONS (denom, a_denom, long_denom, Nombre, Cycle, niveau, ordre) "
-                                           "VALUES (?, ?, ?, 0, ?, ?, ?)"),
-                            {classe.denom, classe.a_denom, classe.long_denom, classe.Cycle, classe.niveau, classe.ordre});
+    Status s = base.execute(
+        QStringLiteral("INSERT INTO DIVISIONS (denom, a_denom, long_denom, Nombre, Cycle, niveau, ordre) "
+                       "VALUES (?, ?, ?, 0, ?, ?, ?)"),
+        {classe.denom, classe.a_denom, classe.long_denom, classe.Cycle, classe.niveau, classe.ordre});
     if (!s.ok())
         return s.error();
     Result<QVariant> num = base.scalar(QStringLiteral("SELECT last_insert_rowid()"));

@@ -61,7 +61,8 @@ void passages()
         if (classes.value(QStringLiteral("Nombre")).toInt() > 0)
             ++e.retour;
     }
-    e.texte = e.langue == 1 ? QStringLiteral(" كـل الأقـسـام  فـارغـة ") : QStringLiteral("Toutes les classes sont vides");
+    e.texte = e.langue == 1 ? QStringLiteral(" كـل الأقـسـام  فـارغـة ")
+                            : QStringLiteral("Toutes les classes sont vides");
     if (e.retour == -1) {
         platform::beep();
         MsgBox(e.texte, mb::Critical, e.titre_fenetre);

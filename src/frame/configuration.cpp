@@ -25,8 +25,10 @@ QString sans_blancs(const QString& texte)
 {
     qsizetype debut = 0;
     qsizetype fin = texte.size();
-    while (debut < fin && texte.at(debut) == QLatin1Char(' ')) ++debut;
-    while (fin > debut && texte.at(fin - 1) == QLatin1Char(' ')) --fin;
+    while (debut < fin && texte.at(debut) == QLatin1Char(' '))
+        ++debut;
+    while (fin > debut && texte.at(fin - 1) == QLatin1Char(' '))
+        --fin;
     return texte.mid(debut, fin - debut);
 }
 
@@ -37,8 +39,7 @@ QString nom_caractere(QChar c)
         return QStringLiteral("un guillemet (\")");
     if (c.unicode() < 0x20)
         return QStringLiteral("un caractère de contrôle");
-    return QStringLiteral(
-               "le caractère « %1 », que la page de code arabe (Windows-1256) ne contient pas")
+    return QStringLiteral("le caractère « %1 », que la page de code arabe (Windows-1256) ne contient pas")
         .arg(QString(c));
 }
 
@@ -72,8 +73,7 @@ void lit_signature()
         e.signe_nom = QStringLiteral(" ");
         e.observation1 = QStringLiteral(" ");
         e.observation2.clear();
-    } else if (Result<platform::SequentialReader> ouvert = platform::SequentialReader::open(chemin);
-               ouvert.ok()) {
+    } else if (Result<platform::SequentialReader> ouvert = platform::SequentialReader::open(chemin); ouvert.ok()) {
         platform::SequentialReader& lecteur = ouvert.value();
         const auto lit = [&lecteur](QString& cible) {
             const Result<QString> t = lecteur.readText();
@@ -127,8 +127,7 @@ Status charge_configuration()
     const Result<Secrets> secrets = lit_secrets();
     if (!secrets.ok())
         return secrets.error();
-    const Result<platform::RecordsRead> lu =
-        platform::readRecords(e.fichier_config, nombre_enregistrements);
+    const Result<platform::RecordsRead> lu = platform::readRecords(e.fichier_config, nombre_enregistrements);
     if (!lu.ok())
         return lu.error();
 
@@ -162,9 +161,8 @@ int lit_region()
 Status sauve_signature()
 {
     const EtatPartage& e = etat();
-    const bool change =
-        e.signe_qualite != e.signe_qualite_lu || sans_blancs(e.signe_nom) != e.signe_nom_lu ||
-        e.observation1 != e.observation1_lue || e.observation2 != e.observation2_lue;
+    const bool change = e.signe_qualite != e.signe_qualite_lu || sans_blancs(e.signe_nom) != e.signe_nom_lu ||
+                        e.observation1 != e.observation1_lue || e.observation2 != e.observation2_lue;
     if (!change)
         return {};
 
@@ -176,14 +174,12 @@ Status sauve_signature()
     };
     platform::SequentialWriter w;
     for (const auto& [texte, nom] : lignes) {
-        const auto refuse =
-            std::find_if_not(texte->cbegin(), texte->cend(), caractere_enregistrable);
+        const auto refuse = std::find_if_not(texte->cbegin(), texte->cend(), caractere_enregistrable);
         if (refuse != texte->cend()) {
-            return platform::makeError(
-                platform::err::TypeMismatch,
-                QStringLiteral("Dir_Data.TXT n'a pas été enregistré : le texte « %1 » (%2) "
-                               "contient %3.")
-                    .arg(*texte, QString::fromUtf8(nom), nom_caractere(*refuse)));
+            return platform::makeError(platform::err::TypeMismatch,
+                                       QStringLiteral("Dir_Data.TXT n'a pas été enregistré : le texte « %1 » (%2) "
+                                                      "contient %3.")
+                                           .arg(*texte, QString::fromUtf8(nom), nom_caractere(*refuse)));
         }
         if (Status s = w.writeText(*texte); !s.ok())
             return s;

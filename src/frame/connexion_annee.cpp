@@ -51,9 +51,7 @@ void oublie_tables()
 
 QString nom_fichier_annee(int annee)
 {
-    const QString nom = QStringLiteral("F%1_%2.mdb")
-                            .arg(annee)
-                            .arg((annee + 1) % 100, 2, 10, QLatin1Char('0'));
+    const QString nom = QStringLiteral("F%1_%2.mdb").arg(annee).arg((annee + 1) % 100, 2, 10, QLatin1Char('0'));
     return platform::inProgramFolder(nom);
 }
 
@@ -147,11 +145,11 @@ void recompte_effectifs()
 {
     // One statement, and only classes whose count changed are written, so a
     // normal start writes nothing.
-    const Status s = etat().base_annee.execute(QStringLiteral(
-        "UPDATE DIVISIONS SET Nombre = (SELECT count(Num) FROM EFFECTIF "
-        "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-') "
-        "WHERE Nombre IS NOT (SELECT count(Num) FROM EFFECTIF "
-        "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')"));
+    const Status s = etat().base_annee.execute(
+        QStringLiteral("UPDATE DIVISIONS SET Nombre = (SELECT count(Num) FROM EFFECTIF "
+                       "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-') "
+                       "WHERE Nombre IS NOT (SELECT count(Num) FROM EFFECTIF "
+                       "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')"));
     if (!s.ok())
         montre_reparation();
 }

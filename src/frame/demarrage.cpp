@@ -75,7 +75,8 @@ void ouvre_espace_travail()
 void lit_annees()
 {
     EtatPartage& e = etat();
-    Result<platform::Database> controle = e.espace.openDatabase(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")));
+    Result<platform::Database> controle =
+        e.espace.openDatabase(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")));
     if (!controle.ok())
         fin_sur_erreur(controle.error());
     e.base_annee = controle.value();
@@ -112,8 +113,8 @@ void Form_Load(const FenetreDemarrage& fenetre)
         // Another copy running ends this one without a word; a folder that
         // cannot take the lock file must say why the program does not start.
         if (const QString pourquoi = platform::singleInstanceFailure(); !pourquoi.isEmpty())
-            MsgBox(QStringLiteral("Le programme ne peut pas démarrer : ") + pourquoi + QLatin1Char('.'), mb::Critical,
-                   QStringLiteral("***  Velmora  ***"));
+            MsgBox(QStringLiteral("Le programme ne peut pas démarrer : ") + pourquoi + QLatin1Char('.'),
+                   mb::Critical, QStringLiteral("***  Velmora  ***"));
         platform::endProgram();
     }
     EtatPartage& e = etat();
@@ -139,8 +140,8 @@ void Form_Load(const FenetreDemarrage& fenetre)
     ouvre_base_annee();
     if (!e.base_annee.isOpen()) {
         // Left without repair: the program cannot run without its year.
-        MsgBox(QStringLiteral("La base de données de l'année n'est pas ouverte : fin du programme."),
-               mb::Critical, QStringLiteral("***  Velmora  ***"));
+        MsgBox(QStringLiteral("La base de données de l'année n'est pas ouverte : fin du programme."), mb::Critical,
+               QStringLiteral("***  Velmora  ***"));
         platform::endProgram();
     }
     recompte_effectifs();

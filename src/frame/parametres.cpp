@@ -103,9 +103,8 @@ Status sauve_parametres()
     e.langue_fichier = langue_normalisee(e.langue);
 
     platform::SequentialWriter w;
-    for (const int valeur :
-         {e.inscriptions_verrouillees, e.parametre2, e.parametre3, e.parametre4, e.parametre5,
-          e.langue_fichier, e.type_enseignement, e.horaire_apres_midi})
+    for (const int valeur : {e.inscriptions_verrouillees, e.parametre2, e.parametre3, e.parametre4, e.parametre5,
+                             e.langue_fichier, e.type_enseignement, e.horaire_apres_midi})
         w.writeInteger(valeur);
     Status premier = w.save(fichier_parametres());
 

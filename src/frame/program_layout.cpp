@@ -43,12 +43,8 @@ Status copie_ressources(const QString& racine, const QString& dossier, bool remp
 // Windows-1256, which holds no capital accented letter. The region is not
 // "ALGER", so the directorate label stays hidden.
 const char* const identite_exemple[] = {
-    "Ecole privée d'exemple",
-    "Enseignement primaire et moyen",
-    "Région d'exemple",
-    "مدرسة خاصة نموذجية",
-    "التعليم الابتدائي والمتوسط",
-    "منطقة نموذجية",
+    "Ecole privée d'exemple", "Enseignement primaire et moyen", "Région d'exemple",
+    "مدرسة خاصة نموذجية",     "التعليم الابتدائي والمتوسط",     "منطقة نموذجية",
 };
 
 // Eleven records coded with the installation's factor, as the reader decodes
@@ -58,13 +54,11 @@ Status ecrit_configuration_initiale(const QString& chemin, int facteur)
     std::vector<platform::Record> enregistrements(11, platform::Record{});
     for (int i = 0; i < 6; ++i) {
         bool ok = false;
-        enregistrements[size_t(i) + 1] =
-            code_enregistrement(QString::fromUtf8(identite_exemple[i]), facteur, &ok);
+        enregistrements[size_t(i) + 1] = code_enregistrement(QString::fromUtf8(identite_exemple[i]), facteur, &ok);
         if (!ok)
-            return platform::makeError(
-                platform::err::TypeMismatch,
-                QStringLiteral("Texte d'identité hors de la page de code : ") +
-                    QString::fromUtf8(identite_exemple[i]));
+            return platform::makeError(platform::err::TypeMismatch,
+                                       QStringLiteral("Texte d'identité hors de la page de code : ") +
+                                           QString::fromUtf8(identite_exemple[i]));
     }
     return platform::writeRecords(chemin, enregistrements);
 }
@@ -107,9 +101,8 @@ Status dispose_dossier_programme(const QString& dossier)
             return s;
     }
     if (manque(dossier, "Velmora.cfg")) {
-        if (Status s = ecrit_configuration_initiale(
-                platform::findName(dossier, QStringLiteral("Velmora.cfg")),
-                secrets.value().facteur);
+        if (Status s = ecrit_configuration_initiale(platform::findName(dossier, QStringLiteral("Velmora.cfg")),
+                                                    secrets.value().facteur);
             !s.ok())
             return s;
     }

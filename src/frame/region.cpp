@@ -15,8 +15,7 @@ void sauve_region(int choisi)
         return;
     platform::SequentialWriter ecrit;
     ecrit.writeInteger(choisi);
-    const platform::Status sauve =
-        ecrit.save(platform::inProgramFolder(QStringLiteral("A_Region.TXT")));
+    const platform::Status sauve = ecrit.save(platform::inProgramFolder(QStringLiteral("A_Region.TXT")));
     if (!sauve.ok()) {
         platform::MsgBox(texte_erreur(sauve.error()), mb::Exclamation, QStringLiteral("Velmora"));
         return;

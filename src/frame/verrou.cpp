@@ -11,8 +11,8 @@
 #include "shared/etat.h"
 #include "shared/messages.h"
 
-using platform::mb::Critical;
 using platform::MsgBox;
+using platform::mb::Critical;
 
 namespace {
 

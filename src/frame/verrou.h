@@ -29,4 +29,3 @@ bool sauve_mot_passe(int niveau);
 
 // Empties the shared texts that held typed passwords.
 void efface_mots_tapes();
-

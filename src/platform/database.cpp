@@ -82,9 +82,8 @@ Error sqliteError(int code, const QString& message)
     if (message.startsWith(QStringLiteral("no such table")))
         return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + message.mid(15));
     if (message.contains(QStringLiteral("no such column")))
-        return makeError(dberr::ItemNotFound,
-                         QStringLiteral("Élément non trouvé dans cette collection : ") +
-                             message.section(QLatin1Char(':'), 1).trimmed());
+        return makeError(dberr::ItemNotFound, QStringLiteral("Élément non trouvé dans cette collection : ") +
+                                                  message.section(QLatin1Char(':'), 1).trimmed());
     return makeError(dberr::Generic, message);
 }
 
@@ -92,8 +91,7 @@ Error lastError(const Connection& c)
 {
     if (!c.handle)
         return makeError(dberr::Generic, QStringLiteral("Base de données fermée."));
-    return sqliteError(sqlite3_extended_errcode(c.handle),
-                       QString::fromUtf8(sqlite3_errmsg(c.handle)));
+    return sqliteError(sqlite3_extended_errcode(c.handle), QString::fromUtf8(sqlite3_errmsg(c.handle)));
 }
 
 Error closedError()
@@ -137,8 +135,7 @@ Result<sqlite3_stmt*> prepare(Connection& c, const QString& sql)
 Status bind(Connection& c, sqlite3_stmt* s, const QVariantList& params)
 {
     if (params.size() != sqlite3_bind_parameter_count(s))
-        return makeError(dberr::InvalidArgument,
-                         QStringLiteral("Nombre de paramètres incorrect."));
+        return makeError(dberr::InvalidArgument, QStringLiteral("Nombre de paramètres incorrect."));
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params.at(i);
         const int n = i + 1;
@@ -196,8 +193,8 @@ QVariant column(sqlite3_stmt* s, int i)
         return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
                                           sqlite3_column_bytes(s, i)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)),
-                                   sqlite3_column_bytes(s, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
     default:
         return QVariant();
     }
@@ -247,8 +244,7 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
 {
     const QFileInfo info(path);
     if (!create && !info.isFile())
-        return makeError(dberr::FileNotFound,
-                         QStringLiteral("Fichier introuvable : ") + info.fileName());
+        return makeError(dberr::FileNotFound, QStringLiteral("Fichier introuvable : ") + info.fileName());
     // SQLite takes an empty file for an empty database; here it is a file cut short.
     if (!create && info.size() == 0)
         return sqliteError(SQLITE_NOTADB, QString());
@@ -266,9 +262,8 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
             const QString message = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(c->name);
-            return makeError(dberr::CannotOpen,
-                             QStringLiteral("Impossible d'ouvrir ") + info.fileName() +
-                                 QStringLiteral(" : ") + message);
+            return makeError(dberr::CannotOpen, QStringLiteral("Impossible d'ouvrir ") + info.fileName() +
+                                                    QStringLiteral(" : ") + message);
         }
         const QVariant h = db.driver()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
@@ -323,10 +318,10 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
 
 int compareValues(const QVariant& a, const QVariant& b)
 {
-    const bool numericA = a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Double ||
-                          a.typeId() == QMetaType::Int;
-    const bool numericB = b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Double ||
-                          b.typeId() == QMetaType::Int;
+    const bool numericA =
+        a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Double || a.typeId() == QMetaType::Int;
+    const bool numericB =
+        b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Double || b.typeId() == QMetaType::Int;
     if (numericA && numericB) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -374,14 +369,16 @@ Result<Recordset> Database::openTable(const QString& table)
         return names.error();
     // The table's own spelling, whatever the caller's.
     Result<QVariant> stored = scalar(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"),
-        {table});
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"), {table});
     r.table_ = stored.ok() && !stored.value().isNull() ? stored.value().toString() : table;
     r.fields_ = names.value();
     for (int i = 0; i < r.fields_.size(); ++i)
         r.fieldIndex_.insert(r.fields_.at(i).toLower(), i);
-    Status s = run(*c_, QStringLiteral("SELECT rowid FROM ") + quoted(r.table_) + QStringLiteral(" ORDER BY rowid"),
-                   {}, [&r](sqlite3_stmt* st) { r.rows_.push_back({sqlite3_column_int64(st, 0), {}}); });
+    Status s =
+        run(*c_, QStringLiteral("SELECT rowid FROM ") + quoted(r.table_) + QStringLiteral(" ORDER BY rowid"), {},
+            [&r](sqlite3_stmt* st) {
+                r.rows_.push_back({sqlite3_column_int64(st, 0), {}});
+            });
     if (!s.ok())
         return s.error();
     if (!r.rows_.empty()) {
@@ -401,8 +398,9 @@ Result<Recordset> Database::openQuery(const QString& sql, const QVariantList& pa
     // "select * from TABLE ..." of one table of this file, without a join or
     // grouping, gives editable rows.
     static const QRegularExpression plain(
-        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"
-                       "(?!\\s*[,.])(?!\\s+(as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s*,)(?!.*\\b(join|group\\s+by|union)\\b)"),
+        QStringLiteral(
+            "^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"
+            "(?!\\s*[,.])(?!\\s+(as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s*,)(?!.*\\b(join|group\\s+by|union)\\b)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = plain.match(sql);
     QString text = sql;
@@ -458,8 +456,8 @@ Result<Transaction> Database::begin()
 {
     if (!isOpen())
         return closedError();
-    const QString sql = c_->depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                                       : QStringLiteral("SAVEPOINT velmora_%1").arg(c_->depth);
+    const QString sql =
+        c_->depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT velmora_%1").arg(c_->depth);
     if (Status s = runScript(*c_, sql); !s.ok())
         return s.error();
     ++c_->depth;
@@ -512,9 +510,8 @@ Status Database::close()
     const QString path = c_->path;
     c_->shut();
     if (QFileInfo::exists(path + QStringLiteral("-journal")))
-        return makeError(dberr::Generic,
-                         QStringLiteral("La base reste accompagnée de son journal : ") +
-                             QFileInfo(path).fileName());
+        return makeError(dberr::Generic, QStringLiteral("La base reste accompagnée de son journal : ") +
+                                             QFileInfo(path).fileName());
     return {};
 }
 
@@ -522,7 +519,8 @@ Result<qint64> Database::nextKey(const QString& table)
 {
     if (!validIdentifier(table))
         return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
-    Result<QVariant> seq = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), {table});
+    Result<QVariant> seq =
+        scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), {table});
     if (!seq.ok())
         seq = QVariant();  // a table never filled has no sequence row yet
     Result<QVariant> max = scalar(QStringLiteral("SELECT max(rowid) FROM ") + quoted(table));
@@ -552,8 +550,7 @@ Status Transaction::commit()
         active_ = false;
         return makeError(dberr::Generic, QStringLiteral("Aucune transaction en cours."));
     }
-    const QString sql = level_ == 0 ? QStringLiteral("COMMIT")
-                                    : QStringLiteral("RELEASE velmora_%1").arg(level_);
+    const QString sql = level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE velmora_%1").arg(level_);
     if (Status s = runScript(*c_, sql); !s.ok()) {
         rollback();
         return s;
@@ -741,8 +738,8 @@ void Recordset::setValue(const QString& field, const QVariant& value)
 {
     const int i = fieldIndex(field);
     if (mode_ == Mode::None || i < 0) {
-        qWarning("setValue on %s.%s outside an edit or on an unknown field",
-                 qUtf8Printable(table_), qUtf8Printable(field));
+        qWarning("setValue on %s.%s outside an edit or on an unknown field", qUtf8Printable(table_),
+                 qUtf8Printable(field));
         return;
     }
     buffer_[i] = value;
@@ -796,8 +793,9 @@ Status Recordset::update()
             for (const QString& c : std::as_const(columns))
                 sets.append(c + QStringLiteral(" = ?"));
             params.append(row.key);
-            if (Status s = run(*c_, QStringLiteral("UPDATE ") + quoted(table_) + QStringLiteral(" SET ") +
-                                        sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid = ?"),
+            if (Status s = run(*c_,
+                               QStringLiteral("UPDATE ") + quoted(table_) + QStringLiteral(" SET ") +
+                                   sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid = ?"),
                                params, [](sqlite3_stmt*) {});
                 !s.ok())
                 return s;

@@ -178,7 +178,7 @@ private:
     bool matches(int row, int field, const QVariant& value) const;
 
     std::shared_ptr<Connection> c_;
-    QString table_;       // editable source table, empty for read-only rows
+    QString table_;  // editable source table, empty for read-only rows
     bool isTable_ = false;
     QStringList fields_;
     QHash<QString, int> fieldIndex_;  // lower-case name -> position
@@ -197,8 +197,8 @@ public:
     Workspace() = default;
 
     // The workspace of a user, checked against the workgroup file.
-    static Result<Workspace> create(const QString& name, const QString& user,
-                                    const QString& password, const QString& workgroupFile);
+    static Result<Workspace> create(const QString& name, const QString& user, const QString& password,
+                                    const QString& workgroupFile);
 
     bool isValid() const { return !name_.isEmpty(); }
     QString name() const { return name_; }

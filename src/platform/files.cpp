@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <utility>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -58,8 +58,7 @@ bool readOnly(const struct stat& st)
 
 bool hiddenName(const QString& name)
 {
-    return name.startsWith(QLatin1Char('.')) && name != QLatin1String(".")
-        && name != QLatin1String("..");
+    return name.startsWith(QLatin1Char('.')) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 bool hasPattern(const QString& name)
@@ -149,10 +148,10 @@ public:
         const QFileInfo targetInfo(target_);
         folder_ = targetInfo.absolutePath();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            temp_ = folder_ + QLatin1String("/.") + targetInfo.fileName() + QLatin1String(".tmp")
-                  + QString::number(QRandomGenerator::global()->generate(), 16);
-            const int fd = ::open(native(temp_).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : mode);
+            temp_ = folder_ + QLatin1String("/.") + targetInfo.fileName() + QLatin1String(".tmp") +
+                    QString::number(QRandomGenerator::global()->generate(), 16);
+            const int fd =
+                ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : mode);
             if (fd >= 0) {
                 fd_.reset(fd);
                 if (keepMode)
@@ -224,9 +223,8 @@ bool globMatch(QStringView name, QStringView pattern)
         if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size()
-                   && (pattern[p] == QLatin1Char('?')
-                       || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+        } else if (p < pattern.size() &&
+                   (pattern[p] == QLatin1Char('?') || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
             ++p;
             ++n;
         } else if (starP >= 0) {
@@ -247,8 +245,7 @@ Error Files::errorFromErrno(int errnum, const QString& path)
 {
     switch (errnum) {
     case ENOENT:
-        return makeError(isFolder(QFileInfo(path).absolutePath()) ? err::FileNotFound
-                                                                  : err::PathNotFound);
+        return makeError(isFolder(QFileInfo(path).absolutePath()) ? err::FileNotFound : err::PathNotFound);
     case ENOTDIR:
         return makeError(err::PathNotFound);
     case EACCES:
@@ -277,8 +274,7 @@ Result<int> Files::attributes(const QString& path)
     struct stat st;
     if (!statOf(path, st))
         return errorFromErrno(errno, path);
-    int attributes = S_ISDIR(st.st_mode) ? attr::Folder
-                                         : attr::Archive | (readOnly(st) ? attr::ReadOnly : 0);
+    int attributes = S_ISDIR(st.st_mode) ? attr::Folder : attr::Archive | (readOnly(st) ? attr::ReadOnly : 0);
     if (hiddenName(QFileInfo(QDir::cleanPath(path)).fileName()))
         attributes |= attr::Hidden;
     return attributes;
@@ -310,9 +306,8 @@ bool Files::exists(const QString& path, int attributes)
     if (!hasPattern(name))
         return qualifies(findName(folder, name), name, attributes);
 
-    QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::NoSort);
+    QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(entries.begin(), entries.end(), lessWithoutCase);
     const QDir dir(folder);
     return std::any_of(entries.cbegin(), entries.cend(), [&](const QString& entry) {
@@ -438,8 +433,7 @@ bool Files::matches(const QString& name, const QString& pattern)
     if (globMatch(name, pattern))
         return true;
     // "*.*" finds every name and "abc.*" finds "abc", as on the old system.
-    return pattern.endsWith(QLatin1String(".*"))
-        && globMatch(name, QStringView(pattern).chopped(2));
+    return pattern.endsWith(QLatin1String(".*")) && globMatch(name, QStringView(pattern).chopped(2));
 }
 
 QStringList Files::list(const QString& folder, const QString& pattern)
@@ -464,10 +458,11 @@ Result<QByteArray> Files::read(const QString& path)
         return s.error();
 
     QByteArray bytes;
-    if (Status s = readChunks(in, path, [&bytes](const char* data, ssize_t n) {
-            bytes.append(data, n);
-            return Status();
-        });
+    if (Status s = readChunks(in, path,
+                              [&bytes](const char* data, ssize_t n) {
+                                  bytes.append(data, n);
+                                  return Status();
+                              });
         !s.ok())
         return s.error();
     return bytes;

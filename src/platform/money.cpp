@@ -13,8 +13,7 @@ Money Money::fromDouble(double value)
         return Money();
     if (const auto cents = roundScaled(value, 2))
         return Money(*cents);
-    return Money(value < 0 ? std::numeric_limits<qint64>::min()
-                           : std::numeric_limits<qint64>::max());
+    return Money(value < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max());
 }
 
 std::optional<Money> Money::parse(const QString& text)

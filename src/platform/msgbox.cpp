@@ -15,12 +15,18 @@ QString MessageBoxRequest::shownTitle() const
 QList<int> MessageBoxRequest::answers() const
 {
     switch (buttons()) {
-    case mb::OKCancel: return {mb::OK, mb::Cancel};
-    case mb::AbortRetryIgnore: return {mb::Abort, mb::Retry, mb::Ignore};
-    case mb::YesNoCancel: return {mb::Yes, mb::No, mb::Cancel};
-    case mb::YesNo: return {mb::Yes, mb::No};
-    case mb::RetryCancel: return {mb::Retry, mb::Cancel};
-    default: return {mb::OK};
+    case mb::OKCancel:
+        return {mb::OK, mb::Cancel};
+    case mb::AbortRetryIgnore:
+        return {mb::Abort, mb::Retry, mb::Ignore};
+    case mb::YesNoCancel:
+        return {mb::Yes, mb::No, mb::Cancel};
+    case mb::YesNo:
+        return {mb::Yes, mb::No};
+    case mb::RetryCancel:
+        return {mb::Retry, mb::Cancel};
+    default:
+        return {mb::OK};
     }
 }
 

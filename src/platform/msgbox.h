@@ -19,7 +19,7 @@ constexpr int YesNoCancel = 3;
 constexpr int YesNo = 4;
 constexpr int RetryCancel = 5;
 // Icons (style & 0x70).
-constexpr int Critical = 16;     // error
+constexpr int Critical = 16;  // error
 constexpr int Question = 32;
 constexpr int Exclamation = 48;  // warning
 constexpr int Information = 64;

@@ -56,8 +56,7 @@ QByteArray scaledDigits(double value, int places)
     if (value == 0)
         return {};
     char buf[40];
-    const auto written = std::to_chars(buf, buf + sizeof buf, value,
-                                       std::chars_format::scientific, 14);
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     const QByteArray text(buf, written.ptr - buf);  // d.dddddddddddddde±x
     QByteArray mantissa = text.left(1) + text.mid(2, 14);
     const int exponent = text.mid(text.indexOf('e') + 1).toInt();
@@ -92,8 +91,7 @@ QString layout(bool negative, const QByteArray& digits, const QString& pattern)
 {
     const int places = fractionPlaces(pattern);
     const qsizetype point = pattern.indexOf(u'.');
-    const QStringView integerPattern = point < 0 ? QStringView(pattern)
-                                                 : QStringView(pattern).left(point);
+    const QStringView integerPattern = point < 0 ? QStringView(pattern) : QStringView(pattern).left(point);
 
     QByteArray integerDigits;
     QByteArray fractionDigits;
@@ -143,8 +141,7 @@ QString layout(bool negative, const QByteArray& digits, const QString& pattern)
                 continue;
             }
             // A '#' drops the zeros that end the fraction.
-            const bool zerosToTheEnd =
-                fractionDigits.mid(j).count('0') == fractionDigits.size() - j;
+            const bool zerosToTheEnd = fractionDigits.mid(j).count('0') == fractionDigits.size() - j;
             if (c == u'0' || !zerosToTheEnd)
                 text.append(QLatin1Char(fractionDigits.at(j)));
             ++j;

@@ -38,17 +38,15 @@ std::optional<qint64> roundScaled(double value, int decimals);
 
 // Smaller integers would be ambiguous between the qint64 and double forms.
 template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
-             (std::signed_integral<T> || sizeof(T) < sizeof(qint64)))
-QString Str(T n)
+requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
+         (std::signed_integral<T> || sizeof(T) < sizeof(qint64))) QString Str(T n)
 {
     return Str(qint64(n));
 }
 
 template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
-             (std::signed_integral<T> || sizeof(T) < sizeof(qint64)))
-QString Format(T value, const QString& pattern)
+requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
+         (std::signed_integral<T> || sizeof(T) < sizeof(qint64))) QString Format(T value, const QString& pattern)
 {
     return Format(qint64(value), pattern);
 }

@@ -18,9 +18,12 @@ ReportCapture* capture = nullptr;
 QString destinationName(ReportDestination d)
 {
     switch (d) {
-    case ReportDestination::Window: return QStringLiteral("l'aperçu");
-    case ReportDestination::Printer: return QStringLiteral("l'imprimante");
-    case ReportDestination::File: return QStringLiteral("le fichier PDF");
+    case ReportDestination::Window:
+        return QStringLiteral("l'aperçu");
+    case ReportDestination::Printer:
+        return QStringLiteral("l'imprimante");
+    case ReportDestination::File:
+        return QStringLiteral("le fichier PDF");
     }
     return {};
 }
@@ -68,8 +71,8 @@ Result<std::shared_ptr<RenderedReport>> ReportControl::render() const
     if (dataFile_.isEmpty())
         return makeError(rpterr::DataFile, QStringLiteral("Aucun fichier de données pour l'état ") + shownName);
     if (!workspace_.isValid())
-        return makeError(rpterr::DataFile, QStringLiteral("Aucun espace de travail pour lire ") +
-                                               QFileInfo(dataFile_).fileName());
+        return makeError(rpterr::DataFile,
+                         QStringLiteral("Aucun espace de travail pour lire ") + QFileInfo(dataFile_).fileName());
     Result<Database> db = workspace_.openDatabase(dataFile_, true);
     if (!db.ok())
         return makeError(rpterr::DataFile, QStringLiteral("Fichier de données illisible : ") +
@@ -98,12 +101,11 @@ Status ReportControl::run()
         if (outcome.ok() && capture) {
             capture->runs_.append({report.value(), destination_});
         } else if (outcome.ok() && destination_ != ReportDestination::File) {
-            const ReportOutput& output =
-                destination_ == ReportDestination::Window ? windowOutput : printerOutput;
-            outcome = output ? output(r)
-                             : Status(makeError(rpterr::Output, QStringLiteral("Aucune sortie pour ") +
-                                                                    destinationName(destination_) +
-                                                                    QLatin1Char('.')));
+            const ReportOutput& output = destination_ == ReportDestination::Window ? windowOutput : printerOutput;
+            outcome =
+                output ? output(r)
+                       : Status(makeError(rpterr::Output, QStringLiteral("Aucune sortie pour ") +
+                                                              destinationName(destination_) + QLatin1Char('.')));
         }
     }
     if (!outcome.ok()) {

@@ -3,8 +3,8 @@
 #include "platform/files.h"
 
 #include <QFileInfo>
-#include <QSizeF>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QStringDecoder>
 
 #include <kainjow/mustache.hpp>
@@ -115,15 +115,19 @@ private:
     {
         if (key == QStringLiteral("size")) {
             static const QList<std::pair<const char*, QPageSize::PageSizeId>> named = {
-                {"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
-                {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+                {"A3", QPageSize::A3},
+                {"A4", QPageSize::A4},
+                {"A5", QPageSize::A5},
+                {"Letter", QPageSize::Letter},
+                {"Legal", QPageSize::Legal}};
             for (const auto& [name, id] : named) {
                 if (value.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
                     d_.pageSize = QPageSize(id);
                     return {};
                 }
             }
-            static const QRegularExpression custom(QStringLiteral("^(\\d+(?:\\.\\d+)?)\\s*[xX]\\s*(\\d+(?:\\.\\d+)?)$"));
+            static const QRegularExpression custom(
+                QStringLiteral("^(\\d+(?:\\.\\d+)?)\\s*[xX]\\s*(\\d+(?:\\.\\d+)?)$"));
             const QRegularExpressionMatch m = custom.match(value);
             if (m.hasMatch()) {
                 const QSizeF mm(m.captured(1).toDouble(), m.captured(2).toDouble());
@@ -275,16 +279,15 @@ Result<ReportDefinition> loadReportDefinition(const QString& path)
     if (!bytes.ok()) {
         if (bytes.error().number == err::FileNotFound || bytes.error().number == err::PathNotFound)
             return makeError(rpterr::FileNotFound, QStringLiteral("Fichier d'état introuvable : ") + name);
-        return makeError(rpterr::BadDefinition,
-                         QStringLiteral("Fichier d'état illisible : ") + name + QStringLiteral(" (") +
-                             bytes.error().description + QLatin1Char(')'));
+        return makeError(rpterr::BadDefinition, QStringLiteral("Fichier d'état illisible : ") + name +
+                                                    QStringLiteral(" (") + bytes.error().description +
+                                                    QLatin1Char(')'));
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes.value());
     if (utf8.hasError())
-        return makeError(rpterr::BadDefinition,
-                         QStringLiteral("Définition d'état incorrecte (") + name +
-                             QStringLiteral(") : le fichier n'est pas un texte UTF-8"));
+        return makeError(rpterr::BadDefinition, QStringLiteral("Définition d'état incorrecte (") + name +
+                                                    QStringLiteral(") : le fichier n'est pas un texte UTF-8"));
     return parseReportDefinition(text, name);
 }
 

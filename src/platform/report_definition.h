@@ -22,8 +22,8 @@ constexpr int FileNotFound = 20501;  // the report file is missing
 constexpr int BadDefinition = 20502;
 constexpr int BadFormula = 20503;
 constexpr int UnknownField = 20504;
-constexpr int DataFile = 20505;      // the data file is missing or unreadable
-constexpr int Output = 20506;        // the destination refused the report
+constexpr int DataFile = 20505;  // the data file is missing or unreadable
+constexpr int Output = 20506;    // the destination refused the report
 }  // namespace rpterr
 
 struct ReportSort {
@@ -40,7 +40,7 @@ struct ReportDefinition {
     QMarginsF marginsMm = {15, 15, 15, 15};  // left, top, right, bottom
     bool rightToLeft = false;
     QString fontFamily = QStringLiteral("DejaVu Sans");
-    double fontSize = 10;                                  // points
+    double fontSize = 10;                                     // points
     QString pageNumber = QStringLiteral("{page} / {pages}");  // empty: none
 
     // [data]

@@ -13,7 +13,7 @@ enum class Tok { End, Field, Number, Text, Op, LParen, RParen, And, Or, Not, Bad
 
 struct Token {
     Tok kind = Tok::End;
-    QString text;      // operator, field "Table.field", text value
+    QString text;  // operator, field "Table.field", text value
     QVariant number;
     int position = 0;  // 1-based, for messages
 };
@@ -145,9 +145,9 @@ private:
         const QString table = field.text.left(dot).trimmed();
         const QString name = field.text.mid(dot + 1).trimmed();
         if (table.compare(table_, Qt::CaseInsensitive) != 0)
-            return failAt(field.position, QStringLiteral("la table ") + table +
-                                              QStringLiteral(" n'est pas celle que l'état liste (") + table_ +
-                                              QLatin1Char(')'),
+            return failAt(field.position,
+                          QStringLiteral("la table ") + table +
+                              QStringLiteral(" n'est pas celle que l'état liste (") + table_ + QLatin1Char(')'),
                           rpterr::UnknownField);
         for (const QString& f : fields_) {
             if (f.compare(name, Qt::CaseInsensitive) == 0) {
@@ -203,7 +203,8 @@ private:
             static const QRegularExpression name(
                 QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*\\.\\s*[A-Za-z_][A-Za-z0-9_]*\\s*$"));
             if (!name.match(inside).hasMatch())
-                return bad(QStringLiteral("champ incorrect {") + inside + QStringLiteral("} : {Table.champ} attendu"));
+                return bad(QStringLiteral("champ incorrect {") + inside +
+                           QStringLiteral("} : {Table.champ} attendu"));
             tok_.kind = Tok::Field;
             tok_.text = inside;
             i_ = close + 1;
@@ -234,8 +235,8 @@ private:
         if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i_ + 1 < s_.size() &&
                             (s_.at(i_ + 1).isDigit() || s_.at(i_ + 1) == QLatin1Char('.')))) {
             static const QRegularExpression number(QStringLiteral("-?(\\d+(\\.\\d*)?|\\.\\d+)"));
-            const QRegularExpressionMatch m =
-                number.match(s_, i_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            const QRegularExpressionMatch m = number.match(s_, i_, QRegularExpression::NormalMatch,
+                                                           QRegularExpression::AnchorAtOffsetMatchOption);
             if (!m.hasMatch())
                 return bad(QStringLiteral("nombre incorrect"));
             const QString digits = m.captured(0);

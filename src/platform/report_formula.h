@@ -17,8 +17,8 @@
 namespace platform {
 
 struct SqlCondition {
-    QString sql;               // empty when the formula is empty: every row
-    QVariantList parameters;   // one per "?" of sql, in order
+    QString sql;              // empty when the formula is empty: every row
+    QVariantList parameters;  // one per "?" of sql, in order
 };
 
 // `table` and `fields` are the listed table and its fields as the file spells

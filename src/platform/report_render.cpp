@@ -109,8 +109,8 @@ Result<QStringList> tableFields(Database& db, const QString& table)
 {
     Result<QStringList> names = db.fieldNames(table);
     if (!names.ok())
-        return makeError(rpterr::DataFile,
-                         QStringLiteral("La table ") + table + QStringLiteral(" est absente du fichier de données"));
+        return makeError(rpterr::DataFile, QStringLiteral("La table ") + table +
+                                               QStringLiteral(" est absente du fichier de données"));
     return names;
 }
 
@@ -134,9 +134,9 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
 
     if (definition.rows == ReportDefinition::Rows::None) {
         if (!formula.trimmed().isEmpty())
-            return makeError(rpterr::BadFormula,
-                             QStringLiteral("Formule de sélection refusée : l'état ") + definition.fileName +
-                                 QStringLiteral(" ne liste aucune table\n") + formula);
+            return makeError(rpterr::BadFormula, QStringLiteral("Formule de sélection refusée : l'état ") +
+                                                     definition.fileName +
+                                                     QStringLiteral(" ne liste aucune table\n") + formula);
         return data;
     }
 
@@ -235,14 +235,28 @@ QString escapeHtml(const QString& raw, bool rightToLeft)
     out.reserve(text.size() + 16);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\'': out += QStringLiteral("&#39;"); break;
-        case '\r': break;
-        case '\n': out += QStringLiteral("<br/>"); break;
-        default: out += c;
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        case '\'':
+            out += QStringLiteral("&#39;");
+            break;
+        case '\r':
+            break;
+        case '\n':
+            out += QStringLiteral("<br/>");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -481,9 +495,8 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
                                                     QStringLiteral(" incorrect : ") +
                                                     QString::fromStdString(tmpl.error_message()));
     const bool rtl = definition.rightToLeft;
-    tmpl.set_custom_escape([rtl](const std::string& s) {
-        return escapeHtml(QString::fromStdString(s), rtl).toStdString();
-    });
+    tmpl.set_custom_escape(
+        [rtl](const std::string& s) { return escapeHtml(QString::fromStdString(s), rtl).toStdString(); });
 
     // A first pass over one empty row finds names of the rows' section even
     // when no row is kept.

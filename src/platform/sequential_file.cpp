@@ -42,8 +42,9 @@ Status SequentialWriter::writeText(const QString& text)
                             QStringLiteral("Texte impossible à enregistrer : il contient un saut de ligne"));
     } else if (text.contains(QChar(char16_t(0x1A)))) {
         // The reader takes this character for the end of the file.
-        refusal = makeError(err::TypeMismatch,
-                            QStringLiteral("Texte impossible à enregistrer : il contient un caractère de contrôle"));
+        refusal =
+            makeError(err::TypeMismatch,
+                      QStringLiteral("Texte impossible à enregistrer : il contient un caractère de contrôle"));
     } else {
         Result<QByteArray> encoded = cp1256Encode(text);
         if (encoded.ok()) {

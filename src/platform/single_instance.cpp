@@ -7,8 +7,8 @@
 #include <chrono>
 #include <memory>
 
-#include <cerrno>
 #include <signal.h>
+#include <cerrno>
 
 namespace platform {
 namespace {

@@ -73,8 +73,8 @@ bool startsWithText(const QString& text, const QString& prefix)
 void registerFunctions(sqlite3* handle)
 {
     sqlite3_create_collation_v2(handle, textCollation, SQLITE_UTF8, nullptr, collate, nullptr);
-    sqlite3_create_function_v2(handle, "commence", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               commence, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "commence", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, commence,
+                               nullptr, nullptr, nullptr);
 }
 
 }  // namespace platform

@@ -28,9 +28,9 @@ Status writeWorkgroup(const QString& path, const QString& user, const QString& p
         return db.error();
     const QByteArray salt = randomSalt();
     const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, passwordIterations, hashLength);
-    Status s = db.value().executeScript(QStringLiteral(
-        "CREATE TABLE Utilisateurs (nom TEXT PRIMARY KEY COLLATE NOCASE, sel BLOB NOT NULL, "
-        "empreinte BLOB NOT NULL, iterations INTEGER NOT NULL)"));
+    Status s = db.value().executeScript(
+        QStringLiteral("CREATE TABLE Utilisateurs (nom TEXT PRIMARY KEY COLLATE NOCASE, sel BLOB NOT NULL, "
+                       "empreinte BLOB NOT NULL, iterations INTEGER NOT NULL)"));
     if (s.ok())
         s = db.value().execute(QStringLiteral("INSERT INTO Utilisateurs VALUES (?, ?, ?, ?)"),
                                {user, salt, hash, passwordIterations});
@@ -48,8 +48,8 @@ Status writeWorkgroup(const QString& path, const QString& user, const QString& p
 Status checkWorkgroupUser(const QString& path, const QString& user, const QString& password)
 {
     if (!QFileInfo(path).isFile())
-        return makeError(dberr::FileNotFound, QStringLiteral("Fichier système introuvable : ") +
-                                                  QFileInfo(path).fileName());
+        return makeError(dberr::FileNotFound,
+                         QStringLiteral("Fichier système introuvable : ") + QFileInfo(path).fileName());
     Result<Database> db = openDatabaseFile(path, true);
     if (!db.ok())
         return db.error();

@@ -36,7 +36,8 @@ Status remplit_entete()
     t.moveFirst();
     if (Status s = t.edit(); !s.ok())
         return s;
-    const QString annees = QString::number(e.annee_courante) + QLatin1Char('_') + QString::number(e.annee_courante + 1);
+    const QString annees =
+        QString::number(e.annee_courante) + QLatin1Char('_') + QString::number(e.annee_courante + 1);
     if (e.langue == 1) {
         t.setValue(QStringLiteral("ch1"), QLatin1Char('(') + e.region_ar + QLatin1Char(')'));
         t.setValue(QStringLiteral("ch2"), e.nom_ecole_ar);
@@ -57,11 +58,12 @@ Result<ListeClasses> lit_liste_classes(bool seulement_avec_eleves)
     e.retour = -1;
     // Num only settles classes of equal Cycle and ordre, so the order never
     // changes from one opening to the next.
-    const QString sql = seulement_avec_eleves
-                            ? QStringLiteral("select denom, a_denom, num, ordre, nombre from DIVISIONS "
-                                             "where nombre > ? order by cycle, ordre, num")
-                            : QStringLiteral("select denom, a_denom, num, ordre, nombre from DIVISIONS "
-                                             "order by cycle, ordre, num");
+    const QString sql = seulement_avec_eleves ? QStringLiteral(
+                                                    "select denom, a_denom, num, ordre, nombre from DIVISIONS "
+                                                    "where nombre > ? order by cycle, ordre, num")
+                                              : QStringLiteral(
+                                                    "select denom, a_denom, num, ordre, nombre from DIVISIONS "
+                                                    "order by cycle, ordre, num");
     Result<platform::Recordset> r =
         e.base_annee.openQuery(sql, seulement_avec_eleves ? QVariantList{0} : QVariantList{});
     if (!r.ok())
@@ -128,7 +130,8 @@ Status ecrit_champs(const QList<std::pair<QString, QString>>& champs)
     for (const auto& [champ, valeur] : champs) {
         if (t.fieldIndex(champ) < 0) {
             t.cancelUpdate();
-            return platform::makeError(platform::err::ItemNotFound, QStringLiteral("Champ inconnu dans c_scol : ") + champ);
+            return platform::makeError(platform::err::ItemNotFound,
+                                       QStringLiteral("Champ inconnu dans c_scol : ") + champ);
         }
         t.setValue(champ, valeur);
     }
@@ -158,7 +161,8 @@ Status remplit_recap2(const QList<QList<std::pair<QString, QVariant>>>& lignes)
                     colonne = c;
             }
             if (colonne.isEmpty())
-                return platform::makeError(platform::err::ItemNotFound, QStringLiteral("Champ inconnu dans Recap2 : ") + champ);
+                return platform::makeError(platform::err::ItemNotFound,
+                                           QStringLiteral("Champ inconnu dans Recap2 : ") + champ);
             colonnes.append(QLatin1Char('"') + colonne + QLatin1Char('"'));
             valeurs.append(valeur);
         }

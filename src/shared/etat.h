@@ -26,11 +26,11 @@ struct EtatPartage {
     platform::Database base_structure;
 
     // Year state.
-    int annee_courante = 0;   // first calendar year of the open year file
-    int annee_ouverte = 0;    // 1 newest year open, 0 an earlier year viewed read-only
+    int annee_courante = 0;  // first calendar year of the open year file
+    int annee_ouverte = 0;   // 1 newest year open, 0 an earlier year viewed read-only
     int nombre_classes = 0;
-    QString fichier_annee;    // full path of the open year file
-    QString date_entree;      // school-entry date chosen for the new year
+    QString fichier_annee;  // full path of the open year file
+    QString date_entree;    // school-entry date chosen for the new year
 
     // Interface and identity.
     int langue = 0;  // 1 Arabic, -1 French, anything else shows French

@@ -177,9 +177,9 @@ Status corrige_classe(qint32 num, const QString& denom, const QString& long_deno
     if (Status s = noms_complets(court, section); !s.ok())
         return s;
     platform::Database& base = etat().base_annee;
-    Status s = base.execute(
-        QStringLiteral("UPDATE DIVISIONS SET denom = ?, a_denom = ?, long_denom = ? WHERE Num = ?"),
-        {court, court, section, num});
+    Status s =
+        base.execute(QStringLiteral("UPDATE DIVISIONS SET denom = ?, a_denom = ?, long_denom = ? WHERE Num = ?"),
+                     {court, court, section, num});
     if (s.ok() && base.rowsAffected() == 0)
         return platform::makeError(platform::dberr::NoCurrentRecord,
                                    QStringLiteral("Classe introuvable : ") + QString::number(num));
@@ -225,8 +225,8 @@ Status ecrit_ordres_classes(const QList<QList<qint32>>& cycles)
         return t.error();
     for (const QList<qint32>& nums : cycles) {
         for (int i = 0; i < nums.size(); ++i) {
-            if (Status s = base.execute(QStringLiteral("UPDATE DIVISIONS SET ordre = ? WHERE Num = ?"),
-                                        {i, nums.at(i)});
+            if (Status s =
+                    base.execute(QStringLiteral("UPDATE DIVISIONS SET ordre = ? WHERE Num = ?"), {i, nums.at(i)});
                 !s.ok())
                 return s;
         }

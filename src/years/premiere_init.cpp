@@ -146,7 +146,8 @@ std::vector<NouvelleClasse> classes_initiales(const NombresClasses& nombres)
     std::vector<NouvelleClasse> classes;
     int ordre[4] = {0, 0, 0, 0};
     const auto ajoute = [&](int cycle, int niveau, QString denom, QString a_denom, QString long_denom) {
-        classes.push_back({std::move(denom), std::move(a_denom), std::move(long_denom), cycle, niveau, ++ordre[cycle]});
+        classes.push_back(
+            {std::move(denom), std::move(a_denom), std::move(long_denom), cycle, niveau, ++ordre[cycle]});
     };
 
     // Primary and pre-school names carry k bare, the others with a blank before it.
@@ -154,13 +155,15 @@ std::vector<NouvelleClasse> classes_initiales(const NombresClasses& nombres)
         const QString annee = QString::number(5 - i);
         for (int k = 1; k <= nombres.primaire[size_t(i)]; ++k) {
             const QString n = QString::number(k);
-            ajoute(1, 5 - i, annee + QStringLiteral(" AP ") + n, n + QStringLiteral(" س ") + annee + QStringLiteral(" إ "),
+            ajoute(1, 5 - i, annee + QStringLiteral(" AP ") + n,
+                   n + QStringLiteral(" س ") + annee + QStringLiteral(" إ "),
                    n + QStringLiteral(" Année ") + annee + QStringLiteral(" Primaire "));
         }
     }
     for (int k = 1; k <= nombres.primaire[5]; ++k) {
         const QString n = QString::number(k);
-        ajoute(1, 0, QStringLiteral("Presco") + n, QStringLiteral("تحضيري") + n, n + QStringLiteral(" Prescolaire  "));
+        ajoute(1, 0, QStringLiteral("Presco") + n, QStringLiteral("تحضيري") + n,
+               n + QStringLiteral(" Prescolaire  "));
     }
     for (int i = 0; i < 4; ++i) {
         for (int k = 1; k <= nombres.moyen[size_t(i)]; ++k) {
@@ -204,8 +207,9 @@ Status cree_premiere_annee(int annee, const NombresClasses& nombres)
     // unless it is what a cut-short first initialisation left (INI is empty here).
     const bool reste = existe_fichier(cible, platform::attr::Hidden);
     if (reste && !reste_d_initialisation(cible))
-        return echec(platform::err::FileExists, QStringLiteral("Le fichier %1 existe déjà : il n'est pas remplacé")
-                                                    .arg(QFileInfo(cible).fileName()));
+        return echec(
+            platform::err::FileExists,
+            QStringLiteral("Le fichier %1 existe déjà : il n'est pas remplacé").arg(QFileInfo(cible).fileName()));
 
     const QString provisoire = cible + QStringLiteral(".init");
     if (Files::exists(provisoire, platform::attr::Hidden))

@@ -91,11 +91,13 @@ Status sauvetage(const QString& chemin, const QString& copie)
                 s = sauve_table(source.value(), cible.value(), QString::fromLatin1(table));
         }
         // Keys given once are never given again, even those of deleted rows.
-        Result<platform::Recordset> suites = source.value().openQuery(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+        Result<platform::Recordset> suites =
+            source.value().openQuery(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
         if (s.ok() && suites.ok()) {
             for (platform::Recordset& r = suites.value(); !r.eof() && s.ok(); r.moveNext()) {
-                s = cible.value().execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
-                                          {r.value(1), r.value(0)});
+                s = cible.value().execute(
+                    QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+                    {r.value(1), r.value(0)});
                 if (s.ok())
                     s = cible.value().execute(
                         QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? "

@@ -104,8 +104,8 @@ TEST_F(TablesTest, AClassIsStoredEmptyWithItsNamesAndANewNumber)
                                                   QStringLiteral("1 Année 5 Primaire "), 1, 5, 1});
     ASSERT_TRUE(a.ok());
     ASSERT_TRUE(base.execute(QStringLiteral("DELETE FROM DIVISIONS")).ok());
-    const Result<qint32> b = ajoute_classe(base, {QStringLiteral("Sp_ 1"), QStringLiteral("Sp_ 1"),
-                                                  QStringLiteral("Classe spéciale  1"), 3, 4, 2});
+    const Result<qint32> b = ajoute_classe(
+        base, {QStringLiteral("Sp_ 1"), QStringLiteral("Sp_ 1"), QStringLiteral("Classe spéciale  1"), 3, 4, 2});
     ASSERT_TRUE(b.ok());
     EXPECT_GT(b.value(), a.value());  // a deleted class's number is never given again
 

@@ -12,12 +12,13 @@ namespace mb = platform::mb;
 namespace {
 
 const QStringList windows = {
-    QStringLiteral("Form4"),   QStringLiteral("Form2"),    QStringLiteral("Form3"),     QStringLiteral("Q_classe"),
-    QStringLiteral("Sit_Soc"), QStringLiteral("FRecette"), QStringLiteral("Form10"),    QStringLiteral("Form17A"),
-    QStringLiteral("Form17"),  QStringLiteral("Form22B"),  QStringLiteral("Import_W"),  QStringLiteral("New_MPS"),
-    QStringLiteral("Form_R"),  QStringLiteral("F_Arch2"),  QStringLiteral("Mecano"),    QStringLiteral("S_Avances"),
-    QStringLiteral("Form29"),  QStringLiteral("j_Client"), QStringLiteral("F_HLP"),     QStringLiteral("Apropos"),
-    QStringLiteral("F_Catalogue"),
+    QStringLiteral("Form4"),     QStringLiteral("Form2"),    QStringLiteral("Form3"),
+    QStringLiteral("Q_classe"),  QStringLiteral("Sit_Soc"),  QStringLiteral("FRecette"),
+    QStringLiteral("Form10"),    QStringLiteral("Form17A"),  QStringLiteral("Form17"),
+    QStringLiteral("Form22B"),   QStringLiteral("Import_W"), QStringLiteral("New_MPS"),
+    QStringLiteral("Form_R"),    QStringLiteral("F_Arch2"),  QStringLiteral("Mecano"),
+    QStringLiteral("S_Avances"), QStringLiteral("Form29"),   QStringLiteral("j_Client"),
+    QStringLiteral("F_HLP"),     QStringLiteral("Apropos"),  QStringLiteral("F_Catalogue"),
 };
 
 class Commands : public testsupport::YearTest {
@@ -64,10 +65,7 @@ protected:
         refreshed = 0;
         EXPECT_TRUE(execute_commande(QString::fromLatin1(name), [this] { ++refreshed; })) << name;
     }
-    void lockLevel2()
-    {
-        etat().config_brute[10] = code_enregistrement(QStringLiteral("X"), 7);
-    }
+    void lockLevel2() { etat().config_brute[10] = code_enregistrement(QStringLiteral("X"), 7); }
 
     QStringList opened;
     int refreshed = 0;
@@ -92,9 +90,12 @@ TEST_F(Commands, AYearWithClassesButNoPupilRefusesWhatNeedsPupils)
     open();
     const QString empty = QStringLiteral("Toutes les classes sont vides");
     const Refusal refusals[] = {
-        {"mnu_r_rap", empty, mb::Exclamation, true},   {"mnu_maj", empty, mb::Exclamation, true},
-        {"mnu_list", empty, mb::Exclamation, true},    {"mnu_Aides", empty, mb::Exclamation, true},
-        {"mnu_Av", empty, mb::Exclamation, true},      {"mnu_radiation", empty, mb::Exclamation, true},
+        {"mnu_r_rap", empty, mb::Exclamation, true},
+        {"mnu_maj", empty, mb::Exclamation, true},
+        {"mnu_list", empty, mb::Exclamation, true},
+        {"mnu_Aides", empty, mb::Exclamation, true},
+        {"mnu_Av", empty, mb::Exclamation, true},
+        {"mnu_radiation", empty, mb::Exclamation, true},
         {"mnu_passages", empty, mb::Critical, true},
         {"mnu_recette", QStringLiteral("Aucune recette à noter"), mb::Critical, false},
         {"MNU_Reint", QStringLiteral("Aucun élève radié à réintégrer"), mb::Critical, false},
@@ -108,8 +109,7 @@ TEST_F(Commands, AYearWithClassesButNoPupilRefusesWhatNeedsPupils)
         ASSERT_EQ(MessageBoxes::shown().size(), 1) << r.command;
         EXPECT_EQ(MessageBoxes::shown()[0].text, r.text) << r.command;
         EXPECT_EQ(MessageBoxes::shown()[0].icon, r.icon) << r.command;
-        EXPECT_EQ(MessageBoxes::shown()[0].title,
-                  r.windowTitle ? etat().titre_fenetre : QStringLiteral("Velmora"))
+        EXPECT_EQ(MessageBoxes::shown()[0].title, r.windowTitle ? etat().titre_fenetre : QStringLiteral("Velmora"))
             << r.command;
         EXPECT_EQ(platform::beepCount(), QByteArray(r.command) == "mnu_passages" ? 1 : 0) << r.command;
     }
@@ -124,18 +124,29 @@ TEST_F(Commands, EachCommandOpensItsWindowOnceItsGuardsPass)
     ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Agents (Num, nom) VALUES (1, 'AGENT')")).ok());
     open();
     const std::pair<const char*, QStringList> cases[] = {
-        {"mnu_r_rap", {QStringLiteral("Form4")}},      {"mnu_classes", {QStringLiteral("Form2")}},
-        {"mnu_insc", {QStringLiteral("Form3")}},       {"mnu_maj", {QStringLiteral("Q_classe")}},
-        {"mnu_Aides", {QStringLiteral("Sit_Soc")}},    {"mnu_recette", {QStringLiteral("FRecette")}},
-        {"mnu_list", {QStringLiteral("Form10")}},      {"mnu_passages", {QStringLiteral("Form17A")}},
-        {"mnu_radiation", {QStringLiteral("Form17")}}, {"MNU_Reint", {QStringLiteral("Form22B")}},
-        {"mnu_v", {QStringLiteral("New_MPS")}},        {"mnu_R_Alger", {QStringLiteral("Form_R")}},
-        {"Label3_3", {QStringLiteral("Form_R")}},      {"mnu_arch1", {QStringLiteral("F_Arch2")}},
+        {"mnu_r_rap", {QStringLiteral("Form4")}},
+        {"mnu_classes", {QStringLiteral("Form2")}},
+        {"mnu_insc", {QStringLiteral("Form3")}},
+        {"mnu_maj", {QStringLiteral("Q_classe")}},
+        {"mnu_Aides", {QStringLiteral("Sit_Soc")}},
+        {"mnu_recette", {QStringLiteral("FRecette")}},
+        {"mnu_list", {QStringLiteral("Form10")}},
+        {"mnu_passages", {QStringLiteral("Form17A")}},
+        {"mnu_radiation", {QStringLiteral("Form17")}},
+        {"MNU_Reint", {QStringLiteral("Form22B")}},
+        {"mnu_v", {QStringLiteral("New_MPS")}},
+        {"mnu_R_Alger", {QStringLiteral("Form_R")}},
+        {"Label3_3", {QStringLiteral("Form_R")}},
+        {"mnu_arch1", {QStringLiteral("F_Arch2")}},
         {"mnu_arch2", {QStringLiteral("F_ecrase"), QStringLiteral("F_Arch2")}},
-        {"mnu_rpare", {QStringLiteral("Mecano")}},     {"mnu_Av", {QStringLiteral("S_Avances")}},
-        {"M_Nouv", {QStringLiteral("Form29")}},        {"m_Dossier", {QStringLiteral("j_Client")}},
-        {"Mnu_chm", {QStringLiteral("F_HLP")}},        {"Auteur", {QStringLiteral("Apropos")}},
-        {"Image2_1", {QStringLiteral("Apropos")}},     {"Label3_5", {QStringLiteral("F_Catalogue")}},
+        {"mnu_rpare", {QStringLiteral("Mecano")}},
+        {"mnu_Av", {QStringLiteral("S_Avances")}},
+        {"M_Nouv", {QStringLiteral("Form29")}},
+        {"m_Dossier", {QStringLiteral("j_Client")}},
+        {"Mnu_chm", {QStringLiteral("F_HLP")}},
+        {"Auteur", {QStringLiteral("Apropos")}},
+        {"Image2_1", {QStringLiteral("Apropos")}},
+        {"Label3_5", {QStringLiteral("F_Catalogue")}},
     };
     for (const auto& [command, expected] : cases) {
         run(command);

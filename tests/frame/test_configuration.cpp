@@ -25,7 +25,8 @@ namespace {
 QByteArray lignes(std::initializer_list<QString> items)
 {
     QByteArray bytes;
-    for (const QString& item : items) bytes += platform::cp1256Encode(item).value() + "\r\n";
+    for (const QString& item : items)
+        bytes += platform::cp1256Encode(item).value() + "\r\n";
     return bytes;
 }
 
@@ -63,19 +64,20 @@ protected:
         Record r{};
         r[0] = qint16(n);
         int i = 1;
-        for (int v : valeurs) r[size_t(i++)] = qint16(v);
+        for (int v : valeurs)
+            r[size_t(i++)] = qint16(v);
         return r;
     }
     void ecrit_config(const std::vector<Record>& enregistrements) const
     {
-        ASSERT_TRUE(
-            platform::writeRecords(path(QStringLiteral("Velmora.cfg")), enregistrements).ok());
+        ASSERT_TRUE(platform::writeRecords(path(QStringLiteral("Velmora.cfg")), enregistrements).ok());
     }
     // Eleven records, the given ones in place (record k at k - 1).
     std::vector<Record> onze(std::initializer_list<std::pair<int, Record>> places) const
     {
         std::vector<Record> r(11, Record{});
-        for (const auto& [k, enregistrement] : places) r[size_t(k - 1)] = enregistrement;
+        for (const auto& [k, enregistrement] : places)
+            r[size_t(k - 1)] = enregistrement;
         return r;
     }
     void charge()
@@ -94,8 +96,7 @@ protected:
 // Counts the writes of one file, and lets them happen.
 struct CompteEcritures {
     explicit CompteEcritures(const QString& nom)
-        : injecteur([this, nom](platform::FileOp op,
-                                const QString& chemin) -> std::optional<platform::Error> {
+        : injecteur([this, nom](platform::FileOp op, const QString& chemin) -> std::optional<platform::Error> {
               if (op == platform::FileOp::Write && chemin.endsWith(nom))
                   ++ecritures;
               return std::nullopt;
@@ -162,8 +163,7 @@ TEST_F(Configuration, AShortFileReadsItsMissingRecordsAsEmpty)
     EtatPartage& e = etat();
     e.nom_ecole2_ar = QStringLiteral("old");
     e.region_ar = QStringLiteral("old");
-    std::vector<Record> cinq =
-        onze({{2, enreg(QStringLiteral("Ecole"))}, {5, enreg(QStringLiteral("مدرسة"))}});
+    std::vector<Record> cinq = onze({{2, enreg(QStringLiteral("Ecole"))}, {5, enreg(QStringLiteral("مدرسة"))}});
     cinq.resize(5);
     ecrit_config(cinq);
     // Half a sixth record, whose length word says 3: not a whole record, so empty.
@@ -297,9 +297,8 @@ TEST_F(Configuration, TwoSignatureLinesLeaveBothObservationsEmpty)
 
 TEST_F(Configuration, FourSignatureLinesAndTheChangeRule)
 {
-    const QByteArray fichier =
-        lignes({q(QStringLiteral("المدير")), q(QStringLiteral("Nom")),
-                q(QStringLiteral("Reçu à conserver")), q(QStringLiteral("شكرا"))});
+    const QByteArray fichier = lignes({q(QStringLiteral("المدير")), q(QStringLiteral("Nom")),
+                                       q(QStringLiteral("Reçu à conserver")), q(QStringLiteral("شكرا"))});
     writeFile(QStringLiteral("Dir_Data.TXT"), fichier);
     charge();
     EtatPartage& e = etat();
@@ -340,8 +339,7 @@ TEST_F(Configuration, ASignatureThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
     e.signe_nom = QStringLiteral("Nom \"dit\"");
     platform::Status s = sauve_signature();
     EXPECT_EQ(s.number(), platform::err::TypeMismatch);
-    EXPECT_TRUE(s.description().contains(QStringLiteral("guillemet")))
-        << s.description().toStdString();
+    EXPECT_TRUE(s.description().contains(QStringLiteral("guillemet"))) << s.description().toStdString();
     EXPECT_EQ(readFile(QStringLiteral("Dir_Data.TXT")), ancien);
 
     e.signe_nom = QStringLiteral("ÉCOLE");  // no capital accented letter in Windows-1256
@@ -361,24 +359,20 @@ TEST_F(Configuration, ASignatureThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
     }
     EXPECT_EQ(readFile(QStringLiteral("Dir_Data.TXT")), ancien);
 
-    ASSERT_TRUE(
-        Files::setAttributes(path(QStringLiteral("Dir_Data.TXT")), platform::attr::ReadOnly).ok());
+    ASSERT_TRUE(Files::setAttributes(path(QStringLiteral("Dir_Data.TXT")), platform::attr::ReadOnly).ok());
     EXPECT_EQ(sauve_signature().number(), platform::err::PermissionDenied);
     EXPECT_EQ(readFile(QStringLiteral("Dir_Data.TXT")), ancien);
 
-    ASSERT_TRUE(
-        Files::setAttributes(path(QStringLiteral("Dir_Data.TXT")), platform::attr::Normal).ok());
+    ASSERT_TRUE(Files::setAttributes(path(QStringLiteral("Dir_Data.TXT")), platform::attr::Normal).ok());
     ASSERT_TRUE(sauve_signature().ok());
-    EXPECT_EQ(
-        readFile(QStringLiteral("Dir_Data.TXT")),
-        lignes({q(QStringLiteral("Le Directeur")), q(QStringLiteral("Autre nom")), q({}), q({})}));
+    EXPECT_EQ(readFile(QStringLiteral("Dir_Data.TXT")),
+              lignes({q(QStringLiteral("Le Directeur")), q(QStringLiteral("Autre nom")), q({}), q({})}));
 }
 
 TEST(TexteEnregistrable, RefusesWhatTheSequentialFilesCannotHold)
 {
     EXPECT_TRUE(texte_enregistrable(QString()));
-    EXPECT_TRUE(
-        texte_enregistrable(QStringLiteral("M. l'Économe").mid(6)));  // "Économe" minus the É
+    EXPECT_TRUE(texte_enregistrable(QStringLiteral("M. l'Économe").mid(6)));  // "Économe" minus the É
     EXPECT_TRUE(texte_enregistrable(QStringLiteral("Reçu à conserver, élève")));
     EXPECT_TRUE(texte_enregistrable(QStringLiteral("مدير المدرسة")));
     EXPECT_FALSE(texte_enregistrable(QStringLiteral("Nom \"dit\"")));

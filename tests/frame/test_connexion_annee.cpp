@@ -89,9 +89,9 @@ TEST_F(YearConnection, DamagedYearFileLeadsToTheRepairWindow)
     closeDb();
     const QByteArray good = readFile(QStringLiteral("F2023_24.mdb"));
     const QList<QByteArray> damaged = {
-        QByteArray(4096, 'x'),                 // not a database at all
-        good.left(100),                        // cut inside its header
-        good.left(good.size() / 2),            // cut in the middle of its pages
+        QByteArray(4096, 'x'),       // not a database at all
+        good.left(100),              // cut inside its header
+        good.left(good.size() / 2),  // cut in the middle of its pages
     };
     for (const QByteArray& bytes : damaged) {
         writeFile(QStringLiteral("F2023_24.mdb"), bytes);
@@ -104,7 +104,7 @@ TEST_F(YearConnection, DamagedYearFileLeadsToTheRepairWindow)
         const QList<testsupport::ShownBox>& boxes = MessageBoxes::shown();
         ASSERT_FALSE(boxes.isEmpty());
         EXPECT_EQ(boxes.last().text, QStringLiteral("La base de données semble endommagée\n"
-                                                     "Chargement du module de réparation"));
+                                                    "Chargement du module de réparation"));
         EXPECT_EQ(boxes.last().icon, mb::Exclamation);
         EXPECT_EQ(boxes.last().title, QStringLiteral("Velmora"));
         if (boxes.size() == 2) {
@@ -122,7 +122,8 @@ TEST_F(YearConnection, ReadOnlyYearFileAndConfigurationOpenReadWrite)
 {
     closeDb();
     ASSERT_TRUE(platform::Files::setAttributes(yearFile(), platform::attr::ReadOnly).ok());
-    ASSERT_TRUE(platform::Files::setAttributes(path(QStringLiteral("Velmora.cfg")), platform::attr::ReadOnly).ok());
+    ASSERT_TRUE(
+        platform::Files::setAttributes(path(QStringLiteral("Velmora.cfg")), platform::attr::ReadOnly).ok());
     ouvre_base_annee();
     EXPECT_EQ(platform::Files::attributes(yearFile()).value(), platform::attr::Archive);
     EXPECT_EQ(platform::Files::attributes(path(QStringLiteral("Velmora.cfg"))).value(), platform::attr::Archive);

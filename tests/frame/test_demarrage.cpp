@@ -173,7 +173,9 @@ TEST_F(StartUp, ADamagedYearIsRepairedAndTheStartGoesOn)
     const int pageSize = 4096;
     // Spoil the page of the classes table: the file no longer opens whole.
     platform::Database probe = platform::openDatabaseFile(yearFile(), true).value();
-    const int root = probe.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'DIVISIONS'")).value().toInt();
+    const int root = probe.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'DIVISIONS'"))
+                         .value()
+                         .toInt();
     ASSERT_TRUE(probe.close().ok());
     bytes.replace((root - 1) * pageSize, pageSize, QByteArray(pageSize, '\x33'));
     writeFile(QStringLiteral("F2023_24.mdb"), bytes);
@@ -243,7 +245,9 @@ TEST_F(StartUp, QuitAnsweredYesArchivesTheYearAndWritesTheStateFiles)
     start();
     // The previous copy of the same year is replaced, also a read-only one.
     writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), "old copy");
-    ASSERT_TRUE(platform::Files::setAttributes(path(QStringLiteral("ARCHIVES/F2023_24.mdb")), platform::attr::ReadOnly).ok());
+    ASSERT_TRUE(
+        platform::Files::setAttributes(path(QStringLiteral("ARCHIVES/F2023_24.mdb")), platform::attr::ReadOnly)
+            .ok());
     etat().signe_nom = QStringLiteral("M. Directeur");
     MessageBoxes::answer(mb::Yes);
     EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);

@@ -159,12 +159,11 @@ TEST_F(Environnement, ASecondStartDoesNotActOnTheFlagsOfTheFirst)
 TEST_F(Environnement, AStateFileThatCannotBeWrittenSaysSoAndKeepsTheOldOne)
 {
     writeFile(QStringLiteral("R_Ecran.TXT"), "0\r\n0\r\n1\r\n");
-    platform::ScopedFaultInjector panne(
-        [](platform::FileOp op, const QString&) -> std::optional<platform::Error> {
-            if (op == platform::FileOp::Write)
-                return platform::makeError(platform::err::DiskFull);
-            return std::nullopt;
-        });
+    platform::ScopedFaultInjector panne([](platform::FileOp op, const QString&) -> std::optional<platform::Error> {
+        if (op == platform::FileOp::Write)
+            return platform::makeError(platform::err::DiskFull);
+        return std::nullopt;
+    });
     const platform::Status sauve = sauve_fichier_ecran();
     EXPECT_EQ(sauve.number(), platform::err::DiskFull);
     EXPECT_EQ(readFile(QStringLiteral("R_Ecran.TXT")), QByteArray("0\r\n0\r\n1\r\n"));

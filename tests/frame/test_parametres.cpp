@@ -17,7 +17,8 @@ namespace {
 QByteArray lignes(std::initializer_list<const char*> items)
 {
     QByteArray bytes;
-    for (const char* item : items) bytes += QByteArray(item) + "\r\n";
+    for (const char* item : items)
+        bytes += QByteArray(item) + "\r\n";
     return bytes;
 }
 
@@ -214,8 +215,7 @@ TEST_F(SettingsRow, TheSaveWritesThePermnRow)
     e.permn_calcul = 0;
     ASSERT_TRUE(sauve_parametres().ok());
     EXPECT_EQ(permn(), (std::array<int, 5>{1, 0, 1, 0, 1}));
-    EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")),
-              lignes({"0", "0", "0", "0", "0", "-1", "1", "0"}));
+    EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")), lignes({"0", "0", "0", "0", "0", "-1", "1", "0"}));
 
     e.langue = -1;
     e.permn_absences = 0;
@@ -233,8 +233,7 @@ TEST_F(SettingsRow, AnEarlierYearKeepsItsPermnRow)
     ASSERT_TRUE(sauve_parametres().ok());
     EXPECT_EQ(permn(), permn_modele);
     // The settings file is the program's, not the year's: it is written.
-    EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")),
-              lignes({"0", "0", "0", "0", "0", "1", "1", "0"}));
+    EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")), lignes({"0", "0", "0", "0", "0", "1", "1", "0"}));
 }
 
 TEST_F(SettingsRow, NoOpenYearOrNoRowWritesOnlyTheFile)
@@ -249,8 +248,7 @@ TEST_F(SettingsRow, NoOpenYearOrNoRowWritesOnlyTheFile)
     etat().langue = -1;
     ASSERT_TRUE(sauve_parametres().ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Permn")).toInt(), 0);
-    EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")),
-              lignes({"0", "0", "0", "0", "0", "-1", "1", "0"}));
+    EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")), lignes({"0", "0", "0", "0", "0", "-1", "1", "0"}));
 }
 
 TEST_F(SettingsRow, AFileFailureStillWritesTheRowAndIsReported)
@@ -258,8 +256,7 @@ TEST_F(SettingsRow, AFileFailureStillWritesTheRowAndIsReported)
     ouvre_base_annee();
     const QByteArray ancien = lignes({"0", "0", "0", "0", "0", "1", "1", "0"});
     writeFile(QStringLiteral("Velmora.INI"), ancien);
-    ASSERT_TRUE(
-        Files::setAttributes(path(QStringLiteral("Velmora.INI")), platform::attr::ReadOnly).ok());
+    ASSERT_TRUE(Files::setAttributes(path(QStringLiteral("Velmora.INI")), platform::attr::ReadOnly).ok());
     etat().langue = -1;
     etat().permn_absences = 1;
     EXPECT_EQ(sauve_parametres().number(), platform::err::PermissionDenied);

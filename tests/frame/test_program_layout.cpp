@@ -21,11 +21,12 @@ TEST_F(ProgramLayout, LaysOutAReadyProgramFolder)
     ASSERT_TRUE(secrets.ok());
     const QString password = construit_mot_base(secrets.value().constante);
     ASSERT_EQ(password.size(), 8);
-    EXPECT_TRUE(platform::checkWorkgroupUser(path(QStringLiteral("system.mdw")), QStringLiteral("ADMIN"), password).ok());
+    EXPECT_TRUE(
+        platform::checkWorkgroupUser(path(QStringLiteral("system.mdw")), QStringLiteral("ADMIN"), password).ok());
     EXPECT_FALSE(readFile(QStringLiteral("system.mdw")).contains(password.toUtf8()));
 
-    platform::Workspace w = platform::Workspace::create(QStringLiteral("special"), QStringLiteral("ADMIN"), password,
-                                                        path(QStringLiteral("system.mdw")))
+    platform::Workspace w = platform::Workspace::create(QStringLiteral("special"), QStringLiteral("ADMIN"),
+                                                        password, path(QStringLiteral("system.mdw")))
                                 .value();
     platform::Database control = w.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
     EXPECT_EQ(control.scalar(QStringLiteral("SELECT count(*) FROM INI")).value().toInt(), 0);
@@ -63,17 +64,35 @@ TEST_F(ProgramLayout, ALostKeyGetsANewWorkgroupFileThatMatchesIt)
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("Velmora.key"))));
     ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
     const QString password = construit_mot_base(lit_secrets().value().constante);
-    EXPECT_TRUE(platform::checkWorkgroupUser(path(QStringLiteral("system.mdw")), QStringLiteral("ADMIN"), password).ok());
+    EXPECT_TRUE(
+        platform::checkWorkgroupUser(path(QStringLiteral("system.mdw")), QStringLiteral("ADMIN"), password).ok());
 }
 
 TEST(WorkgroupPassword, BuiltFromTheDigitsOfTheConstant)
 {
     // Groups at positions 2, 6, ... 30: 130/2 = 65 "A"; 131/2 = 65.5 -> 66 "B";
     // 129/2 = 64.5 -> 64 "@" (halves go to the even code).
-    const QString constant = QStringLiteral("9130" "9131" "9129" "9194" "9098" "9100" "9102" "9104");
-    EXPECT_EQ(construit_mot_base(constant), QStringLiteral("AB@a123" "4"));
+    const QString constant = QStringLiteral(
+        "9130"
+        "9131"
+        "9129"
+        "9194"
+        "9098"
+        "9100"
+        "9102"
+        "9104");
+    EXPECT_EQ(construit_mot_base(constant), QStringLiteral("AB@a123"
+                                                           "4"));
     EXPECT_EQ(construit_mot_base(QStringLiteral("123")), QString());
-    EXPECT_EQ(construit_mot_base(QStringLiteral("9000" "9131" "9129" "9194" "9098" "9100" "9102" "9104")), QString());
+    EXPECT_EQ(construit_mot_base(QStringLiteral("9000"
+                                                "9131"
+                                                "9129"
+                                                "9194"
+                                                "9098"
+                                                "9100"
+                                                "9102"
+                                                "9104")),
+              QString());
 }
 
 TEST(WorkgroupPassword, NewSecretsGiveAUsablePassword)

@@ -65,16 +65,19 @@ TEST_F(VerrouTest, CheckOfThePasswordChange)
     const QString negatif = QStringLiteral("Contrôle négatif");
     const QString discordant = QStringLiteral("Confirmation non concordante");
     const Cas cas[] = {
-        {"first password over no lock", aucun, aucun, QStringLiteral("NEUF"), QStringLiteral("NEUF"), 2, true, 0, aucun},
+        {"first password over no lock", aucun, aucun, QStringLiteral("NEUF"), QStringLiteral("NEUF"), 2, true, 0,
+         aucun},
         {"no lock, something typed", aucun, QStringLiteral("X"), aucun, aucun, 0, false, 1, negatif},
-        {"hash, right", empreinte, QStringLiteral("ABC"), QStringLiteral("N"), QStringLiteral("N"), 1, true, 0, aucun},
-        {"hash, wrong", empreinte, QStringLiteral("ABD"), QStringLiteral("N"), QStringLiteral("N"), 1, false, 2, negatif},
+        {"hash, right", empreinte, QStringLiteral("ABC"), QStringLiteral("N"), QStringLiteral("N"), 1, true, 0,
+         aucun},
+        {"hash, wrong", empreinte, QStringLiteral("ABD"), QStringLiteral("N"), QStringLiteral("N"), 1, false, 2,
+         negatif},
         {"hash, empty box", empreinte, aucun, aucun, aucun, 0, false, 1, negatif},
         {"old clear text, right", QStringLiteral("ABC"), QStringLiteral("ABC"), aucun, aucun, 0, true, 0, aucun},
         {"old clear text, wrong", QStringLiteral("ABC"), QStringLiteral("AB"), aucun, aucun, 0, false, 1, negatif},
         // A right current password starts the count again: the mismatch counts 1.
-        {"mismatch after two failures", empreinte, QStringLiteral("ABC"), QStringLiteral("N1"), QStringLiteral("N2"), 2,
-         false, 1, discordant},
+        {"mismatch after two failures", empreinte, QStringLiteral("ABC"), QStringLiteral("N1"),
+         QStringLiteral("N2"), 2, false, 1, discordant},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -159,18 +162,20 @@ TEST_F(VerrouTest, AFailedWriteLeavesFileAndMemoryAsTheyWere)
     for (const int numero : numeros) {
         SCOPED_TRACE(numero);
         MessageBoxes::reset();
-        platform::ScopedFaultInjector panne([&](platform::FileOp op, const QString&) -> std::optional<platform::Error> {
-            if (op == platform::FileOp::Write)
-                return platform::makeError(numero);
-            return std::nullopt;
-        });
+        platform::ScopedFaultInjector panne(
+            [&](platform::FileOp op, const QString&) -> std::optional<platform::Error> {
+                if (op == platform::FileOp::Write)
+                    return platform::makeError(numero);
+                return std::nullopt;
+            });
         etat().texte5 = QStringLiteral("NOUVEAU");
         MessageBoxes::answer(OK);
         EXPECT_FALSE(sauve_mot_passe(2));
         ASSERT_EQ(MessageBoxes::shown().size(), 1);
         EXPECT_EQ(MessageBoxes::shown()[0].icon, Critical);
         EXPECT_EQ(MessageBoxes::shown()[0].title, QStringLiteral("ATTENTION"));
-        EXPECT_TRUE(MessageBoxes::shown()[0].text.contains(QStringLiteral("Erreur N°  ") + QString::number(numero)));
+        EXPECT_TRUE(
+            MessageBoxes::shown()[0].text.contains(QStringLiteral("Erreur N°  ") + QString::number(numero)));
         EXPECT_EQ(readFile(QStringLiteral("Velmora.cfg")), avant);
         EXPECT_EQ(etat().config_brute[10], brut);
         EXPECT_EQ(etat().mot_passe2, QStringLiteral("ANCIEN"));

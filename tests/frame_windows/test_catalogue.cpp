@@ -107,7 +107,8 @@ TEST_F(Catalogue, PagesAndLanguages)
         EXPECT_TRUE(aDroite(l));
         EXPECT_EQ(l->property("points").toDouble(), 12.0);
     }
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(f.Image2[i]->source(), f.Image2_cache[40 + i]->source());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(f.Image2[i]->source(), f.Image2_cache[40 + i]->source());
     EXPECT_NE(f.Image2[0]->source(), f.Image2_cache[30]->source());
     EXPECT_EQ(etat().langue, 1);
 
@@ -164,8 +165,8 @@ TEST_F(Catalogue, HoverBordersThePicturesUntilTheirBackground)
     F_Catalogue f;
     f.show();
     auto survole = [](QWidget* cible) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(cible, &move);
     };
     survole(f.Image1[0]);

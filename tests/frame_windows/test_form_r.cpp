@@ -166,8 +166,8 @@ TEST_F(RegionWindow, HoverTurnsAnOptionAndItsLabelRed)
     Form_R f;
     f.show();
     auto survole = [](QWidget* cible) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(cible, &move);
     };
     const QColor rouge(255, 0, 0);

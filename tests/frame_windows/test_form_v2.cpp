@@ -85,11 +85,15 @@ TEST_F(FormV2Test, ArabicTitleAndFrenchLevel)
 {
     etat().langue = 1;
     verrouille(1, texte_mot_passe(QStringLiteral("A")));
-    EXPECT_EQ(demande(1, [](QWidget* w) {
-        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("كلمة  السر"));
-        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Niveau   1"));
-        essaie(w, QStringLiteral("a"));
-    }), 1);
+    EXPECT_EQ(demande(1,
+                      [](QWidget* w) {
+                          EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                                    QStringLiteral("كلمة  السر"));
+                          EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+                                    QStringLiteral("Niveau   1"));
+                          essaie(w, QStringLiteral("a"));
+                      }),
+              1);
 }
 
 TEST_F(FormV2Test, TheRightPasswordIsAcceptedWhateverItsCaseAndBlanks)
@@ -114,28 +118,32 @@ TEST_F(FormV2Test, TheRightPasswordIsAcceptedWhateverItsCaseAndBlanks)
 TEST_F(FormV2Test, TwoWrongTriesLeaveTheTextAndTheWindowThenTheThirdCounts)
 {
     verrouille(2, texte_mot_passe(QStringLiteral("SOLEIL")));
-    EXPECT_EQ(demande(2, [](QWidget* w) {
-        auto* f = static_cast<Form_v2*>(w);
-        QTest::keyClicks(boite(w), QStringLiteral("lune"));
-        QTest::keyClick(boite(w), Qt::Key_Return);
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(boite(w)->text(), QStringLiteral("lune"));
-        EXPECT_EQ(etat().retour, 8);
-        essaie(w, QString());  // an empty box is a try too
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(f->essais(), 2);
-        essaie(w, QStringLiteral("soleil"), true);
-    }), 1);
+    EXPECT_EQ(demande(2,
+                      [](QWidget* w) {
+                          auto* f = static_cast<Form_v2*>(w);
+                          QTest::keyClicks(boite(w), QStringLiteral("lune"));
+                          QTest::keyClick(boite(w), Qt::Key_Return);
+                          EXPECT_TRUE(w->isVisible());
+                          EXPECT_EQ(boite(w)->text(), QStringLiteral("lune"));
+                          EXPECT_EQ(etat().retour, 8);
+                          essaie(w, QString());  // an empty box is a try too
+                          EXPECT_TRUE(w->isVisible());
+                          EXPECT_EQ(f->essais(), 2);
+                          essaie(w, QStringLiteral("soleil"), true);
+                      }),
+              1);
 }
 
 TEST_F(FormV2Test, ThreeWrongTriesAtLevel2CancelTheCommand)
 {
     verrouille(2, texte_mot_passe(QStringLiteral("SOLEIL")));
-    EXPECT_EQ(demande(2, [](QWidget* w) {
-        essaie(w, QStringLiteral("lune"));
-        essaie(w, QString());
-        essaie(w, QStringLiteral("soleil!"));
-    }), 8);
+    EXPECT_EQ(demande(2,
+                      [](QWidget* w) {
+                          essaie(w, QStringLiteral("lune"));
+                          essaie(w, QString());
+                          essaie(w, QStringLiteral("soleil!"));
+                      }),
+              8);
     EXPECT_TRUE(testsupport::MessageBoxes::shown().isEmpty());
 }
 
@@ -157,16 +165,20 @@ TEST_F(FormV2Test, ThreeWrongTriesAtLevel1EndTheProgram)
 TEST_F(FormV2Test, ACloseFromTheDesktopCountsAsAFailedTry)
 {
     verrouille(2, texte_mot_passe(QStringLiteral("SOLEIL")));
-    EXPECT_EQ(demande(2, [](QWidget* w) {
-        fermeParLeBureau(w);
-        fermeParLeBureau(w);
-        EXPECT_TRUE(w->isVisible());
-        essaie(w, QStringLiteral("soleil"));
-    }), 1);
-    EXPECT_EQ(demande(2, [](QWidget* w) {
-        for (int i = 0; i < 3; ++i)
-            fermeParLeBureau(w);
-    }), 8);
+    EXPECT_EQ(demande(2,
+                      [](QWidget* w) {
+                          fermeParLeBureau(w);
+                          fermeParLeBureau(w);
+                          EXPECT_TRUE(w->isVisible());
+                          essaie(w, QStringLiteral("soleil"));
+                      }),
+              1);
+    EXPECT_EQ(demande(2,
+                      [](QWidget* w) {
+                          for (int i = 0; i < 3; ++i)
+                              fermeParLeBureau(w);
+                      }),
+              8);
 
     verrouille(1, texte_mot_passe(QStringLiteral("SOLEIL")));
     ModalScript::expect(QStringLiteral("Form_v2"), [](QWidget* w) {

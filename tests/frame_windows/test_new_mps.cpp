@@ -231,7 +231,8 @@ TEST_F(NewMpsTest, AnOldClearRecordIsAcceptedAndReplacedByAHash)
     verrouille(2, QStringLiteral("VIEUX"));
     ASSERT_TRUE(contient_en_clair(QStringLiteral("VIEUX")));
     MessageBoxes::answer(OK);
-    ouvre([](QWidget* w) { change(w, 2, QStringLiteral("vieux"), QStringLiteral("neuf"), QStringLiteral("NEUF")); });
+    ouvre(
+        [](QWidget* w) { change(w, 2, QStringLiteral("vieux"), QStringLiteral("neuf"), QStringLiteral("NEUF")); });
     EXPECT_FALSE(contient_en_clair(QStringLiteral("VIEUX")));
     EXPECT_FALSE(contient_en_clair(QStringLiteral("NEUF")));
     EXPECT_TRUE(mot_passe_accepte(relu(2), QStringLiteral("neuf")));

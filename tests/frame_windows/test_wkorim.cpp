@@ -72,8 +72,8 @@ protected:
     }
     static void survole(QWidget* cible)
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(cible, &move);
     }
 
@@ -91,18 +91,17 @@ TEST_F(MainWindow, RefreshInBothLanguagesAndBothYearStates)
         int annee_ouverte;
         QString annee, classes, nom, nom2, icone0, icone5, dossier, cloturer, apropos;
     } cas[] = {
-        {-1, 1, u" 2023/ 2024"_s, u" 7  Divisions"_s, u"École Les Pins"_s, u"Quartier Nord"_s,
-         u"Recherche"_s, u"Quitter"_s, u"Dossiers"_s, u"Clôturer l'année en cours"_s, u".. ? .."_s},
-        {-1, 0, u" 2023/ 2024"_s, u" 7  Divisions"_s, u"École Les Pins"_s, u"Quartier Nord"_s,
-         u"Recherche"_s, u"Quitter"_s, u"Dossiers"_s, u"Clôturer l'année en cours"_s, u".. ? .."_s},
-        {1, 1, u" 2024/ 2023"_s, u" 7  الأقـسام "_s, u"مدرسة الصنوبر"_s, u"الحي الشمالي"_s,
-         u"بـحـث"_s, u"مـغادرة"_s, u"مـلـفـات"_s, u"غـلـق الـسـنـة"_s, u".. ? .."_s},
-        {1, 0, u" 2024/ 2023"_s, u" 7  الأقـسام "_s, u"مدرسة الصنوبر"_s, u"الحي الشمالي"_s,
-         u"بـحـث"_s, u"مـغادرة"_s, u"مـلـفـات"_s, u"غـلـق الـسـنـة"_s, u".. ? .."_s},
+        {-1, 1, u" 2023/ 2024"_s, u" 7  Divisions"_s, u"École Les Pins"_s, u"Quartier Nord"_s, u"Recherche"_s,
+         u"Quitter"_s, u"Dossiers"_s, u"Clôturer l'année en cours"_s, u".. ? .."_s},
+        {-1, 0, u" 2023/ 2024"_s, u" 7  Divisions"_s, u"École Les Pins"_s, u"Quartier Nord"_s, u"Recherche"_s,
+         u"Quitter"_s, u"Dossiers"_s, u"Clôturer l'année en cours"_s, u".. ? .."_s},
+        {1, 1, u" 2024/ 2023"_s, u" 7  الأقـسام "_s, u"مدرسة الصنوبر"_s, u"الحي الشمالي"_s, u"بـحـث"_s,
+         u"مـغادرة"_s, u"مـلـفـات"_s, u"غـلـق الـسـنـة"_s, u".. ? .."_s},
+        {1, 0, u" 2024/ 2023"_s, u" 7  الأقـسام "_s, u"مدرسة الصنوبر"_s, u"الحي الشمالي"_s, u"بـحـث"_s,
+         u"مـغادرة"_s, u"مـلـفـات"_s, u"غـلـق الـسـنـة"_s, u".. ? .."_s},
     };
     for (const auto& c : cas) {
-        SCOPED_TRACE(testing::Message()
-                     << "langue " << c.langue << ", annee_ouverte " << c.annee_ouverte);
+        SCOPED_TRACE(testing::Message() << "langue " << c.langue << ", annee_ouverte " << c.annee_ouverte);
         etat().langue = c.langue;
         etat().annee_ouverte = c.annee_ouverte;
         w->actualise_fenetre();
@@ -132,25 +131,25 @@ TEST_F(MainWindow, RefreshInBothLanguagesAndBothYearStates)
 
 TEST_F(MainWindow, EveryMenuAndIconCaptionFollowsTheLanguage)
 {
-    const QString francais[] = {
-        u"Passages"_s,         u"Radier un élève"_s,   u" réintégration"_s,
-        u"Import de WKORIM"_s, u"Vérrouillage"_s,      u"Région 'Alger'"_s,
-        u"Efectifs"_s,         u"Recettes/Dépenses"_s, u"Résolution d'origine"_s,
-        u"A propos . . ."_s};
+    const QString francais[] = {u"Passages"_s,         u"Radier un élève"_s,   u" réintégration"_s,
+                                u"Import de WKORIM"_s, u"Vérrouillage"_s,      u"Région 'Alger'"_s,
+                                u"Efectifs"_s,         u"Recettes/Dépenses"_s, u"Résolution d'origine"_s,
+                                u"A propos . . ."_s};
     const QString arabe[] = {
         u"إنـتـقال"_s,    u"فـصـل مـلـمـيـذ"_s,    u" إسـتـرجـاد"_s, u" غسـتـرجـاع من كـوريـم "_s,
         u"كلمة السر"_s,   u" ناحية الجزائر"_s,     u"تـلامـيـذ"_s,   u"مـداخيل و نفقات"_s,
         u"حـجـم اصـلي"_s, u" حـول  الـمـنـجـز  "_s};
-    const QString noms[] = {
-        u"mnu_passages"_s, u"mnu_radiation"_s, u"MNU_Reint"_s,   u"m_Imp"_s, u"mnu_v"_s,
-        u"mnu_R_Alger"_s,  u"mnu_effectif"_s,  u"mnu_recette"_s, u"R0"_s,    u"Auteur"_s};
+    const QString noms[] = {u"mnu_passages"_s, u"mnu_radiation"_s, u"MNU_Reint"_s,   u"m_Imp"_s, u"mnu_v"_s,
+                            u"mnu_R_Alger"_s,  u"mnu_effectif"_s,  u"mnu_recette"_s, u"R0"_s,    u"Auteur"_s};
     w->actualise_fenetre();
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(legende(noms[i]), francais[i]);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(legende(noms[i]), francais[i]);
     EXPECT_EQ(label(u"Label4_4"_s)->text(), u"Frais de scolarité"_s);
     EXPECT_EQ(label(u"Label4_8"_s)->text(), u"Ar/Fr"_s);
 
     w->bascule_langue();
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(legende(noms[i]), arabe[i]);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(legende(noms[i]), arabe[i]);
     EXPECT_EQ(label(u"Label4_4"_s)->text(), u"النفقات"_s);
     EXPECT_EQ(label(u"Label4_8"_s)->text(), u"ع / ف"_s);
     // No caption carries an access key.
@@ -166,14 +165,12 @@ TEST_F(MainWindow, LabelFontsChangeTheirNameAndStayAtTwelvePointsAfterASwitch)
     EXPECT_EQ(classes->property("police").toString(), u"Comic Sans MS"_s);
     EXPECT_EQ(classes->property("points").toDouble(), 9.75);
     EXPECT_EQ(recherche->property("points").toDouble(), 12.0);
-    EXPECT_EQ(classes->font().families().value(0),
-              police(u"Comic Sans MS"_s, 9.75).families().value(0));
+    EXPECT_EQ(classes->font().families().value(0), police(u"Comic Sans MS"_s, 9.75).families().value(0));
 
     w->bascule_langue();
     EXPECT_EQ(classes->property("police").toString(), u"MS Sans Serif"_s);
     EXPECT_EQ(classes->property("points").toDouble(), 12.0);
-    EXPECT_EQ(classes->font().families().value(0),
-              police(u"MS Sans Serif"_s, 12).families().value(0));
+    EXPECT_EQ(classes->font().families().value(0), police(u"MS Sans Serif"_s, 12).families().value(0));
 
     w->bascule_langue();
     EXPECT_EQ(etat().langue, -1);
@@ -297,9 +294,8 @@ TEST_F(MainWindow, EachClickRunsItsCommand)
                                 u"mnu_maj"_s,     u"mnu_Aides"_s,   u"mnu_cancel"_s,
                                 u"mnu_recette"_s, u"mnu_list"_s,    u"bascule_langue"_s};
     for (int i = 0; i < 9; ++i) {
-        for (QWidget* cible :
-             {static_cast<QWidget*>(w->icone[i]), static_cast<QWidget*>(w->Imge[i]),
-              static_cast<QWidget*>(w->Label4[i])}) {
+        for (QWidget* cible : {static_cast<QWidget*>(w->icone[i]), static_cast<QWidget*>(w->Imge[i]),
+                               static_cast<QWidget*>(w->Label4[i])}) {
             commandes.clear();
             QTest::mouseClick(cible, Qt::LeftButton);
             EXPECT_EQ(commandes, QStringList{parIcone[i]}) << cible->objectName().toStdString();
@@ -308,9 +304,8 @@ TEST_F(MainWindow, EachClickRunsItsCommand)
     const struct {
         QWidget* cible;
         QString commande;
-    } autres[] = {{w->Image1, u"Auteur"_s},        {w->Image2_1, u"Auteur"_s},
-                  {w->Label3_3, u"mnu_R_Alger"_s}, {w->Label3_5, u"Label3_5"_s},
-                  {w->Label3_0, QString()},        {w->Label12_1, QString()},
+    } autres[] = {{w->Image1, u"Auteur"_s},     {w->Image2_1, u"Auteur"_s}, {w->Label3_3, u"mnu_R_Alger"_s},
+                  {w->Label3_5, u"Label3_5"_s}, {w->Label3_0, QString()},   {w->Label12_1, QString()},
                   {w->Image2_0, QString()}};
     for (const auto& a : autres) {
         commandes.clear();

@@ -11,10 +11,10 @@ TEST(Codepage1256, FrenchAndArabicGoThroughBothWays)
         QString text;
         QByteArray bytes;
     } cases[] = {
-        {u"élève à l'école ç"_s, QByteArrayLiteral("\xE9l\xE8ve \xE0 l'\xE9" "cole \xE7")},
+        {u"élève à l'école ç"_s, QByteArrayLiteral("\xE9l\xE8ve \xE0 l'\xE9"
+                                                   "cole \xE7")},
         {u"مدرسة"_s, QByteArrayLiteral("\xE3\xCF\xD1\xD3\xC9")},
-        {u"Reçu n° 12 — 1 500,00 € ؟"_s,
-         QByteArrayLiteral("Re\xE7u n\xB0 12 \x97 1 500,00 \x80 \xBF")},
+        {u"Reçu n° 12 — 1 500,00 € ؟"_s, QByteArrayLiteral("Re\xE7u n\xB0 12 \x97 1 500,00 \x80 \xBF")},
         {u"ôîûùâêëïü œ"_s, QByteArrayLiteral("\xF4\xEE\xFB\xF9\xE2\xEA\xEB\xEF\xFC \x9C")},
     };
     for (const auto& c : cases) {
@@ -33,11 +33,8 @@ TEST(Codepage1256, RefusesWhatThePageCannotHold)
         QString text;
         int first;
     } cases[] = {
-        {u"Prix ₪"_s, 5},
-        {u"中文"_s, 0},
-        {u"Élève"_s, 0},   // the page holds no capital accented letter
-        {u"Noël À"_s, 5},
-        {u"a😀"_s, 1},      // a pair of surrogates
+        {u"Prix ₪"_s, 5}, {u"中文"_s, 0}, {u"Élève"_s, 0},  // the page holds no capital accented letter
+        {u"Noël À"_s, 5}, {u"a😀"_s, 1},                     // a pair of surrogates
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

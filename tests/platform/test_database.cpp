@@ -14,16 +14,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString schema = u"CREATE TABLE Pupils (Num INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "nom VARCHAR(20) COLLATE FRANCAIS, montant REAL, remarque TEXT);"
-                       "CREATE INDEX I_Pupils ON Pupils(Num);"
-                       "CREATE INDEX I_Nom ON Pupils(nom);"
-                       "CREATE TABLE Paiements (NumP INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "Num INTEGER NOT NULL, montant REAL NOT NULL);"
-                       "INSERT INTO Pupils (nom, montant, remarque) VALUES ('Benali', 1500.5, 'bourse');"
-                       "INSERT INTO Pupils (nom, montant, remarque) VALUES ('Dupont', 200, NULL);"
-                       "INSERT INTO Pupils (nom, montant, remarque) VALUES ('Haddad', 0, 'frère');"
-                       "INSERT INTO Paiements (Num, montant) VALUES (1, 500), (1, 250.25), (3, 100);"_s;
+const QString schema =
+    u"CREATE TABLE Pupils (Num INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "nom VARCHAR(20) COLLATE FRANCAIS, montant REAL, remarque TEXT);"
+    "CREATE INDEX I_Pupils ON Pupils(Num);"
+    "CREATE INDEX I_Nom ON Pupils(nom);"
+    "CREATE TABLE Paiements (NumP INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "Num INTEGER NOT NULL, montant REAL NOT NULL);"
+    "INSERT INTO Pupils (nom, montant, remarque) VALUES ('Benali', 1500.5, 'bourse');"
+    "INSERT INTO Pupils (nom, montant, remarque) VALUES ('Dupont', 200, NULL);"
+    "INSERT INTO Pupils (nom, montant, remarque) VALUES ('Haddad', 0, 'frère');"
+    "INSERT INTO Paiements (Num, montant) VALUES (1, 500), (1, 250.25), (3, 100);"_s;
 
 // The values of one field over every row, from the first, joined with "|".
 std::string columnOf(Recordset& r, const QString& field)
@@ -269,8 +270,9 @@ TEST_F(DatabaseTest, AddNewAndEditStoreTheRow)
 
     ASSERT_TRUE(db_.close().ok());
     db_ = open(file());
-    EXPECT_EQ(count(db_, u"SELECT count(*) FROM Pupils WHERE nom = 'Zerrouki' AND montant IS NULL "
-                        "AND remarque = 'réinscrit' AND Num = 4"_s),
+    EXPECT_EQ(count(db_,
+                    u"SELECT count(*) FROM Pupils WHERE nom = 'Zerrouki' AND montant IS NULL "
+                    "AND remarque = 'réinscrit' AND Num = 4"_s),
               1);
     EXPECT_EQ(count(db_, u"SELECT count(*) FROM Pupils"_s), 4);
 }
@@ -285,8 +287,9 @@ TEST_F(DatabaseTest, EditWritesOnlyTheFieldsItChanged)
     EXPECT_EQ(r.value(u"remarque"_s).toString(), u"transféré"_s);
     r.setValue(u"montant"_s, 300);
     ASSERT_TRUE(r.update().ok());
-    EXPECT_EQ(count(db_, u"SELECT count(*) FROM Pupils WHERE Num = 2 AND montant = 300 "
-                        "AND remarque = 'transféré'"_s),
+    EXPECT_EQ(count(db_,
+                    u"SELECT count(*) FROM Pupils WHERE Num = 2 AND montant = 300 "
+                    "AND remarque = 'transféré'"_s),
               1);
 }
 
@@ -452,13 +455,11 @@ TEST_F(DatabaseTest, OtherQueriesAreReadOnly)
 
 TEST_F(DatabaseTest, ScalarGivesNullOnNoRowsOrNullSum)
 {
-    const Result<QVariant> sum =
-        db_.scalar(u"select sum(montant) as S1 from Paiements where Num = ?"_s, {1});
+    const Result<QVariant> sum = db_.scalar(u"select sum(montant) as S1 from Paiements where Num = ?"_s, {1});
     ASSERT_TRUE(sum.ok());
     EXPECT_DOUBLE_EQ(sum.value().toDouble(), 750.25);
 
-    const Result<QVariant> none =
-        db_.scalar(u"select sum(montant) as S1 from Paiements where Num = ?"_s, {2});
+    const Result<QVariant> none = db_.scalar(u"select sum(montant) as S1 from Paiements where Num = ?"_s, {2});
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none.value().isNull());
 
@@ -471,8 +472,7 @@ TEST_F(DatabaseTest, ScalarGivesNullOnNoRowsOrNullSum)
     EXPECT_EQ(r.recordCount(), 1);
     EXPECT_TRUE(r.isNull(u"S1"_s));
 
-    EXPECT_EQ(db_.scalar(u"select nom from Pupils where Num = ?"_s).error().number,
-              dberr::InvalidArgument);
+    EXPECT_EQ(db_.scalar(u"select nom from Pupils where Num = ?"_s).error().number, dberr::InvalidArgument);
 }
 
 TEST_F(DatabaseTest, FindFirstAndFindNextWalkTheMatches)
@@ -519,7 +519,9 @@ TEST_F(DatabaseTest, ExecuteReportsTheErrorNumberAndDescription)
     } cases[] = {
         {"SELEC * FROM Pupils", {}, dberr::Generic, "syntax error"},
         {"INSERT INTO Pupils (Num, nom) VALUES (?, ?)", {1, u"Double"_s}, dberr::DuplicateKey, "Pupils.Num"},
-        {"INSERT INTO Paiements (Num, montant) VALUES (?, ?)", {1, QVariant()}, dberr::DuplicateKey,
+        {"INSERT INTO Paiements (Num, montant) VALUES (?, ?)",
+         {1, QVariant()},
+         dberr::DuplicateKey,
          "Paiements.montant"},
         {"INSERT INTO Absente VALUES (1)", {}, dberr::TableNotFound, "Absente"},
         {"UPDATE Pupils SET inconnu = 1", {}, dberr::ItemNotFound, "inconnu"},
@@ -530,16 +532,14 @@ TEST_F(DatabaseTest, ExecuteReportsTheErrorNumberAndDescription)
         const Status s = db_.execute(QString::fromUtf8(c.sql), c.params);
         ASSERT_FALSE(s.ok());
         EXPECT_EQ(s.number(), c.number);
-        EXPECT_TRUE(s.description().contains(QString::fromUtf8(c.inDescription)))
-            << s.description().toStdString();
+        EXPECT_TRUE(s.description().contains(QString::fromUtf8(c.inDescription))) << s.description().toStdString();
     }
     // The refused statements changed nothing and left the connection usable.
     EXPECT_EQ(count(db_, u"SELECT count(*) FROM Pupils"_s), 3);
     ASSERT_TRUE(db_.execute(u"UPDATE Pupils SET nom = ? WHERE Num = ?"_s, {u"Dupond"_s, 2}).ok());
     EXPECT_EQ(db_.rowsAffected(), 1);
     EXPECT_EQ(db_.openQuery(u"select * from Absente"_s).error().number, dberr::TableNotFound);
-    EXPECT_EQ(db_.openQuery(u"select nom from Pupils where Num = ?"_s).error().number,
-              dberr::InvalidArgument);
+    EXPECT_EQ(db_.openQuery(u"select nom from Pupils where Num = ?"_s).error().number, dberr::InvalidArgument);
 }
 
 // ------------------------------------------------------------ transactions
@@ -575,8 +575,9 @@ TEST_F(DatabaseTest, GuardOutOfScopeRollsBackAndLeavesTheFileUnchanged)
 TEST_F(DatabaseTest, OneTransactionSpansAnAttachedFile)
 {
     const QString archive = path(u"ARCHIVE.VDB"_s);
-    makeDatabase(archive, u"CREATE TABLE Archives (Num INTEGER PRIMARY KEY AUTOINCREMENT, "
-                          "nom VARCHAR(20) COLLATE FRANCAIS)"_s);
+    makeDatabase(archive,
+                 u"CREATE TABLE Archives (Num INTEGER PRIMARY KEY AUTOINCREMENT, "
+                 "nom VARCHAR(20) COLLATE FRANCAIS)"_s);
     ASSERT_TRUE(db_.attach(archive, u"arc"_s).ok());
     EXPECT_EQ(db_.scalar(u"PRAGMA arc.journal_mode"_s).value().toString(), u"delete"_s);
 

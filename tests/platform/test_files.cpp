@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 using namespace platform;
 
@@ -25,8 +25,7 @@ protected:
     // Every entry of the folder, hidden ones too: no temporary may be left behind.
     QStringList entries() const
     {
-        return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                        QDir::Name);
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
 
@@ -68,8 +67,7 @@ TEST_F(FilesTest, ReadOnlyAttributeTakesAwayAndGivesBackTheWritePermission)
     EXPECT_TRUE(QFile::permissions(file) & QFileDevice::WriteOwner);
     EXPECT_EQ(Files::attributes(file).value(), 32);
 
-    EXPECT_EQ(Files::setAttributes(path(QStringLiteral("B.VLM")), attr::ReadOnly).number(),
-              err::FileNotFound);
+    EXPECT_EQ(Files::setAttributes(path(QStringLiteral("B.VLM")), attr::ReadOnly).number(), err::FileNotFound);
 }
 
 TEST_F(FilesTest, ExistsFiltersByAttributesAndMatchesWithoutCase)
@@ -86,17 +84,17 @@ TEST_F(FilesTest, ExistsFiltersByAttributesAndMatchesWithoutCase)
         bool found;
     } cases[] = {
         {"Eleves.vlm", 0, true},
-        {"ELEVES.VLM", 0, true},   // another case
-        {"LOCKED.DAT", 0, true},   // read-only files are ordinary files
-        {".cache", 0, false},      // hidden
+        {"ELEVES.VLM", 0, true},  // another case
+        {"LOCKED.DAT", 0, true},  // read-only files are ordinary files
+        {".cache", 0, false},     // hidden
         {".cache", attr::Hidden, true},
-        {"ARCHIVE", 0, false},     // a folder
+        {"ARCHIVE", 0, false},  // a folder
         {"ARCHIVE", attr::Folder, true},
         {"archive", attr::Folder, true},
         {"*.VLM", 0, true},
         {"e?eves.*", 0, true},
         {"*.MDB", 0, false},
-        {"ARCH*", 0, false},       // the only match is a folder
+        {"ARCH*", 0, false},  // the only match is a folder
         {"ARCH*", attr::Folder, true},
         {".ca*", 0, false},
         {"NONE.VLM", attr::Folder | attr::Hidden, false},
@@ -110,19 +108,17 @@ TEST_F(FilesTest, ExistsFiltersByAttributesAndMatchesWithoutCase)
 
 TEST_F(FilesTest, ListMatchesAndSortsWithoutCase)
 {
-    for (const char* name : {"2024.mdb", "2023.MDB", "20x.MDB", "1999.MDB", "2023.txt", ".20h.MDB",
-                             "b.vlm", "A.VLM", "c.VLM"})
+    for (const char* name :
+         {"2024.mdb", "2023.MDB", "20x.MDB", "1999.MDB", "2023.txt", ".20h.MDB", "b.vlm", "A.VLM", "c.VLM"})
         writeFile(QString::fromUtf8(name), "x");
     makeFolder(QStringLiteral("2025.MDB"));  // folders are not listed
 
     EXPECT_EQ(Files::list(folder(), QStringLiteral("20*.MDB")),
-              (QStringList{QStringLiteral("2023.MDB"), QStringLiteral("2024.mdb"),
-                           QStringLiteral("20x.MDB")}));
+              (QStringList{QStringLiteral("2023.MDB"), QStringLiteral("2024.mdb"), QStringLiteral("20x.MDB")}));
     EXPECT_EQ(Files::list(folder(), QStringLiteral("*.vlm")),
               (QStringList{QStringLiteral("A.VLM"), QStringLiteral("b.vlm"), QStringLiteral("c.VLM")}));
     EXPECT_EQ(Files::list(folder(), QStringLiteral("????.mdb")),
-              (QStringList{QStringLiteral("1999.MDB"), QStringLiteral("2023.MDB"),
-                           QStringLiteral("2024.mdb")}));
+              (QStringList{QStringLiteral("1999.MDB"), QStringLiteral("2023.MDB"), QStringLiteral("2024.mdb")}));
     EXPECT_TRUE(Files::list(folder(), QStringLiteral("*.XLS")).isEmpty());
     EXPECT_TRUE(Files::list(path(QStringLiteral("none")), QStringLiteral("*")).isEmpty());
 }
@@ -134,12 +130,18 @@ TEST(FilesMatch, WildcardsAsTheOldSystem)
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"2024.MDB", "20*.mdb", true},  {"2024.MDB.bak", "20*.MDB", false},
-        {"A2024.MDB", "20*.MDB", false}, {"ABC", "*.*", true},
-        {"ABC", "abc.*", true},         {"ABC.D", "abc.*", true},
-        {"AB", "A?", true},             {"A", "A?", false},
-        {"élève.txt", "ÉLÈVE.*", true}, {"x", "", true},
-        {"a*b", "a*b", true},           {"aXXbYYb", "a*b", true},
+        {"2024.MDB", "20*.mdb", true},
+        {"2024.MDB.bak", "20*.MDB", false},
+        {"A2024.MDB", "20*.MDB", false},
+        {"ABC", "*.*", true},
+        {"ABC", "abc.*", true},
+        {"ABC.D", "abc.*", true},
+        {"AB", "A?", true},
+        {"A", "A?", false},
+        {"élève.txt", "ÉLÈVE.*", true},
+        {"x", "", true},
+        {"a*b", "a*b", true},
+        {"aXXbYYb", "a*b", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Files::matches(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.matches)
@@ -164,8 +166,8 @@ TEST_F(FilesTest, CopyReplacesTheTargetAndKeepsTheSourceDate)
 
     ASSERT_TRUE(Files::copy(path(QStringLiteral("FROM.VLM")), path(QStringLiteral("NEW.VLM"))).ok());
     EXPECT_EQ(readFile(QStringLiteral("NEW.VLM")), "new content");
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("FROM.VLM"), QStringLiteral("NEW.VLM"),
-                                      QStringLiteral("TO.VLM")}));
+    EXPECT_EQ(entries(),
+              (QStringList{QStringLiteral("FROM.VLM"), QStringLiteral("NEW.VLM"), QStringLiteral("TO.VLM")}));
 }
 
 TEST_F(FilesTest, CopyFailures)
@@ -180,20 +182,16 @@ TEST_F(FilesTest, CopyFailures)
         const char* to;
         int error;
     } cases[] = {
-        {"FROM.VLM", "LOCKED.VLM", err::PermissionDenied},
-        {"NONE.VLM", "TO.VLM", err::FileNotFound},
-        {"none/A.VLM", "TO.VLM", err::PathNotFound},
-        {"FROM.VLM", "none/TO.VLM", err::PathNotFound},
-        {"FROM.VLM", "SUB", err::PathFileAccess},
-        {"SUB", "TO.VLM", err::PathFileAccess},
+        {"FROM.VLM", "LOCKED.VLM", err::PermissionDenied}, {"NONE.VLM", "TO.VLM", err::FileNotFound},
+        {"none/A.VLM", "TO.VLM", err::PathNotFound},       {"FROM.VLM", "none/TO.VLM", err::PathNotFound},
+        {"FROM.VLM", "SUB", err::PathFileAccess},          {"SUB", "TO.VLM", err::PathFileAccess},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Files::copy(path(QString::fromUtf8(c.from)), path(QString::fromUtf8(c.to))).number(),
-                  c.error)
+        EXPECT_EQ(Files::copy(path(QString::fromUtf8(c.from)), path(QString::fromUtf8(c.to))).number(), c.error)
             << c.from << " -> " << c.to;
     EXPECT_EQ(readFile(QStringLiteral("LOCKED.VLM")), "old");
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("FROM.VLM"), QStringLiteral("LOCKED.VLM"),
-                                      QStringLiteral("SUB")}));
+    EXPECT_EQ(entries(),
+              (QStringList{QStringLiteral("FROM.VLM"), QStringLiteral("LOCKED.VLM"), QStringLiteral("SUB")}));
 }
 
 TEST_F(FilesTest, RemoveRenameAndMakeFolder)
@@ -224,8 +222,8 @@ TEST_F(FilesTest, RemoveRenameAndMakeFolder)
     EXPECT_EQ(Files::remove(path(QStringLiteral("none/C.VLM"))).number(), err::PathNotFound);
     EXPECT_EQ(Files::remove(path(QStringLiteral("LOCKED.VLM"))).number(), err::PathFileAccess);
     EXPECT_EQ(Files::remove(path(QStringLiteral("SUB"))).number(), err::PathFileAccess);
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("B.VLM"), QStringLiteral("LOCKED.VLM"),
-                                      QStringLiteral("SUB")}));
+    EXPECT_EQ(entries(),
+              (QStringList{QStringLiteral("B.VLM"), QStringLiteral("LOCKED.VLM"), QStringLiteral("SUB")}));
 }
 
 TEST_F(FilesTest, ReplaceFileWritesWholeAndKeepsTheMode)
@@ -252,10 +250,8 @@ TEST_F(FilesTest, ReplaceFileFailuresLeaveTheOldFileWhole)
     ASSERT_TRUE(Files::setAttributes(path(QStringLiteral("LOCKED.INI")), attr::ReadOnly).ok());
     makeFolder(QStringLiteral("SUB"));
 
-    EXPECT_EQ(Files::replaceFile(path(QStringLiteral("LOCKED.INI")), "new").number(),
-              err::PermissionDenied);
-    EXPECT_EQ(Files::replaceFile(path(QStringLiteral("none/A.INI")), "new").number(),
-              err::PathNotFound);
+    EXPECT_EQ(Files::replaceFile(path(QStringLiteral("LOCKED.INI")), "new").number(), err::PermissionDenied);
+    EXPECT_EQ(Files::replaceFile(path(QStringLiteral("none/A.INI")), "new").number(), err::PathNotFound);
     EXPECT_EQ(Files::replaceFile(path(QStringLiteral("SUB")), "new").number(), err::PathFileAccess);
     EXPECT_EQ(readFile(QStringLiteral("LOCKED.INI")), "old");
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("LOCKED.INI"), QStringLiteral("SUB")}));
@@ -292,8 +288,8 @@ TEST_F(FilesTest, AnInjectedFaultFailsTheOperationAndChangesNothing)
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().description, standardDescription(err::DiskFull));
 
-    EXPECT_EQ(asked, (QList<FileOp>{FileOp::Write, FileOp::Copy, FileOp::Copy, FileOp::Remove,
-                                    FileOp::Rename, FileOp::MakeFolder, FileOp::Read}));
+    EXPECT_EQ(asked, (QList<FileOp>{FileOp::Write, FileOp::Copy, FileOp::Copy, FileOp::Remove, FileOp::Rename,
+                                    FileOp::MakeFolder, FileOp::Read}));
     EXPECT_EQ(readFile(QStringLiteral("A.VLM")), "a");
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("A.VLM"), QStringLiteral("B.VLM")}));
 }
@@ -327,8 +323,8 @@ TEST_F(FilesTest, ARealPermissionRefusalGives70)
     ASSERT_TRUE(QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     EXPECT_EQ(Files::replaceFile(ro + QStringLiteral("/A.INI"), "x").number(), err::PermissionDenied);
     EXPECT_EQ(Files::makeFolder(ro + QStringLiteral("/SUB")).number(), err::PermissionDenied);
-    ASSERT_TRUE(QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
 
 TEST_F(FilesTest, SystemErrorsMapToTheRuntimeNumbers)
@@ -340,16 +336,11 @@ TEST_F(FilesTest, SystemErrorsMapToTheRuntimeNumbers)
         const QString& path;
         int error;
     } cases[] = {
-        {ENOENT, inFolder, err::FileNotFound},
-        {ENOENT, inMissingFolder, err::PathNotFound},
-        {ENOTDIR, inFolder, err::PathNotFound},
-        {EACCES, inFolder, err::PermissionDenied},
-        {EPERM, inFolder, err::PermissionDenied},
-        {EROFS, inFolder, err::PermissionDenied},
-        {ENOSPC, inFolder, err::DiskFull},
-        {EDQUOT, inFolder, err::DiskFull},
-        {EEXIST, inFolder, err::FileExists},
-        {EIO, inFolder, err::PathFileAccess},
+        {ENOENT, inFolder, err::FileNotFound},    {ENOENT, inMissingFolder, err::PathNotFound},
+        {ENOTDIR, inFolder, err::PathNotFound},   {EACCES, inFolder, err::PermissionDenied},
+        {EPERM, inFolder, err::PermissionDenied}, {EROFS, inFolder, err::PermissionDenied},
+        {ENOSPC, inFolder, err::DiskFull},        {EDQUOT, inFolder, err::DiskFull},
+        {EEXIST, inFolder, err::FileExists},      {EIO, inFolder, err::PathFileAccess},
         {EISDIR, inFolder, err::PathFileAccess},
     };
     for (const auto& c : cases) {

@@ -32,18 +32,9 @@ TEST(Money, FromDoubleRoundsHalfAwayFromZeroToTheCent)
         double value;
         qint64 cents;
     } cases[] = {
-        {12.5, 1250},
-        {2.675, 268},  // stored as 2.67499999...
-        {-2.675, -268},
-        {1.005, 101},
-        {0.005, 1},
-        {-0.005, -1},
-        {0.004999, 0},
-        {0.1 + 0.2, 30},
-        {-0.0, 0},
-        {1e30, maxCents},
-        {-1e30, minCents},
-        {std::nan(""), 0},
+        {12.5, 1250},    {2.675, 268},  // stored as 2.67499999...
+        {-2.675, -268},  {1.005, 101}, {0.005, 1},       {-0.005, -1},      {0.004999, 0},
+        {0.1 + 0.2, 30}, {-0.0, 0},    {1e30, maxCents}, {-1e30, minCents}, {std::nan(""), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -89,8 +80,7 @@ TEST(Money, SumOfARange)
         QString label;
         Money amount;
     };
-    const QList<Fee> fees{{u"Inscription"_s, Money::fromCents(150000)},
-                          {u"Transport"_s, Money::fromCents(35050)}};
+    const QList<Fee> fees{{u"Inscription"_s, Money::fromCents(150000)}, {u"Transport"_s, Money::fromCents(35050)}};
     EXPECT_EQ(sum(fees, &Fee::amount), Money::fromCents(185050));
 }
 
@@ -125,13 +115,28 @@ TEST(Money, ParseReadsAmounts)
 TEST(Money, ParseRefusesWhatIsNoAmount)
 {
     const QString cases[] = {
-        u"12-5"_s, u"1.2.3"_s, u"12,5"_s, u""_s, u"   "_s, u"-"_s, u"."_s, u"-."_s,
-        u"1.234"_s, u"--5"_s, u"+5"_s, u"5-"_s, u"abc"_s, u"12a"_s, u"1e3"_s,
+        u"12-5"_s,
+        u"1.2.3"_s,
+        u"12,5"_s,
+        u""_s,
+        u"   "_s,
+        u"-"_s,
+        u"."_s,
+        u"-."_s,
+        u"1.234"_s,
+        u"--5"_s,
+        u"+5"_s,
+        u"5-"_s,
+        u"abc"_s,
+        u"12a"_s,
+        u"1e3"_s,
         u"١٢"_s,  // Arabic-Indic digits
         u"12\t"_s,
         // Beyond the range.
-        u"92233720368547758.08"_s, u"-92233720368547758.09"_s,
-        u"99999999999999999999"_s, u"999999999999999999999999999999"_s,
+        u"92233720368547758.08"_s,
+        u"-92233720368547758.09"_s,
+        u"99999999999999999999"_s,
+        u"999999999999999999999999999999"_s,
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.toStdString());

@@ -10,8 +10,8 @@ TEST_F(MsgBoxTest, ScriptAnswersAndRecordsEveryBox)
 {
     MessageBoxes::answer(mb::No);
     MessageBoxes::answer(mb::OK);
-    EXPECT_EQ(MsgBox(QStringLiteral("Veuiller Confirmer Fin de Travail !!"),
-                     mb::YesNo | mb::Question, QStringLiteral("Velmora")),
+    EXPECT_EQ(MsgBox(QStringLiteral("Veuiller Confirmer Fin de Travail !!"), mb::YesNo | mb::Question,
+                     QStringLiteral("Velmora")),
               mb::No);
     EXPECT_EQ(MsgBox(QStringLiteral("Aucune imprimante installée"), mb::Critical), mb::OK);
     ASSERT_EQ(MessageBoxes::shown().size(), 2);
@@ -23,8 +23,6 @@ TEST_F(MsgBoxTest, ScriptAnswersAndRecordsEveryBox)
 
 TEST(MessageBoxRequest, ButtonsGiveTheirAnswerCodesInOrder)
 {
-    EXPECT_EQ((MessageBoxRequest{{}, mb::YesNoCancel, {}}.answers()),
-              (QList<int>{mb::Yes, mb::No, mb::Cancel}));
-    EXPECT_EQ((MessageBoxRequest{{}, mb::OKOnly | mb::Exclamation, {}}.answers()),
-              (QList<int>{mb::OK}));
+    EXPECT_EQ((MessageBoxRequest{{}, mb::YesNoCancel, {}}.answers()), (QList<int>{mb::Yes, mb::No, mb::Cancel}));
+    EXPECT_EQ((MessageBoxRequest{{}, mb::OKOnly | mb::Exclamation, {}}.answers()), (QList<int>{mb::OK}));
 }

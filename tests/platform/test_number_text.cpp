@@ -98,7 +98,7 @@ TEST(Format, PatternsOfTheProgram)
         {-0.05, u"######0.00", u"-0.05"_s},
         {12.5, u".00", u"12.50"_s},  // no integer placeholder
         {5, u"(###)", u"(5)"_s},
-        {1.5, u"0.##", u"1.5"_s},    // a '#' after the point drops trailing zeros
+        {1.5, u"0.##", u"1.5"_s},  // a '#' after the point drops trailing zeros
         {1, u"0.##", u"1."_s},
     };
     for (const auto& c : cases) {
@@ -124,7 +124,7 @@ TEST(Format, RoundsHalvesAwayFromZeroOnTheDecimalText)
         {-2.5, u"###", u"-3"_s},
         {0.5, u"###", u"1"_s},
         {99.5, u"### ###", u" 100"_s},
-        {2.675, u"0.00", u"2.68"_s},    // stored as 2.67499999...
+        {2.675, u"0.00", u"2.68"_s},  // stored as 2.67499999...
         {-2.675, u"0.00", u"-2.68"_s},
         {1.005, u"0.00", u"1.01"_s},
         {0.125, u"0.00", u"0.13"_s},

@@ -83,8 +83,7 @@ TEST_F(RecordFileTest, BytesPastTheEndReadAsZeros)
 TEST_F(RecordFileTest, AMissingFile)
 {
     EXPECT_EQ(readRecords(file(), 1).error().number, err::FileNotFound);
-    EXPECT_EQ(readRecords(path(QStringLiteral("none/CONFIG.DAT")), 1).error().number,
-              err::PathNotFound);
+    EXPECT_EQ(readRecords(path(QStringLiteral("none/CONFIG.DAT")), 1).error().number, err::PathNotFound);
 }
 
 TEST_F(RecordFileTest, WriteRecordReplacesOneAndKeepsEveryOtherByte)

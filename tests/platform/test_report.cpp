@@ -85,8 +85,9 @@ QString readable(const QString& text)
     for (const QString& n : needles) {
         const qsizetype found = text.indexOf(n, at);
         if (found < 0)
-            return ::testing::AssertionFailure() << "\"" << n.toStdString() << "\" missing after position " << at
-                                                 << " in:\n" << text.toStdString();
+            return ::testing::AssertionFailure()
+                   << "\"" << n.toStdString() << "\" missing after position " << at << " in:\n"
+                   << text.toStdString();
         at = found + n.size();
     }
     return ::testing::AssertionSuccess();
@@ -115,16 +116,17 @@ protected:
         for (const QString& v : values)
             params.append(v);
         ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO c_scol (") + names.join(QLatin1Char(',')) +
-                                     QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                     QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) +
+                                     QLatin1Char(')'),
                                  params)
                         .ok());
     }
 
     void addRecap(int c1, const QString& obs1, const QString& obs4)
     {
-        ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Recap2 (c1, obs1, Obs4) VALUES (?, ?, ?)"),
-                                 {c1, obs1, obs4})
-                        .ok());
+        ASSERT_TRUE(
+            db().execute(QStringLiteral("INSERT INTO Recap2 (c1, obs1, Obs4) VALUES (?, ?, ?)"), {c1, obs1, obs4})
+                .ok());
     }
 
     ReportControl control(const QString& file, const QString& formula = QString(),
@@ -231,9 +233,9 @@ TEST_F(Report, ListsTheKeptRowsSortedAndFormattedUnderTheHeader)
                QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste  abrégée")});
 
     ReportCapture capture;
-    ReportControl r = control(QStringLiteral("FList1.RPT"),
-                              QStringLiteral("{Effectif.CLASSE} = ") + QString::number(a) +
-                                  QStringLiteral(" and {effectif.sortie} = '-'"));
+    ReportControl r =
+        control(QStringLiteral("FList1.RPT"), QStringLiteral("{Effectif.CLASSE} = ") + QString::number(a) +
+                                                  QStringLiteral(" and {effectif.sortie} = '-'"));
     ASSERT_TRUE(r.run().ok());
     ASSERT_EQ(capture.count(), 1);
     const auto report = capture.last();
@@ -292,9 +294,10 @@ TEST_F(Report, Recap2RowsComeInTheOrderTheyWereAdded)
 
 TEST_F(Report, AnEmptyFieldLeavesOutItsSection)
 {
-    writeDefinition(QStringLiteral("Notes.RPT"), "[data]\nrows = Recap2\n[template]\n"
-                                                 "<p>{{#ch7}}Note : {{ch7}}{{/ch7}}{{^ch7}}Sans note{{/ch7}}</p>\n"
-                                                 "{{#rows}}<p>{{obs1}}{{#obs2}} ({{obs2}}){{/obs2}}</p>{{/rows}}\n");
+    writeDefinition(QStringLiteral("Notes.RPT"),
+                    "[data]\nrows = Recap2\n[template]\n"
+                    "<p>{{#ch7}}Note : {{ch7}}{{/ch7}}{{^ch7}}Sans note{{/ch7}}</p>\n"
+                    "{{#rows}}<p>{{obs1}}{{#obs2}} ({{obs2}}){{/obs2}}</p>{{/rows}}\n");
     addRecap(1, QStringLiteral("AMINE"), QString());
     ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Recap2 (obs1, obs2) VALUES ('BACHIR', 'radié')")).ok());
     ReportCapture capture;
@@ -312,7 +315,8 @@ TEST_F(Report, AFailedRunSaysWhyAndPrintsNothing)
     writeDefinition(QStringLiteral("Inconnu.RPT"), "[template]\n<p>{{ch1}} {{ch21}}</p>\n");
     writeDefinition(QStringLiteral("LigneInconnue.RPT"),
                     "[data]\nrows = Recap2\n[template]\n{{#rows}}<p>{{obs9}}</p>{{/rows}}\n");
-    writeDefinition(QStringLiteral("TriInconnu.RPT"), "[data]\nrows = Agents\nsort = salaire\n[template]\n<p>-</p>\n");
+    writeDefinition(QStringLiteral("TriInconnu.RPT"),
+                    "[data]\nrows = Agents\nsort = salaire\n[template]\n<p>-</p>\n");
     writeDefinition(QStringLiteral("FormatInconnu.RPT"),
                     "[data]\nrows = Agents\n[format]\nsalaire = ###\n[template]\n<p>-</p>\n");
     writeDefinition(QStringLiteral("TableAbsente.RPT"), "[data]\nrows = Eleves\n[template]\n<p>-</p>\n");
@@ -326,14 +330,17 @@ TEST_F(Report, AFailedRunSaysWhyAndPrintsNothing)
         int number;
         QString says;
     } cases[] = {
-        {QStringLiteral("Absent.RPT"), QString(), rpterr::FileNotFound, QStringLiteral("introuvable : Absent.RPT")},
+        {QStringLiteral("Absent.RPT"), QString(), rpterr::FileNotFound,
+         QStringLiteral("introuvable : Absent.RPT")},
         {QStringLiteral("Abime.RPT"), QString(), rpterr::BadDefinition, QStringLiteral("ligne 3")},
         {QStringLiteral("Binaire.RPT"), QString(), rpterr::BadDefinition, QStringLiteral("UTF-8")},
         {QStringLiteral("Inconnu.RPT"), QString(), rpterr::UnknownField, QStringLiteral("champ inconnu {{ch21}}")},
         // Found even when Recap2 holds no row to print.
         {QStringLiteral("LigneInconnue.RPT"), QString(), rpterr::UnknownField, QStringLiteral("{{obs9}}")},
-        {QStringLiteral("TriInconnu.RPT"), QString(), rpterr::UnknownField, QStringLiteral("champ inconnu salaire")},
-        {QStringLiteral("FormatInconnu.RPT"), QString(), rpterr::UnknownField, QStringLiteral("champ inconnu salaire")},
+        {QStringLiteral("TriInconnu.RPT"), QString(), rpterr::UnknownField,
+         QStringLiteral("champ inconnu salaire")},
+        {QStringLiteral("FormatInconnu.RPT"), QString(), rpterr::UnknownField,
+         QStringLiteral("champ inconnu salaire")},
         {QStringLiteral("TableAbsente.RPT"), QString(), rpterr::DataFile, QStringLiteral("Eleves est absente")},
         {QStringLiteral("SansLignes.RPT"), QStringLiteral("{Agents.num} = 2"), rpterr::BadFormula,
          QStringLiteral("ne liste aucune table")},
@@ -404,11 +411,12 @@ TEST_F(Report, ALongTableRepeatsItsHeadingsAndNumbersItsPages)
         // Every page opens its part of the table with the headings, and ends
         // with its number.
         EXPECT_TRUE(inOrder(pages[p], {QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("Prénom"),
-                                        QStringLiteral("Versé"), QStringLiteral("ELEVE"),
-                                        QStringLiteral("Page %1 / %2").arg(p + 1).arg(pages.size())}))
+                                       QStringLiteral("Versé"), QStringLiteral("ELEVE"),
+                                       QStringLiteral("Page %1 / %2").arg(p + 1).arg(pages.size())}))
             << "page " << p + 1;
     }
-    EXPECT_TRUE(inOrder(text, {QStringLiteral("ELEVE119"), QStringLiteral("ELEVE000"), QStringLiteral("Total : 120")}));
+    EXPECT_TRUE(
+        inOrder(text, {QStringLiteral("ELEVE119"), QStringLiteral("ELEVE000"), QStringLiteral("Total : 120")}));
 }
 
 TEST_F(Report, FrenchPdfHoldsTheLinesInOrderWithItsFontsEmbedded)
@@ -425,11 +433,11 @@ TEST_F(Report, FrenchPdfHoldsTheLinesInOrderWithItsFontsEmbedded)
     const QString text = pdfText(pdf);
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
-    EXPECT_TRUE(inOrder(text, {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"),
-                               QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste des élèves"),
-                               QStringLiteral("N°"), QStringLiteral("MARTIN"), QStringLiteral("Léo"),
-                               QStringLiteral("DUPONT"), QStringLiteral("Élise"), QStringLiteral("Total : 2"),
-                               QStringLiteral("Page 1 / 1")}));
+    EXPECT_TRUE(inOrder(
+        text, {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"),
+               QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste des élèves"), QStringLiteral("N°"),
+               QStringLiteral("MARTIN"), QStringLiteral("Léo"), QStringLiteral("DUPONT"), QStringLiteral("Élise"),
+               QStringLiteral("Total : 2"), QStringLiteral("Page 1 / 1")}));
 
     const QString fonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
     if (!fonts.isEmpty()) {
@@ -473,8 +481,8 @@ TEST_F(Report, ArabicPageRunsRightToLeftAndKeepsTheDigitsInOrder)
     const QString text = pdfText(pdf);
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
-    EXPECT_TRUE(inOrder(text, {QStringLiteral("الجزائر وسط"), QStringLiteral("مدرسة الزيتون"),
-                               QStringLiteral("2023_2024")}));
+    EXPECT_TRUE(inOrder(
+        text, {QStringLiteral("الجزائر وسط"), QStringLiteral("مدرسة الزيتون"), QStringLiteral("2023_2024")}));
     EXPECT_FALSE(text.contains(QStringLiteral("2024_2023"))) << text.toStdString();
     // Laid out left to right on the line: the amount, the name, then the number at the right.
     EXPECT_TRUE(inOrder(text, {QStringLiteral("المبلغ"), QStringLiteral("اللقب"), QStringLiteral("الرقم"),
@@ -487,8 +495,8 @@ TEST_F(Report, TheSampleDefinitionsAreLaidOutAndPrint)
 {
     const qint32 a = addClass(QStringLiteral("1AP"));
     addPupil(a, QStringLiteral("DUPONT"), QStringLiteral("Élise"));
-    setHeader({QStringLiteral("(R)"), QStringLiteral("École"), QStringLiteral("-"), QStringLiteral("Année : 2023_2024"),
-               QStringLiteral("Liste"), QStringLiteral("Classe :  1AP")});
+    setHeader({QStringLiteral("(R)"), QStringLiteral("École"), QStringLiteral("-"),
+               QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste"), QStringLiteral("Classe :  1AP")});
     addRecap(1, QStringLiteral("بن علي"), QStringLiteral("1 500.00"));
     ReportCapture capture;
     EXPECT_TRUE(control(QStringLiteral("EXEMPLE.rpt"), QStringLiteral("{Effectif.sortie} = '-'")).run().ok());

@@ -96,18 +96,23 @@ TEST_F(SelectionFormula, RefusesWhatIsOutsideTheGrammar)
         QString says;
     } cases[] = {
         {QStringLiteral("{Effectif.CLASSE} = "), platform::rpterr::BadFormula, QStringLiteral("valeur attendue")},
-        {QStringLiteral("{Effectif.CLASSE} == 3"), platform::rpterr::BadFormula, QStringLiteral("valeur attendue")},
+        {QStringLiteral("{Effectif.CLASSE} == 3"), platform::rpterr::BadFormula,
+         QStringLiteral("valeur attendue")},
         {QStringLiteral("{Effectif.CLASSE} 3"), platform::rpterr::BadFormula, QStringLiteral("opérateur attendu")},
-        {QStringLiteral("{Effectif.classe} = 3 and"), platform::rpterr::BadFormula, QStringLiteral("champ {Table.champ} attendu")},
+        {QStringLiteral("{Effectif.classe} = 3 and"), platform::rpterr::BadFormula,
+         QStringLiteral("champ {Table.champ} attendu")},
         {QStringLiteral("({Effectif.classe} = 3"), platform::rpterr::BadFormula, QStringLiteral("\")\" attendue")},
-        {QStringLiteral("{Effectif.nom} = 'abc"), platform::rpterr::BadFormula, QStringLiteral("guillemet de fin")},
+        {QStringLiteral("{Effectif.nom} = 'abc"), platform::rpterr::BadFormula,
+         QStringLiteral("guillemet de fin")},
         {QStringLiteral("{Effectif.nom} = dupont"), platform::rpterr::BadFormula, QStringLiteral("mot inconnu")},
         {QStringLiteral("{Effectif.classe} = 3; DROP TABLE EFFECTIF"), platform::rpterr::BadFormula,
          QStringLiteral("caractère inattendu")},
-        {QStringLiteral("{Effectif.classe} in [1, 2]"), platform::rpterr::BadFormula, QStringLiteral("mot inconnu")},
+        {QStringLiteral("{Effectif.classe} in [1, 2]"), platform::rpterr::BadFormula,
+         QStringLiteral("mot inconnu")},
         {QStringLiteral("{Effectif classe} = 1"), platform::rpterr::BadFormula, QStringLiteral("champ incorrect")},
         {QStringLiteral("{Effectif.classe = 1"), platform::rpterr::BadFormula, QStringLiteral("\"}\" manquante")},
-        {QStringLiteral("{Effectif.classe} = 12abc"), platform::rpterr::BadFormula, QStringLiteral("nombre incorrect")},
+        {QStringLiteral("{Effectif.classe} = 12abc"), platform::rpterr::BadFormula,
+         QStringLiteral("nombre incorrect")},
         {QStringLiteral("{Effectif.inconnu} = 1"), platform::rpterr::UnknownField,
          QStringLiteral("champ inconnu {Effectif.inconnu}")},
         {QStringLiteral("{Agents.num} = 1"), platform::rpterr::UnknownField, QStringLiteral("la table Agents")},
@@ -135,7 +140,8 @@ TEST_F(SelectionFormula, ALongListOfAgentsStaysOneCondition)
         parseSelectionFormula(terms.join(QStringLiteral(" or ")), QStringLiteral("EFFECTIF"), fields);
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c.value().parameters.size(), 2000);
-    EXPECT_EQ(kept(terms.join(QStringLiteral(" or "))), QStringLiteral("BENALI,D'ARC,DUPONT,O'BRIEN,RADIE,ZEROUAL"));
+    EXPECT_EQ(kept(terms.join(QStringLiteral(" or "))),
+              QStringLiteral("BENALI,D'ARC,DUPONT,O'BRIEN,RADIE,ZEROUAL"));
 }
 
 }  // namespace

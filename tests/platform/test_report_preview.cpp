@@ -62,12 +62,15 @@ protected:
         YearTest::SetUp();
         installReportPreview();
         writeFile(QStringLiteral("Liste.RPT"), QString::fromUtf8(definition).arg(QStringLiteral("ltr")).toUtf8());
-        writeFile(QStringLiteral("Liste_A.RPT"), QString::fromUtf8(definition).arg(QStringLiteral("rtl")).toUtf8());
+        writeFile(QStringLiteral("Liste_A.RPT"),
+                  QString::fromUtf8(definition).arg(QStringLiteral("rtl")).toUtf8());
         ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO c_scol (ch1) VALUES (?)"),
-                                 {QStringLiteral("(الجزائر وسط) En-tête")}).ok());
+                                 {QStringLiteral("(الجزائر وسط) En-tête")})
+                        .ok());
         for (int i = 1; i <= 90; ++i)
             ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Recap2 (c1, obs1) VALUES (?, ?)"),
-                                     {i, QStringLiteral("ELEVE %1").arg(i)}).ok());
+                                     {i, QStringLiteral("ELEVE %1").arg(i)})
+                            .ok());
     }
     void TearDown() override
     {

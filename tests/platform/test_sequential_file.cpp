@@ -34,7 +34,8 @@ TEST_F(SequentialFileTest, WritesTheOldLayoutAndReadsItBack)
     ASSERT_TRUE(w.save(path(QStringLiteral("PARAM.TXT"))).ok());
 
     EXPECT_EQ(readFile(QStringLiteral("PARAM.TXT")),
-              QByteArray("12\r\n-32768\r\n0\r\n\"\xE9l\xE8ve, 3e ann\xE9" "e\"\r\n"
+              QByteArray("12\r\n-32768\r\n0\r\n\"\xE9l\xE8ve, 3e ann\xE9"
+                         "e\"\r\n"
                          "\"\xE3\xCF\xD1\xD3\xC9 \xC7\xE1\xE4\xE6\xD1\"\r\n\"\"\r\n"));
 
     Result<SequentialReader> opened = SequentialReader::open(path(QStringLiteral("PARAM.TXT")));
@@ -80,14 +81,24 @@ TEST_F(SequentialFileTest, ReadIntegerAsTheOldRuntime)
         int value;
         int error;
     } cases[] = {
-        {"12", 12, 0},         {"  -7\t", -7, 0},   {"+5", 5, 0},
-        {"-0", 0, 0},          {"007", 7, 0},       {"32767", 32767, 0},
-        {"-32768", -32768, 0}, {"", 0, 0},          {"   ", 0, 0},  // a blank item is 0
-        {"32768", 0, err::Overflow},  {"-32769", 0, err::Overflow},
+        {"12", 12, 0},
+        {"  -7\t", -7, 0},
+        {"+5", 5, 0},
+        {"-0", 0, 0},
+        {"007", 7, 0},
+        {"32767", 32767, 0},
+        {"-32768", -32768, 0},
+        {"", 0, 0},
+        {"   ", 0, 0},  // a blank item is 0
+        {"32768", 0, err::Overflow},
+        {"-32769", 0, err::Overflow},
         {"99999999999999999999", 0, err::Overflow},
-        {"\"12\"", 0, err::TypeMismatch}, {"1.5", 0, err::TypeMismatch},
-        {"abc", 0, err::TypeMismatch},    {"12abc", 0, err::TypeMismatch},
-        {"-", 0, err::TypeMismatch},      {"- 5", 0, err::TypeMismatch},
+        {"\"12\"", 0, err::TypeMismatch},
+        {"1.5", 0, err::TypeMismatch},
+        {"abc", 0, err::TypeMismatch},
+        {"12abc", 0, err::TypeMismatch},
+        {"-", 0, err::TypeMismatch},
+        {"- 5", 0, err::TypeMismatch},
         {"1 2", 0, err::TypeMismatch},
     };
     for (const auto& c : cases) {
@@ -106,8 +117,9 @@ TEST_F(SequentialFileTest, ReadIntegerAsTheOldRuntime)
 
 TEST_F(SequentialFileTest, ReadTextQuotedOrBare)
 {
-    SequentialReader r = reader("\"  padded  \"\r\n  bare words \t\r\n  \"after blanks\"  \r\n"
-                                "\"unclosed\r\n\"\xC7\xE1\xD5\xDD\"\r\n42\r\n");
+    SequentialReader r = reader(
+        "\"  padded  \"\r\n  bare words \t\r\n  \"after blanks\"  \r\n"
+        "\"unclosed\r\n\"\xC7\xE1\xD5\xDD\"\r\n42\r\n");
     EXPECT_EQ(r.readText().value(), QStringLiteral("  padded  "));
     EXPECT_EQ(r.readText().value(), QStringLiteral("bare words"));
     EXPECT_EQ(r.readText().value(), QStringLiteral("after blanks"));
@@ -124,13 +136,15 @@ TEST_F(SequentialFileTest, WhereTheItemsEnd)
         int items;
     } cases[] = {
         {"", 0},
-        {"\r\n", 1},           // one blank item
-        {"5", 1},              // no final line end
-        {"5\r\n", 1},          // the final CR LF is no item
-        {"5\n6\n", 2},         // LF alone
-        {"5\r\n\r\n", 2},      // a blank line is an item
-        {"5\r\n\x1A", 1},      // Ctrl-Z ends the content
-        {"5\r\n\x1A" "6\r\n", 1},
+        {"\r\n", 1},       // one blank item
+        {"5", 1},          // no final line end
+        {"5\r\n", 1},      // the final CR LF is no item
+        {"5\n6\n", 2},     // LF alone
+        {"5\r\n\r\n", 2},  // a blank line is an item
+        {"5\r\n\x1A", 1},  // Ctrl-Z ends the content
+        {"5\r\n\x1A"
+         "6\r\n",
+         1},
     };
     for (const auto& c : cases) {
         SequentialReader r = reader(QByteArray(c.bytes));
@@ -146,10 +160,8 @@ TEST_F(SequentialFileTest, WhereTheItemsEnd)
 
 TEST_F(SequentialFileTest, OpeningAMissingFile)
 {
-    EXPECT_EQ(SequentialReader::open(path(QStringLiteral("NONE.TXT"))).error().number,
-              err::FileNotFound);
-    EXPECT_EQ(SequentialReader::open(path(QStringLiteral("none/A.TXT"))).error().number,
-              err::PathNotFound);
+    EXPECT_EQ(SequentialReader::open(path(QStringLiteral("NONE.TXT"))).error().number, err::FileNotFound);
+    EXPECT_EQ(SequentialReader::open(path(QStringLiteral("none/A.TXT"))).error().number, err::PathNotFound);
 }
 
 TEST_F(SequentialFileTest, AFailedSaveLeavesTheOldFileWhole)

@@ -26,9 +26,9 @@ TEST_F(SingleInstance, TheSameCopyMayAskAgainAndALeftLockIsTakenOver)
     const qint64 deadPid = finished.processId();
     ASSERT_TRUE(finished.waitForFinished());
     // The lock file as a copy that died would have left it.
-    writeFile(QStringLiteral("Velmora.lock"), QByteArray::number(deadPid) + "\nvelmora\n" +
-                                                  QSysInfo::machineHostName().toUtf8() + "\n" +
-                                                  QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\n");
+    writeFile(QStringLiteral("Velmora.lock"),
+              QByteArray::number(deadPid) + "\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + "\n" +
+                  QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\n");
     EXPECT_TRUE(platform::acquireSingleInstance(folder()));
 }
 

@@ -59,10 +59,8 @@ TEST_F(WorkgroupTest, RightUserAndPasswordOpenTheWorkspace)
     EXPECT_TRUE(db.value().close().ok());
 
     // Checking leaves the workgroup file alone.
-    EXPECT_TRUE(QDir(QFileInfo(shared()).path())
-                    .entryList(QDir::Files | QDir::Hidden)
-                    .filter(u"journal"_s)
-                    .isEmpty());
+    EXPECT_TRUE(
+        QDir(QFileInfo(shared()).path()).entryList(QDir::Files | QDir::Hidden).filter(u"journal"_s).isEmpty());
 }
 
 TEST_F(WorkgroupTest, WrongAccountsAreRefusedWithAClearDescription)
@@ -91,8 +89,7 @@ TEST_F(WorkgroupTest, WrongAccountsAreRefusedWithAClearDescription)
         EXPECT_EQ(checkWorkgroupUser(shared(), c.user, c.password).number(), dberr::AccountInvalid);
     }
 
-    const Result<Workspace> missing =
-        Workspace::create(u"Principal"_s, user, password, path(u"ABSENT.VDW"_s));
+    const Result<Workspace> missing = Workspace::create(u"Principal"_s, user, password, path(u"ABSENT.VDW"_s));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().number, dberr::FileNotFound);
     EXPECT_EQ(missing.error().description, u"Fichier système introuvable : ABSENT.VDW"_s);
@@ -100,8 +97,7 @@ TEST_F(WorkgroupTest, WrongAccountsAreRefusedWithAClearDescription)
 
     // A file that is no workgroup refuses too, without a crash.
     writeFile(u"FAUX.VDW"_s, QByteArray(3000, '\x5A'));
-    const Result<Workspace> garbage =
-        Workspace::create(u"Principal"_s, user, password, path(u"FAUX.VDW"_s));
+    const Result<Workspace> garbage = Workspace::create(u"Principal"_s, user, password, path(u"FAUX.VDW"_s));
     ASSERT_FALSE(garbage.ok());
     EXPECT_FALSE(garbage.error().description.isEmpty());
     {

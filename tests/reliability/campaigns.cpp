@@ -12,14 +12,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <cerrno>
-#include <memory>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace reliability {
 namespace {
@@ -211,14 +211,15 @@ QStringList checkFaults(const QString& program, const QString& folder, const QSt
     return check(program, folder, journal).faults;
 }
 
-KillFigures killRuns(const QString& program, const QString& work, int kills, quint32 seed, const Progress& progress)
+KillFigures killRuns(const QString& program, const QString& work, int kills, quint32 seed,
+                     const Progress& progress)
 {
     KillFigures figures;
     QRandomGenerator random(seed);
     QDir().mkpath(work);
     QHash<QString, qint64> durationUs;  // of each step, as last seen
-    qint64 startupUs = 200'000;    // a start, from the process's start
-    qint64 firstInitUs = 20'000;   // the first initialisation, from its mark to the start's end
+    qint64 startupUs = 200'000;         // a start, from the process's start
+    qint64 firstInitUs = 20'000;        // the first initialisation, from its mark to the start's end
     int generation = 0;
     QString folder, journal;
     bool fresh = true;
@@ -231,8 +232,8 @@ KillFigures killRuns(const QString& program, const QString& work, int kills, qui
         if (layoutFolder(program, f, j).isEmpty()) {
             for (int pass = 0; pass < 2; ++pass) {
                 Driver d;
-                d.start(program, {QStringLiteral("run"), f, j, QStringLiteral("--eleves"), QStringLiteral("--steps"),
-                                  QStringLiteral("0")});
+                d.start(program, {QStringLiteral("run"), f, j, QStringLiteral("--eleves"),
+                                  QStringLiteral("--steps"), QStringLiteral("0")});
                 qint64 mark = -1;
                 for (QString line = d.nextLine(); !line.isEmpty(); line = d.nextLine()) {
                     if (line == QStringLiteral("mark premiere_init"))
@@ -308,9 +309,9 @@ KillFigures killRuns(const QString& program, const QString& work, int kills, qui
             }
         }
         if (!d.running()) {
-            runFaults.append(d.crashed() ? QStringLiteral("le programme a planté : ") + d.errors()
-                                         : QStringLiteral("le programme s'est arrêté de lui-même (code %1)")
-                                               .arg(d.exitCode()));
+            runFaults.append(
+                d.crashed() ? QStringLiteral("le programme a planté : ") + d.errors()
+                            : QStringLiteral("le programme s'est arrêté de lui-même (code %1)").arg(d.exitCode()));
         }
         d.kill();
         ++figures.kills;
@@ -322,13 +323,15 @@ KillFigures killRuns(const QString& program, const QString& work, int kills, qui
             if (s.outcome == StepRecord::Outcome::Saved)
                 ++figures.stepsSaved;
             else if (s.outcome == StepRecord::Outcome::Failed)
-                runFaults.append(QStringLiteral("l'étape %1 (%2) a échoué : %3").arg(s.index).arg(s.name, s.message));
+                runFaults.append(
+                    QStringLiteral("l'étape %1 (%2) a échoué : %3").arg(s.index).arg(s.name, s.message));
         }
         const Check c = check(program, folder, journal);
         runFaults += c.faults;
         if (progress)
-            progress(QStringLiteral("arrêt %1 %2 : %3").arg(k).arg(where, runFaults.isEmpty() ? c.summary
-                                                                                      : runFaults.join(QStringLiteral(" ; "))));
+            progress(QStringLiteral("arrêt %1 %2 : %3")
+                         .arg(k)
+                         .arg(where, runFaults.isEmpty() ? c.summary : runFaults.join(QStringLiteral(" ; "))));
         if (!runFaults.isEmpty()) {
             ++figures.inconsistent;
             for (const QString& f : std::as_const(runFaults))
@@ -412,7 +415,8 @@ DiskFigures readOnlyRun(const QString& program, const QString& work, int before,
     const bool root = ::geteuid() == 0;
     std::unique_ptr<QTemporaryDir> own;
     if (root) {
-        own = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("velmora-lecture-seule-XXXXXX")));
+        own =
+            std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("velmora-lecture-seule-XXXXXX")));
         if (!own->isValid()) {
             d.skipped = QStringLiteral("pas de dossier temporaire");
             return d;
@@ -434,7 +438,8 @@ DiskFigures readOnlyRun(const QString& program, const QString& work, int before,
         as = {QStringLiteral("--user"), QString::number(nobody)};
         // The user must reach the folder: a start that cannot is no test.
         if (const QString e = runToEnd(program, QStringList{QStringLiteral("run"), folder, journal,
-                                                            QStringLiteral("--steps"), QStringLiteral("0")} + as);
+                                                            QStringLiteral("--steps"), QStringLiteral("0")} +
+                                                    as);
             !e.isEmpty()) {
             d.skipped = QStringLiteral("le dossier n'est pas à la portée d'un utilisateur ordinaire : ") + e;
             return d;
@@ -442,18 +447,25 @@ DiskFigures readOnlyRun(const QString& program, const QString& work, int before,
     }
 
     int switchIndex = 0;
-    const QStringList args = QStringList{QStringLiteral("run"), folder, journal, QStringLiteral("--steps"),
-                                         QString::number(before + after), QStringLiteral("--pause-after"),
-                                         QString::number(before)} + as;
-    if (const QString e = runToEnd(program, args, [&] {
-            switchIndex = readJournal(journal).nextIndex();
-            setWritable(folder, false);
-        });
+    const QStringList args = QStringList{QStringLiteral("run"),
+                                         folder,
+                                         journal,
+                                         QStringLiteral("--steps"),
+                                         QString::number(before + after),
+                                         QStringLiteral("--pause-after"),
+                                         QString::number(before)} +
+                             as;
+    if (const QString e = runToEnd(program, args,
+                                   [&] {
+                                       switchIndex = readJournal(journal).nextIndex();
+                                       setWritable(folder, false);
+                                   });
         !e.isEmpty())
         d.faults.append(e);
     // A start on the folder still read-only runs, or says why it cannot.
     if (const QString e = runToEnd(program, QStringList{QStringLiteral("run"), folder, journal,
-                                                        QStringLiteral("--steps"), QStringLiteral("2")} + as);
+                                                        QStringLiteral("--steps"), QStringLiteral("2")} +
+                                                as);
         !e.isEmpty())
         d.faults.append(QStringLiteral("redémarrage : ") + e);
     setWritable(folder, true);

@@ -35,9 +35,9 @@ KillFigures killRuns(const QString& program, const QString& work, int kills, qui
                      const Progress& progress = {});
 
 struct DiskFigures {
-    QString skipped;   // why the run could not be made, when it could not
-    int failed = 0;    // steps that failed once the disk failed
-    int saved = 0;     // steps told saved once the disk failed
+    QString skipped;  // why the run could not be made, when it could not
+    int failed = 0;   // steps that failed once the disk failed
+    int saved = 0;    // steps told saved once the disk failed
     QStringList faults;
 };
 

@@ -89,8 +89,8 @@ int main(int argc, char** argv)
             return usage();
         const bool verbose = args.contains(QStringLiteral("--verbose"));
         const auto figures = reliability::killRuns(
-            self, workFolder(args, temporary), kills, option(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt(),
-            [verbose](const QString& line) {
+            self, workFolder(args, temporary), kills,
+            option(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt(), [verbose](const QString& line) {
                 if (verbose)
                     print(line);
             });
@@ -106,10 +106,12 @@ int main(int argc, char** argv)
         const QString work = workFolder(args, temporary);
         QList<std::pair<QString, reliability::DiskFigures>> runs;
         if (mode == QStringLiteral("lecture-seule")) {
-            runs.append({QStringLiteral("lecture seule après 11 étapes"), reliability::readOnlyRun(self, work, 11, 22)});
+            runs.append(
+                {QStringLiteral("lecture seule après 11 étapes"), reliability::readOnlyRun(self, work, 11, 22)});
         } else {
             for (const qint64 free : {0LL, 4096LL, 16384LL, 65536LL, 196608LL, 524288LL})
-                runs.append({QStringLiteral("%1 octets libres").arg(free), reliability::fullDiskRun(self, work, free, 44)});
+                runs.append({QStringLiteral("%1 octets libres").arg(free),
+                             reliability::fullDiskRun(self, work, free, 44)});
         }
         int faults = 0;
         for (const auto& [name, d] : runs) {

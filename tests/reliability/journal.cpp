@@ -27,8 +27,10 @@ QString unescaped(const QString& s)
             continue;
         }
         const QChar c = s.at(++i);
-        out += c == QLatin1Char('t') ? QChar(u'\t') : c == QLatin1Char('n') ? QChar(u'\n')
-             : c == QLatin1Char('r') ? QChar(u'\r') : c;
+        out += c == QLatin1Char('t')   ? QChar(u'\t')
+               : c == QLatin1Char('n') ? QChar(u'\n')
+               : c == QLatin1Char('r') ? QChar(u'\r')
+                                       : c;
     }
     return out;
 }

@@ -70,6 +70,9 @@ Journal readJournal(const QString& path);
 
 // Values that do not come from a save.
 inline const QString absent = QStringLiteral("<absent>");
-inline QString unreadable(const QString& why) { return QStringLiteral("<illisible : ") + why + QLatin1Char('>'); }
+inline QString unreadable(const QString& why)
+{
+    return QStringLiteral("<illisible : ") + why + QLatin1Char('>');
+}
 
 }  // namespace reliability

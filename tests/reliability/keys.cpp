@@ -21,7 +21,8 @@ namespace {
 using platform::Result;
 
 // Tables that hold the school's data besides DIVISIONS and Permn.
-const char* const dataTables[] = {"EFFECTIF", "PRESENTS", "Frais_Scol", "F_Avances", "Agents", "Recettes", "Depenses"};
+const char* const dataTables[] = {"EFFECTIF", "PRESENTS", "Frais_Scol", "F_Avances",
+                                  "Agents",   "Recettes", "Depenses"};
 
 // A sequential file that must hold exactly `integers` integers and `texts` texts, in that order.
 QString readSequential(const QString& name, int integers, int texts)
@@ -147,7 +148,14 @@ QString classesOf(platform::Database& db)
 QString iniText(int inscriptions, int p2, int p3, int p4, int p5, int ligne6, int type, int horaire)
 {
     return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-        .arg(inscriptions).arg(p2).arg(p3).arg(p4).arg(p5).arg(ligne6).arg(type).arg(horaire);
+        .arg(inscriptions)
+        .arg(p2)
+        .arg(p3)
+        .arg(p4)
+        .arg(p5)
+        .arg(ligne6)
+        .arg(type)
+        .arg(horaire);
 }
 
 QString passwordKey(int niveau)
@@ -183,8 +191,9 @@ QMap<qint64, QString> classRows(platform::Database& db)
 QString classRow(qint64 num, const QString& denom, const QString& a_denom, const QString& long_denom, int cycle,
                  int niveau, int ordre)
 {
-    return QStringList{QString::number(num), denom, a_denom, long_denom, QString::number(cycle),
-                       QString::number(niveau), QString::number(ordre)}
+    return QStringList{
+        QString::number(num),  denom, a_denom, long_denom, QString::number(cycle), QString::number(niveau),
+        QString::number(ordre)}
         .join(QLatin1Char('|'));
 }
 
@@ -225,10 +234,14 @@ const QList<Key>& keys()
 {
     static const auto equal = [](const QString& a, const QString& b) { return a == b; };
     static const QList<Key> list = {
-        {QStringLiteral("Velmora.INI"), [](const Reading&) { return readSequential(QStringLiteral("Velmora.INI"), 8, 0); }, equal},
-        {QStringLiteral("Dir_Data.TXT"), [](const Reading&) { return readSequential(QStringLiteral("Dir_Data.TXT"), 0, 4); }, equal},
-        {QStringLiteral("A_Region.TXT"), [](const Reading&) { return readSequential(QStringLiteral("A_Region.TXT"), 1, 0); }, equal},
-        {QStringLiteral("R_Ecran.TXT"), [](const Reading&) { return readSequential(QStringLiteral("R_Ecran.TXT"), 3, 0); }, equal},
+        {QStringLiteral("Velmora.INI"),
+         [](const Reading&) { return readSequential(QStringLiteral("Velmora.INI"), 8, 0); }, equal},
+        {QStringLiteral("Dir_Data.TXT"),
+         [](const Reading&) { return readSequential(QStringLiteral("Dir_Data.TXT"), 0, 4); }, equal},
+        {QStringLiteral("A_Region.TXT"),
+         [](const Reading&) { return readSequential(QStringLiteral("A_Region.TXT"), 1, 0); }, equal},
+        {QStringLiteral("R_Ecran.TXT"),
+         [](const Reading&) { return readSequential(QStringLiteral("R_Ecran.TXT"), 3, 0); }, equal},
         {QStringLiteral("Velmora.cfg"), configIdentity, equal},
         // The stored text is a salted hash: it matches the password that was typed.
         {passwordKey(1), [](const Reading&) { return configPassword(1); }, mot_passe_accepte},

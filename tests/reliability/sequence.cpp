@@ -88,7 +88,9 @@ void finish(const Outcome& o)
         const QString message = o.message.isEmpty() ? context.boxes.join(QStringLiteral(" / ")) : o.message;
         context.journal->fail(context.index, o.number, message);
     }
-    say(QStringLiteral("end %1 %2").arg(context.index).arg(o.saved ? QStringLiteral("ok") : QStringLiteral("fail")));
+    say(QStringLiteral("end %1 %2")
+            .arg(context.index)
+            .arg(o.saved ? QStringLiteral("ok") : QStringLiteral("fail")));
     context.running = false;
     ++context.index;
 }
@@ -179,8 +181,8 @@ Outcome seedPupils()
     if (pupils.value().toInt() > 0)
         return {true, 0, {}};
     const QList<qint64> classes = classRows(db).keys();
-    static const char* const names[] = {"O'Brien", "50 % payé", "_Ali_", "Ben*Said", "--Omar", "Nour; DROP",
-                                        "بن علي", "Zoé \"Z\"", "SELECT", "عائشة"};
+    static const char* const names[] = {"O'Brien",    "50 % payé", "_Ali_",     "Ben*Said", "--Omar",
+                                        "Nour; DROP", "بن علي",    "Zoé \"Z\"", "SELECT",   "عائشة"};
     Result<platform::Transaction> t = db.begin();
     if (!t.ok())
         return fromStatus(t.status());
@@ -190,13 +192,15 @@ Outcome seedPupils()
         const qint64 classe = classes.at(p % classes.size());
         const QString nom = QString::fromUtf8(names[p % 10]);
         const QString sortie = p % 7 == 3 ? QStringLiteral("12/01/2024") : QStringLiteral("-");
-        Status s = db.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, "
-                                             "a_Prenom, entree, sortie) VALUES (?, ?, ?, ?, ?, ?, ?, '15/09/2023', ?)"),
-                              {classe, p + 1, p + 1, nom, QStringLiteral("Élève %1").arg(p), nom, nom, sortie});
+        Status s =
+            db.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, "
+                                      "a_Prenom, entree, sortie) VALUES (?, ?, ?, ?, ?, ?, ?, '15/09/2023', ?)"),
+                       {classe, p + 1, p + 1, nom, QStringLiteral("Élève %1").arg(p), nom, nom, sortie});
         if (!s.ok())
             return fromStatus(s);
         const qint64 eleve = db.scalar(QStringLiteral("SELECT max(Num) FROM EFFECTIF")).value().toLongLong();
-        if (Status s2 = db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {eleve, classe});
+        if (Status s2 =
+                db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {eleve, classe});
             !s2.ok())
             return fromStatus(s2);
         for (int k = 0; k < 3; ++k) {
@@ -206,12 +210,14 @@ Outcome seedPupils()
             const double montant = (1000 + 137 * p + 11 * k) + (p * 7 + k) % 100 / 100.0;
             const QString table = avance ? QStringLiteral("F_Avances") : QStringLiteral("Frais_Scol");
             const QString total = avance ? QStringLiteral("total_avance") : QStringLiteral("total_versem");
-            Status w = db.execute(QStringLiteral("INSERT INTO ") + table +
-                                      QStringLiteral(" (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
-                                                     "VALUES (?, ?, ?, 1, '2023-10-02', ?, 'Frais ''scolaires'' %')"),
-                                  {avance ? ++advance : ++receipt, eleve, classe, montant});
+            Status w =
+                db.execute(QStringLiteral("INSERT INTO ") + table +
+                               QStringLiteral(" (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
+                                              "VALUES (?, ?, ?, 1, '2023-10-02', ?, 'Frais ''scolaires'' %')"),
+                           {avance ? ++advance : ++receipt, eleve, classe, montant});
             if (w.ok())
-                w = db.execute(QStringLiteral("UPDATE EFFECTIF SET %1 = %1 + ? WHERE Num = ?").arg(total), {montant, eleve});
+                w = db.execute(QStringLiteral("UPDATE EFFECTIF SET %1 = %1 + ? WHERE Num = ?").arg(total),
+                               {montant, eleve});
             if (w.ok())
                 w = db.execute(QStringLiteral("UPDATE DIVISIONS SET %1 = %1 + ? WHERE Num = ?").arg(total),
                                {montant, classe});
@@ -219,8 +225,9 @@ Outcome seedPupils()
                 return fromStatus(w);
         }
     }
-    Status s = db.execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = (SELECT count(*) FROM EFFECTIF "
-                                         "WHERE classe = DIVISIONS.Num AND sortie = '-')"));
+    Status s =
+        db.execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = (SELECT count(*) FROM EFFECTIF "
+                                  "WHERE classe = DIVISIONS.Num AND sortie = '-')"));
     if (!s.ok())
         return fromStatus(s);
     // Noted inside the transaction, before its commit makes it durable.
@@ -265,8 +272,9 @@ Outcome signature()
     e.signe_nom = QStringLiteral("Nom-%1 ; 50 % _x_").arg(i);
     e.observation1 = QStringLiteral("ملاحظة %1").arg(i);
     e.observation2 = i % 3 ? QStringLiteral("Reçu n° %1 -- payé").arg(i) : QString();
-    context.intend(QStringLiteral("Dir_Data.TXT"),
-                   QStringList{e.signe_qualite, e.signe_nom, e.observation1, e.observation2}.join(QLatin1Char('|')));
+    context.intend(
+        QStringLiteral("Dir_Data.TXT"),
+        QStringList{e.signe_qualite, e.signe_nom, e.observation1, e.observation2}.join(QLatin1Char('|')));
     return fromStatus(sauve_signature());
 }
 
@@ -276,7 +284,8 @@ Outcome region()
     const int choisi = e.index_direction % 3 + 1;
     context.intend(QStringLiteral("A_Region.TXT"), QString::number(choisi));
     sauve_region(choisi);
-    return fromBoxes(e.index_direction == choisi && context.shown(QStringLiteral("Sauvegarde effectuée avec succès")));
+    return fromBoxes(e.index_direction == choisi &&
+                     context.shown(QStringLiteral("Sauvegarde effectuée avec succès")));
 }
 
 Outcome screen()
@@ -326,7 +335,8 @@ Outcome repair()
     context.intend(QStringLiteral("données"), dataText(e.base_annee));
     context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
     repare_base(QFileInfo(e.fichier_annee).fileName());
-    return fromBoxes(e.base_annee.isOpen() && context.shown(QStringLiteral("Base de données réparée avec succès")));
+    return fromBoxes(e.base_annee.isOpen() &&
+                     context.shown(QStringLiteral("Base de données réparée avec succès")));
 }
 
 // Class names with the characters that SQL and LIKE treat apart, and Arabic.
@@ -373,7 +383,8 @@ Outcome correctClass()
     const QString denom = className(i + 3);
     const QString section = QStringLiteral("Corrigée %1 ' OR 1=1").arg(i % 1000);
     const QStringList old = rows.value(num).split(QLatin1Char('|'));
-    rows.insert(num, classRow(num, denom, denom, section, old.value(4).toInt(), old.value(5).toInt(), old.value(6).toInt()));
+    rows.insert(num, classRow(num, denom, denom, section, old.value(4).toInt(), old.value(5).toInt(),
+                              old.value(6).toInt()));
     context.intend(QStringLiteral("classes"), classesText(rows));
     return fromStatus(corrige_classe(qint32(num), denom, section));
 }
@@ -426,7 +437,8 @@ Outcome deleteClass()
     if (!s.ok())
         return fromStatus(s.status());
     if (refused != (s.value() == Suppression::NonVide))
-        return {false, 0, refused ? QStringLiteral("Classe non vide supprimée") : QStringLiteral("Classe vide refusée")};
+        return {false, 0,
+                refused ? QStringLiteral("Classe non vide supprimée") : QStringLiteral("Classe vide refusée")};
     return {true, 0, {}};
 }
 
@@ -438,10 +450,17 @@ struct Step {
 // The sequence, one pass. Later write procedures join here: a name and a
 // function that notes what it will write, then calls the procedure.
 const Step sequence[] = {
-    {"parametres", settings},       {"signature", signature},   {"classe_creee", createClass},
-    {"region", region},             {"classe_corrigee", correctClass}, {"ecran", screen},
-    {"mot_passe", password},        {"ordre_classes", orderClasses},   {"archive", archive},
-    {"classe_supprimee", deleteClass}, {"reparation", repair},
+    {"parametres", settings},
+    {"signature", signature},
+    {"classe_creee", createClass},
+    {"region", region},
+    {"classe_corrigee", correctClass},
+    {"ecran", screen},
+    {"mot_passe", password},
+    {"ordre_classes", orderClasses},
+    {"archive", archive},
+    {"classe_supprimee", deleteClass},
+    {"reparation", repair},
 };
 
 // --- Seams of the run ----------------------------------------------------
@@ -463,8 +482,9 @@ void installSeams(JournalWriter* journal)
         context.boxes.append(r.text);
         context.journal->box(r.text);
         // The user confirms what is asked.
-        return r.buttons() == platform::mb::YesNo || r.buttons() == platform::mb::YesNoCancel ? platform::mb::Yes
-                                                                                               : r.answers().first();
+        return r.buttons() == platform::mb::YesNo || r.buttons() == platform::mb::YesNoCancel
+                   ? platform::mb::Yes
+                   : r.answers().first();
     });
     platform::setEndHandler([](int code) {
         if (context.running)
@@ -541,7 +561,8 @@ int run(const RunOptions& o)
     runStep(QStringLiteral("demarrage"), [] {
         if (!platform::Files::exists(fichier_parametres())) {
             EtatPartage& e = etat();
-            context.intend(QStringLiteral("Velmora.INI"), iniText(0, 0, 0, 0, 0, normalisedLanguage(e.langue), 1, 0));
+            context.intend(QStringLiteral("Velmora.INI"),
+                           iniText(0, 0, 0, 0, 0, normalisedLanguage(e.langue), 1, 0));
         }
         Form_Load(FenetreDemarrage{});
         return Outcome{true, 0, {}};

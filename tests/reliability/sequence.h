@@ -11,10 +11,10 @@ namespace reliability {
 struct RunOptions {
     QString folder;
     QString journal;
-    int steps = -1;         // -1: until killed (at most a long while)
-    int pauseAfter = -1;    // prints "pause" after so many steps and waits for a line on stdin
+    int steps = -1;           // -1: until killed (at most a long while)
+    int pauseAfter = -1;      // prints "pause" after so many steps and waits for a line on stdin
     bool seedPupils = false;  // adds pupils and payments when the year has none
-    int user = -1;          // as root: the user id the run drops to
+    int user = -1;            // as root: the user id the run drops to
 };
 
 // A laid-out program folder, and the values its keys hold noted as saved.

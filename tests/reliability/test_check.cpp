@@ -82,43 +82,75 @@ TEST_F(Check, EveryKindOfDamageIsNamed)
         std::function<void(const QString&)> spoil;
         const char* found;
     } cases[] = {
-        {"ini-court", [](const QString& f) { write(f, QStringLiteral("Velmora.INI"), "0\r\n1\r\n"); }, "Velmora.INI tient « <illisible"},
-        {"signature-absente", [](const QString& f) { QFile::remove(QDir(f).filePath(QStringLiteral("Dir_Data.TXT"))); },
+        {"ini-court", [](const QString& f) { write(f, QStringLiteral("Velmora.INI"), "0\r\n1\r\n"); },
+         "Velmora.INI tient « <illisible"},
+        {"signature-absente",
+         [](const QString& f) { QFile::remove(QDir(f).filePath(QStringLiteral("Dir_Data.TXT"))); },
          "Dir_Data.TXT tient « <absent> »"},
-        {"region-ancienne", [](const QString& f) { write(f, QStringLiteral("A_Region.TXT"), "9\r\n"); }, "A_Region.TXT tient « 9 »"},
-        {"cfg-coupe", [](const QString& f) {
+        {"region-ancienne", [](const QString& f) { write(f, QStringLiteral("A_Region.TXT"), "9\r\n"); },
+         "A_Region.TXT tient « 9 »"},
+        {"cfg-coupe",
+         [](const QString& f) {
              QFile c(QDir(f).filePath(QStringLiteral("Velmora.cfg")));
              ASSERT_TRUE(c.resize(800));
-         }, "Velmora.cfg"},
-        {"total-eleve", [&](const QString& f) { sql(f, year, QStringLiteral("UPDATE EFFECTIF SET total_versem = total_versem + 0.01 WHERE Num = 3")); },
+         },
+         "Velmora.cfg"},
+        {"total-eleve",
+         [&](const QString& f) {
+             sql(f, year, QStringLiteral("UPDATE EFFECTIF SET total_versem = total_versem + 0.01 WHERE Num = 3"));
+         },
          "total des versements d'un élève"},
-        {"total-classe", [&](const QString& f) { sql(f, year, QStringLiteral("UPDATE DIVISIONS SET total_avance = total_avance - 1 WHERE Num = 1")); },
+        {"total-classe",
+         [&](const QString& f) {
+             sql(f, year, QStringLiteral("UPDATE DIVISIONS SET total_avance = total_avance - 1 WHERE Num = 1"));
+         },
          "total des avances d'une classe"},
-        {"nombre", [&](const QString& f) { sql(f, year, QStringLiteral("UPDATE DIVISIONS SET Nombre = Nombre + 1 WHERE Num = 2")); },
+        {"nombre",
+         [&](const QString& f) {
+             sql(f, year, QStringLiteral("UPDATE DIVISIONS SET Nombre = Nombre + 1 WHERE Num = 2"));
+         },
          "Nombre d'une classe"},
-        {"nb-classes", [](const QString& f) { sql(f, QStringLiteral("Velmora_0.mdb"), QStringLiteral("UPDATE INI SET Nb_Classes = 99")); },
+        {"nb-classes",
+         [](const QString& f) {
+             sql(f, QStringLiteral("Velmora_0.mdb"), QStringLiteral("UPDATE INI SET Nb_Classes = 99"));
+         },
          "INI.Nb_Classes vaut 99"},
-        {"ini-sans-fichier", [](const QString& f) { sql(f, QStringLiteral("Velmora_0.mdb"), QStringLiteral("INSERT INTO INI VALUES (2022, 1)")); },
+        {"ini-sans-fichier",
+         [](const QString& f) {
+             sql(f, QStringLiteral("Velmora_0.mdb"), QStringLiteral("INSERT INTO INI VALUES (2022, 1)"));
+         },
          "INI nomme f2022_23.mdb, qui n'existe pas"},
-        {"fichier-hors-ini", [&](const QString& f) { QFile::copy(QDir(f).filePath(year), QDir(f).filePath(QStringLiteral("F2021_22.mdb"))); },
+        {"fichier-hors-ini",
+         [&](const QString& f) {
+             QFile::copy(QDir(f).filePath(year), QDir(f).filePath(QStringLiteral("F2021_22.mdb")));
+         },
          "le fichier f2021_22.mdb n'est pas dans INI"},
-        {"classe-perdue", [&](const QString& f) { sql(f, year, QStringLiteral("DELETE FROM DIVISIONS WHERE Num = (SELECT max(Num) FROM DIVISIONS)")); },
+        {"classe-perdue",
+         [&](const QString& f) {
+             sql(f, year, QStringLiteral("DELETE FROM DIVISIONS WHERE Num = (SELECT max(Num) FROM DIVISIONS)"));
+         },
          "classes tient"},
-        {"recu-perdu", [&](const QString& f) { sql(f, year, QStringLiteral("DELETE FROM Frais_Scol WHERE Num_recu = 1")); },
+        {"recu-perdu",
+         [&](const QString& f) { sql(f, year, QStringLiteral("DELETE FROM Frais_Scol WHERE Num_recu = 1")); },
          "données tient"},
-        {"annee-coupee", [&](const QString& f) {
+        {"annee-coupee",
+         [&](const QString& f) {
              QFile c(QDir(f).filePath(year));
              ASSERT_TRUE(c.resize(c.size() - 4096 + 100));
-         }, "base de l'année ne s'ouvre pas"},
-        {"archive-coupee", [&](const QString& f) {
+         },
+         "base de l'année ne s'ouvre pas"},
+        {"archive-coupee",
+         [&](const QString& f) {
              QFile c(QDir(f).filePath(QStringLiteral("ARCHIVES/") + year));
              ASSERT_TRUE(c.resize(c.size() / 2));
-         }, "ARCHIVES tient « <illisible"},
+         },
+         "ARCHIVES tient « <illisible"},
     };
     for (const auto& c : cases) {
         const QStringList faults = faultsAfter(QString::fromLatin1(c.name), c.spoil);
         const QString expected = QString::fromUtf8(c.found);
-        EXPECT_TRUE(std::any_of(faults.cbegin(), faults.cend(), [&](const QString& f) { return f.contains(expected); }))
+        EXPECT_TRUE(
+            std::any_of(faults.cbegin(), faults.cend(), [&](const QString& f) { return f.contains(expected); }))
             << c.name << " not found; faults: " << faults.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -15,7 +15,8 @@ TEST(CrashHarness, ThirtyKillsLeaveEveryFolderConsistent)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const int kills = qEnvironmentVariableIsSet("VELMORA_KILLS") ? qEnvironmentVariableIntValue("VELMORA_KILLS") : 30;
+    const int kills =
+        qEnvironmentVariableIsSet("VELMORA_KILLS") ? qEnvironmentVariableIntValue("VELMORA_KILLS") : 30;
     const reliability::KillFigures f = reliability::killRuns(program, work.path(), kills, 20240315u);
     EXPECT_EQ(f.kills, kills);
     EXPECT_EQ(f.inconsistent, 0) << f.faults.join(QLatin1Char('\n')).toStdString();

@@ -37,9 +37,9 @@ namespace {
 // What a user may type that SQL, LIKE, the formula reader or a file format
 // could take for something else.
 const char* const hostile[] = {
-    "O'Brien",    "l''école",   "50 %",      "a_b",       "%",          "_",          "*",
-    "x*y?",       "--",         "a -- b",    "x; y",      ";",          "' OR '1'='1", "DROP TABLE",
-    "SELECT *",   "\"q\"",      "\\",        "عائشة",     "بن 'علي' %", "Œ%_é",       "  خ ; --  ",
+    "O'Brien",  "l''école", "50 %",   "a_b",   "%",          "_",           "*",
+    "x*y?",     "--",       "a -- b", "x; y",  ";",          "' OR '1'='1", "DROP TABLE",
+    "SELECT *", "\"q\"",    "\\",     "عائشة", "بن 'علي' %", "Œ%_é",        "  خ ; --  ",
 };
 
 QString text(const char* t)
@@ -172,13 +172,17 @@ TEST_F(HostileText, ClassNamesAreStoredAndFoundAsTypedAndNothingElseMoves)
         EXPECT_EQ(c->a_denom, storedDenom) << raw;
         EXPECT_EQ(c->long_denom.value_or(QString()), storedSection) << raw;
         // Found by the equality and the prefix search of names.
-        EXPECT_EQ(etat().base_annee.scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS WHERE denom = ?"), {storedDenom})
-                      .value()
-                      .toInt(),
-                  1)
+        EXPECT_EQ(
+            etat()
+                .base_annee.scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS WHERE denom = ?"), {storedDenom})
+                .value()
+                .toInt(),
+            1)
             << raw;
-        EXPECT_EQ(etat().base_annee.scalar(QStringLiteral("SELECT group_concat(Num) FROM DIVISIONS WHERE commence(denom, ?)"),
-                                           {storedDenom})
+        EXPECT_EQ(etat()
+                      .base_annee
+                      .scalar(QStringLiteral("SELECT group_concat(Num) FROM DIVISIONS WHERE commence(denom, ?)"),
+                              {storedDenom})
                       .value()
                       .toString(),
                   QString::number(next))
@@ -206,24 +210,29 @@ TEST_F(HostileText, PupilNamesAreFoundByTheSelectionFormulaAndThePrefixSearch)
             QStringLiteral("{Effectif.nom} = '") + quoted + QStringLiteral("' and {Effectif.sortie} = '-'"),
             QStringLiteral("EFFECTIF"), fields);
         ASSERT_TRUE(c.ok()) << raw << ": " << c.error().description.toStdString();
-        const QString found = etat()
-                                  .base_annee
-                                  .scalar(QStringLiteral("SELECT group_concat(nom, '¤') FROM EFFECTIF WHERE ") +
-                                              c.value().sql,
-                                          c.value().parameters)
-                                  .value()
-                                  .toString();
+        const QString found =
+            etat()
+                .base_annee
+                .scalar(QStringLiteral("SELECT group_concat(nom, '¤') FROM EFFECTIF WHERE ") + c.value().sql,
+                        c.value().parameters)
+                .value()
+                .toString();
         // One pupil of each of the three classes holds this name, and no other.
         EXPECT_EQ(found, QStringList({nom, nom, nom}).join(QString::fromUtf8("¤"))) << raw;
 
         // % and _ are no wildcards: only names that begin with the typed text.
-        const int expected = int(std::count_if(std::begin(hostile), std::end(hostile), [&](const char* other) {
-                                 return text(other).left(20).toCaseFolded().startsWith(nom.toCaseFolded());
-                             })) * 3;
-        EXPECT_EQ(etat().base_annee.scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF WHERE commence(nom, ?)"), {nom})
-                      .value()
-                      .toInt(),
-                  expected)
+        const int expected =
+            int(std::count_if(std::begin(hostile), std::end(hostile),
+                              [&](const char* other) {
+                                  return text(other).left(20).toCaseFolded().startsWith(nom.toCaseFolded());
+                              })) *
+            3;
+        EXPECT_EQ(
+            etat()
+                .base_annee.scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF WHERE commence(nom, ?)"), {nom})
+                .value()
+                .toInt(),
+            expected)
             << raw;
     }
 }

@@ -18,10 +18,7 @@ namespace {
 
 class Recovery : public testsupport::InstallationTest {
 protected:
-    void SetUp() override
-    {
-        InstallationTest::SetUp();
-    }
+    void SetUp() override { InstallationTest::SetUp(); }
     void TearDown() override
     {
         etat().requete_ini = {};
@@ -54,7 +51,8 @@ protected:
     {
         ASSERT_TRUE(platform::Files::copy(control(), yearFile()).ok());
         Database y = open(yearFile());
-        ASSERT_TRUE(y.execute(QStringLiteral("INSERT INTO DIVISIONS (denom, Cycle, ordre) VALUES ('Reste', 1, 1)")).ok());
+        ASSERT_TRUE(
+            y.execute(QStringLiteral("INSERT INTO DIVISIONS (denom, Cycle, ordre) VALUES ('Reste', 1, 1)")).ok());
         if (withPupil) {
             ASSERT_TRUE(y.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, nom) VALUES (1, 'Ali')")).ok());
         }
@@ -73,7 +71,8 @@ protected:
 // header is still zero (or an empty one): not hot, so SQLite leaves it there.
 TEST_F(Recovery, AJournalThatIsNotHotNeitherStopsTheCloseNorStays)
 {
-    const QByteArray zeroHeader = QByteArray(12, '\0') + QByteArray::fromHex("8000430900000020000002000000100000000000") +
+    const QByteArray zeroHeader = QByteArray(12, '\0') +
+                                  QByteArray::fromHex("8000430900000020000002000000100000000000") +
                                   QByteArray(8700, '\0');
     for (const QByteArray& journal : {zeroHeader, QByteArray()}) {
         QFile f(control() + QStringLiteral("-journal"));

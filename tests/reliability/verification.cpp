@@ -32,16 +32,20 @@ struct Rule {
 const Rule yearRules[] = {
     {"total des versements d'un élève différent de la somme de ses reçus",
      "SELECT e.Num, e.total_versem FROM EFFECTIF e WHERE CAST(round(e.total_versem * 100) AS INTEGER) <> "
-     "(SELECT coalesce(sum(CAST(round(f.montant * 100) AS INTEGER)), 0) FROM Frais_Scol f WHERE f.num_eleve = e.Num)"},
+     "(SELECT coalesce(sum(CAST(round(f.montant * 100) AS INTEGER)), 0) FROM Frais_Scol f WHERE f.num_eleve = "
+     "e.Num)"},
     {"total des avances d'un élève différent de la somme de ses avances",
      "SELECT e.Num, e.total_avance FROM EFFECTIF e WHERE CAST(round(e.total_avance * 100) AS INTEGER) <> "
-     "(SELECT coalesce(sum(CAST(round(f.montant * 100) AS INTEGER)), 0) FROM F_Avances f WHERE f.num_eleve = e.Num)"},
+     "(SELECT coalesce(sum(CAST(round(f.montant * 100) AS INTEGER)), 0) FROM F_Avances f WHERE f.num_eleve = "
+     "e.Num)"},
     {"total des versements d'une classe différent de la somme de ses élèves",
      "SELECT d.Num, d.total_versem FROM DIVISIONS d WHERE CAST(round(d.total_versem * 100) AS INTEGER) <> "
-     "(SELECT coalesce(sum(CAST(round(e.total_versem * 100) AS INTEGER)), 0) FROM EFFECTIF e WHERE e.classe = d.Num)"},
+     "(SELECT coalesce(sum(CAST(round(e.total_versem * 100) AS INTEGER)), 0) FROM EFFECTIF e WHERE e.classe = "
+     "d.Num)"},
     {"total des avances d'une classe différent de la somme de ses élèves",
      "SELECT d.Num, d.total_avance FROM DIVISIONS d WHERE CAST(round(d.total_avance * 100) AS INTEGER) <> "
-     "(SELECT coalesce(sum(CAST(round(e.total_avance * 100) AS INTEGER)), 0) FROM EFFECTIF e WHERE e.classe = d.Num)"},
+     "(SELECT coalesce(sum(CAST(round(e.total_avance * 100) AS INTEGER)), 0) FROM EFFECTIF e WHERE e.classe = "
+     "d.Num)"},
     {"Nombre d'une classe différent de ses élèves inscrits",
      "SELECT d.Num, d.Nombre FROM DIVISIONS d WHERE d.Nombre IS NOT "
      "(SELECT count(*) FROM EFFECTIF e WHERE e.classe = d.Num AND e.sortie = '-')"},
@@ -174,8 +178,9 @@ private:
             return false;
         const QString data = dataText(db.value());
         (void)db.value().close();
-        return data.startsWith(QStringLiteral("EFFECTIF 0, PRESENTS 0, Frais_Scol 0, F_Avances 0, Agents 0, "
-                                              "Recettes 0, Depenses 0 ;"));
+        return data.startsWith(
+            QStringLiteral("EFFECTIF 0, PRESENTS 0, Frais_Scol 0, F_Avances 0, Agents 0, "
+                           "Recettes 0, Depenses 0 ;"));
     }
 
     void checkSound(const QString& path)

@@ -12,8 +12,8 @@
 namespace reliability {
 
 struct Verdict {
-    QStringList faults;   // each inconsistency, in words
-    QString summary;      // steps run, told saved, failed
+    QStringList faults;  // each inconsistency, in words
+    QString summary;     // steps run, told saved, failed
 };
 
 // Reads the journal and the folder. Runs in a process of its own: it sets the

@@ -59,13 +59,16 @@ TEST_F(Entete, HeaderInTheLanguageOfTheCall)
         int langue;
         QStringList header;
     } cases[] = {
-        {-1, {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"), QStringLiteral("Rue des Écoles"),
-              QStringLiteral("Année : 2023_2024")}},
+        {-1,
+         {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"), QStringLiteral("Rue des Écoles"),
+          QStringLiteral("Année : 2023_2024")}},
         // An unreadable settings file leaves langue at 0: French.
-        {0, {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"), QStringLiteral("Rue des Écoles"),
-             QStringLiteral("Année : 2023_2024")}},
-        {1, {QStringLiteral("(الجزائر وسط)"), QStringLiteral("مدرسة الزيتون"), QStringLiteral("شارع المدارس"),
-             QStringLiteral("الـسـنـة : 2023_2024")}},
+        {0,
+         {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"), QStringLiteral("Rue des Écoles"),
+          QStringLiteral("Année : 2023_2024")}},
+        {1,
+         {QStringLiteral("(الجزائر وسط)"), QStringLiteral("مدرسة الزيتون"), QStringLiteral("شارع المدارس"),
+          QStringLiteral("الـسـنـة : 2023_2024")}},
     };
     for (const auto& c : cases) {
         etat().langue = c.langue;
@@ -119,7 +122,7 @@ TEST_F(Entete, ClassListsWithAndWithoutThePupilsOption)
     ASSERT_TRUE(charge_liste_classes(noms, numeros, false).ok());
     EXPECT_EQ(noms, (QStringList{QStringLiteral(" 1AP"), QStringLiteral(" 2AP"), QStringLiteral(" 1AM")}));
     EXPECT_EQ(numeros, (QStringList{QLatin1Char(' ') + QString::number(c1), QLatin1Char(' ') + QString::number(c2),
-                                   QLatin1Char(' ') + QString::number(c3)}));
+                                    QLatin1Char(' ') + QString::number(c3)}));
     EXPECT_EQ(etat().retour, 0);
 
     ASSERT_TRUE(charge_liste_classes(noms, numeros, true).ok());
@@ -128,7 +131,10 @@ TEST_F(Entete, ClassListsWithAndWithoutThePupilsOption)
     EXPECT_EQ(etat().retour, 0);
 
     // Arabic names are a_denom, without the blank.
-    ASSERT_TRUE(etat().base_annee.execute(QStringLiteral("UPDATE DIVISIONS SET a_denom = 'أولى' WHERE Num = ?"), {c1}).ok());
+    ASSERT_TRUE(
+        etat()
+            .base_annee.execute(QStringLiteral("UPDATE DIVISIONS SET a_denom = 'أولى' WHERE Num = ?"), {c1})
+            .ok());
     etat().langue = 1;
     ASSERT_TRUE(charge_liste_classes(noms, numeros, false).ok());
     EXPECT_EQ(noms.first(), QStringLiteral("أولى"));
@@ -161,8 +167,9 @@ TEST_F(Entete, PupilPickerAnswersThroughItsTag)
 TEST_F(Entete, WeekdayNames)
 {
     remplit_jours();
-    const QStringList jours{QStringLiteral("Dim"), QStringLiteral("Lun"), QStringLiteral("Mar"), QStringLiteral("Mer"),
-                            QStringLiteral("Jeu"), QStringLiteral("Ven"), QStringLiteral("Sam")};
+    const QStringList jours{QStringLiteral("Dim"), QStringLiteral("Lun"), QStringLiteral("Mar"),
+                            QStringLiteral("Mer"), QStringLiteral("Jeu"), QStringLiteral("Ven"),
+                            QStringLiteral("Sam")};
     for (int i = 1; i <= 7; ++i) {
         EXPECT_EQ(etat().noms_jours[i].size(), 10);
         EXPECT_EQ(etat().noms_jours[i].trimmed(), jours[i - 1]);
@@ -195,8 +202,11 @@ rows = Recap2
         d.message_absent = QStringLiteral("Fichier LISTE.rpt  Absent");
         d.champs = {{QStringLiteral("ch5"), QStringLiteral("Règlement")}};
         d.remplit_recap2 = true;
-        d.lignes_recap2 = {{{QStringLiteral("Obs0"), QStringLiteral("2")}, {QStringLiteral("obs1"), QStringLiteral("ZOUHIR")}, {QStringLiteral("C1"), 1}},
-                           {{QStringLiteral("obs0"), QStringLiteral("1")}, {QStringLiteral("OBS1"), QStringLiteral("AMINE")}}};
+        d.lignes_recap2 = {
+            {{QStringLiteral("Obs0"), QStringLiteral("2")},
+             {QStringLiteral("obs1"), QStringLiteral("ZOUHIR")},
+             {QStringLiteral("C1"), 1}},
+            {{QStringLiteral("obs0"), QStringLiteral("1")}, {QStringLiteral("OBS1"), QStringLiteral("AMINE")}}};
         return d;
     }
 };
@@ -261,7 +271,8 @@ TEST_F(Impression, AFieldThatDoesNotExistIsToldAndNothingPrints)
         ASSERT_EQ(MessageBoxes::shown().size(), 1);
         EXPECT_EQ(MessageBoxes::shown().first().icon, mb::Critical);
         EXPECT_TRUE(MessageBoxes::shown().first().text.startsWith(QStringLiteral("Erreur N° ")));
-        EXPECT_TRUE(MessageBoxes::shown().first().text.contains(entete ? QStringLiteral("ch21") : QStringLiteral("obs9")));
+        EXPECT_TRUE(
+            MessageBoxes::shown().first().text.contains(entete ? QStringLiteral("ch21") : QStringLiteral("obs9")));
     }
     EXPECT_EQ(capture.count(), 0);
 }

@@ -18,8 +18,15 @@ int key(char c)
 TEST_F(KeyFilters, DigitFilterPassesDigitsAndControlKeys)
 {
     const std::vector<std::pair<int, int>> cases = {
-        {key('7'), key('7')}, {key('0'), key('0')}, {key('a'), 0}, {key(' '), 0}, {key('.'), 0},
-        {8, 8},               {13, 13},             {27, 27},     {0x0645, 0},
+        {key('7'), key('7')},
+        {key('0'), key('0')},
+        {key('a'), 0},
+        {key(' '), 0},
+        {key('.'), 0},
+        {8, 8},
+        {13, 13},
+        {27, 27},
+        {0x0645, 0},
     };
     for (auto [in, out] : cases) {
         int touche = in;
@@ -32,8 +39,8 @@ TEST_F(KeyFilters, DigitFilterPassesDigitsAndControlKeys)
 TEST_F(KeyFilters, DecimalFilterAllowsOnePointAndTurnsTheCommaIntoIt)
 {
     const std::vector<std::tuple<const char*, int, int>> cases = {
-        {"125", ',', '.'}, {"12.5", ',', 0}, {"12.5", '.', 0}, {"125", '.', '.'},
-        {"12", '-', '-'},  {"12-", '-', '-'}, {"12", ' ', 0},  {"12", 'x', 0},
+        {"125", ',', '.'}, {"12.5", ',', 0},  {"12.5", '.', 0}, {"125", '.', '.'},
+        {"12", '-', '-'},  {"12-", '-', '-'}, {"12", ' ', 0},   {"12", 'x', 0},
         {"", '9', '9'},    {"1", 8, 8},       {"1", 13, 13},
     };
     for (auto [text, in, out] : cases) {
@@ -52,11 +59,25 @@ TEST_F(KeyFilters, DateFilterAllowsOnlyWhatThePositionCanTake)
         bool passes;
     };
     const std::vector<Case> cases = {
-        {"", '4', false},        {"", '3', true},          {"", 13, true},          {"", 8, false},
-        {"2", 8, true},          {"2", 13, false},         {"2", '9', true},        {"25", 'x', true},
-        {"25/", '2', false},     {"25/", '1', true},       {"25/", '0', true},      {"25/1", 13, false},
-        {"25/1", '9', true},     {"25/12", 'x', true},     {"25/12/", '2', true},   {"25/12/", 13, false},
-        {"25/12/202", 'a', false}, {"25/12/2023", 'a', true}, {"25/12/2023", 13, true},
+        {"", '4', false},
+        {"", '3', true},
+        {"", 13, true},
+        {"", 8, false},
+        {"2", 8, true},
+        {"2", 13, false},
+        {"2", '9', true},
+        {"25", 'x', true},
+        {"25/", '2', false},
+        {"25/", '1', true},
+        {"25/", '0', true},
+        {"25/1", 13, false},
+        {"25/1", '9', true},
+        {"25/12", 'x', true},
+        {"25/12/", '2', true},
+        {"25/12/", 13, false},
+        {"25/12/202", 'a', false},
+        {"25/12/2023", 'a', true},
+        {"25/12/2023", 13, true},
     };
     int expectedBeeps = 0;
     for (const Case& c : cases) {
@@ -101,8 +122,8 @@ TEST_F(KeyFilters, DateCheckGivesOneBeepPerFailedTest)
 TEST(InverseDate, ReversesTheThreeDigitGroups)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"25/12/2023", "2023/12/25"}, {"2023/12/25", "25/12/2023"}, {"", "..../.../..."},
-        {"   ", "..../.../..."},      {"25//2023", "2023//25"},     {"1/2/3/4", "3/2/1"},
+        {"25/12/2023", "2023/12/25"}, {"2023/12/25", "25/12/2023"},   {"", "..../.../..."},
+        {"   ", "..../.../..."},      {"25//2023", "2023//25"},       {"1/2/3/4", "3/2/1"},
         {"25-12-2023", "2023/12/25"}, {" 01/02/2003 ", "2003/02/01"},
     };
     for (auto [in, out] : cases)

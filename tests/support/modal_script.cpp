@@ -30,9 +30,8 @@ void drive(QWidget* window)
     QPointer<QWidget> guard(window);
     if (expected.isEmpty() || expected.first().name != name) {
         ADD_FAILURE() << "unexpected modal window \"" << name.toStdString() << "\""
-                      << (expected.isEmpty()
-                              ? std::string(" (none expected)")
-                              : " (expected \"" + expected.first().name.toStdString() + "\")");
+                      << (expected.isEmpty() ? std::string(" (none expected)")
+                                             : " (expected \"" + expected.first().name.toStdString() + "\")");
         window->hide();
         return;
     }
@@ -40,8 +39,7 @@ void drive(QWidget* window)
     if (driver)
         driver(window);
     if (guard && guard->isVisible()) {
-        ADD_FAILURE() << "modal window \"" << name.toStdString()
-                      << "\" still open after its driver";
+        ADD_FAILURE() << "modal window \"" << name.toStdString() << "\" still open after its driver";
         guard->hide();
     }
 }

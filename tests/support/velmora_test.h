@@ -41,8 +41,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString folder() const;                       // the program folder
-    QString path(const QString& name) const;      // a file in it
+    QString folder() const;                   // the program folder
+    QString path(const QString& name) const;  // a file in it
     void writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
 

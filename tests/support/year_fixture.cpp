@@ -29,7 +29,8 @@ void YearTest::SetUp()
     e.annee_ouverte = 1;
     e.fichier_annee = yearFile();
     platform::Database control = e.espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
-    ASSERT_TRUE(control.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, 0)"), {year()}).ok());
+    ASSERT_TRUE(
+        control.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, 0)"), {year()}).ok());
     ASSERT_TRUE(control.close().ok());
 }
 
@@ -88,14 +89,17 @@ qint32 YearTest::addPupil(qint32 classe, const QString& nom, const QString& pren
 {
     const qint64 insc = scalar(QStringLiteral("SELECT coalesce(max(insc), 0) + 1 FROM EFFECTIF")).toLongLong();
     const platform::Status s = db().execute(
-        QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, entree, sortie) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, '15/09/2023', ?)"),
+        QStringLiteral(
+            "INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, entree, sortie) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, '15/09/2023', ?)"),
         {classe, insc, insc, nom, prenom, nom, prenom, sortie});
     EXPECT_TRUE(s.ok()) << s.description().toStdString();
     const qint32 num = scalar(QStringLiteral("SELECT max(Num) FROM EFFECTIF")).toInt();
-    EXPECT_TRUE(db().execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {num, classe}).ok());
+    EXPECT_TRUE(
+        db().execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {num, classe}).ok());
     if (sortie == QStringLiteral("-")) {
-        EXPECT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = Nombre + 1 WHERE Num = ?"), {classe}).ok());
+        EXPECT_TRUE(
+            db().execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = Nombre + 1 WHERE Num = ?"), {classe}).ok());
     }
     return num;
 }

@@ -49,8 +49,7 @@ protected:
                 return;
             }
             QList<QAbstractButton*> buttons = box->buttons();
-            std::sort(buttons.begin(), buttons.end(),
-                      [](auto* a, auto* b) { return a->x() < b->x(); });
+            std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
             for (auto* b : buttons)
                 seen.buttons.append(b->text());
             if (box->defaultButton())
@@ -80,21 +79,26 @@ struct BoxCase {
 
 TEST_F(DesktopBoxTest, ButtonsIconDefaultAndEscapeOfEveryStyle)
 {
-    const QString oui = QStringLiteral("Oui"), non = QStringLiteral("Non"),
-                  ok = QStringLiteral("OK"), annuler = QStringLiteral("Annuler"),
-                  reessayer = QStringLiteral("Réessayer");
+    const QString oui = QStringLiteral("Oui"), non = QStringLiteral("Non"), ok = QStringLiteral("OK"),
+                  annuler = QStringLiteral("Annuler"), reessayer = QStringLiteral("Réessayer");
     const BoxCase cases[] = {
         {mb::OKOnly | mb::Information, {ok}, ok, QMessageBox::Information, mb::OK, mb::OK},
         {mb::OKCancel | mb::Critical, {ok, annuler}, ok, QMessageBox::Critical, mb::OK, mb::Cancel},
         {mb::AbortRetryIgnore | mb::Exclamation | mb::DefaultButton2,
-         {QStringLiteral("Abandonner"), reessayer, QStringLiteral("Ignorer")}, reessayer,
-         QMessageBox::Warning, mb::Retry, 0},
-        {mb::YesNoCancel | mb::Question | mb::DefaultButton3, {oui, non, annuler}, annuler,
-         QMessageBox::Question, mb::Cancel, mb::Cancel},
+         {QStringLiteral("Abandonner"), reessayer, QStringLiteral("Ignorer")},
+         reessayer,
+         QMessageBox::Warning,
+         mb::Retry,
+         0},
+        {mb::YesNoCancel | mb::Question | mb::DefaultButton3,
+         {oui, non, annuler},
+         annuler,
+         QMessageBox::Question,
+         mb::Cancel,
+         mb::Cancel},
         {mb::YesNo | mb::DefaultButton2, {oui, non}, non, QMessageBox::NoIcon, mb::No, mb::No},
         {mb::YesNo | mb::Question, {oui, non}, oui, QMessageBox::Question, mb::Yes, mb::No},
-        {mb::RetryCancel, {reessayer, annuler}, reessayer, QMessageBox::NoIcon, mb::Retry,
-         mb::Cancel},
+        {mb::RetryCancel, {reessayer, annuler}, reessayer, QMessageBox::NoIcon, mb::Retry, mb::Cancel},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.style);

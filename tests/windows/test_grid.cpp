@@ -22,10 +22,7 @@ protected:
         grid.show();
     }
 
-    QPoint cellCentre(int row, int col) const
-    {
-        return grid.visualRect(grid.model()->index(row, col)).center();
-    }
+    QPoint cellCentre(int row, int col) const { return grid.visualRect(grid.model()->index(row, col)).center(); }
 
     Grid grid{QStringLiteral("Grid1")};
 };

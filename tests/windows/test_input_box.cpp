@@ -76,7 +76,7 @@ TEST_F(InputBoxTest, KindsOfBoxFilterWhatIsTyped)
         {"first", "ab", "Ab"},
         {"first", "  ab", "  Ab"},  // blanks do not count
         {"date", "25122023", "25/12/2023"},
-        {"date", "4", ""},  // no day starts with 4
+        {"date", "4", ""},       // no day starts with 4
         {"date", "193", "19/"},  // no month starts with 3
     };
     for (const Typing& c : cases) {
@@ -203,7 +203,7 @@ TEST_F(InputBoxTest, ChangeHookRewritesTextAndCaretOnEveryChange)
     });
     QTest::keyClicks(boxes[0], QStringLiteral("ab"));
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("BA"));  // the caret went back to 0 each time
-    boxes[0]->setText(QStringLiteral("cd"));  // a change made by the program too
+    boxes[0]->setText(QStringLiteral("cd"));            // a change made by the program too
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("CD"));
     EXPECT_EQ(calls, 3);
 }

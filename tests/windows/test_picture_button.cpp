@@ -22,7 +22,8 @@ protected:
         for (int i = 0; i < 2; ++i) {
             buttons[i] = new PictureButton(QStringLiteral("Image1_%1").arg(i), panel);
             buttons[i]->setGeometry(10 + 100 * i, 10, 40, 40);
-            buttons[i]->addCaption(QStringLiteral("Label1_%1").arg(i), QStringLiteral("Bouton"))
+            buttons[i]
+                ->addCaption(QStringLiteral("Label1_%1").arg(i), QStringLiteral("Bouton"))
                 ->setGeometry(10 + 100 * i, 60, 60, 20);
         }
         group = new HoverGroup(&form);
@@ -34,8 +35,7 @@ protected:
 
     static void moveOver(QWidget* w, QPoint pos = QPoint(2, 2))
     {
-        QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &move);
     }
 

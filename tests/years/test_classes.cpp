@@ -80,13 +80,13 @@ TEST_F(Classes, ANewClassIsStoredWithTheYearsCountInTheControlDatabase)
                      {n.value()})
                   .toString(),
               QStringLiteral("l'AP 2|l'AP 2|قسم التحضيري|0|1|2"));
-    const platform::Result<qint32> longue = cree_classe(2, QStringLiteral("1 AM 1234567"),
-                                                        QStringLiteral("Première année moyenne, groupe B"), 1);
+    const platform::Result<qint32> longue =
+        cree_classe(2, QStringLiteral("1 AM 1234567"), QStringLiteral("Première année moyenne, groupe B"), 1);
     ASSERT_TRUE(longue.ok());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT denom || '|' || long_denom FROM DIVISIONS WHERE Num = ?"),
-                     {longue.value()})
-                  .toString(),
-              QStringLiteral("1 AM 1234|%1").arg(QStringLiteral("Première année moyenne, groupe B").left(25)));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT denom || '|' || long_denom FROM DIVISIONS WHERE Num = ?"), {longue.value()})
+            .toString(),
+        QStringLiteral("1 AM 1234|%1").arg(QStringLiteral("Première année moyenne, groupe B").left(25)));
     // The shared recordset that other windows walk sees the new classes.
     EXPECT_EQ(etat().tab_divisions.recordCount(), 3);
 
@@ -140,7 +140,8 @@ TEST_F(Classes, AClassIsDeletedOnlyWhenNoPupilIsOnItsRoll)
     addPupil(unsure, QStringLiteral("HIDDEN"));
     ASSERT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = 0 WHERE Num = ?"), {unsure}).ok());
     ASSERT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = 2 WHERE Num = ?"), {stale}).ok());
-    const qint32 gone = addPupil(left, QStringLiteral("GONE"), QStringLiteral("Ali"), QStringLiteral("10/01/2024"));
+    const qint32 gone =
+        addPupil(left, QStringLiteral("GONE"), QStringLiteral("Ali"), QStringLiteral("10/01/2024"));
     open();
     ASSERT_EQ(etat().nombre_classes, 4);
 

@@ -55,10 +55,11 @@ protected:
     QStringList classes(const QString& fichier, int cycle)
     {
         Database d = platform::openDatabaseFile(fichier, true).value();
-        platform::Recordset r = d.openQuery(QStringLiteral("SELECT denom, ordre, niveau FROM DIVISIONS WHERE Cycle = ? "
-                                                           "ORDER BY ordre, Num"),
-                                            {cycle})
-                                    .value();
+        platform::Recordset r =
+            d.openQuery(QStringLiteral("SELECT denom, ordre, niveau FROM DIVISIONS WHERE Cycle = ? "
+                                       "ORDER BY ordre, Num"),
+                        {cycle})
+                .value();
         QStringList v;
         for (; !r.eof(); r.moveNext())
             v.append(r.value(0).toString() + QLatin1Char('|') + r.value(1).toString() + QLatin1Char('|') +
@@ -71,7 +72,8 @@ protected:
     void expectNothingMade()
     {
         EXPECT_FALSE(QFile::exists(yearFile()));
-        const QStringList restes = QDir(folder()).entryList({QStringLiteral("F2023*")}, QDir::Files | QDir::Hidden);
+        const QStringList restes =
+            QDir(folder()).entryList({QStringLiteral("F2023*")}, QDir::Files | QDir::Hidden);
         EXPECT_TRUE(restes.isEmpty()) << restes.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(ini().empty());
         EXPECT_TRUE(etat().fichier_annee.isEmpty());
@@ -200,27 +202,36 @@ TEST_F(FirstInit, AFailureAnywhereLeavesNoYearAndAnEmptyIni)
         std::function<void()> prepare;
         platform::FaultInjector panne;
     } cas[] = {
-        {"copy of the template", "Permission refusée", {}, [&](FileOp op, const QString&) -> std::optional<platform::Error> {
-             if (op == FileOp::Copy) return refus;
+        {"copy of the template",
+         "Permission refusée",
+         {},
+         [&](FileOp op, const QString&) -> std::optional<platform::Error> {
+             if (op == FileOp::Copy)
+                 return refus;
              return std::nullopt;
          }},
-        {"file put in its place", "Permission refusée", {}, [&](FileOp op, const QString& p) -> std::optional<platform::Error> {
-             if (op == FileOp::Rename && p == cible) return refus;
+        {"file put in its place",
+         "Permission refusée",
+         {},
+         [&](FileOp op, const QString& p) -> std::optional<platform::Error> {
+             if (op == FileOp::Rename && p == cible)
+                 return refus;
              return std::nullopt;
          }},
         // The template's trigger comes with the copy: the third class fails.
-        {"classes", "disque plein",
+        {"classes",
+         "disque plein",
          [this] {
              Database c = platform::openDatabaseFile(path(QStringLiteral("Velmora_0.mdb")), false).value();
-             ASSERT_TRUE(c.executeScript(QStringLiteral(
-                                             "CREATE TRIGGER panne BEFORE INSERT ON DIVISIONS "
-                                             "WHEN (SELECT count(*) FROM DIVISIONS) >= 2 "
-                                             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;"))
+             ASSERT_TRUE(c.executeScript(QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON DIVISIONS "
+                                                        "WHEN (SELECT count(*) FROM DIVISIONS) >= 2 "
+                                                        "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;"))
                              .ok());
              ASSERT_TRUE(c.close().ok());
          },
          {}},
-        {"INI row", "disque plein",
+        {"INI row",
+         "disque plein",
          [this] {
              Database c = platform::openDatabaseFile(path(QStringLiteral("Velmora_0.mdb")), false).value();
              ASSERT_TRUE(c.executeScript(QStringLiteral("DROP TRIGGER IF EXISTS panne; "

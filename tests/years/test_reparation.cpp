@@ -30,7 +30,8 @@ protected:
     // Overwrites the first page of a table with garbage.
     void spoilTable(const QString& table)
     {
-        const int root = scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
+        const int root =
+            scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
         const int pageSize = scalar(QStringLiteral("PRAGMA page_size")).toInt();
         closeDb();
         QFile f(yearFile());
@@ -66,7 +67,8 @@ TEST_F(Repair, ADamagedTableIsSalvagedAndTheRestKept)
     EXPECT_EQ(platform::integrityCheck(yearFile()).value(), QStringLiteral("ok"));
     EXPECT_EQ(count(QStringLiteral("DIVISIONS")), 2);
     EXPECT_EQ(count(QStringLiteral("EFFECTIF")), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT nom FROM EFFECTIF WHERE Num = 1")).toString(), QStringLiteral("BENALI"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nom FROM EFFECTIF WHERE Num = 1")).toString(),
+              QStringLiteral("BENALI"));
     EXPECT_EQ(db().nextKey(QStringLiteral("EFFECTIF")).value(), 4);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("prov.mdb"))));
 }

@@ -55,7 +55,8 @@ void tape(QWidget* w, const QString& nom, const QString& valeur)
 
 void clique(QWidget* w, int i)
 {
-    QTest::mouseClick(w->findChild<PictureButton*>(QStringLiteral("Image4_") + QString::number(i)), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<PictureButton*>(QStringLiteral("Image4_") + QString::number(i)),
+                      Qt::LeftButton);
 }
 
 void ferme(QWidget* w)
@@ -279,11 +280,12 @@ TEST_F(FInitWindow, AFailedCreationIsSaidAndTheWindowStaysForAnotherTry)
     ouvre([this](QWidget* w) {
         tape(w, QStringLiteral("TextP_1"), QStringLiteral("2"));
         {
-            platform::ScopedFaultInjector panne([](platform::FileOp op, const QString&) -> std::optional<platform::Error> {
-                if (op == platform::FileOp::Copy)
-                    return platform::makeError(platform::err::PermissionDenied);
-                return std::nullopt;
-            });
+            platform::ScopedFaultInjector panne(
+                [](platform::FileOp op, const QString&) -> std::optional<platform::Error> {
+                    if (op == platform::FileOp::Copy)
+                        return platform::makeError(platform::err::PermissionDenied);
+                    return std::nullopt;
+                });
             clique(w, 0);
         }
         EXPECT_TRUE(w->isVisible());
@@ -303,9 +305,7 @@ TEST_F(FInitWindow, AFailedCreationIsSaidAndTheWindowStaysForAnotherTry)
 TEST_F(FInitWindow, AFirstStartGoesOnWithTheYearItMade)
 {
     int actualisations = 0;
-    const auto demarre = [&] {
-        Form_Load(FenetreDemarrage{[](bool) {}, {}, [&] { ++actualisations; }});
-    };
+    const auto demarre = [&] { Form_Load(FenetreDemarrage{[](bool) {}, {}, [&] { ++actualisations; }}); };
     ModalScript::expect(QStringLiteral("F_Init"), [](QWidget* w) {
         // The first start is in Arabic; this window has French captions only.
         EXPECT_EQ(etat().langue, 1);

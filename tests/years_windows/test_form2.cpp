@@ -172,7 +172,9 @@ protected:
     {
         const qint32 n = addClass(denom, cycle, ordre);
         if (!section.isEmpty()) {
-            EXPECT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET long_denom = ? WHERE Num = ?"), {section, n}).ok());
+            EXPECT_TRUE(
+                db().execute(QStringLiteral("UPDATE DIVISIONS SET long_denom = ? WHERE Num = ?"), {section, n})
+                    .ok());
         }
         return n;
     }
@@ -235,9 +237,9 @@ TEST_F(Form2Window, ShowsEachCycleWithItsBoysGirlsAndTotals)
                                                QStringLiteral("5 Année Primaire "), QStringLiteral(" 1"),
                                                QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("12")}));
         // No long name: the Arabic short name stands in; no pupil: empty counts.
-        EXPECT_EQ(ligne(w, 1, 1), (QStringList{QStringLiteral("2"), QStringLiteral(" Presco1"),
-                                               QString::fromUtf8("تحضيري1 "), QStringLiteral(" 1"), QString(),
-                                               QString(), QString()}));
+        EXPECT_EQ(ligne(w, 1, 1),
+                  (QStringList{QStringLiteral("2"), QStringLiteral(" Presco1"), QString::fromUtf8("تحضيري1 "),
+                               QStringLiteral(" 1"), QString(), QString(), QString()}));
         EXPECT_EQ(comptes(w, 1), (QStringList{QStringLiteral(" 12"), QStringLiteral(" 5"), QStringLiteral(" 7")}));
         EXPECT_EQ(comptes(w, 2), (QStringList{QStringLiteral(" 20"), QString(), QStringLiteral(" 20")}));
         EXPECT_EQ(comptes(w, 3), (QStringList{QStringLiteral(" 0"), QString(), QString()}));
@@ -331,17 +333,18 @@ TEST_F(Form2Window, ANewClassIsStoredThenShownAtTheEndOfItsCycle)
         EXPECT_TRUE(grille(w, 1)->isEnabled());
         ASSERT_EQ(grille(w, 1)->rows(), 5);
         EXPECT_EQ(ligne(w, 1, 4), (QStringList{QStringLiteral(" 5"), QStringLiteral(" l'AP 5 bi"),
-                                               QString::fromUtf8("القسم الخامس "), QString(), QString(),
-                                               QString(), QStringLiteral("0")}));
+                                               QString::fromUtf8("القسم الخامس "), QString(), QString(), QString(),
+                                               QStringLiteral("0")}));
         EXPECT_EQ(ligneSurlignee(w, 1), 4);
         EXPECT_EQ(courante(w), scalar(QStringLiteral("SELECT max(Num) FROM DIVISIONS")).toInt());
         clique(w, "Image3_3");
     });
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT denom || '|' || a_denom || '|' || long_denom || '|' || Cycle || '|' || "
-                                    "ordre || '|' || Nombre FROM DIVISIONS ORDER BY Num DESC"))
-                  .toString(),
-              QString::fromUtf8("l'AP 5 bi|l'AP 5 bi|القسم الخامس|1|5|0"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT denom || '|' || a_denom || '|' || long_denom || '|' || Cycle || '|' || "
+                              "ordre || '|' || Nombre FROM DIVISIONS ORDER BY Num DESC"))
+            .toString(),
+        QString::fromUtf8("l'AP 5 bi|l'AP 5 bi|القسم الخامس|1|5|0"));
     EXPECT_EQ(iniClasses(), 5);
     EXPECT_EQ(etat().nombre_classes, 5);
     EXPECT_EQ(refreshed, 1);
@@ -556,7 +559,8 @@ TEST_F(Form2Window, MovesAreShownAtOnceAndStoredOnQuitter)
     (void)s;
 
     show([&](QWidget* w) {
-        EXPECT_EQ(colonne(w, 2, 1), (QStringList{QStringLiteral(" B"), QStringLiteral(" A"), QStringLiteral(" C")}));
+        EXPECT_EQ(colonne(w, 2, 1),
+                  (QStringList{QStringLiteral(" B"), QStringLiteral(" A"), QStringLiteral(" C")}));
         clique(w, "Image3_3");
     });
 }
@@ -575,7 +579,8 @@ TEST_F(Form2Window, ADeletionReloadsTheStoredOrderAndQuitterRenumbersIt)
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
         clique(w, "Image3_2");
-        EXPECT_EQ(colonne(w, 1, 1), (QStringList{QStringLiteral(" A"), QStringLiteral(" B"), QStringLiteral(" C")}));
+        EXPECT_EQ(colonne(w, 1, 1),
+                  (QStringList{QStringLiteral(" A"), QStringLiteral(" B"), QStringLiteral(" C")}));
         EXPECT_EQ(stored(1), QStringLiteral("A:1 B:2 C:3"));  // the deletion did not save the move
         clique(w, "Image3_3");
     });

@@ -14,8 +14,7 @@ namespace {
 
 // Contact lines of our own: no real person or address.
 const char* const lignes[] = {
-    "Équipe Velmora",          "12, rue des Écoles",
-    "Tél. : 00 00 00 00 00",   "(Heures de bureau S.V.P.)",
+    "Équipe Velmora",          "12, rue des Écoles", "Tél. : 00 00 00 00 00", "(Heures de bureau S.V.P.)",
     "contact@velmora.example", "A L G E R",
 };
 
@@ -23,8 +22,7 @@ const char* const lignes[] = {
 
 Apropos::Apropos(QWidget* parent) : platform::Form(QStringLiteral("Apropos"), parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(platform::twipsSize(3585, 2490));
     setWindowTitle(QStringLiteral("  Réalisé par ..."));
     QPixmap vide(1, 1);
@@ -36,8 +34,7 @@ Apropos::Apropos(QWidget* parent) : platform::Form(QStringLiteral("Apropos"), pa
     setPalette(blanc);
 
     new FormeCadre(QStringLiteral("Shape1_0"), FormeCadre::RectangleArrondi, this);
-    findChild<FormeCadre*>(QStringLiteral("Shape1_0"))
-        ->setGeometry(twipsRect(120, 120, 3585 - 240, 2490 - 240));
+    findChild<FormeCadre*>(QStringLiteral("Shape1_0"))->setGeometry(twipsRect(120, 120, 3585 - 240, 2490 - 240));
 
     for (int i = 0; i < 6; ++i) {
         auto* l = new QLabel(QString::fromUtf8(lignes[i]), this);

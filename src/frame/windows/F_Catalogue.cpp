@@ -21,10 +21,8 @@ struct Page {
 
 const Page page1 = {
     {"Bulletins  -  كشوف النقاط", "Emplois du temps  -  استعمال الزمن", "Bibliothèque  -  المكتبة",
-     "Absences  -  الغيابات", "Examens  -  الامتحانات", "Laboratoire  -  المخبر",
-     "Remarques  -  ملاحظات"},
-    {"cat_calcul", "cat_calendrier", "cat_repertoire", "cat_tableur", "cat_tableau",
-     "cat_sciences"},
+     "Absences  -  الغيابات", "Examens  -  الامتحانات", "Laboratoire  -  المخبر", "Remarques  -  ملاحظات"},
+    {"cat_calcul", "cat_calendrier", "cat_repertoire", "cat_tableur", "cat_tableau", "cat_sciences"},
 };
 
 const Page page2 = {
@@ -156,8 +154,7 @@ const char* const page2Francais[35] = {
 };
 
 // The panels in two columns of three: left 0, 3, 5 and right 1, 4, 2 from the top.
-const QPoint placesPanneaux[6] = {{120, 780},  {5460, 780},  {5460, 4920},
-                                  {120, 2850}, {5460, 2850}, {120, 4920}};
+const QPoint placesPanneaux[6] = {{120, 780}, {5460, 780}, {5460, 4920}, {120, 2850}, {5460, 2850}, {120, 4920}};
 // The first line of each panel and the way its numbers run down the panel.
 const int premiereLigne[6] = {0, 9, 14, 19, 20, 25};
 const int sensLignes[6] = {1, -1, -1, -1, 1, 1};
@@ -178,8 +175,7 @@ void texte_colore(QLabel* l, const QColor& texte, const QColor& fond)
 
 F_Catalogue::F_Catalogue(QWidget* parent) : platform::Form(QStringLiteral("F_Catalogue"), parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(platform::twipsSize(10800, 9300));
     setMouseTracking(true);
     installEventFilter(this);
@@ -206,8 +202,8 @@ F_Catalogue::F_Catalogue(QWidget* parent) : platform::Form(QStringLiteral("F_Cat
     };
     for (int i = 0; i < 3; ++i) {
         Image1[i] = new ImageCadre(QStringLiteral("Image1_%1").arg(i), this);
-        Image1[i]->setGeometry(twipsRect(boutons[i].r.x(), boutons[i].r.y(), boutons[i].r.width(),
-                                         boutons[i].r.height()));
+        Image1[i]->setGeometry(
+            twipsRect(boutons[i].r.x(), boutons[i].r.y(), boutons[i].r.width(), boutons[i].r.height()));
         Image1[i]->setSource(QString::fromUtf8(boutons[i].image));
         Image1[i]->setToolTip(QString::fromUtf8(boutons[i].bulle));
         Image1[i]->setCursor(Qt::PointingHandCursor);
@@ -237,8 +233,8 @@ F_Catalogue::F_Catalogue(QWidget* parent) : platform::Form(QStringLiteral("F_Cat
     }
     for (int p = 0; p < 6; ++p) {
         QGroupBox* panneau = SSPanel1[p];
-        panneau->setGeometry(twipsRect(placesPanneaux[p].x(), placesPanneaux[p].y(), largeurPanneau,
-                                       hauteurPanneau));
+        panneau->setGeometry(
+            twipsRect(placesPanneaux[p].x(), placesPanneaux[p].y(), largeurPanneau, hauteurPanneau));
         Image2[p] = new ImageCadre(QStringLiteral("Image2_%1").arg(p), panneau);
         Image2[p]->setGeometry(twipsRect(120, 360, 600, 600));
         Image2[p]->installEventFilter(this);
@@ -258,10 +254,10 @@ F_Catalogue::F_Catalogue(QWidget* parent) : platform::Form(QStringLiteral("F_Cat
         ligne->setGeometry(twipsRect(120, 330 + 300 * k, 7560, 300));
         Label1[30 + k] = ligne;
     }
-    for (QLabel* ligne : Label1) texte_colore(ligne, QColor(192, 0, 0), QColor(255, 255, 192));
+    for (QLabel* ligne : Label1)
+        texte_colore(ligne, QColor(192, 0, 0), QColor(255, 255, 192));
 
-    auto* cadre =
-        new FormeCadre(QStringLiteral("Shape1"), FormeCadre::Rectangle, this, QColor(255, 0, 0), 3);
+    auto* cadre = new FormeCadre(QStringLiteral("Shape1"), FormeCadre::Rectangle, this, QColor(255, 0, 0), 3);
     cadre->setGeometry(twipsRect(8040, 7020, 2640, 2160));
     cadre->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     cadre->setAutoFillBackground(true);
@@ -288,8 +284,7 @@ void F_Catalogue::lignes(const char* const (&textes)[35])
 {
     for (int n = 0; n < 35; ++n) {
         Label1[n]->setText(QString::fromUtf8(textes[n]));
-        ajuste_police(Label1[n],
-                      police(QStringLiteral("Arial"), Label1[n]->property("points").toDouble()));
+        ajuste_police(Label1[n], police(QStringLiteral("Arial"), Label1[n]->property("points").toDouble()));
     }
 }
 
@@ -297,16 +292,17 @@ void F_Catalogue::alignement(bool aDroite, double points)
 {
     for (QLabel* ligne : Label1) {
         // Absolute: Qt would otherwise mirror the alignment of a right-to-left text.
-        ligne->setAlignment((aDroite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
-                            Qt::AlignVCenter);
+        ligne->setAlignment((aDroite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
         ligne->setProperty("points", points);
     }
 }
 
 void F_Catalogue::affiche_page_1()
 {
-    for (int p = 0; p < 7; ++p) SSPanel1[p]->setTitle(QString::fromUtf8(page1.titres[p]));
-    for (int i = 0; i < 6; ++i) Image2[i]->setSource(Image2_cache[i + 30]->source());
+    for (int p = 0; p < 7; ++p)
+        SSPanel1[p]->setTitle(QString::fromUtf8(page1.titres[p]));
+    for (int i = 0; i < 6; ++i)
+        Image2[i]->setSource(Image2_cache[i + 30]->source());
     if (etat().langue == -1) {
         alignement(false, 10);
         Label2_1->setText(QStringLiteral("Les logiciels de scolarité"));
@@ -323,8 +319,10 @@ void F_Catalogue::affiche_page_2()
 {
     Label2_1->setText(QStringLiteral("Domaines divers"));
     ajuste_police(Label2_1, police(QStringLiteral("Arabic Transparent"), 15.75, true));
-    for (int p = 0; p < 7; ++p) SSPanel1[p]->setTitle(QString::fromUtf8(page2.titres[p]));
-    for (int i = 0; i < 6; ++i) Image2[i]->setSource(Image2_cache[i + 40]->source());
+    for (int p = 0; p < 7; ++p)
+        SSPanel1[p]->setTitle(QString::fromUtf8(page2.titres[p]));
+    for (int i = 0; i < 6; ++i)
+        Image2[i]->setSource(Image2_cache[i + 40]->source());
     lignes(page2Francais);
 }
 
@@ -366,10 +364,12 @@ bool F_Catalogue::eventFilter(QObject* watched, QEvent* event)
             }
         }
         if (watched == this)
-            for (ImageCadre* bouton : Image1) bouton->setBordure(false);
+            for (ImageCadre* bouton : Image1)
+                bouton->setBordure(false);
         for (QGroupBox* panneau : SSPanel1) {
             if (watched == panneau) {
-                for (ImageCadre* image : Image2) image->setBordure(false);
+                for (ImageCadre* image : Image2)
+                    image->setBordure(false);
                 return true;
             }
         }

@@ -18,57 +18,49 @@ QString presentation(int ligne)
     const QString regle(58, QLatin1Char('-'));
     const QString aDroite(58, QLatin1Char(' '));
     switch (ligne) {
-        case 0:
-        case 19:
-            return regle;
-        case 1:
-            return QStringLiteral(
-                "    'Velmora' est un logiciel de gestion conçu pour le suivi en temps réel "
-                "du paiement");
-        case 2:
-            return QStringLiteral("des frais de scolarité.");
-        case 3:
-            return QStringLiteral(" ");
-        case 4:
-            return QStringLiteral(
-                "  Il répond à un souci d'efficacité dans la mesure où il permet la mise en");
-        case 5:
-            return QStringLiteral(
-                "place  progressive d'une base de  données des élèves au fur et à mesure");
-        case 6:
-            return QStringLiteral("des inscriptions avec un suivi instantané des règlements.");
-        case 7:
-            return QStringLiteral("    ");
-        case 8:
-            return QStringLiteral(
-                "  D'une utilisation simple et intuitive, il devient très vite un outil précieux");
-        case 9:
-            return QStringLiteral(
-                "dont  l'efficacité augmente  au fur et à mesure de son utilisation grâce à");
-        case 10:
-            return QStringLiteral(
-                "la possibilité de récapitulation des recouvrements par classe et par élève.");
-        case 11:
-            return QStringLiteral("   ");
-        case 12:
-            return QStringLiteral(
-                "   Parmi les fonctions qui complètent utilement le programme, citons :");
-        case 13:
-            return QStringLiteral(
-                "la Recherche rapide, l'Import des élèves de WKORIM, le Verrouillage");
-        case 14:
-            return QStringLiteral(
-                "(installation / modification de mots de  passe), Archivage et Importation");
-        case 15:
-            return QStringLiteral("(archivage de sécurité de la base de données).");
-        case 16:
-            return QString();
-        case 17:
-            return aDroite + QStringLiteral("Mars 2019");
-        case 18:
-            return aDroite + QStringLiteral("L'équipe Velmora");
-        default:
-            return QString();
+    case 0:
+    case 19:
+        return regle;
+    case 1:
+        return QStringLiteral(
+            "    'Velmora' est un logiciel de gestion conçu pour le suivi en temps réel "
+            "du paiement");
+    case 2:
+        return QStringLiteral("des frais de scolarité.");
+    case 3:
+        return QStringLiteral(" ");
+    case 4:
+        return QStringLiteral("  Il répond à un souci d'efficacité dans la mesure où il permet la mise en");
+    case 5:
+        return QStringLiteral("place  progressive d'une base de  données des élèves au fur et à mesure");
+    case 6:
+        return QStringLiteral("des inscriptions avec un suivi instantané des règlements.");
+    case 7:
+        return QStringLiteral("    ");
+    case 8:
+        return QStringLiteral("  D'une utilisation simple et intuitive, il devient très vite un outil précieux");
+    case 9:
+        return QStringLiteral("dont  l'efficacité augmente  au fur et à mesure de son utilisation grâce à");
+    case 10:
+        return QStringLiteral("la possibilité de récapitulation des recouvrements par classe et par élève.");
+    case 11:
+        return QStringLiteral("   ");
+    case 12:
+        return QStringLiteral("   Parmi les fonctions qui complètent utilement le programme, citons :");
+    case 13:
+        return QStringLiteral("la Recherche rapide, l'Import des élèves de WKORIM, le Verrouillage");
+    case 14:
+        return QStringLiteral("(installation / modification de mots de  passe), Archivage et Importation");
+    case 15:
+        return QStringLiteral("(archivage de sécurité de la base de données).");
+    case 16:
+        return QString();
+    case 17:
+        return aDroite + QStringLiteral("Mars 2019");
+    case 18:
+        return aDroite + QStringLiteral("L'équipe Velmora");
+    default:
+        return QString();
     }
 }
 
@@ -124,7 +116,8 @@ F_HLP::F_HLP(QWidget* parent) : platform::Form(QStringLiteral("F_HLP"), parent)
     Grid1->setColWidth(2, 70);
     Grid1->setColAlignment(1, platform::Grid::Left);
     Grid1->setRows(20);
-    for (int ligne = 0; ligne < 20; ++ligne) Grid1->setText(ligne, 1, presentation(ligne));
+    for (int ligne = 0; ligne < 20; ++ligne)
+        Grid1->setText(ligne, 1, presentation(ligne));
 
     Image1_2 = new ImageCadre(QStringLiteral("Image1_2"), this);
     Image1_2->setGeometry(twipsRect(9735, 120, 495, 495));

@@ -101,9 +101,8 @@ void Form_R::choisit(int index)
     SSOption1[index]->setChecked(true);
     const QString suite =
         etat().langue == 1 ? SSOption1[index]->text().trimmed() : Label1[index]->text().trimmed();
-    Label2_0->setText((etat().langue == 1
-                           ? QStringLiteral(" مـديـريـة الـتربـية لـولايـة الـجـزائـر ")
-                           : QStringLiteral(" Direction de l'éducation d'Alger ")) +
+    Label2_0->setText((etat().langue == 1 ? QStringLiteral(" مـديـريـة الـتربـية لـولايـة الـجـزائـر ")
+                                          : QStringLiteral(" Direction de l'éducation d'Alger ")) +
                       suite);
     ajuste_police(Label2_0, police(QStringLiteral("MS Sans Serif"), 9.75, true));
 }
@@ -134,7 +133,8 @@ bool Form_R::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove) {
         if (watched == SSPanel1) {
-            for (int i = 0; i < 3; ++i) colore(i, Qt::black);
+            for (int i = 0; i < 3; ++i)
+                colore(i, Qt::black);
             Image1->setBordure(false);
         } else if (watched == Image1) {
             Image1->setBordure(true);

@@ -36,7 +36,7 @@ New_MPS::New_MPS(QWidget* parent) : platform::Form(QStringLiteral("New_MPS"), pa
 
     // One tab a level: its boxes, its labels (current, new, confirmation) and
     // its save and close buttons, as numbered on the old form.
-    const auto construit = [this](int niveau, std::array<InputBox*, 4>& boites, const int (&etiquettes)[3],
+    const auto construit = [this](int niveau, std::array<InputBox*, 4>& boites, const int(&etiquettes)[3],
                                   int sauve, int ferme) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("Niveau") + QString::number(niveau));
@@ -58,7 +58,8 @@ New_MPS::New_MPS(QWidget* parent) : platform::Form(QStringLiteral("New_MPS"), pa
         platform::chainBoxes({boites[1], boites[2], boites[3]});
         connect(boites[3], &InputBox::enterPressed, this, [this, niveau] { enregistre(niveau); });
 
-        const auto bouton = [this, page](int index, int gauche, QStyle::StandardPixmap image, const QString& aide) {
+        const auto bouton = [this, page](int index, int gauche, QStyle::StandardPixmap image,
+                                         const QString& aide) {
             auto* b = new PictureButton(QStringLiteral("Image1_") + QString::number(index), page);
             b->setGeometry(twipsRect(gauche, 1860, 600, 600));
             b->setAlignment(Qt::AlignCenter);

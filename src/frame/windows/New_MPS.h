@@ -35,7 +35,7 @@ private:
     QTabWidget* SSTab1 = nullptr;
     std::array<platform::InputBox*, 4> Text1{};  // 1 to 3: current, new, confirmation
     std::array<platform::InputBox*, 4> Text2{};
-    std::array<QLabel*, 7> Label1{};                // 1 to 6
+    std::array<QLabel*, 7> Label1{};                   // 1 to 6
     std::array<platform::PictureButton*, 6> Image1{};  // 2 to 5
     platform::HoverGroup* survol_ = nullptr;
 };

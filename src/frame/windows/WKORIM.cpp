@@ -91,41 +91,20 @@ struct PlaceIcone {
 };
 
 const PlaceIcone placesIcones[] = {
-    {{10800, 4560, 855, 855},
-     {10680, 4440, 1095, 1095},
-     {10560, 6000, 1455, 375},
-     "recherche",
-     "mnu_r_rap"},
-    {{2160, 480, 495, 375},
-     {2040, 240, 735, 615},
-     {1800, 1200, 1215, 375},
-     "classes",
-     "mnu_classes"},
+    {{10800, 4560, 855, 855}, {10680, 4440, 1095, 1095}, {10560, 6000, 1455, 375}, "recherche", "mnu_r_rap"},
+    {{2160, 480, 495, 375}, {2040, 240, 735, 615}, {1800, 1200, 1215, 375}, "classes", "mnu_classes"},
     {{3840, 480, 375, 375}, {3720, 240, 615, 615}, {3360, 1200, 1455, 375}, "nouveau", "mnu_insc"},
     {{5880, 480, 495, 375}, {5760, 240, 735, 615}, {5640, 1200, 1215, 375}, "dossiers", "mnu_maj"},
     {{10200, 480, 375, 375}, {10080, 360, 615, 615}, {9360, 1200, 2175, 375}, "frais", "mnu_Aides"},
-    {{14040, 480, 585, 465},
-     {13920, 360, 825, 705},
-     {13680, 1200, 1215, 375},
-     "fermer",
-     "mnu_cancel"},
-    {{12120, 480, 495, 495},
-     {12000, 360, 735, 735},
-     {11880, 1200, 975, 375},
-     "caisse",
-     "mnu_recette"},
+    {{14040, 480, 585, 465}, {13920, 360, 825, 705}, {13680, 1200, 1215, 375}, "fermer", "mnu_cancel"},
+    {{12120, 480, 495, 495}, {12000, 360, 735, 735}, {11880, 1200, 975, 375}, "caisse", "mnu_recette"},
     {{8040, 480, 375, 375}, {7920, 360, 615, 615}, {7680, 1200, 975, 375}, "listes", "mnu_list"},
-    {{600, 480, 495, 375},
-     {480, 360, 735, 615},
-     {240, 1200, 1215, 375},
-     "langue",
-     "bascule_langue"},
+    {{600, 480, 495, 375}, {480, 360, 735, 615}, {240, 1200, 1215, 375}, "langue", "bascule_langue"},
 };
 
 // The nine year-bound menus: greyed out while an earlier year is viewed.
-const char* const menusAnneeOuverte[] = {"mnu_passages", "mnu_radiation", "MNU_Reint",
-                                         "m_Imp",        "mnu_v",         "mnu_cloturer",
-                                         "mnu_annule",   "mnu_arch1",     "mnu_arch2"};
+const char* const menusAnneeOuverte[] = {"mnu_passages", "mnu_radiation", "MNU_Reint", "m_Imp",    "mnu_v",
+                                         "mnu_cloturer", "mnu_annule",    "mnu_arch1", "mnu_arch2"};
 
 const QColor rougeFonce(192, 0, 0);
 const QColor jaune(255, 255, 0);
@@ -190,8 +169,7 @@ T* WKORIM::place(T* controle, int gauche, int haut, int largeur, int hauteur)
 
 void WKORIM::construit_controles()
 {
-    Image2_0 =
-        place(new ImageCadre(QStringLiteral("Image2_0"), zone_), 0, 0, largeurForme, hauteurForme);
+    Image2_0 = place(new ImageCadre(QStringLiteral("Image2_0"), zone_), 0, 0, largeurForme, hauteurForme);
     Image2_0->setSource(QStringLiteral("fond"));
 
     const struct {
@@ -206,8 +184,7 @@ void WKORIM::construit_controles()
         {"Shape1_10", {120, 8640, 6375, 2055}, FormeCadre::Rectangle},
     };
     for (const auto& f : formes)
-        place(new FormeCadre(u8(f.nom), f.forme, zone_), f.r.x(), f.r.y(), f.r.width(),
-              f.r.height());
+        place(new FormeCadre(u8(f.nom), f.forme, zone_), f.r.x(), f.r.y(), f.r.width(), f.r.height());
 
     Image2_1 = place(new ImageCadre(QStringLiteral("Image2_1"), zone_), 360, 2040, 5895, 6375);
     Image2_1->setSource(QStringLiteral("ecole"));
@@ -216,23 +193,22 @@ void WKORIM::construit_controles()
 
     for (int i = 0; i < 9; ++i) {
         const PlaceIcone& p = placesIcones[i];
-        icone[i] = place(new ImageCadre(QStringLiteral("icone_%1").arg(i), zone_), p.icone.x(),
-                         p.icone.y(), p.icone.width(), p.icone.height());
+        icone[i] = place(new ImageCadre(QStringLiteral("icone_%1").arg(i), zone_), p.icone.x(), p.icone.y(),
+                         p.icone.width(), p.icone.height());
         icone[i]->setSource(u8(p.image));
         icone[i]->setCursor(Qt::PointingHandCursor);
     }
     for (int i = 0; i < 9; ++i) {
         const PlaceIcone& p = placesIcones[i];
-        Imge[i] = place(new ImageCadre(QStringLiteral("Imge_%1").arg(i), zone_), p.imge.x(),
-                        p.imge.y(), p.imge.width(), p.imge.height());
+        Imge[i] = place(new ImageCadre(QStringLiteral("Imge_%1").arg(i), zone_), p.imge.x(), p.imge.y(),
+                        p.imge.width(), p.imge.height());
         Imge[i]->setSource(u8(p.image));
         Imge[i]->setCursor(Qt::PointingHandCursor);
         Imge[i]->setVisible(i == 6);
     }
     for (int i = 0; i < 9; ++i) {
         const PlaceIcone& p = placesIcones[i];
-        QLabel* l =
-            place(new QLabel(zone_), p.label.x(), p.label.y(), p.label.width(), p.label.height());
+        QLabel* l = place(new QLabel(zone_), p.label.x(), p.label.y(), p.label.width(), p.label.height());
         l->setObjectName(QStringLiteral("Label4_%1").arg(i));
         l->setAlignment(Qt::AlignCenter);
         l->setCursor(Qt::PointingHandCursor);
@@ -269,11 +245,11 @@ void WKORIM::construit_controles()
     ecrit_label(Label3_5, QStringLiteral("Nos autres logiciels"));
     Label3_5->setCursor(Qt::PointingHandCursor);
     // Borders of the design, until the first reset of the highlights.
-    for (QLabel* l : {Label3_0, Label3_3, Label3_5, Label12_0, Label12_1}) bordure(l, true);
+    for (QLabel* l : {Label3_0, Label3_3, Label3_5, Label12_0, Label12_1})
+        bordure(l, true);
 
-    Shape1_11 =
-        place(new FormeCadre(QStringLiteral("Shape1_11"), FormeCadre::RectangleArrondi, zone_),
-              8880, 8520, 4935, 615);
+    Shape1_11 = place(new FormeCadre(QStringLiteral("Shape1_11"), FormeCadre::RectangleArrondi, zone_), 8880, 8520,
+                      4935, 615);
     Shape1_11->hide();
 }
 
@@ -317,7 +293,8 @@ void WKORIM::construit_menus()
         }
         legende(nom, u8(m.fr));
     }
-    for (const char* r : {"R0", "R1", "R2"}) menus_.value(u8(r))->setCheckable(true);
+    for (const char* r : {"R0", "R1", "R2"})
+        menus_.value(u8(r))->setCheckable(true);
     menus_.value(QStringLiteral("mnu_R_Alger"))->setVisible(false);
 }
 
@@ -330,8 +307,7 @@ void WKORIM::legende(const QString& nom, const QString& texte)
         action->setText(texte);
 }
 
-void WKORIM::police_label(QLabel* label, const QString& nom, double points, bool gras,
-                          bool souligne)
+void WKORIM::police_label(QLabel* label, const QString& nom, double points, bool gras, bool souligne)
 {
     label->setProperty("police", nom);
     label->setProperty("points", points);
@@ -342,9 +318,8 @@ void WKORIM::police_label(QLabel* label, const QString& nom, double points, bool
 
 void WKORIM::applique_police(QLabel* label)
 {
-    QFont f =
-        police(label->property("police").toString(),
-               label->property("points").toDouble() * echelle_, label->property("gras").toBool());
+    QFont f = police(label->property("police").toString(), label->property("points").toDouble() * echelle_,
+                     label->property("gras").toBool());
     f.setUnderline(label->property("souligne").toBool());
     ajuste_police(label, f);
 }
@@ -359,22 +334,18 @@ void WKORIM::dispose()
 {
     const QSize forme = platform::twipsSize(largeurForme, hauteurForme);
     const QSize dispo = surface_->size();
-    echelle_ = dispo.isEmpty() ? 1.0
-                               : qMin(double(dispo.width()) / forme.width(),
-                                      double(dispo.height()) / forme.height());
+    echelle_ = dispo.isEmpty()
+                   ? 1.0
+                   : qMin(double(dispo.width()) / forme.width(), double(dispo.height()) / forme.height());
     const QSize taille(qRound(forme.width() * echelle_), qRound(forme.height() * echelle_));
     zone_->setGeometry(
-        QRect(QPoint((dispo.width() - taille.width()) / 2, (dispo.height() - taille.height()) / 2),
-              taille));
-    auto px = [this](int twips) {
-        return qRound(twips / double(platform::twipsPerPixel) * echelle_);
-    };
+        QRect(QPoint((dispo.width() - taille.width()) / 2, (dispo.height() - taille.height()) / 2), taille));
+    auto px = [this](int twips) { return qRound(twips / double(platform::twipsPerPixel) * echelle_); };
     for (const auto& [controle, twips] : std::as_const(places_)) {
         if (!controle)
             continue;
         controle->setGeometry(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
-        if (auto* label = qobject_cast<QLabel*>(controle.data());
-            label && label->property("police").isValid())
+        if (auto* label = qobject_cast<QLabel*>(controle.data()); label && label->property("police").isValid())
             applique_police(label);
     }
 }
@@ -384,12 +355,10 @@ void WKORIM::actualise_fenetre()
     EtatPartage& e = etat();
     const bool arabe = e.langue == 1;
     const int annee = e.annee_courante;
-    ecrit_label(Label12_0,
-                arabe ? platform::Str(annee + 1) + QLatin1Char('/') + platform::Str(annee)
-                      : platform::Str(annee) + QLatin1Char('/') + platform::Str(annee + 1));
-    ecrit_label(Label12_1,
-                platform::Str(e.nombre_classes) +
-                    (arabe ? QStringLiteral("  الأقـسام ") : QStringLiteral("  Divisions")));
+    ecrit_label(Label12_0, arabe ? platform::Str(annee + 1) + QLatin1Char('/') + platform::Str(annee)
+                                 : platform::Str(annee) + QLatin1Char('/') + platform::Str(annee + 1));
+    ecrit_label(Label12_1, platform::Str(e.nombre_classes) +
+                               (arabe ? QStringLiteral("  الأقـسام ") : QStringLiteral("  Divisions")));
     ecrit_label(Label3_0, arabe ? e.nom_ecole_ar : e.nom_ecole);
     ecrit_label(Label3_1, arabe ? e.nom_ecole2_ar : e.nom_ecole2);
     if (e.direction_visible == 1)
@@ -545,30 +514,30 @@ bool WKORIM::eventFilter(QObject* watched, QEvent* event)
     // move would reset the highlight it just set.
     const bool controle = watched != surface_ && watched != zone_;
     switch (event->type()) {
-        case QEvent::Resize:
-            if (watched == surface_)
-                dispose();
-            break;
-        case QEvent::MouseMove:
-            survole(watched);
-            return controle;
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                appuye_ = watched;
-            return controle;
-        case QEvent::MouseButtonRelease: {
-            auto* souris = static_cast<QMouseEvent*>(event);
-            auto* w = qobject_cast<QWidget*>(watched);
-            const bool clic = souris->button() == Qt::LeftButton && appuye_ == watched && w &&
-                              w->rect().contains(souris->position().toPoint());
-            if (souris->button() == Qt::LeftButton)
-                appuye_ = nullptr;
-            if (clic)
-                clique(watched);
-            return controle;
-        }
-        default:
-            break;
+    case QEvent::Resize:
+        if (watched == surface_)
+            dispose();
+        break;
+    case QEvent::MouseMove:
+        survole(watched);
+        return controle;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            appuye_ = watched;
+        return controle;
+    case QEvent::MouseButtonRelease: {
+        auto* souris = static_cast<QMouseEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        const bool clic = souris->button() == Qt::LeftButton && appuye_ == watched && w &&
+                          w->rect().contains(souris->position().toPoint());
+        if (souris->button() == Qt::LeftButton)
+            appuye_ = nullptr;
+        if (clic)
+            clique(watched);
+        return controle;
+    }
+    default:
+        break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -90,8 +90,7 @@ private:
     QAction* entree(QMenu* menu, const QString& nom);
     QMenu* sous_menu(QWidget* parent, const QString& nom);
     void legende(const QString& nom, const QString& texte);
-    void police_label(QLabel* label, const QString& nom, double points, bool gras,
-                      bool souligne = false);
+    void police_label(QLabel* label, const QString& nom, double points, bool gras, bool souligne = false);
     void applique_police(QLabel* label);
     void ecrit_label(QLabel* label, const QString& texte);
     void dispose();

@@ -25,8 +25,7 @@ QPixmap image_cadre(const QString& nom, QSize taille)
         return {};
     QImageReader lecteur(chemin);
     const QSize naturelle = lecteur.size();
-    lecteur.setScaledSize(naturelle.isValid() ? naturelle.scaled(taille, Qt::KeepAspectRatio)
-                                              : taille);
+    lecteur.setScaledSize(naturelle.isValid() ? naturelle.scaled(taille, Qt::KeepAspectRatio) : taille);
     return QPixmap::fromImage(lecteur.read());
 }
 
@@ -91,8 +90,7 @@ void ImageCadre::redessine()
     setPixmap(source_.isEmpty() ? QPixmap() : image_cadre(source_, taille));
 }
 
-FormeCadre::FormeCadre(const QString& objet, Forme forme, QWidget* parent, QColor couleur,
-                       int epaisseur)
+FormeCadre::FormeCadre(const QString& objet, Forme forme, QWidget* parent, QColor couleur, int epaisseur)
     : QWidget(parent), forme_(forme), couleur_(couleur), epaisseur_(epaisseur)
 {
     setObjectName(objet);
@@ -109,17 +107,17 @@ void FormeCadre::paintEvent(QPaintEvent*)
     const qreal demi = epaisseur_ / 2.0;
     const QRectF r = QRectF(rect()).adjusted(demi, demi, -demi, -demi);
     switch (forme_) {
-        case Rectangle:
-            p.drawRect(r);
-            break;
-        case RectangleArrondi:
-            p.drawRoundedRect(r, 12, 12);
-            break;
-        case Cercle: {
-            // A circle of the smaller side, centred, as the old shape drew it.
-            const qreal d = qMin(r.width(), r.height());
-            p.drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
-            break;
-        }
+    case Rectangle:
+        p.drawRect(r);
+        break;
+    case RectangleArrondi:
+        p.drawRoundedRect(r, 12, 12);
+        break;
+    case Cercle: {
+        // A circle of the smaller side, centred, as the old shape drew it.
+        const qreal d = qMin(r.width(), r.height());
+        p.drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
+        break;
+    }
     }
 }

@@ -50,8 +50,8 @@ class FormeCadre : public QWidget {
 public:
     enum Forme { Rectangle, RectangleArrondi, Cercle };
 
-    FormeCadre(const QString& objet, Forme forme, QWidget* parent,
-               QColor couleur = QColor(255, 0, 0), int epaisseur = 2);
+    FormeCadre(const QString& objet, Forme forme, QWidget* parent, QColor couleur = QColor(255, 0, 0),
+               int epaisseur = 2);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,25 +14,38 @@ namespace {
 QString buttonText(int answer)
 {
     switch (answer) {
-    case mb::OK: return QStringLiteral("OK");
-    case mb::Cancel: return QStringLiteral("Annuler");
-    case mb::Abort: return QStringLiteral("Abandonner");
-    case mb::Retry: return QStringLiteral("Réessayer");
-    case mb::Ignore: return QStringLiteral("Ignorer");
-    case mb::Yes: return QStringLiteral("Oui");
-    case mb::No: return QStringLiteral("Non");
-    default: return QString();
+    case mb::OK:
+        return QStringLiteral("OK");
+    case mb::Cancel:
+        return QStringLiteral("Annuler");
+    case mb::Abort:
+        return QStringLiteral("Abandonner");
+    case mb::Retry:
+        return QStringLiteral("Réessayer");
+    case mb::Ignore:
+        return QStringLiteral("Ignorer");
+    case mb::Yes:
+        return QStringLiteral("Oui");
+    case mb::No:
+        return QStringLiteral("Non");
+    default:
+        return QString();
     }
 }
 
 QMessageBox::Icon boxIcon(int icon)
 {
     switch (icon) {
-    case mb::Critical: return QMessageBox::Critical;
-    case mb::Question: return QMessageBox::Question;
-    case mb::Exclamation: return QMessageBox::Warning;
-    case mb::Information: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case mb::Critical:
+        return QMessageBox::Critical;
+    case mb::Question:
+        return QMessageBox::Question;
+    case mb::Exclamation:
+        return QMessageBox::Warning;
+    case mb::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -55,8 +68,7 @@ int presentMessageBox(const MessageBoxRequest& request)
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
-    QMessageBox box(boxIcon(request.icon()), request.shownTitle(), request.text,
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(boxIcon(request.icon()), request.shownTitle(), request.text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
 
     const QList<int> answers = request.answers();

@@ -49,9 +49,12 @@ void Grid::setRowHeightTwips(int twips)
 Qt::Alignment Grid::cellAlignment(int col) const
 {
     switch (alignments_.value(col, Left)) {
-    case Right: return Qt::AlignRight | Qt::AlignVCenter;
-    case Centre: return Qt::AlignCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Centre:
+        return Qt::AlignCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 

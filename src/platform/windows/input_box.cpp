@@ -15,8 +15,7 @@ InputBox::InputBox(const QString& name, QWidget* parent) : QLineEdit(parent)
 
 void InputBox::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const int k = event->key();
 
     if (mods == Qt::NoModifier && (k == Qt::Key_Up || k == Qt::Key_Down)) {

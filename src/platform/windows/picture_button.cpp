@@ -47,12 +47,10 @@ void PictureButton::applyCaptionStyle()
         return;
     QPalette palette = parentWidget() ? parentWidget()->palette() : QLabel::palette();
     if (highlighted_) {
-        palette.setColor(QPalette::Window, highlightBackground_.isValid()
-                                               ? highlightBackground_
-                                               : palette.color(QPalette::Highlight));
-        palette.setColor(QPalette::WindowText, highlightText_.isValid()
-                                                   ? highlightText_
-                                                   : palette.color(QPalette::HighlightedText));
+        palette.setColor(QPalette::Window, highlightBackground_.isValid() ? highlightBackground_
+                                                                          : palette.color(QPalette::Highlight));
+        palette.setColor(QPalette::WindowText,
+                         highlightText_.isValid() ? highlightText_ : palette.color(QPalette::HighlightedText));
     }
     caption_->setPalette(palette);
     caption_->setAutoFillBackground(highlighted_);
@@ -94,8 +92,8 @@ void PictureButton::mousePressEvent(QMouseEvent* event)
 
 void PictureButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (click)

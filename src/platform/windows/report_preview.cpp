@@ -198,7 +198,8 @@ void ReportPreview::fitWidth()
 {
     const int page = currentPage();
     const double width = report_.pageSizeMm().width() * 96 / 25.4;
-    const int available = scroll_->viewport()->width() - 2 * gap - scroll_->verticalScrollBar()->sizeHint().width();
+    const int available =
+        scroll_->viewport()->width() - 2 * gap - scroll_->verticalScrollBar()->sizeHint().width();
     pages_->setZoom(std::max(1, available) / width);
     showPage(page);
 }

@@ -25,9 +25,9 @@ public:
 
     double zoom() const { return zoom_; }  // 1 = the page at its real size on a 96-dot screen
     void setZoom(double zoom);
-    int pageTop(int page) const;           // page from 0
+    int pageTop(int page) const;  // page from 0
     int pageAt(int y) const;
-    QSize pageSize() const;                // at the current zoom, in pixels
+    QSize pageSize() const;  // at the current zoom, in pixels
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -141,7 +141,8 @@ void F_Init::construit_cycles()
         const char* titre;
         const char* entete;
         int gauche;
-    } cadres[3] = {{2, "Ens. Primaire", "classes", 120}, {0, "Moyen", " classes", 3200}, {1, "Secondaire", " classes", 6280}};
+    } cadres[3] = {
+        {2, "Ens. Primaire", "classes", 120}, {0, "Moyen", " classes", 3200}, {1, "Secondaire", " classes", 6280}};
     for (const auto& c : cadres) {
         auto* cadre = new QGroupBox(QString::fromUtf8(c.titre), this);
         cadre->setObjectName(QStringLiteral("SSFrame1_") + QString::number(c.index));
@@ -154,14 +155,15 @@ void F_Init::construit_cycles()
 
     static const char* const primaire[5] = {" 5 ème P ", " 4 ème P ", " 3 ème P ", " 2 ème P ", "1 ère P"};
     for (int i = 1; i <= 5; ++i)
-        TextP[size_t(i)] = rangee_compte(QStringLiteral("TextP_") + QString::number(i), QString::fromUtf8(primaire[i - 1]),
-                                         SSFrame1[2], i - 1);
-    TextP[6] = rangee_encadree(QStringLiteral("TextP_6"), QStringLiteral("Presco"), SSFrame1[2], hautRangees + 5 * rangee + 60);
+        TextP[size_t(i)] = rangee_compte(QStringLiteral("TextP_") + QString::number(i),
+                                         QString::fromUtf8(primaire[i - 1]), SSFrame1[2], i - 1);
+    TextP[6] = rangee_encadree(QStringLiteral("TextP_6"), QStringLiteral("Presco"), SSFrame1[2],
+                               hautRangees + 5 * rangee + 60);
 
     static const char* const moyen[4] = {" 4 ème M ", " 3 ème M ", " 2 ème M ", " 1 ère M"};
     for (int i = 4; i >= 1; --i)
-        Text1[size_t(i)] = rangee_compte(QStringLiteral("Text1_") + QString::number(i), QString::fromUtf8(moyen[4 - i]),
-                                         SSFrame1[0], 4 - i);
+        Text1[size_t(i)] = rangee_compte(QStringLiteral("Text1_") + QString::number(i),
+                                         QString::fromUtf8(moyen[4 - i]), SSFrame1[0], 4 - i);
 
     static const char* const secondaire[3] = {" 3 ème S ", " 2 ème S ", " 1 ère S "};
     for (int i = 3; i >= 1; --i)

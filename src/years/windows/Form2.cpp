@@ -102,8 +102,7 @@ QPixmap image(const char* nom, QSize taille)
     return QPixmap::fromImage(lecteur.read());
 }
 
-platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place,
-                                      QWidget* parent)
+platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
 {
     auto* b = new platform::PictureButton(nom, parent);
     b->setGeometry(place);
@@ -287,8 +286,8 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
     Text4 = ligne(QStringLiteral("Label1_12"), QStringLiteral("Nom de Section"), QStringLiteral("Text4"), 1620,
                   3720, longueur_long_denom)
                 .second;
-    auto [label3, text2] = ligne(QStringLiteral("Label1_3"), u8("الـقـسـم"), QStringLiteral("Text2"), 2100,
-                                 1560, longueur_denom);
+    auto [label3, text2] =
+        ligne(QStringLiteral("Label1_3"), u8("الـقـسـم"), QStringLiteral("Text2"), 2100, 1560, longueur_denom);
     Text2 = text2;
     label3->hide();
     Text2->hide();
@@ -574,8 +573,8 @@ void Form2::supprime_classe()
     if (List1[c].isEmpty() || classe_en_cours_ == 0)
         return;
     const bool arabe = etat().langue == 1;
-    const QString refus = arabe ? u8("حذف هذا القسم غير مسموح به")
-                                : QStringLiteral("Impossible de supprimer une classe non vide ");
+    const QString refus =
+        arabe ? u8("حذف هذا القسم غير مسموح به") : QStringLiteral("Impossible de supprimer une classe non vide ");
 
     const platform::Result<bool> nonVide = classe_non_vide(classe_en_cours_);
     if (!nonVide.ok()) {
