@@ -1,7 +1,9 @@
 #include "support/velmora_test.h"
 
+#include "platform/files.h"
 #include "platform/program_folder.h"
-#include "support/modal_script.h"
+#include "platform/window_registry.h"
+#include "shared/etat.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,23 @@ namespace testsupport {
 namespace {
 QList<int> queued;
 QList<ShownBox> boxes;
+
+struct Hooks {
+    std::function<void()> setUp, tearDown;
+};
+QList<Hooks>& hooks()
+{
+    static QList<Hooks> all;
+    return all;
+}
+
+// The state a program start finds.
+void resetShared()
+{
+    reinitialise_etat();
+    platform::unregisterAllWindows();
+    platform::Files::setFaultInjector({});
+}
 
 int scriptedBox(const platform::MessageBoxRequest& request)
 {
@@ -50,7 +69,11 @@ void installSeams()
     platform::setEndHandler([](int code) { throw platform::ProgramEnded{code}; });
     platform::setBeepSound({});
     platform::setPrinterCheck([] { return true; });
-    ModalScript::install();
+}
+
+void addTestHooks(std::function<void()> setUp, std::function<void()> tearDown)
+{
+    hooks().append(Hooks{std::move(setUp), std::move(tearDown)});
 }
 
 void VelmoraTest::SetUp()
@@ -62,14 +85,22 @@ void VelmoraTest::SetUp()
     platform::resetBeepCount();
     platform::setPrinterCheck([] { return true; });
     MessageBoxes::reset();
-    ModalScript::reset();
+    resetShared();
+    for (const Hooks& h : std::as_const(hooks())) {
+        if (h.setUp)
+            h.setUp();
+    }
 }
 
 void VelmoraTest::TearDown()
 {
     EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "scripted message-box answers left unused";
     MessageBoxes::reset();
-    ModalScript::verifyAndReset();
+    for (const Hooks& h : std::as_const(hooks())) {
+        if (h.tearDown)
+            h.tearDown();
+    }
+    resetShared();
     platform::setToday(QDate());
     platform::setProgramFolder(QString());
     dir_.reset();

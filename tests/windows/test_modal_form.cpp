@@ -213,7 +213,7 @@ TEST_F(ModalFormTest, ScriptFailsOnUnexpectedWindowsAndWindowsLeftOpen)
     EXPECT_NONFATAL_FAILURE(showModal(&open), "still open after its driver");
     EXPECT_FALSE(open.isVisible());
 
-    ModalScript::expect(QStringLiteral("F_Jamais"), {});
+    ModalScript::expect(QStringLiteral("F_Jamais"), ModalScript::Driver());
     EXPECT_NONFATAL_FAILURE(ModalScript::verifyAndReset(), "\"F_Jamais\" never opened");
 }
 
