@@ -13,11 +13,11 @@
 class QFrame;
 class QLabel;
 class QTabWidget;
-class FormeCadre;
 namespace platform {
 class Grid;
 class InputBox;
 class PictureButton;
+class Shape;
 }  // namespace platform
 
 class Form2 : public platform::Form {
@@ -80,7 +80,7 @@ private:
     platform::InputBox* Text1 = nullptr;
     platform::InputBox* Text2 = nullptr;
     platform::InputBox* Text4 = nullptr;
-    FormeCadre* Shape1 = nullptr;
+    platform::Shape* Shape1 = nullptr;
 
     qint32 classe_en_cours_ = 0;
     bool creation_classe = false;
