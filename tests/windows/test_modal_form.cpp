@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -109,6 +110,73 @@ TEST_F(ModalFormTest, RealLoopReturnsOnUnloadAndOnHide)
     ModalScript::install();
     testsupport::flushDeletes();
     EXPECT_TRUE(unloading.isNull());
+}
+
+// A window that hides itself while a window it opened is shown (the class
+// picker and its dossier) is waited for until it unloads.
+TEST_F(ModalFormTest, RealLoopWaitsThroughHidesUntilTheUnload)
+{
+    platform::setModalDriver({});
+    QStringList steps;
+    QPointer<Form> picker = new Form(QStringLiteral("F_Choix"));
+    QTimer::singleShot(0, picker, [&] {
+        picker->hide();
+        steps << QStringLiteral("hidden");
+        auto* dossier = new Form(QStringLiteral("F_Dossier"));
+        QTimer::singleShot(0, dossier, [dossier] { dossier->unload(); });
+        showModal(dossier);
+        steps << QStringLiteral("dossier closed");
+        picker->show();
+        EXPECT_TRUE(picker->isModal());
+        QTimer::singleShot(0, picker, [&] {
+            steps << QStringLiteral("unload");
+            picker->unload();
+        });
+    });
+    showModalUntilUnloaded(picker);
+    steps << QStringLiteral("returned");
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("hidden"), QStringLiteral("dossier closed"),
+                                  QStringLiteral("unload"), QStringLiteral("returned")}));
+
+    // The first form stops at the first hide.
+    steps.clear();
+    QPointer<Form> answering = new Form(QStringLiteral("F_Reponse"));
+    QTimer::singleShot(0, answering, [&] {
+        answering->hide();
+        QTimer::singleShot(0, answering, [&] {
+            steps << QStringLiteral("unload");
+            answering->unload();
+        });
+    });
+    showModal(answering);
+    steps << QStringLiteral("returned");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("returned"), QStringLiteral("unload")}));
+
+    ModalScript::install();
+    testsupport::flushDeletes();
+    EXPECT_TRUE(picker.isNull());
+    EXPECT_TRUE(answering.isNull());
+}
+
+TEST_F(ModalFormTest, ScriptDrivesAHiddenWindowUntilItUnloads)
+{
+    ModalScript::expect(QStringLiteral("F_Choix"), [](QWidget* picker) {
+        picker->hide();
+        ModalScript::expect(QStringLiteral("F_Dossier"), [](QWidget* w) { static_cast<Form*>(w)->unload(); });
+        showModal(new Form(QStringLiteral("F_Dossier")));
+        picker->show();
+        static_cast<Form*>(picker)->unload();
+    });
+    showModalUntilUnloaded(new Form(QStringLiteral("F_Choix")));
+    EXPECT_EQ(ModalScript::shown(), (QStringList{QStringLiteral("F_Choix"), QStringLiteral("F_Dossier")}));
+
+    // Only hidden is not unloaded: the script says so and unloads it.
+    QPointer<Form> hidden = new Form(QStringLiteral("F_Cachee"));
+    ModalScript::expect(QStringLiteral("F_Cachee"), [](QWidget* w) { w->hide(); });
+    EXPECT_NONFATAL_FAILURE(showModalUntilUnloaded(hidden), "\"F_Cachee\" not unloaded after its driver");
+    ASSERT_TRUE(hidden);
+    EXPECT_TRUE(hidden->isUnloading());
 }
 
 TEST_F(ModalFormTest, ScriptFailsOnUnexpectedWindowsAndWindowsLeftOpen)
