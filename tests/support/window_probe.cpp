@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace testsupport {
@@ -114,6 +116,16 @@ void WindowProbe::doubleClickRow(const QString& grid, int row) const
 void WindowProbe::trigger(const QString& name) const
 {
     find<QAction>(name)->trigger();
+}
+
+void WindowProbe::clickTab(const QString& tabs, int index) const
+{
+    QTabBar* bar = find<QTabWidget>(tabs)->tabBar();
+    if (index < 0 || index >= bar->count()) {
+        ADD_FAILURE() << "no tab " << index << " in \"" << tabs.toStdString() << "\"";
+        return;
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
 void WindowProbe::hover(const QString& name) const

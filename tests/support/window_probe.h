@@ -70,6 +70,8 @@ public:
     void doubleClickRow(const QString& grid, int row) const;
     // A menu entry chosen.
     void trigger(const QString& name) const;
+    // A click on the tab of that index of a tab control.
+    void clickTab(const QString& tabs, int index) const;
     // The mouse moved over the control, or over the window's own surface.
     void hover(const QString& name) const;
     void hover(QWidget* widget) const;
