@@ -582,6 +582,82 @@ TEST_F(Form2Window, ArabicCaptionsAndMessages)
     EXPECT_EQ(MessageBoxes::shown()[2].text, QString::fromUtf8("تأكيد حذف  هدا  القسم"));
 }
 
+// The grid's current row moved by the keyboard is the class the commands take:
+// "Supprimer" once deleted the class last clicked, and "Corriger" wrote the
+// names of another class into the highlighted row.
+TEST_F(Form2Window, TheCommandsActOnTheRowTheUserSees)
+{
+    const qint32 a = classe(u"4 AM 1"_s, 2, 1, u"Quatrième A"_s);
+    const qint32 b = classe(u"4 AM 2"_s, 2, 2, u"Quatrième B"_s);
+    const qint32 c = classe(u"4 AM 3"_s, 2, 3, u"Quinze"_s);
+    eleves(a, 1, 1);
+    eleves(b, 1, 0);
+    setIni(3);
+    open();
+
+    // The keys that move the current row from the first one, and where it lands.
+    const struct {
+        const char* comment;
+        QList<QKeyCombination> touches;
+        qint32 classe;
+        int ligne;
+    } cas[] = {
+        {"Down twice", {Qt::Key_Down, Qt::Key_Down}, c, 2},
+        {"Ctrl+End", {Qt::CTRL | Qt::Key_End}, c, 2},
+        {"Down, Down, Up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, b, 1},
+        // Over to the section names, which take the letters typed as a search.
+        {"Right, Right, then Q, u, i", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Q, Qt::Key_U, Qt::Key_I}, c, 2},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.comment);
+        show([&](WindowProbe& f) {
+            f.clickTab(u"SSTab1"_s, 1);
+            f.clickRow(grille(2), 0);
+            for (const QKeyCombination touche : k.touches)
+                f.key(grille(2), touche.key(), touche.keyboardModifiers());
+            EXPECT_EQ(f.highlightedRow(grille(2)), k.ligne);
+            EXPECT_EQ(courante(f), k.classe);
+            f.click(u"Image3_3"_s);
+        });
+    }
+
+    // "Corriger" opens on the highlighted class and writes into it and its row.
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 1);
+        f.clickRow(grille(2), 0);
+        f.key(grille(2), Qt::Key_Down);
+        f.click(u"Image3_0"_s);
+        EXPECT_EQ(f.text(u"Text1"_s), u"4 AM 2"_s);
+        f.fill(u"Text1"_s, u"4 AM 2b"_s);
+        f.click(u"Image1_0"_s);
+        EXPECT_EQ(f.column(grille(2), 1), (QStringList{u" 4 AM 1"_s, u" 4 AM 2b"_s, u" 4 AM 3"_s}));
+
+        // "Supprimer" takes the class two rows down: the empty one.
+        f.key(grille(2), Qt::Key_Down);
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Image3_2"_s);
+        EXPECT_EQ(f.column(grille(2), 1), (QStringList{u" 4 AM 1"_s, u" 4 AM 2b"_s}));
+        f.click(u"Image3_3"_s);
+    });
+    EXPECT_EQ(MessageBoxes::shown().value(0).text, u"Confirmer suppression de cette classe"_s);
+    EXPECT_EQ(stored(2), u"4 AM 1:1 4 AM 2b:2"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM DIVISIONS WHERE Num = ?"_s, {c}).toInt(), 0);
+    EXPECT_EQ(iniClasses(), 2);
+
+    // A class with pupils, reached by the keys, is refused as when clicked.
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 1);
+        f.clickRow(grille(2), 1);
+        f.key(grille(2), Qt::Key_Home, Qt::ControlModifier);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Image3_2"_s);
+        f.click(u"Image3_3"_s);
+    });
+    EXPECT_EQ(MessageBoxes::shown().last().text, u"Impossible de supprimer une classe non vide "_s);
+    EXPECT_EQ(stored(2), u"4 AM 1:1 4 AM 2b:2"_s);
+}
+
 // The hover table: a picture button and its caption light together, whichever
 // the mouse is over; the window's surface puts out the top row and the
 // arrows, the edit panel its own two pictures.

@@ -318,8 +318,6 @@ void Form2::charge_cycle(int c)
     g->clearSelection();
     // An empty cycle has no row to highlight.
     g->setSelectionMode(QAbstractItemView::NoSelection);
-    if (c == cycle_visible())
-        classe_en_cours_ = 0;
 
     const platform::Result<QList<ClasseLue>> lues = classes_du_cycle(c);
     if (!lues.ok()) {
@@ -365,7 +363,13 @@ void Form2::selectionne_classe(int c)
     if (r < 0 || r >= List1[c].size())
         r = 0;
     g->setRow(r);
-    classe_en_cours_ = List1[c].at(r);
+}
+
+qint32 Form2::classe_en_cours() const
+{
+    const int c = cycle_visible();
+    const int r = Grid1[c]->row();
+    return r >= 0 && r < List1[c].size() ? List1[c].at(r) : 0;
 }
 
 void Form2::clic_grille(int c)
@@ -386,9 +390,7 @@ void Form2::double_clic_grille(int c)
 
 void Form2::change_onglet()
 {
-    const int c = cycle_visible();
-    classe_en_cours_ = 0;
-    selectionne_classe(c);
+    selectionne_classe(cycle_visible());
 }
 
 // ---- Edit panel -------------------------------------------------------------
@@ -424,9 +426,9 @@ void Form2::affiche_boutons_classes()
     SSTab1->tabBar()->setEnabled(true);
 }
 
-void Form2::charge_classe()
+void Form2::charge_classe(qint32 num)
 {
-    const platform::Result<std::optional<ClasseLue>> lue = lit_classe(classe_en_cours_);
+    const platform::Result<std::optional<ClasseLue>> lue = lit_classe(num);
     if (!lue.ok() || !lue.value()) {
         platform::beep();
         return;
@@ -439,10 +441,12 @@ void Form2::charge_classe()
 
 void Form2::ouvre_correction()
 {
-    if (List1[cycle_visible()].isEmpty() || classe_en_cours_ == 0)
+    classe_corrigee_ = classe_en_cours();
+    if (classe_corrigee_ == 0)
         return;
+    ligne_corrigee_ = Grid1[cycle_visible()]->row();
     efface_saisie_classe();
-    charge_classe();
+    charge_classe(classe_corrigee_);
     creation_classe = false;
     cache_boutons_classes();
     saisie_modifiee = 0;
@@ -477,7 +481,7 @@ int Form2::enregistre_classe()
     const int c = cycle_visible();
     platform::Grid* g = Grid1[c];
 
-    int r = g->row();
+    int r = ligne_corrigee_;
     if (creation_classe) {
         // The grid shows the class once it is stored, never before.
         const platform::Result<qint32> cree = cree_classe(c, court, section, int(List1[c].size()) + 1);
@@ -497,7 +501,7 @@ int Form2::enregistre_classe()
         g->setRow(r);
         selectionne_classe(c);
     } else {
-        const platform::Status s = corrige_classe(classe_en_cours_, court, section);
+        const platform::Status s = corrige_classe(classe_corrigee_, court, section);
         if (!s.ok()) {
             MsgBox(texte_erreur(s.error()), mb::Critical, QStringLiteral("Velmora"));
             return 2;
@@ -528,13 +532,14 @@ void Form2::annule_saisie()
 void Form2::supprime_classe()
 {
     const int c = cycle_visible();
-    if (List1[c].isEmpty() || classe_en_cours_ == 0)
+    const qint32 num = classe_en_cours();
+    if (num == 0)
         return;
     const bool arabe = etat().langue == 1;
     const QString refus =
         arabe ? u8("حذف هذا القسم غير مسموح به") : QStringLiteral("Impossible de supprimer une classe non vide ");
 
-    const platform::Result<bool> nonVide = classe_non_vide(classe_en_cours_);
+    const platform::Result<bool> nonVide = classe_non_vide(num);
     if (!nonVide.ok()) {
         MsgBox(texte_erreur(nonVide.error()), mb::Critical, QStringLiteral("Velmora"));
         return;
@@ -548,7 +553,7 @@ void Form2::supprime_classe()
     if (MsgBox(question, mb::Question | mb::YesNoCancel, etat().titre_fenetre) != mb::Yes)
         return;
 
-    const platform::Result<Suppression> faite = supprime_division(classe_en_cours_);
+    const platform::Result<Suppression> faite = supprime_division(num);
     if (!faite.ok()) {
         MsgBox(texte_erreur(faite.error()), mb::Critical, QStringLiteral("Velmora"));
         return;
