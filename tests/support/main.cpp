@@ -1,7 +1,6 @@
 #include "support/velmora_test.h"
 
 #include <QGuiApplication>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -9,10 +8,7 @@
 // would open a window fails its test.
 int main(int argc, char** argv)
 {
-    // Before the application exists, so that listing the tests needs no display.
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    qputenv("TZ", QByteArrayLiteral("UTC"));
-    QLocale::setDefault(QLocale::c());
+    testsupport::prepareProcess();
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testsupport::installSeams();

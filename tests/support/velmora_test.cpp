@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 namespace testsupport {
 namespace {
@@ -61,6 +62,13 @@ void MessageBoxes::reset()
 {
     queued.clear();
     boxes.clear();
+}
+
+void prepareProcess()
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    qputenv("TZ", QByteArrayLiteral("UTC"));
+    QLocale::setDefault(QLocale::c());
 }
 
 void installSeams()

@@ -32,6 +32,11 @@ public:
     static void reset();
 };
 
+// Before the application object exists (test main): the offscreen platform,
+// so that listing the tests needs no display, UTC and the C locale, so that
+// no format depends on the machine.
+void prepareProcess();
+
 // Installs the test seams once for the whole run (test main).
 void installSeams();
 

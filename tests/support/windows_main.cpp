@@ -2,7 +2,6 @@
 #include "support/velmora_test.h"
 
 #include <QApplication>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -10,10 +9,7 @@
 // every test ends with no window left to delete.
 int main(int argc, char** argv)
 {
-    // Before the application exists, so that listing the tests needs no display.
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    qputenv("TZ", QByteArrayLiteral("UTC"));
-    QLocale::setDefault(QLocale::c());
+    testsupport::prepareProcess();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testsupport::installSeams();
