@@ -152,6 +152,7 @@ TEST_F(Form2Window, ShowsEachCycleWithItsBoysGirlsAndTotals)
         // The first class of the first cycle is current and highlighted.
         EXPECT_EQ(courante(f), a);
         EXPECT_EQ(f.highlightedRow(grille(1)), 0);
+        EXPECT_EQ(f.focused(), grille(1));
         for (const char* b : {"Image3_0", "Image3_1", "Image3_2", "Image3_3", "Image1_1", "Image1_2"})
             EXPECT_TRUE(f.shown(QString::fromLatin1(b))) << b;
         EXPECT_FALSE(panneauOuvert(f));

@@ -271,6 +271,9 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
         charge_cycle(c);
     SSTab1->setCurrentIndex(0);
     connect(SSTab1, &QTabWidget::currentChanged, this, &Form2::change_onglet);
+    // The keys move through the classes at once; Enter on a picture button
+    // acts only once Tab has reached it.
+    Grid1[1]->setFocus(Qt::OtherFocusReason);
     legendes_arabes();
 }
 
