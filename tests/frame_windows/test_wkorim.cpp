@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         VelmoraTest::SetUp();
-        reinitialise_etat();
         enregistre_fenetres_cadre();
         EtatPartage& e = etat();
         e.langue = -1;

@@ -1,4 +1,5 @@
 #include "platform/windows/input_box.h"
+#include "support/modal_script.h"
 #include "support/velmora_test.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using platform::InputBox;
+using testsupport::WindowProbe;
 
 namespace {
 
@@ -28,8 +30,10 @@ protected:
     }
 
     QWidget* focus() const { return QApplication::focusWidget(); }
+    static QString name(int i) { return QStringLiteral("Text1_%1").arg(i); }
 
     QWidget window;
+    WindowProbe f{&window};
     InputBox* boxes[3] = {};
 };
 
@@ -37,19 +41,19 @@ protected:
 
 TEST_F(InputBoxTest, EnterAndDownGoToTheNextBoxUpToThePrevious)
 {
-    QTest::keyClick(boxes[0], Qt::Key_Return);
+    f.key(name(0), Qt::Key_Return);
     EXPECT_EQ(focus(), boxes[1]);
-    QTest::keyClick(boxes[1], Qt::Key_Down);
+    f.key(name(1), Qt::Key_Down);
     EXPECT_EQ(focus(), boxes[2]);
-    QTest::keyClick(boxes[2], Qt::Key_Enter, Qt::KeypadModifier);  // last box: stays
+    f.key(name(2), Qt::Key_Enter, Qt::KeypadModifier);  // last box: stays
     EXPECT_EQ(focus(), boxes[2]);
-    QTest::keyClick(boxes[2], Qt::Key_Up);
+    f.key(name(2), Qt::Key_Up);
     EXPECT_EQ(focus(), boxes[1]);
 
     boxes[1]->setEnabled(false);  // skipped
-    QTest::keyClick(boxes[2], Qt::Key_Up);
+    f.key(name(2), Qt::Key_Up);
     EXPECT_EQ(focus(), boxes[0]);
-    QTest::keyClick(boxes[0], Qt::Key_Down);
+    f.key(name(0), Qt::Key_Down);
     EXPECT_EQ(focus(), boxes[2]);
 }
 
@@ -62,11 +66,11 @@ TEST_F(InputBoxTest, EnterDroppedByTheFilterStaysInTheBox)
         return key;
     });
     QSignalSpy enters(boxes[0], &InputBox::enterPressed);
-    QTest::keyClick(boxes[0], Qt::Key_Return);
+    f.key(name(0), Qt::Key_Return);
     EXPECT_EQ(focus(), boxes[0]);
     EXPECT_EQ(enters.count(), 0);
-    QTest::keyClicks(boxes[0], QStringLiteral("x"));
-    QTest::keyClick(boxes[0], Qt::Key_Return);
+    f.type(name(0), QStringLiteral("x"));
+    f.key(name(0), Qt::Key_Return);
     EXPECT_EQ(focus(), boxes[1]);
     EXPECT_EQ(enters.count(), 1);
 }
@@ -82,7 +86,7 @@ TEST_F(InputBoxTest, FilterChangesTheKeyAndTheTransformFollows)
         return key;
     });
     boxes[0]->setTransform([](const QString&, int key) { return key == 'y' ? int('Z') : key; });
-    QTest::keyClicks(boxes[0], QStringLiteral("axb"));
+    f.type(name(0), QStringLiteral("axb"));
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("aZb"));
     EXPECT_EQ(seen, (QStringList{QString(), QStringLiteral("a"), QStringLiteral("aZ")}));
 }
@@ -103,7 +107,7 @@ TEST_F(InputBoxTest, FocusSelectsTheTextAndTheLeaveHookMayKeepIt)
     EXPECT_EQ(focus(), boxes[1]);
     EXPECT_EQ(leaves, 1);
     allow = true;
-    QTest::keyClick(boxes[1], Qt::Key_Down);
+    f.key(name(1), Qt::Key_Down);
     EXPECT_EQ(focus(), boxes[2]);
     EXPECT_EQ(leaves, 2);
 }
@@ -116,7 +120,7 @@ TEST_F(InputBoxTest, ChangeHookRewritesTextAndCaretOnEveryChange)
         text = text.toUpper();
         caret = 0;
     });
-    QTest::keyClicks(boxes[0], QStringLiteral("ab"));
+    f.type(name(0), QStringLiteral("ab"));
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("BA"));  // the caret went back to 0 each time
     boxes[0]->setText(QStringLiteral("cd"));            // a change made by the program too
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("CD"));
@@ -137,7 +141,7 @@ TEST_F(InputBoxTest, PastedAndComposedTextIsTypedThroughTheFilter)
     QSignalSpy enters(boxes[0], &InputBox::enterPressed);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("x7\r\n8\t9"));
-    QTest::keyClick(boxes[0], Qt::Key_V, Qt::ControlModifier);
+    f.key(name(0), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("789"));
     // Line ends and tabs are no keys: no Enter, and the focus stays.
     EXPECT_EQ(enters.count(), 0);
@@ -153,6 +157,6 @@ TEST_F(InputBoxTest, PastedAndComposedTextIsTypedThroughTheFilter)
 
     // A read-only box takes nothing.
     boxes[1]->setReadOnly(true);
-    QTest::keyClick(boxes[1], Qt::Key_V, Qt::ControlModifier);
+    f.key(name(1), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(boxes[1]->text(), QString());
 }
