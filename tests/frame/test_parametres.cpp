@@ -184,7 +184,7 @@ TEST_F(Settings, AReadOnlyFileIsReportedAndKeptWhole)
     etat().langue = 1;
 
     const platform::Status s = sauve_parametres();
-    EXPECT_EQ(s.number(), platform::err::PermissionDenied);
+    EXPECT_EQ(s.number(), platform::err::PathFileAccess);
     EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")), ancien);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("INI")),
               QStringList{QStringLiteral("Velmora.INI")});
@@ -259,7 +259,7 @@ TEST_F(SettingsRow, AFileFailureStillWritesTheRowAndIsReported)
     ASSERT_TRUE(Files::setAttributes(path(QStringLiteral("Velmora.INI")), platform::attr::ReadOnly).ok());
     etat().langue = -1;
     etat().permn_absences = 1;
-    EXPECT_EQ(sauve_parametres().number(), platform::err::PermissionDenied);
+    EXPECT_EQ(sauve_parametres().number(), platform::err::PathFileAccess);
     EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")), ancien);
     EXPECT_EQ(permn(), (std::array<int, 5>{-1, 0, 1, 0, 1}));
 }
