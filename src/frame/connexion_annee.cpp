@@ -69,6 +69,14 @@ void oublie_tables()
     e.tab_permn = {};
 }
 
+Result<QString> controle_rapide(platform::Database& base)
+{
+    const Result<QVariant> controle = base.scalar(QStringLiteral("PRAGMA quick_check"));
+    if (!controle.ok())
+        return controle.error();
+    return controle.value().toString();
+}
+
 // The year file with its five tables, once SQLite finds every page sound.
 bool ouvre_annee_entiere()
 {
@@ -77,8 +85,8 @@ bool ouvre_annee_entiere()
     if (!base.ok())
         return false;
     e.base_annee = base.value();
-    const Result<QVariant> controle = e.base_annee.scalar(QStringLiteral("PRAGMA quick_check"));
-    if (!controle.ok() || controle.value().toString() != QStringLiteral("ok"))
+    const Result<QString> controle = controle_rapide(e.base_annee);
+    if (!controle.ok() || controle.value() != QStringLiteral("ok"))
         return false;
     const std::pair<platform::Recordset*, const char*> tables[] = {
         {&e.tab_divisions, "DIVISIONS"}, {&e.tab_effectif, "EFFECTIF"}, {&e.tab_presents, "PRESENTS"},
@@ -173,11 +181,9 @@ Result<QString> controle_rapide(const QString& chemin)
     Result<platform::Database> base = platform::openDatabaseFile(chemin, true);
     if (!base.ok())
         return base.error();
-    const Result<QVariant> controle = base.value().scalar(QStringLiteral("PRAGMA quick_check"));
+    const Result<QString> controle = controle_rapide(base.value());
     (void)base.value().close();
-    if (!controle.ok())
-        return controle.error();
-    return controle.value().toString();
+    return controle;
 }
 
 Status ferme_base()

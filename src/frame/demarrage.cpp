@@ -158,6 +158,8 @@ Status copie_archive()
     const EtatPartage& e = etat();
     // A damaged file never replaces the last good copy.
     const Result<QString> controle = controle_rapide(e.fichier_annee);
+    if (!controle.ok() && controle.error().number != platform::dberr::NotADatabase)
+        return controle.error();
     if (!controle.ok() || controle.value() != QStringLiteral("ok"))
         return platform::makeError(
             platform::dberr::NotADatabase,
