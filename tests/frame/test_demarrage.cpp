@@ -412,6 +412,11 @@ struct QuitCase {
     bool signatureWritten;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class QuitFailure : public StartUp, public ::testing::WithParamInterface<QuitCase> {};
 
 void readOnlyFile(const QString& file, const QByteArray& bytes)
