@@ -60,10 +60,10 @@ QString agent_introuvable(qint32 Num)
 
 Result<qint32> prochain_agent(Database& base)
 {
-    Result<QVariant> v = base.scalar(QStringLiteral("SELECT coalesce(max(Num), 0) + 1 FROM Agents"));
-    if (!v.ok())
-        return v.error();
-    return qint32(v.value().toLongLong());
+    Result<qint64> n = ecriture::nombre(base, QStringLiteral("SELECT coalesce(max(Num), 0) + 1 FROM Agents"));
+    if (!n.ok())
+        return n.error();
+    return qint32(n.value());
 }
 
 Status ajoute_agent(Database& base, const Agent& a)
@@ -108,23 +108,13 @@ Status supprime_agent(Database& base, qint32 Num)
 
 Result<std::optional<Agent>> lit_agent(Database& base, qint32 Num)
 {
-    Result<platform::Recordset> r = base.openQuery(colonnes + QStringLiteral("WHERE Num = ?"), {Num});
-    if (!r.ok())
-        return r.error();
-    if (r.value().eof())
-        return std::optional<Agent>();
-    return std::optional<Agent>(lit_ligne(r.value()));
+    return ecriture::ligne(base, colonnes + QStringLiteral("WHERE Num = ?"), {Num}, lit_ligne);
 }
 
 Result<std::vector<Agent>> liste_agents(Database& base, bool avec_archives)
 {
-    Result<platform::Recordset> r =
-        base.openQuery(colonnes + (avec_archives ? QString() : QStringLiteral("WHERE suppr = 0 ")) +
-                       QStringLiteral("ORDER BY nom, prenom, Num"));
-    if (!r.ok())
-        return r.error();
-    std::vector<Agent> agents;
-    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
-        agents.push_back(lit_ligne(q));
-    return agents;
+    return ecriture::lignes(base,
+                            colonnes + (avec_archives ? QString() : QStringLiteral("WHERE suppr = 0 ")) +
+                                QStringLiteral("ORDER BY nom, prenom, Num"),
+                            {}, lit_ligne);
 }

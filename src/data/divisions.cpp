@@ -53,10 +53,10 @@ Result<qint32> ajoute_classe(Database& base, const NouvelleClasse& classe)
         {classe.denom, classe.a_denom, classe.long_denom, classe.Cycle, classe.niveau, classe.ordre});
     if (!s.ok())
         return s.error();
-    Result<QVariant> num = base.scalar(QStringLiteral("SELECT last_insert_rowid()"));
+    Result<qint64> num = ecriture::nombre(base, QStringLiteral("SELECT last_insert_rowid()"));
     if (!num.ok())
         return num.error();
-    return qint32(num.value().toLongLong());
+    return qint32(num.value());
 }
 
 Status corrige_classe(Database& base, qint32 num, const QString& denom, const QString& a_denom,
@@ -110,23 +110,13 @@ Status supprime_classe(Database& base, qint32 num)
 
 Result<std::optional<Division>> lit_division(Database& base, qint32 num)
 {
-    Result<platform::Recordset> r = base.openQuery(colonnes + QStringLiteral("WHERE Num = ?"), {num});
-    if (!r.ok())
-        return r.error();
-    if (r.value().eof())
-        return std::optional<Division>();
-    return std::optional<Division>(lit_ligne(r.value()));
+    return ecriture::ligne(base, colonnes + QStringLiteral("WHERE Num = ?"), {num}, lit_ligne);
 }
 
 Result<std::vector<Division>> liste_divisions(Database& base, bool seulement_avec_eleves)
 {
-    Result<platform::Recordset> r =
-        base.openQuery(colonnes + (seulement_avec_eleves ? QStringLiteral("WHERE Nombre > 0 ") : QString()) +
-                       QStringLiteral("ORDER BY Cycle, ordre, Num"));
-    if (!r.ok())
-        return r.error();
-    std::vector<Division> classes;
-    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
-        classes.push_back(lit_ligne(q));
-    return classes;
+    return ecriture::lignes(base,
+                            colonnes + (seulement_avec_eleves ? QStringLiteral("WHERE Nombre > 0 ") : QString()) +
+                                QStringLiteral("ORDER BY Cycle, ordre, Num"),
+                            {}, lit_ligne);
 }

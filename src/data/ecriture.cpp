@@ -41,4 +41,20 @@ platform::Error erreur(int numero, const QString& description)
     return platform::makeError(numero, description);
 }
 
+platform::Result<bool> vrai(platform::Database& base, const QString& sql, const QVariantList& params)
+{
+    platform::Result<qint64> n = nombre(base, sql, params);
+    if (!n.ok())
+        return n.error();
+    return n.value() != 0;
+}
+
+platform::Result<qint64> nombre(platform::Database& base, const QString& sql, const QVariantList& params)
+{
+    platform::Result<QVariant> v = base.scalar(sql, params);
+    if (!v.ok())
+        return v.error();
+    return v.value().toLongLong();
+}
+
 }  // namespace ecriture

@@ -11,7 +11,9 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace ecriture {
 
@@ -48,5 +50,38 @@ inline QVariant stocke(platform::Money m)
 platform::Status une_ligne(const platform::Database& base, const QString& introuvable);
 
 platform::Error erreur(int numero, const QString& description);
+
+// The rows of a query, each made a typed row by `lit`.
+template <class Lecture>
+auto lignes(platform::Database& base, const QString& sql, const QVariantList& params, Lecture lit)
+    -> platform::Result<std::vector<decltype(lit(std::declval<const platform::Recordset&>()))>>
+{
+    platform::Result<platform::Recordset> r = base.openQuery(sql, params);
+    if (!r.ok())
+        return r.error();
+    std::vector<decltype(lit(std::declval<const platform::Recordset&>()))> v;
+    v.reserve(size_t(r.value().recordCount()));
+    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
+        v.push_back(lit(q));
+    return v;
+}
+
+// The first row of a query, none when it has no row.
+template <class Lecture>
+auto ligne(platform::Database& base, const QString& sql, const QVariantList& params, Lecture lit)
+    -> platform::Result<std::optional<decltype(lit(std::declval<const platform::Recordset&>()))>>
+{
+    using Ligne = decltype(lit(std::declval<const platform::Recordset&>()));
+    platform::Result<platform::Recordset> r = base.openQuery(sql, params);
+    if (!r.ok())
+        return r.error();
+    if (r.value().eof())
+        return std::optional<Ligne>();
+    return std::optional<Ligne>(lit(r.value()));
+}
+
+// A query of one value: whether it is true, or the whole number it is.
+platform::Result<bool> vrai(platform::Database& base, const QString& sql, const QVariantList& params = {});
+platform::Result<qint64> nombre(platform::Database& base, const QString& sql, const QVariantList& params = {});
 
 }  // namespace ecriture

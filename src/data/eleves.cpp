@@ -117,10 +117,11 @@ Status verifie_insc_libre(Database& base, qint32 insc, qint32 sauf)
 
 Status classe_existe(Database& base, qint32 classe)
 {
-    Result<QVariant> n = base.scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS WHERE Num = ?"), {classe});
+    Result<bool> n =
+        ecriture::vrai(base, QStringLiteral("SELECT count(*) FROM DIVISIONS WHERE Num = ?"), {classe});
     if (!n.ok())
         return n.error();
-    if (n.value().toInt() == 0)
+    if (!n.value())
         return ecriture::erreur(dberr::NoCurrentRecord,
                                 QStringLiteral("Classe introuvable : ") + QString::number(classe));
     return {};
@@ -142,11 +143,28 @@ Status avec_le_grand_livre(Database& base, qint32 num, Changement&& changement)
 
 Result<qint32> suivant(Database& base, const char* champ)
 {
-    Result<QVariant> v =
-        base.scalar(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM EFFECTIF").arg(QLatin1String(champ)));
-    if (!v.ok())
-        return v.error();
-    return qint32(v.value().toLongLong());
+    Result<qint64> n = ecriture::nombre(
+        base, QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM EFFECTIF").arg(QLatin1String(champ)));
+    if (!n.ok())
+        return n.error();
+    return qint32(n.value());
+}
+
+// A pupil's row deleted, and his PRESENTS row with it when asked; his class
+// stops counting him.
+Status retire_eleve(Database& base, qint32 num, bool avec_present)
+{
+    if (Status s = annee_modifiable(base); !s.ok())
+        return s;
+    return ecriture::en_une_fois(base, [&]() -> Status {
+        if (Status s = decompte_eleve(base, num); !s.ok())
+            return s;
+        if (Status s = base.execute(QStringLiteral("DELETE FROM EFFECTIF WHERE Num = ?"), {num}); !s.ok())
+            return s;
+        if (!avec_present)
+            return {};
+        return base.execute(QStringLiteral("DELETE FROM PRESENTS WHERE Num = ?"), {num});
+    });
 }
 
 }  // namespace
@@ -182,10 +200,10 @@ Result<qint32> ajoute_eleve(Database& base, const Eleve& e)
                 valeurs);
             !s.ok())
             return s;
-        Result<QVariant> cle = base.scalar(QStringLiteral("SELECT last_insert_rowid()"));
+        Result<qint64> cle = ecriture::nombre(base, QStringLiteral("SELECT last_insert_rowid()"));
         if (!cle.ok())
             return cle.error();
-        num = qint32(cle.value().toLongLong());
+        num = qint32(cle.value());
         if (Status s =
                 base.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {num, e.classe});
             !s.ok())
@@ -294,26 +312,12 @@ Status reintegre_eleve(Database& base, qint32 num, std::optional<qint32> insc)
 
 Status annule_inscription(Database& base, qint32 num)
 {
-    if (Status s = annee_modifiable(base); !s.ok())
-        return s;
-    return ecriture::en_une_fois(base, [&]() -> Status {
-        if (Status s = decompte_eleve(base, num); !s.ok())
-            return s;
-        if (Status s = base.execute(QStringLiteral("DELETE FROM EFFECTIF WHERE Num = ?"), {num}); !s.ok())
-            return s;
-        return base.execute(QStringLiteral("DELETE FROM PRESENTS WHERE Num = ?"), {num});
-    });
+    return retire_eleve(base, num, true);
 }
 
 Status supprime_dossier(Database& base, qint32 num)
 {
-    if (Status s = annee_modifiable(base); !s.ok())
-        return s;
-    return ecriture::en_une_fois(base, [&]() -> Status {
-        if (Status s = decompte_eleve(base, num); !s.ok())
-            return s;
-        return base.execute(QStringLiteral("DELETE FROM EFFECTIF WHERE Num = ?"), {num});
-    });
+    return retire_eleve(base, num, false);
 }
 
 Status prepare_rentree(Database& base, const QString& entree)
@@ -328,12 +332,7 @@ Status prepare_rentree(Database& base, const QString& entree)
 
 Result<std::optional<Eleve>> lit_eleve(Database& base, qint32 num)
 {
-    Result<platform::Recordset> r = base.openQuery(colonnes + QStringLiteral("WHERE Num = ?"), {num});
-    if (!r.ok())
-        return r.error();
-    if (r.value().eof())
-        return std::optional<Eleve>();
-    return std::optional<Eleve>(lit_ligne(r.value()));
+    return ecriture::ligne(base, colonnes + QStringLiteral("WHERE Num = ?"), {num}, lit_ligne);
 }
 
 Result<std::vector<Eleve>> eleves_de_classe(Database& base, qint32 classe, OrdreEleves ordre,
@@ -353,14 +352,7 @@ Result<std::vector<Eleve>> eleves_de_classe(Database& base, qint32 classe, Ordre
         sql += QStringLiteral("ORDER BY total_avance, nom, prenom, Num");
         break;
     }
-    Result<platform::Recordset> r = base.openQuery(sql, {classe});
-    if (!r.ok())
-        return r.error();
-    std::vector<Eleve> eleves;
-    eleves.reserve(size_t(r.value().recordCount()));
-    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
-        eleves.push_back(lit_ligne(q));
-    return eleves;
+    return ecriture::lignes(base, sql, {classe}, lit_ligne);
 }
 
 Result<qint32> prochain_insc(Database& base)
@@ -380,27 +372,19 @@ Result<qint32> prochain_num_sortie(Database& base)
 
 Result<bool> insc_pris(Database& base, qint32 insc, qint32 sauf)
 {
-    Result<QVariant> v = base.scalar(
-        QStringLiteral("SELECT EXISTS (SELECT 1 FROM EFFECTIF WHERE insc = ? AND Num <> ?)"), {insc, sauf});
-    if (!v.ok())
-        return v.error();
-    return v.value().toInt() != 0;
+    return ecriture::vrai(
+        base, QStringLiteral("SELECT EXISTS (SELECT 1 FROM EFFECTIF WHERE insc = ? AND Num <> ?)"), {insc, sauf});
 }
 
 Result<bool> eleve_a_versements(Database& base, qint32 num)
 {
-    Result<QVariant> v = base.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Frais_Scol WHERE num_eleve = ?) "
-                                                    "OR EXISTS (SELECT 1 FROM F_Avances WHERE num_eleve = ?)"),
-                                     {num, num});
-    if (!v.ok())
-        return v.error();
-    return v.value().toInt() != 0;
+    return ecriture::vrai(base,
+                          QStringLiteral("SELECT EXISTS (SELECT 1 FROM Frais_Scol WHERE num_eleve = ?) "
+                                         "OR EXISTS (SELECT 1 FROM F_Avances WHERE num_eleve = ?)"),
+                          {num, num});
 }
 
 Result<bool> annee_a_des_eleves(Database& base)
 {
-    Result<QVariant> v = base.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PRESENTS)"));
-    if (!v.ok())
-        return v.error();
-    return v.value().toInt() != 0;
+    return ecriture::vrai(base, QStringLiteral("SELECT EXISTS (SELECT 1 FROM PRESENTS)"));
 }

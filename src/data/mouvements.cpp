@@ -31,13 +31,7 @@ Mouvement lit_ligne(const platform::Recordset& r)
 
 Result<std::vector<Mouvement>> lignes(Database& base, const QString& sql, const QVariantList& params)
 {
-    Result<platform::Recordset> r = base.openQuery(sql, params);
-    if (!r.ok())
-        return r.error();
-    std::vector<Mouvement> v;
-    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
-        v.push_back(lit_ligne(q));
-    return v;
+    return ecriture::lignes(base, sql, params, lit_ligne);
 }
 
 Status verifie_mouvement(const Database& base, const Mouvement& m)
@@ -125,12 +119,7 @@ Status vide_mouvements(Database& base)
 
 Result<std::optional<Mouvement>> lit_mouvement(Database& base, Livre livre, qint32 Num)
 {
-    Result<std::vector<Mouvement>> v = lignes(base, colonnes(livre) + QStringLiteral("WHERE Num = ?"), {Num});
-    if (!v.ok())
-        return v.error();
-    if (v.value().empty())
-        return std::optional<Mouvement>();
-    return std::optional<Mouvement>(v.value().front());
+    return ecriture::ligne(base, colonnes(livre) + QStringLiteral("WHERE Num = ?"), {Num}, lit_ligne);
 }
 
 Result<std::vector<Mouvement>> mouvements_agent(Database& base, Livre livre, qint32 agent, int contrepartie)
@@ -154,10 +143,8 @@ Result<std::vector<Mouvement>> mouvements_periode(Database& base, Livre livre, c
 
 Result<bool> agent_a_mouvements(Database& base, qint32 agent)
 {
-    Result<QVariant> v = base.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Recettes WHERE num_agent = ?) "
-                                                    "OR EXISTS (SELECT 1 FROM Depenses WHERE num_agent = ?)"),
-                                     {agent, agent});
-    if (!v.ok())
-        return v.error();
-    return v.value().toInt() != 0;
+    return ecriture::vrai(base,
+                          QStringLiteral("SELECT EXISTS (SELECT 1 FROM Recettes WHERE num_agent = ?) "
+                                         "OR EXISTS (SELECT 1 FROM Depenses WHERE num_agent = ?)"),
+                          {agent, agent});
 }

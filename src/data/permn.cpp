@@ -1,6 +1,6 @@
 #include "data/permn.h"
 
-#include "data/garde.h"
+#include "data/ecriture.h"
 
 using platform::Database;
 using platform::Result;
@@ -8,15 +8,13 @@ using platform::Status;
 
 Result<std::optional<LignePermn>> lit_permn(Database& base)
 {
-    Result<platform::Recordset> r = base.openQuery(
-        QStringLiteral("SELECT langue, sauveg, Absences, sonorite, Calcul FROM Permn ORDER BY rowid LIMIT 1"));
-    if (!r.ok())
-        return r.error();
-    if (r.value().eof())
-        return std::optional<LignePermn>();
-    const platform::Recordset& q = r.value();
-    return std::optional<LignePermn>(LignePermn{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
-                                                q.value(3).toInt(), q.value(4).toInt()});
+    return ecriture::ligne(
+        base,
+        QStringLiteral("SELECT langue, sauveg, Absences, sonorite, Calcul FROM Permn ORDER BY rowid LIMIT 1"), {},
+        [](const platform::Recordset& q) {
+            return LignePermn{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                              q.value(4).toInt()};
+        });
 }
 
 Result<bool> ecrit_permn(Database& base, const LignePermn& l)

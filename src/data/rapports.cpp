@@ -38,16 +38,14 @@ Status ecrit_entete(Database& base, const LigneEntete& ligne)
 
 Result<std::optional<LigneEntete>> lit_entete(Database& base)
 {
-    Result<platform::Recordset> r =
-        base.openQuery(QStringLiteral("SELECT %1 FROM c_scol ORDER BY rowid LIMIT 1").arg(liste("ch", 1, 20)));
-    if (!r.ok())
-        return r.error();
-    if (r.value().eof())
-        return std::optional<LigneEntete>();
-    LigneEntete ligne;
-    for (int i = 0; i < 20; ++i)
-        ligne.ch[size_t(i)] = r.value().value(i).toString();
-    return std::optional<LigneEntete>(ligne);
+    return ecriture::ligne(base,
+                           QStringLiteral("SELECT %1 FROM c_scol ORDER BY rowid LIMIT 1").arg(liste("ch", 1, 20)),
+                           {}, [](const platform::Recordset& q) {
+                               LigneEntete ligne;
+                               for (int i = 0; i < 20; ++i)
+                                   ligne.ch[size_t(i)] = q.value(i).toString();
+                               return ligne;
+                           });
 }
 
 Status remplit_recap2(Database& base, const std::vector<LigneRecap2>& lignes)

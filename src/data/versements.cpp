@@ -25,13 +25,7 @@ Versement lit_ligne(const platform::Recordset& r)
 
 Result<std::vector<Versement>> lignes(Database& base, const QString& sql, const QVariantList& params)
 {
-    Result<platform::Recordset> r = base.openQuery(sql, params);
-    if (!r.ok())
-        return r.error();
-    std::vector<Versement> v;
-    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
-        v.push_back(lit_ligne(q));
-    return v;
+    return ecriture::lignes(base, sql, params, lit_ligne);
 }
 
 Status verifie_saisie(const Database& base, const QString& Date, Money montant, const QString& Objet)
@@ -48,30 +42,29 @@ QString recu_introuvable(qint64 Num_recu)
     return QStringLiteral("Enregistrement introuvable : reçu ") + QString::number(Num_recu);
 }
 
-// The stored amount and pupil of a receipt; none when it is not there.
-Result<std::optional<std::pair<Money, qint32>>> montant_et_eleve(Database& base, Sorte sorte, qint64 Num_recu)
+// The stored amount and pupil of a receipt; error 3021 when it is not there.
+Result<std::pair<Money, qint32>> recu_stocke(Database& base, Sorte sorte, qint64 Num_recu)
 {
-    Result<platform::Recordset> r =
-        base.openQuery(QStringLiteral("SELECT montant, num_eleve FROM ") + table_versements(sorte) +
-                           QStringLiteral(" WHERE Num_recu = ?"),
-                       {Num_recu});
+    Result<std::optional<std::pair<Money, qint32>>> r =
+        ecriture::ligne(base,
+                        QStringLiteral("SELECT montant, num_eleve FROM ") + table_versements(sorte) +
+                            QStringLiteral(" WHERE Num_recu = ?"),
+                        {Num_recu}, [](const platform::Recordset& q) {
+                            return std::pair{ecriture::montant(q.value(0)), q.value(1).toInt()};
+                        });
     if (!r.ok())
         return r.error();
-    if (r.value().eof())
-        return std::optional<std::pair<Money, qint32>>();
-    return std::optional<std::pair<Money, qint32>>(
-        std::pair{ecriture::montant(r.value().value(0)), r.value().value(1).toInt()});
+    if (!r.value())
+        return ecriture::erreur(dberr::NoCurrentRecord, recu_introuvable(Num_recu));
+    return *r.value();
 }
 
 }  // namespace
 
 Result<qint64> prochain_recu(Database& base, Sorte sorte)
 {
-    Result<QVariant> v =
-        base.scalar(QStringLiteral("SELECT coalesce(max(Num_recu), 0) + 1 FROM ") + table_versements(sorte));
-    if (!v.ok())
-        return v.error();
-    return v.value().toLongLong();
+    return ecriture::nombre(
+        base, QStringLiteral("SELECT coalesce(max(Num_recu), 0) + 1 FROM ") + table_versements(sorte));
 }
 
 Status ajoute_versement(Database& base, Sorte sorte, const Versement& v)
@@ -96,17 +89,15 @@ Status corrige_versement(Database& base, Sorte sorte, qint64 Num_recu, const QSt
     if (Status s = verifie_saisie(base, Date, montant, Objet); !s.ok())
         return s;
     return ecriture::en_une_fois(base, [&]() -> Status {
-        Result<std::optional<std::pair<Money, qint32>>> avant = montant_et_eleve(base, sorte, Num_recu);
+        Result<std::pair<Money, qint32>> avant = recu_stocke(base, sorte, Num_recu);
         if (!avant.ok())
             return avant.error();
-        if (!avant.value())
-            return ecriture::erreur(dberr::NoCurrentRecord, recu_introuvable(Num_recu));
         if (Status s = base.execute(QStringLiteral("UPDATE ") + table_versements(sorte) +
                                         QStringLiteral(" SET Date = ?, montant = ?, Objet = ? WHERE Num_recu = ?"),
                                     {Date, ecriture::stocke(montant), Objet, Num_recu});
             !s.ok())
             return s;
-        return reporte(base, sorte, avant.value()->second, montant - avant.value()->first);
+        return reporte(base, sorte, avant.value().second, montant - avant.value().first);
     });
 }
 
@@ -115,29 +106,21 @@ Status supprime_versement(Database& base, Sorte sorte, qint64 Num_recu)
     if (Status s = annee_modifiable(base); !s.ok())
         return s;
     return ecriture::en_une_fois(base, [&]() -> Status {
-        Result<std::optional<std::pair<Money, qint32>>> avant = montant_et_eleve(base, sorte, Num_recu);
+        Result<std::pair<Money, qint32>> avant = recu_stocke(base, sorte, Num_recu);
         if (!avant.ok())
             return avant.error();
-        if (!avant.value())
-            return ecriture::erreur(dberr::NoCurrentRecord, recu_introuvable(Num_recu));
         if (Status s = base.execute(
                 QStringLiteral("DELETE FROM ") + table_versements(sorte) + QStringLiteral(" WHERE Num_recu = ?"),
                 {Num_recu});
             !s.ok())
             return s;
-        return reporte(base, sorte, avant.value()->second, -avant.value()->first);
+        return reporte(base, sorte, avant.value().second, -avant.value().first);
     });
 }
 
 Result<std::optional<Versement>> lit_versement(Database& base, Sorte sorte, qint64 Num_recu)
 {
-    Result<std::vector<Versement>> v =
-        lignes(base, colonnes(sorte) + QStringLiteral("WHERE Num_recu = ?"), {Num_recu});
-    if (!v.ok())
-        return v.error();
-    if (v.value().empty())
-        return std::optional<Versement>();
-    return std::optional<Versement>(v.value().front());
+    return ecriture::ligne(base, colonnes(sorte) + QStringLiteral("WHERE Num_recu = ?"), {Num_recu}, lit_ligne);
 }
 
 Result<std::vector<Versement>> versements_eleve(Database& base, Sorte sorte, qint32 eleve)
