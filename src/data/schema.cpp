@@ -180,6 +180,16 @@ Result<QString> texte_schema()
 
 }  // namespace
 
+QStringList tables_du_schema()
+{
+    static const QRegularExpression creation(QStringLiteral("CREATE TABLE (\\w+)"));
+    QStringList tables;
+    const Result<QString> texte = texte_schema();
+    for (const QRegularExpressionMatch& m : creation.globalMatch(texte.ok() ? texte.value() : QString()))
+        tables.append(m.captured(1));
+    return tables;
+}
+
 Status cree_schema(platform::Database& base)
 {
     Result<QString> texte = texte_schema();

@@ -7,6 +7,7 @@
 #include "data/divisions.h"
 #include "data/eleves.h"
 #include "data/mouvements.h"
+#include "data/schema.h"
 #include "data/versements.h"
 #include "support/year_fixture.h"
 
@@ -110,6 +111,12 @@ TEST_F(Champs, TheSchemaHoldsEveryDeclaredWidthAndNoOther)
     }
     // Both tables of a pair hold the pair's fields: every declared field was met.
     EXPECT_EQ(declares, int(champs_texte().size()) + 2);
+
+    // The list of tables that a copy or a repair walks is the schema's.
+    EXPECT_EQ(tables_du_schema().join(u','),
+              scalar(QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = "
+                                    "'table' AND name NOT LIKE 'sqlite%' ORDER BY rowid)"))
+                  .toString());
 }
 
 TEST_F(Champs, AWriteTakesAFullFieldWholeAndRefusesOneCharacterMore)
