@@ -98,7 +98,10 @@ TEST_F(Tables, AnEarlierYearRefusesEveryWriteOfItsRecordsButFillsItsReportTables
         {"remise à zéro", [&] { return remet_totaux_a_zero(db()); }},
         {"agent",
          [&] {
-             return ajoute_agent(db(), Agent{1, QStringLiteral("A")});
+             Agent a;
+             a.Num = 1;
+             a.nom = QStringLiteral("A");
+             return ajoute_agent(db(), a);
          }},
         {"mouvement",
          [&] {
