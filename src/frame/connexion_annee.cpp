@@ -3,6 +3,8 @@
 #include "frame/fichiers_programme.h"
 #include "frame/secrets.h"
 
+#include "data/eleves.h"
+#include "data/grand_livre.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -212,38 +214,18 @@ void ferme_base_ou_quitte()
 
 void recompte_effectifs()
 {
-    // One statement, and only classes whose count changed are written, so a
-    // normal start writes nothing.
-    const Status s = etat().base_annee.execute(
-        QStringLiteral("UPDATE DIVISIONS SET Nombre = (SELECT count(Num) FROM EFFECTIF "
-                       "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-') "
-                       "WHERE Nombre IS NOT (SELECT count(Num) FROM EFFECTIF "
-                       "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')"));
-    if (!s.ok())
+    if (!recompte_nombres(etat().base_annee).ok())
         montre_reparation();
 }
 
 Status recalcule_totaux_classes()
 {
-    // One pass over the pupils, summed in whole hundredths so the totals are
-    // exact; struck-off pupils count. Classes already right are not rewritten.
-    return etat().base_annee.execute(QStringLiteral(
-        "UPDATE DIVISIONS SET total_versem = s.v / 100.0, total_avance = s.a / 100.0 "
-        "FROM (SELECT d.Num AS n, "
-        "coalesce(sum(CAST(round(e.total_versem * 100) AS INTEGER)), 0) AS v, "
-        "coalesce(sum(CAST(round(e.total_avance * 100) AS INTEGER)), 0) AS a "
-        "FROM DIVISIONS d LEFT JOIN EFFECTIF e ON e.classe = d.Num GROUP BY d.Num) AS s "
-        "WHERE s.n = DIVISIONS.Num "
-        "AND (DIVISIONS.total_versem IS NOT s.v / 100.0 OR DIVISIONS.total_avance IS NOT s.a / 100.0)"));
+    return recalcule_classes(etat().base_annee);
 }
 
 Status supprime_eleve(qint32 num)
 {
-    Status s = etat().base_annee.execute(QStringLiteral("DELETE FROM EFFECTIF WHERE Num = ?"), {num});
-    if (s.ok() && etat().base_annee.rowsAffected() == 0)
-        return platform::makeError(platform::dberr::NoCurrentRecord,
-                                   QStringLiteral("Élève introuvable : ") + QString::number(num));
-    return s;
+    return supprime_dossier(etat().base_annee, num);
 }
 
 Status prepare_espace()

@@ -1,5 +1,7 @@
 #include "frame/parametres.h"
 
+#include "data/garde.h"
+#include "data/permn.h"
 #include "frame/fichiers_programme.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -22,34 +24,23 @@ void garde_premier_echec(Status& premier, const Status& s)
         premier = s;
 }
 
-// The Permn row of the open year; a write of the year's records, so never on
-// an earlier year, which is read-only.
+// The Permn row of the open year (tab_permn stands on it once the year is
+// open); a write of the year's records, so never on an earlier year.
 Status sauve_permn()
 {
     EtatPartage& e = etat();
-    platform::Recordset& permn = e.tab_permn;
-    if (e.annee_ouverte == 0 || !e.base_annee.isOpen())
+    if (annee_anterieure_ouverte() || !e.base_annee.isOpen())
         return {};
     // An open year has its five tables; one without them must not pass for saved.
-    if (!permn.editable())
+    if (!e.tab_permn.editable())
         return platform::makeError(platform::dberr::TableNotFound,
                                    QStringLiteral("La table Permn de l'année n'est pas ouverte : "
                                                   "les réglages n'y ont pas été enregistrés."));
-    if (permn.recordCount() == 0)
+    if (e.tab_permn.recordCount() == 0)
         return {};
-    if (permn.bof() || permn.eof())
-        permn.moveFirst();
-    if (Status s = permn.edit(); !s.ok())
-        return s;
-    permn.setValue(QStringLiteral("langue"), e.langue);
-    permn.setValue(QStringLiteral("sauveg"), e.permn_sauveg);
-    permn.setValue(QStringLiteral("Absences"), e.permn_absences);
-    permn.setValue(QStringLiteral("sonorite"), e.permn_sonorite);
-    permn.setValue(QStringLiteral("Calcul"), e.permn_calcul);
-    Status s = permn.update();
-    if (!s.ok())
-        permn.cancelUpdate();
-    return s;
+    return ecrit_permn(e.base_annee,
+                       {e.langue, e.permn_sauveg, e.permn_absences, e.permn_sonorite, e.permn_calcul})
+        .status();
 }
 
 }  // namespace

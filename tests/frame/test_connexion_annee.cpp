@@ -232,7 +232,7 @@ TEST_F(YearConnection, ClassTotalsAreTheExactSumsOverTheirPupils)
     EXPECT_EQ(scalar(QStringLiteral("SELECT total_versem FROM DIVISIONS WHERE Num = ?"), {b}).toDouble(), 0.0);
 }
 
-TEST_F(YearConnection, DeletingAPupilTouchesOnlyItsRowAndReportsAFailure)
+TEST_F(YearConnection, DeletingAPupilLeavesHisClassCountingWithoutHimAndReportsAFailure)
 {
     const qint32 a = addClass(QStringLiteral("1AP"));
     const qint32 p = addPupil(a, QStringLiteral("A1"));
@@ -245,7 +245,9 @@ TEST_F(YearConnection, DeletingAPupilTouchesOnlyItsRowAndReportsAFailure)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PRESENTS")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Frais_Scol")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Nombre FROM DIVISIONS")).toInt(), 1);
+    // The class's count and totals are those of the pupils it still has.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nombre || '|' || total_versem FROM DIVISIONS")).toString(),
+              QStringLiteral("0|0.0"));
     EXPECT_FALSE(supprime_eleve(p).ok());  // no database open: a failure, not a success
 }
 
