@@ -24,6 +24,16 @@ public:
     int count() const { return count_; }
     bool live(int slot) const { return slot >= 0 && slot < size() && live_[size_t(slot)]; }
 
+    // n slots, all live.
+    void assign(int n)
+    {
+        live_.assign(size_t(n), true);
+        tree_.resize(size_t(n) + 1);
+        for (int i = 1; i <= n; ++i)
+            tree_[size_t(i)] = i & -i;
+        count_ = n;
+    }
+
     void append()
     {
         const int i = size() + 1;
@@ -228,10 +238,12 @@ struct Recordset::State {
     QStringList fields;
     mutable QHash<QString, int> lookup;  // a field's spellings met so far -> position
     QString rowSql;                      // table recordsets: one row by key
+    QString checkedRowSql;               // the same, with the file's data version
 
     Slots places;
     std::vector<qint64> keys;        // per slot, for editable rows
-    QHash<qint64, int> slotOfKey;    // live slots only
+    int sorted = 0;                  // the first slots, whose keys ascend (a table's at its opening)
+    QHash<qint64, int> added;        // live slots after those, by key
     std::vector<QVariantList> rows;  // per slot, query recordsets: the values read
     QVariantList current;            // table recordsets: the current row, read when reached
     int pos = -1;                    // a slot; -1 before the first, places.size() after the last
@@ -261,24 +273,38 @@ struct Recordset::State {
         places.append();
         if (keyed()) {
             keys.push_back(key);
-            slotOfKey.insert(key, slot);
+            added.insert(key, slot);
         }
         if (!isTable)
             rows.push_back(std::move(values));
     }
 
-    // The row with this key read from the file; false when it is gone.
-    bool readRow(qint64 key, QVariantList& values)
+    // The live slot of a key; -1 when the recordset has none.
+    int slotOf(qint64 key) const
+    {
+        if (const auto it = added.constFind(key); it != added.constEnd())
+            return it.value();
+        const auto end = keys.begin() + sorted;
+        const auto at = std::lower_bound(keys.begin(), end, key);
+        const int slot = int(at - keys.begin());
+        return at != end && *at == key && places.live(slot) ? slot : -1;
+    }
+
+    // The row with this key read from the file; false when it is gone. With
+    // `version`, also the file's data version, read in the same statement.
+    bool readRow(qint64 key, QVariantList& values, qint64* version = nullptr)
     {
         values.clear();
         if (!open())
             return false;
         bool found = false;
-        (void)run(*c, rowSql, {key}, [&](sqlite3_stmt* st) {
+        (void)run(*c, version ? checkedRowSql : rowSql, {key}, [&](sqlite3_stmt* st) {
             found = true;
             values.reserve(fields.size());
             for (int i = 0; i < fields.size(); ++i)
                 values.append(column(st, i));
+            if (version)
+                *version = sqlite3_column_int64(st, int(fields.size()));
         });
         return found;
     }
@@ -332,6 +358,7 @@ struct Recordset::State {
     void build(FieldIndex& index);
     void sync(FieldIndex& index);
     bool find(int field, const QVariant& wanted, int after);
+    qint64 dataVersion();
 };
 
 Status Recordset::State::loadQuery(const QString& sql, const QVariantList& params)
@@ -399,15 +426,14 @@ void Recordset::State::build(FieldIndex& index)
     log.recording = true;
     index.epoch = log.epoch;
     index.seen = log.end();
-    (void)run(*c, QStringLiteral("PRAGMA data_version"), {},
-              [&](sqlite3_stmt* st) { index.dataVersion = sqlite3_column_int64(st, 0); });
+    index.dataVersion = dataVersion();
     // Slots follow the keys, so the buckets fill nearly in order; rows that
     // are no member of this recordset (stored elsewhere since) stay out.
     (void)run(*c,
               QStringLiteral("SELECT rowid, ") + quoted(fields.at(index.field)) + QStringLiteral(" FROM ") +
                   quoted(table),
               {}, [&](sqlite3_stmt* st) {
-                  const int slot = slotOfKey.value(sqlite3_column_int64(st, 0), -1);
+                  const int slot = slotOf(sqlite3_column_int64(st, 0));
                   if (slot < 0)
                       return;
                   IndexKey key = IndexKey::of(column(st, 1));
@@ -424,10 +450,7 @@ void Recordset::State::build(FieldIndex& index)
 void Recordset::State::sync(FieldIndex& index)
 {
     ChangeLog& log = c->changes;
-    qint64 version = -1;
-    (void)run(*c, QStringLiteral("PRAGMA data_version"), {},
-              [&](sqlite3_stmt* st) { version = sqlite3_column_int64(st, 0); });
-    if (index.epoch != log.epoch || index.seen < log.start || version != index.dataVersion) {
+    if (index.epoch != log.epoch || index.seen < log.start) {
         build(index);
         return;
     }
@@ -448,7 +471,7 @@ void Recordset::State::sync(FieldIndex& index)
     const QString sql = QStringLiteral("SELECT ") + quoted(fields.at(index.field)) + QStringLiteral(" FROM ") +
                         quoted(table) + QStringLiteral(" WHERE rowid = ?");
     for (const qint64 key : written) {
-        const int slot = slotOfKey.value(key, -1);
+        const int slot = slotOf(key);
         if (slot < 0)
             continue;
         bool found = false;
@@ -511,11 +534,15 @@ Result<Recordset> Recordset::openTable(std::shared_ptr<Connection> c, const QStr
         columns.append(quoted(name));
     d.rowSql = QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
                quoted(d.table) + QStringLiteral(" WHERE rowid = ?");
+    d.checkedRowSql = QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+                      QStringLiteral(", (SELECT data_version FROM pragma_data_version) FROM ") + quoted(d.table) +
+                      QStringLiteral(" WHERE rowid = ?");
     s = run(*d.c, QStringLiteral("SELECT rowid FROM ") + quoted(d.table) + QStringLiteral(" ORDER BY rowid"), {},
-            [&d](sqlite3_stmt* st) { d.addSlot(sqlite3_column_int64(st, 0)); });
+            [&d](sqlite3_stmt* st) { d.keys.push_back(sqlite3_column_int64(st, 0)); });
     if (!s.ok())
         return s.error();
-    d.slotOfKey.squeeze();
+    d.sorted = int(d.keys.size());
+    d.places.assign(d.sorted);
     if (d.places.count() > 0) {
         d.pos = 0;
         if (!d.readRow(d.keys.front(), d.current) && !d.open())
@@ -618,7 +645,7 @@ void Recordset::movePrevious()
 
 bool Recordset::moveToKey(qint64 key)
 {
-    const int slot = d_->slotOfKey.value(key, -1);
+    const int slot = d_->slotOf(key);
     if (slot < 0)
         return false;
     cancelUpdate();
@@ -824,7 +851,7 @@ Status Recordset::deleteCurrent()
         !s.ok())
         return s;
     d.places.kill(d.pos);
-    d.slotOfKey.remove(key);
+    d.added.remove(key);
     for (FieldIndex& index : d.indexes)
         index.remove(d.pos);
     if (d.isTable)
@@ -898,7 +925,7 @@ Status Recordset::seek(const QVariantList& key)
     d.noMatch = !any;
     if (!any)
         return {};
-    int slot = d.slotOfKey.value(found, -1);
+    int slot = d.slotOf(found);
     if (slot < 0) {
         // A row stored through another recordset since this one opened is still found.
         d.addSlot(found);
@@ -916,6 +943,14 @@ bool Recordset::noMatch() const
     return d_->noMatch;
 }
 
+qint64 Recordset::State::dataVersion()
+{
+    qint64 version = -1;
+    (void)run(*c, QStringLiteral("PRAGMA data_version"), {},
+              [&](sqlite3_stmt* st) { version = sqlite3_column_int64(st, 0); });
+    return version;
+}
+
 bool Recordset::State::find(int f, const QVariant& wanted, int after)
 {
     noMatch = true;
@@ -924,29 +959,47 @@ bool Recordset::State::find(int f, const QVariant& wanted, int after)
     FieldIndex& index = *indexFor(f);
     const std::vector<IndexKey> under = searchKeys(wanted);
     QVariantList fresh;
-    for (int slot = index.next(under, after); slot >= 0; slot = index.next(under, slot)) {
-        if (!places.live(slot)) {
-            index.remove(slot);
-            continue;
-        }
-        if (isTable) {
-            // The row is read fresh; one changed where the index could not
-            // see it takes its true place in the index.
-            if (!readRow(keys[size_t(slot)], fresh)) {
+    // Another connection's commit shows in the data version, read with each
+    // row (or alone when nothing matched): the index is then built anew and
+    // the search starts again.
+    // A file written on all the while gets three tries, then what was found.
+    bool again = true;
+    for (int tries = 0; again && tries < 3; ++tries) {
+        again = false;
+        for (int slot = index.next(under, after); slot >= 0; slot = index.next(under, slot)) {
+            if (!places.live(slot)) {
                 index.remove(slot);
                 continue;
             }
-            if (!matches(fresh.value(f), wanted)) {
-                index.insert(slot, IndexKey::of(fresh.value(f)));
+            if (isTable) {
+                qint64 version = -1;
+                if (!readRow(keys[size_t(slot)], fresh, &version)) {
+                    index.remove(slot);
+                    continue;
+                }
+                if (version != index.dataVersion) {
+                    build(index);
+                    again = true;
+                    break;
+                }
+                // A row changed where the change log could not see takes its
+                // true place in the index.
+                if (!matches(fresh.value(f), wanted)) {
+                    index.insert(slot, IndexKey::of(fresh.value(f)));
+                    continue;
+                }
+                current = std::move(fresh);
+            } else if (!matches(rows[size_t(slot)].value(f), wanted)) {
                 continue;
             }
-            current = std::move(fresh);
-        } else if (!matches(rows[size_t(slot)].value(f), wanted)) {
-            continue;
+            pos = slot;
+            noMatch = false;
+            return true;
         }
-        pos = slot;
-        noMatch = false;
-        return true;
+        if (!again && isTable && dataVersion() != index.dataVersion) {
+            build(index);
+            again = true;
+        }
     }
     return false;
 }
