@@ -323,3 +323,26 @@ TEST_F(RecordsetTest, EachMatchIsReachedOnceWhileTheMatchesChange)
     EXPECT_EQ(r.absolutePosition(), 1);
     EXPECT_EQ(r.value(u"montant"_s).toInt(), 6);
 }
+
+TEST_F(RecordsetTest, FindsStayTrueAfterMoreWritesThanTheChangeLogKeeps)
+{
+    for (int i = 1; i <= 3; ++i)
+        insert(u"Avant"_s, i);
+    Recordset r = db_.openTable(u"Eleves"_s).value();
+    ASSERT_TRUE(r.findFirst(u"nom"_s, u"Avant"_s));  // the index is built
+
+    // A long write elsewhere: more rows than the log of written rows holds,
+    // with a change of a row of the recordset among the first.
+    ASSERT_TRUE(db_.execute(u"UPDATE Eleves SET nom = 'Après' WHERE Num = 2"_s).ok());
+    ASSERT_TRUE(db_.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70000) "
+                            "INSERT INTO Eleves (nom) SELECT 'Ajout' FROM n"_s)
+                    .ok());
+    ASSERT_TRUE(r.findFirst(u"nom"_s, u"après"_s));
+    EXPECT_EQ(r.currentKey(), 2);
+    ASSERT_TRUE(r.findFirst(u"nom"_s, u"avant"_s));
+    EXPECT_EQ(r.currentKey(), 1);
+    ASSERT_TRUE(r.findNext(u"nom"_s, u"avant"_s));
+    EXPECT_EQ(r.currentKey(), 3);
+    EXPECT_FALSE(r.findNext(u"nom"_s, u"avant"_s));
+    EXPECT_FALSE(r.findFirst(u"nom"_s, u"Ajout"_s));  // rows stored elsewhere are not the recordset's
+}
