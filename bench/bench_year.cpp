@@ -247,7 +247,7 @@ int main(int argc, char** argv)
     // rolled back, on both sides, so that the next finds the rows again.
     constexpr int firstDeleted = 20001;
     std::vector<double> oursDel, bareDel;
-    for (int run = 0; run < 9; ++run) {
+    for (int run = 0; run < 21; ++run) {
         platform::Recordset r = etat().base_annee.openTable(QStringLiteral("Frais_Scol")).value();
         if (!r.moveToKey(firstDeleted))
             check(platform::makeError(0, QStringLiteral("no row to delete")), "delete");

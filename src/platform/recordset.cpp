@@ -239,6 +239,7 @@ struct Recordset::State {
     mutable QHash<QString, int> lookup;  // a field's spellings met so far -> position
     QString rowSql;                      // table recordsets: one row by key
     QString checkedRowSql;               // the same, with the file's data version
+    QString deleteSql;
 
     Slots places;
     std::vector<qint64> keys;        // per slot, for editable rows
@@ -846,9 +847,9 @@ Status Recordset::deleteCurrent()
     const qint64 key = d.keys[size_t(d.pos)];
     if (!d.open())
         return closedError();
-    if (Status s = run(*d.c, QStringLiteral("DELETE FROM ") + quoted(d.table) + QStringLiteral(" WHERE rowid = ?"),
-                       {key});
-        !s.ok())
+    if (d.deleteSql.isEmpty())
+        d.deleteSql = QStringLiteral("DELETE FROM ") + quoted(d.table) + QStringLiteral(" WHERE rowid = ?");
+    if (Status s = run(*d.c, d.deleteSql, {key}); !s.ok())
         return s;
     d.places.kill(d.pos);
     d.added.remove(key);
