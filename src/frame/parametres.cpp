@@ -1,5 +1,6 @@
 #include "frame/parametres.h"
 
+#include "frame/fichiers_programme.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/sequential_file.h"
@@ -27,7 +28,14 @@ Status sauve_permn()
 {
     EtatPartage& e = etat();
     platform::Recordset& permn = e.tab_permn;
-    if (e.annee_ouverte == 0 || !e.base_annee.isOpen() || permn.recordCount() == 0)
+    if (e.annee_ouverte == 0 || !e.base_annee.isOpen())
+        return {};
+    // An open year has its five tables; one without them must not pass for saved.
+    if (!permn.editable())
+        return platform::makeError(platform::dberr::TableNotFound,
+                                   QStringLiteral("La table Permn de l'année n'est pas ouverte : "
+                                                  "les réglages n'y ont pas été enregistrés."));
+    if (permn.recordCount() == 0)
         return {};
     if (permn.bof() || permn.eof())
         permn.moveFirst();
@@ -60,7 +68,7 @@ void lit_parametres()
         if (e.type_enseignement != 1 && e.type_enseignement != 2)
             e.type_enseignement = 2;
     } else {
-        Result<platform::SequentialReader> lecteur = platform::SequentialReader::open(chemin);
+        Result<platform::SequentialReader> lecteur = lit_fichier_texte(chemin);
         bool lu = lecteur.ok();
         if (lu) {
             int* const lignes[] = {&e.inscriptions_verrouillees,
@@ -106,7 +114,7 @@ Status sauve_parametres()
     for (const int valeur : {e.inscriptions_verrouillees, e.parametre2, e.parametre3, e.parametre4, e.parametre5,
                              e.langue_fichier, e.type_enseignement, e.horaire_apres_midi})
         w.writeInteger(valeur);
-    Status premier = w.save(fichier_parametres());
+    Status premier = ecrit_fichier_texte(w, fichier_parametres());
 
     if (e.permn_calcul != 1 && e.permn_calcul != 2)
         e.permn_calcul = 1;
