@@ -76,16 +76,18 @@ const char* const recount =
     "WHERE Nombre IS NOT (SELECT count(Num) FROM EFFECTIF "
     "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')";
 
-// What the opening reads: whether EFFECTIF has its Arabic birthplace, the keys
-// of the five tables the program keeps open with their first rows, the last
-// class; then the recount.
+// What the opening reads: whether EFFECTIF has its Arabic birthplace, SQLite's
+// quick check of every page, the keys of the five tables the program keeps
+// open with their first rows, the last class; then the recount.
 void bareOpenAndRecount(const QByteArray& file)
 {
     sqlite3* db = bareOpen(file);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('EFFECTIF')", -1, &s, nullptr);
-    stepAll(s);
-    sqlite3_finalize(s);
+    for (const char* sql : {"SELECT name FROM pragma_table_info('EFFECTIF')", "PRAGMA quick_check"}) {
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        stepAll(s);
+        sqlite3_finalize(s);
+    }
     for (const char* table : {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol", "Permn"}) {
         std::vector<sqlite3_int64> keys;
         const QByteArray sql = QByteArray("SELECT rowid FROM ") + table + " ORDER BY rowid";
