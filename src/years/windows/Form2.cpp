@@ -510,9 +510,8 @@ int Form2::enregistre_classe()
             return 2;
         }
     }
-    // As stored: the boxes may hold more than the fields keep.
-    g->setText(r, 1, QLatin1Char(' ') + court.left(longueur_denom).trimmed());
-    g->setText(r, 2, section.left(longueur_long_denom).trimmed() + QLatin1Char(' '));
+    g->setText(r, 1, QLatin1Char(' ') + court);
+    g->setText(r, 2, section + QLatin1Char(' '));
     saisie_modifiee = 0;
     return 1;
 }
