@@ -13,7 +13,6 @@ namespace testsupport {
 void InstallationTest::SetUp()
 {
     VelmoraTest::SetUp();
-    reinitialise_etat();
     ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
     const platform::Status espace = prepare_espace();
     ASSERT_TRUE(espace.ok()) << espace.description().toStdString();
@@ -41,7 +40,6 @@ void YearTest::TearDown()
 {
     ferme_base_ou_quitte();
     closeDb();
-    reinitialise_etat();
     VelmoraTest::TearDown();
 }
 
