@@ -3,6 +3,7 @@
 #include "frame/windows/WKORIM.h"
 #include "frame/windows/fenetres_cadre.h"
 #include "frame/windows/fenetres_verrou.h"
+#include "platform/program_name.h"
 #include "platform/seams.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/report_preview.h"
@@ -14,7 +15,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationName(platform::programName());
     platform::installDesktopSeams();
     platform::installReportPreview();
     // An immediate end still closes the year database cleanly.
