@@ -57,6 +57,9 @@ QFont texte_normal()
     return police(QStringLiteral("MS Sans Serif"), 9.75, true);
 }
 
+// Arabic texts stand on the right whatever the direction Qt finds in them.
+constexpr Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+
 struct Colonne {
     int label;  // Label2(label) heads the column
     const char* titre;
@@ -232,7 +235,8 @@ void Form3::construit_haut()
     }
     Grid1 = new platform::Grid(QStringLiteral("Grid1"), this);
     Grid1->setGeometry(twipsRect(gaucheGrille1, hautGrilles + hautEntete, 7320, 6795));
-    Grid1->setFont(texte_normal());
+    // Our fonts are wider than the old ones: names of 20 letters still fit the columns.
+    Grid1->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, false));
     Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Grid1->setCols(6);
@@ -343,12 +347,13 @@ void Form3::construit_eleve(QWidget* page)
         Label1[size_t(r.label)] = etiquette(QStringLiteral("Label1_%1").arg(r.label), u8(r.texte), page,
                                             twipsRect(120, haut, 2880, 285));
         Label1[size_t(r.labelAr)] = etiquette(QStringLiteral("Label1_%1").arg(r.labelAr), u8(r.texteAr), page,
-                                              twipsRect(3840, haut, 2880, 285), Qt::AlignRight | Qt::AlignVCenter);
+                                              twipsRect(3840, haut, 2880, 285), aDroite);
         Text1[size_t(i)] = boite(QStringLiteral("Text1_%1").arg(i), page, twipsRect(120, haut + 285, 2880, 375),
                                  std::min(20, r.champ.largeur));
         Text4[size_t(i)] = boite(QStringLiteral("Text4_%1").arg(i), page, twipsRect(3840, haut + 285, 2880, 375),
                                  std::min(20, r.champAr.largeur));
-        Text4[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Text4[size_t(i)]->setAlignment(aDroite);
+        Text4[size_t(i)]->setLayoutDirection(Qt::RightToLeft);
     }
     makeCapitalsBox(Text1[0], false);
     makeCapitalsBox(Text1[1], true);
@@ -364,7 +369,7 @@ void Form3::construit_eleve(QWidget* page)
     const auto date_et_arabe = [&](int label, const char* texte, int labelAr, const char* texteAr, int haut) {
         ligne(label, texte, haut);
         Label1[size_t(labelAr)] = etiquette(QStringLiteral("Label1_%1").arg(labelAr), u8(texteAr), page,
-                                            twipsRect(4440, haut, 2280, 375), Qt::AlignRight | Qt::AlignVCenter);
+                                            twipsRect(4440, haut, 2280, 375), aDroite);
     };
     date_et_arabe(0, "Né(e) le", 15, "تاريخ الميلاد", 4080);
     Text1[3] = boite(QStringLiteral("Text1_3"), page, twipsRect(2160, 4080, 1500, 375), ch::naiss.largeur);

@@ -67,6 +67,8 @@ Q_classe::Q_classe(QWidget* parent) : platform::Form(QStringLiteral("Q_classe"),
     if (const platform::Status s = charge_liste_classes(noms, List2, true); !s.ok())
         MsgBox(texte_erreur(s.error()), mb::Critical, platform::programName());
     List1->addItems(noms);
+    if (etat().langue == 1)
+        List1->setLayoutDirection(Qt::RightToLeft);
     if (List1->count() > 0)
         List1->setCurrentRow(0);
     List1->setFocus(Qt::OtherFocusReason);
