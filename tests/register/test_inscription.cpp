@@ -73,16 +73,17 @@ TEST_F(Inscription, APupilIsStoredAsTypedWithHisPresenceAndHisClassCount)
 
     // Names trimmed, places, telephone and entry date as typed; an
     // impossible birth date and an empty Arabic surname as the check left them.
-    EXPECT_EQ(annee(QStringLiteral("SELECT insc || '|' || matricule || '|' || nom || '|' || prenom || '|' || "
-                                   "a_Nom || '|' || a_Prenom || '|' || lieu || '|' || a_lieu || '|' || naiss || "
-                                   "'|' || telephone1 || '|' || sexe || '|' || q || '|' || entree || '|' || "
-                                   "sortie || '|' || classe || '|' || total_versem FROM EFFECTIF WHERE Num = ?"),
-                    {num.value()})
-                  .toString()
-                  .toStdString(),
-              QString::fromUtf8("75|75|O'BRIEN|Zoé|O'BRIEN|عائشة| Oran | وهران |-| 021 55 |2|3|15/09/2023|-|%1|0.0")
-                  .arg(b)
-                  .toStdString());
+    EXPECT_EQ(
+        annee(QStringLiteral("SELECT insc || '|' || matricule || '|' || nom || '|' || prenom || '|' || "
+                             "a_Nom || '|' || a_Prenom || '|' || lieu || '|' || a_lieu || '|' || naiss || "
+                             "'|' || telephone1 || '|' || sexe || '|' || q || '|' || entree || '|' || "
+                             "sortie || '|' || classe || '|' || total_versem FROM EFFECTIF WHERE Num = ?"),
+              {num.value()})
+            .toString()
+            .toStdString(),
+        QString::fromUtf8("75|75|O'BRIEN|Zoé|O'BRIEN|عائشة| Oran | وهران |-| 021 55 |2|3|15/09/2023|-|%1|0.0")
+            .arg(b)
+            .toStdString());
     EXPECT_EQ(annee(QStringLiteral("SELECT classe FROM PRESENTS WHERE Num = ?"), {num.value()}).toInt(), b);
     EXPECT_EQ(nombre(b), 1);
     EXPECT_EQ(nombre(a), 0);
@@ -109,12 +110,12 @@ TEST_F(Inscription, AFailureAnywhereStoresNothingOfThePupil)
         qint32 classe;
         int annee_ouverte;
     } cas[] = {
-        {"the PRESENTS row", "CREATE TRIGGER piege BEFORE INSERT ON PRESENTS BEGIN SELECT RAISE(ABORT, 'disque'); END",
-         a, 1},
-        {"the class count", "CREATE TRIGGER piege BEFORE UPDATE ON DIVISIONS BEGIN SELECT RAISE(ABORT, 'disque'); END",
-         a, 1},
-        {"the pupil row", "CREATE TRIGGER piege BEFORE INSERT ON EFFECTIF BEGIN SELECT RAISE(ABORT, 'disque'); END",
-         a, 1},
+        {"the PRESENTS row",
+         "CREATE TRIGGER piege BEFORE INSERT ON PRESENTS BEGIN SELECT RAISE(ABORT, 'disque'); END", a, 1},
+        {"the class count",
+         "CREATE TRIGGER piege BEFORE UPDATE ON DIVISIONS BEGIN SELECT RAISE(ABORT, 'disque'); END", a, 1},
+        {"the pupil row",
+         "CREATE TRIGGER piege BEFORE INSERT ON EFFECTIF BEGIN SELECT RAISE(ABORT, 'disque'); END", a, 1},
         {"a class that is gone", nullptr, a + 50, 1},
         {"an earlier year", nullptr, a, 0},
     };
@@ -144,7 +145,8 @@ TEST_F(Inscription, ADeletionTakesBothRowsAndTheCountOrNothing)
     const qint32 num = enregistre_inscription(saisie(a, QStringLiteral("1"), QStringLiteral("SEUL"))).value();
     ASSERT_EQ(nombre(a), 1);
 
-    ASSERT_TRUE(etat().base_annee
+    ASSERT_TRUE(etat()
+                    .base_annee
                     .execute(QStringLiteral("CREATE TRIGGER piege BEFORE DELETE ON PRESENTS "
                                             "BEGIN SELECT RAISE(ABORT, 'disque'); END"))
                     .ok());
