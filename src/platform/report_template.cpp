@@ -278,6 +278,8 @@ size_t cellEnd(const std::vector<Token>& t, size_t k, size_t limit)
             depth += y.closing ? -1 : 1;
             if (depth < 0)
                 return k;
+            ++k;
+            continue;
         }
         if (depth == 0) {
             if (isCellEnd(y))
@@ -420,6 +422,15 @@ private:
     }
 
     QString source(const Token& t) const { return s_.mid(t.begin, t.end - t.begin); }
+
+    // Where a text shows its first character, for the line of a fault.
+    qsizetype firstVisible(const Token& t) const
+    {
+        qsizetype at = t.begin;
+        while (at < t.end && s_.at(at).isSpace())
+            ++at;
+        return at;
+    }
 
     static QString tagText(const Token& t)
     {
@@ -606,7 +617,7 @@ private:
                 continue;
             case Token::Kind::Text:
                 if (!source(x).trimmed().isEmpty())
-                    return fail(x.begin, QStringLiteral("du texte") + outside);
+                    return fail(firstVisible(x), QStringLiteral("du texte") + outside);
                 ++k;
                 continue;
             case Token::Kind::Mustache:
@@ -724,7 +735,7 @@ private:
             }
             if (isSectionTag(x))
                 return fail(x.begin, rowCutBySection);
-            return fail(x.begin, QStringLiteral("du texte hors des cellules de la ligne"));
+            return fail(firstVisible(x), QStringLiteral("du texte hors des cellules de la ligne"));
         }
         return true;
     }
