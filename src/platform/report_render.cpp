@@ -486,10 +486,10 @@ void setRightToLeft(QTextDocument& doc)
     cursor.endEditBlock();
 }
 
-// A flow laid out on pages of the content's size, starting `top` dots down
-// its first page.
+// A flow of the page laid out in the page's width, on one long sheet that the
+// report cuts into pages between its lines.
 std::unique_ptr<QTextDocument> flowDocument(const ReportDefinition& d, const QString& html, QPaintDevice* device,
-                                            const QFont& font, const QSizeF& page, double top)
+                                            const QFont& font, double width)
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
@@ -509,10 +509,7 @@ std::unique_ptr<QTextDocument> flowDocument(const ReportDefinition& d, const QSt
     } else {
         doc->setHtml(html);
     }
-    QTextFrameFormat root = doc->rootFrame()->frameFormat();
-    root.setTopMargin(top);
-    doc->rootFrame()->setFrameFormat(root);
-    doc->setPageSize(page);
+    doc->setTextWidth(width);
     return doc;
 }
 
@@ -574,6 +571,41 @@ private:
     double height_ = 0;
 };
 
+// Where each line of a laid-out document stands: its top and bottom, tables'
+// cells included.
+std::vector<std::pair<double, double>> lineExtents(const QTextDocument& doc)
+{
+    std::vector<std::pair<double, double>> lines;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* l = block.layout();
+        if (!l || l->lineCount() == 0)
+            continue;
+        const double top = layout->blockBoundingRect(block).top() - l->boundingRect().top();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QRectF r = l->lineAt(i).rect();
+            lines.push_back({top + r.top(), top + r.bottom()});
+        }
+    }
+    return lines;
+}
+
+// The lowest place at or above `limit` that cuts no line.
+double breakBefore(const std::vector<std::pair<double, double>>& lines, double limit)
+{
+    double cut = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [top, bottom] : lines) {
+            if (top < cut && cut < bottom) {
+                cut = top;
+                moved = true;
+            }
+        }
+    }
+    return cut;
+}
+
 QString plainCellText(const QString& content, bool rich)
 {
     if (rich)
@@ -623,8 +655,11 @@ struct RenderedReport::Impl {
     struct Slice {
         bool table = false;
         int index = 0;
-        int part = 0;  // a flow's page
-        double top = 0;
+        double top = 0;  // on the page
+        // A flow: the part of its document from `from` to `to`.
+        double from = 0;
+        double to = 0;
+        // A table: its headings, then its rows from `first` to `last`.
         bool headings = false;
         int first = 0;
         int last = 0;
@@ -764,7 +799,6 @@ struct RenderedReport::Impl {
     void layOut()
     {
         const double pageHeight = geometry.content.height();
-        const QSizeF page = geometry.content.size();
         pages.assign(1, {});
         double y = 0;
         const auto newPage = [&] {
@@ -773,20 +807,27 @@ struct RenderedReport::Impl {
         };
         for (const auto& [isTable, index] : order) {
             if (!isTable) {
-                QTextDocument& doc = *flows[size_t(index)];
-                QTextFrameFormat root = doc.rootFrame()->frameFormat();
-                root.setTopMargin(y);
-                doc.rootFrame()->setFrameFormat(root);
-                doc.setPageSize(page);
-                const int count = std::max(1, doc.pageCount());
-                const size_t first = pages.size() - 1;
-                for (int k = 0; k < count; ++k) {
-                    if (k > 0)
-                        pages.emplace_back();
-                    pages[first + size_t(k)].push_back({false, index, k, 0, false, 0, 0});
+                // A flow runs on from where the page is left, and breaks
+                // between two lines where the page ends.
+                const QTextDocument& doc = *flows[size_t(index)];
+                const std::vector<std::pair<double, double>> lines = lineExtents(doc);
+                const double height = doc.size().height();
+                double from = 0;
+                for (;;) {
+                    double to = height;
+                    if (from + (pageHeight - y) < height) {
+                        to = breakBefore(lines, from + (pageHeight - y));
+                        if (to <= from && y == 0)
+                            to = from + pageHeight;  // a line taller than a page
+                    }
+                    if (to > from)
+                        pages.back().push_back({false, index, y, from, to, false, 0, 0});
+                    y += to - from;
+                    from = to;
+                    if (from >= height)
+                        break;
+                    newPage();
                 }
-                const double end = doc.documentLayout()->frameBoundingRect(doc.rootFrame()).height();
-                y = std::max(0.0, end - (count - 1) * pageHeight);
                 continue;
             }
             Table& t = tables[size_t(index)];
@@ -804,13 +845,13 @@ struct RenderedReport::Impl {
             const double first = t.headingHeight + (t.rowHeights.empty() ? 0 : t.rowHeights.front());
             if (y > 0 && y + first > pageHeight)
                 newPage();
-            pages.back().push_back({true, index, 0, y, true, 0, 0});
+            pages.back().push_back({true, index, y, 0, 0, true, 0, 0});
             y += t.headingHeight;
             for (size_t r = 0; r < t.rows.size(); ++r) {
                 const double h = t.rowHeights[r];
                 if (y + h > pageHeight && pages.back().back().last > pages.back().back().first) {
                     newPage();
-                    pages.back().push_back({true, index, 0, 0, true, int(r), int(r)});
+                    pages.back().push_back({true, index, 0, 0, 0, true, int(r), int(r)});
                     y = t.headingHeight;
                 }
                 pages.back().back().last = int(r) + 1;
@@ -827,9 +868,13 @@ struct RenderedReport::Impl {
         for (const Slice& s : pages[size_t(page)]) {
             painter.save();
             if (!s.table) {
-                painter.translate(content.left(), content.top() - s.part * content.height());
+                painter.translate(content.left(), content.top() + s.top - s.from);
+                const QRectF part(0, s.from, content.width(), s.to - s.from);
+                painter.setClipRect(part, Qt::IntersectClip);
+                // Lines that only touch the part belong to the next or the
+                // previous page: not drawn at all, so that a PDF holds each once.
                 QAbstractTextDocumentLayout::PaintContext context;
-                context.clip = QRectF(0, s.part * content.height(), content.width(), content.height());
+                context.clip = part.adjusted(0, 0.5, 0, -0.5);
                 flows[size_t(s.index)]->documentLayout()->draw(&painter, context);
             } else {
                 painter.translate(content.left(), content.top());
@@ -944,7 +989,7 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
                 continue;
             d.order.push_back({false, int(d.flows.size())});
             d.flows.push_back(
-                flowDocument(d.definition, html, d.reference.get(), d.font, d.geometry.content.size(), 0));
+                flowDocument(d.definition, html, d.reference.get(), d.font, d.geometry.content.width()));
             continue;
         }
         Impl::Table t;
@@ -968,7 +1013,8 @@ QString RenderedReport::text() const
     QStringList parts;
     for (const auto& [isTable, index] : d_->order) {
         if (!isTable) {
-            parts.append(d_->flows[size_t(index)]->toPlainText());
+            // The blanks around a flow are the template's line ends.
+            parts.append(d_->flows[size_t(index)]->toPlainText().trimmed());
             continue;
         }
         const Impl::Table& t = d_->tables[size_t(index)];
