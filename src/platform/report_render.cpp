@@ -669,10 +669,18 @@ struct RenderedReport::Impl {
     QTextOption cellOption(const rpt::CellSpec& cell) const
     {
         QTextOption option;
-        Qt::Alignment align = cell.align;
-        if (!(align & Qt::AlignHorizontal_Mask))
-            align |= Qt::AlignLeft;  // the start of the line: the right in Arabic
-        option.setAlignment(align & Qt::AlignHorizontal_Mask);
+        // The start of the line is the right in Arabic; a text layout does not
+        // turn its alignment with its direction, so it is given on the page.
+        Qt::Alignment align = cell.align & Qt::AlignHorizontal_Mask;
+        if (!align)
+            align = Qt::AlignLeft;
+        if (definition.rightToLeft && !(align & Qt::AlignAbsolute)) {
+            if (align & Qt::AlignLeft)
+                align = Qt::AlignRight;
+            else if (align & Qt::AlignRight)
+                align = Qt::AlignLeft;
+        }
+        option.setAlignment(align | Qt::AlignAbsolute);
         option.setWrapMode(cell.noWrap ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTextDirection(definition.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         return option;
@@ -878,6 +886,10 @@ struct RenderedReport::Impl {
                 flows[size_t(s.index)]->documentLayout()->draw(&painter, context);
             } else {
                 painter.translate(content.left(), content.top());
+                // A row taller than the page stops at its foot.
+                painter.setClipRect(QRectF(QPointF(-content.left(), 0),
+                                           QSizeF(content.width() + 2 * content.left(), content.height())),
+                                    Qt::IntersectClip);
                 const Table& t = tables[size_t(s.index)];
                 double y = s.top;
                 if (s.headings) {
