@@ -19,7 +19,9 @@ void tourne_deux_fois(const QString& modele)
     const QString tourne = platform::rpt::mirrorTableRows(modele, &faute);
     if (!faute.isEmpty())
         return;
-    if (platform::rpt::mirrorTableRows(tourne, &faute) != modele)
+    // A turned template may read otherwise ("{" before "{{!}}"): it is then refused.
+    const QString retourne = platform::rpt::mirrorTableRows(tourne, &faute);
+    if (faute.isEmpty() && retourne != modele)
         fuzz::faute(QStringLiteral("les lignes tournées deux fois ne redonnent pas le modèle"));
 }
 

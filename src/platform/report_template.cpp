@@ -161,6 +161,8 @@ private:
             const QChar c = s_.at(k);
             if (c == QLatin1Char('{') && k + 1 < s_.size() && s_.at(k + 1) == QLatin1Char('{'))
                 return false;
+            if (c == QLatin1Char('<'))
+                return false;  // "<t<th>": the first "<" is text
             if (!quote.isNull()) {
                 if (c == quote)
                     quote = QChar();
@@ -268,7 +270,7 @@ bool listsRows(const QString& name)
 
 // The end of the cell that starts at k (its </td> included, or where the next
 // cell or the row begins); tables inside the cell are skipped whole.
-size_t cellEnd(const std::vector<Token>& t, size_t k, size_t limit)
+size_t cellEnd(const std::vector<Token>& t, size_t k, size_t limit, bool* unclosedTable = nullptr)
 {
     ++k;
     int depth = 0;
@@ -289,6 +291,8 @@ size_t cellEnd(const std::vector<Token>& t, size_t k, size_t limit)
         }
         ++k;
     }
+    if (unclosedTable)
+        *unclosedTable = depth > 0;
     return k;
 }
 
@@ -334,6 +338,7 @@ private:
         ++k_;
         struct Cell {
             size_t from, to;
+            QStringView last;  // the last token as the cell keeps it, when it is cut
         };
         std::vector<Cell> cells;
         QStringList gaps;  // before each cell, then after the last
@@ -345,13 +350,52 @@ private:
             if (isCellStart(x)) {
                 gaps.append(gap);
                 gap.clear();
-                const size_t to = cellEnd(t_, k_, limit);
-                cells.push_back({k_, to});
-                k_ = to;
+                bool unclosed = false;
+                const size_t end = cellEnd(t_, k_, limit, &unclosed);
+                if (unclosed) {
+                    fault = QStringLiteral("<table> sans </table> dans une cellule");
+                    faultAt = x.begin;
+                    return false;
+                }
+                Cell cell{k_, end, {}};
+                // Blanks and comments after a cell without its </td> stay
+                // between the cells, where they were written.
+                const bool closed = isCellEnd(t_[end - 1]);
+                while (!closed && cell.to > k_ + 1) {
+                    const Token& y = t_[cell.to - 1];
+                    if (y.kind == Token::Kind::Comment ||
+                        (y.kind == Token::Kind::Mustache && y.sigil == QLatin1Char('!'))) {
+                        gap.prepend(source(y));
+                        --cell.to;
+                        continue;
+                    }
+                    if (y.kind != Token::Kind::Text)
+                        break;
+                    const QStringView text = source(y);
+                    qsizetype kept = text.size();
+                    while (kept > 0 && text.at(kept - 1).isSpace())
+                        --kept;
+                    gap.prepend(text.mid(kept));
+                    if (kept > 0) {
+                        cell.last = text.left(kept);
+                        break;
+                    }
+                    --cell.to;
+                }
+                cells.push_back(cell);
+                k_ = end;
                 continue;
             }
             if (isSectionTag(x)) {
                 fault = rowCutBySection;
+                faultAt = x.begin;
+                return false;
+            }
+            // Only blanks and comments stand between two cells: anything
+            // else has no side to stand on.
+            if ((x.kind == Token::Kind::Text && !source(x).trimmed().isEmpty()) ||
+                (x.kind == Token::Kind::Mustache && x.sigil.isNull()) || x.kind == Token::Kind::Html) {
+                fault = QStringLiteral("du texte hors des cellules de la ligne");
                 faultAt = x.begin;
                 return false;
             }
@@ -362,9 +406,11 @@ private:
         const size_t after = k_;
         out += gaps.front();
         for (size_t i = cells.size(); i-- > 0;) {
-            k_ = cells[i].from;
-            if (!copy(cells[i].to))
+            const Cell& cell = cells[i];
+            k_ = cell.from;
+            if (!copy(cell.last.isNull() ? cell.to : cell.to - 1))
                 return false;
+            out += cell.last;
             out += gaps.at(qsizetype(cells.size() - i));
         }
         k_ = after;

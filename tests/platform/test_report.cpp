@@ -761,17 +761,36 @@ TEST_F(Report, ArabicPageRunsRightToLeftAndKeepsTheDigitsInOrder)
 TEST_F(Report, TheSampleDefinitionsAreLaidOutAndPrint)
 {
     const qint32 a = addClass(QStringLiteral("1AP"));
-    addPupil(a, QStringLiteral("DUPONT"), QStringLiteral("Élise"));
+    addPayment(addPupil(a, QStringLiteral("DUPONT"), QStringLiteral("Élise")), Money::fromCents(150050));
+    addPayment(addPupil(a, QStringLiteral("MARTIN"), QStringLiteral("Léo")), Money::fromCents(20025));
     setHeader({QStringLiteral("(R)"), QStringLiteral("École"), QStringLiteral("-"),
                QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste"), QStringLiteral("Classe :  1AP")});
     addRecap(1, QStringLiteral("بن علي"), QStringLiteral("1 500.00"));
+    addRecap(0, QStringLiteral("--------"), QStringLiteral("--------"));
+    addRecap(2, QString(), QStringLiteral("250.50"));
+    // The book's lists: the year's fees, a line of dashes, the advances.
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Recap2 SET obs5 = 'Année act.' WHERE c1 = 1")).ok());
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Recap2 SET obs5 = obs1 WHERE c1 = 0")).ok());
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("UPDATE Recap2 SET obs2 = 'زروال', C2 = 1, obs5 = '2024_2025' WHERE c1 = 2"))
+            .ok());
     ReportCapture capture;
     EXPECT_TRUE(control(QStringLiteral("EXEMPLE.rpt"), QStringLiteral("{Effectif.sortie} = '-'")).run().ok());
     EXPECT_TRUE(control(QStringLiteral("Exemple_A.RPT")).run().ok());
     ASSERT_EQ(capture.count(), 2);
-    EXPECT_TRUE(capture.runs()[0].report->text().contains(QStringLiteral("DUPONT")));
+    const QString french = capture.runs()[0].report->text();
+    EXPECT_TRUE(inOrder(french, {QStringLiteral("DUPONT"), QStringLiteral("Externe"), QStringLiteral("1 500.50"),
+                                 QStringLiteral("MARTIN"), QStringLiteral("Total"), QStringLiteral("1 700.75"),
+                                 QStringLiteral("Nombre d'élèves : 2")}))
+        << french.toStdString();
     EXPECT_TRUE(capture.runs()[1].report->definition().rightToLeft);
-    EXPECT_TRUE(capture.runs()[1].report->text().contains(QStringLiteral("بن علي")));
+    const QString arabic = readable(capture.runs()[1].report->text());
+    // The dashes are left out; the row without obs1 shows obs2; the totals hold the two amounts.
+    EXPECT_FALSE(arabic.contains(QStringLiteral("--------")));
+    EXPECT_TRUE(inOrder(arabic, {QStringLiteral("1 500.00\n\n\nبن علي\n1"), QStringLiteral("1 500.00"),
+                                 QStringLiteral("2024_2025\n250.50\n\n✓\nزروال\n2"), QStringLiteral("250.50"),
+                                 QStringLiteral("1 750.50")}))
+        << arabic.toStdString();
 }
 
 }  // namespace
