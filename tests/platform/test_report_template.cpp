@@ -39,13 +39,30 @@ TEST(ReportTemplate, RightToLeftRowsAreTurnedInTheTemplate)
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
     }
 
-    // A section between two cells would end up around other cells: refused.
-    QString fault;
-    int at = -1;
-    EXPECT_TRUE(
-        mirrorTableRows(QStringLiteral("<tr><td>a</td>{{#c1}}<td>b</td>{{/c1}}</tr>"), &fault, &at).isEmpty());
-    EXPECT_TRUE(fault.contains(QStringLiteral("coupe une ligne de tableau"))) << fault.toStdString();
-    EXPECT_EQ(at, 14);
+    // What stands between two cells has no side once they are turned: refused.
+    const struct {
+        QString written;
+        QString says;
+        int at;
+    } refused[] = {
+        {QStringLiteral("<tr><td>a</td>{{#c1}}<td>b</td>{{/c1}}</tr>"),
+         QStringLiteral("coupe une ligne de tableau"), 14},
+        {QStringLiteral("<tr><td>a</td> et <td>b</td></tr>"), QStringLiteral("du texte hors des cellules"), 14},
+        {QStringLiteral("<tr><td>a</td><span>x</span><td>b</td></tr>"),
+         QStringLiteral("du texte hors des cellules"), 14},
+        {QStringLiteral("<tr><td><table><tr><td>x</td></tr><td>b</td></tr>"),
+         QStringLiteral("<table> sans </table>"), 4},
+    };
+    for (const auto& r : refused) {
+        QString fault;
+        int at = -1;
+        EXPECT_TRUE(mirrorTableRows(r.written, &fault, &at).isEmpty()) << r.written.toStdString();
+        EXPECT_TRUE(fault.contains(r.says)) << r.written.toStdString() << " -> " << fault.toStdString();
+        EXPECT_EQ(at, r.at) << r.written.toStdString();
+    }
+    // Blanks and comments after a cell without its </td> stay between the cells.
+    EXPECT_EQ(mirrorTableRows(QStringLiteral("<tr><td>a <!-- x -->\n<td>b</tr>")),
+              QStringLiteral("<tr><td>b <!-- x -->\n<td>a</tr>"));
 }
 
 TEST(ReportTemplate, TablesThatListRowsAreDrawnAndTheRestFlows)
