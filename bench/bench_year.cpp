@@ -1,139 +1,117 @@
-// Builds a large school year and times the main database work of the program,
-// each beside the bare SQLite work it cannot beat. Prints medians and ratios.
+// Times the main database work of the program on a large school year, each
+// beside bare SQLite doing the same reads and writes. Prints medians and ratios.
+
+#include "large_year.h"
 
 #include "frame/connexion_annee.h"
-#include "frame/program_layout.h"
-#include "platform/files.h"
-#include "platform/msgbox.h"
-#include "platform/program_folder.h"
+#include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
+
+using bench::check;
 
 namespace {
 
-constexpr int classes = 100;
-constexpr int pupils = 5000;
-constexpr int payments = 50000;
-constexpr int movements = 2000;
-constexpr int runs = 7;
+constexpr int lookups = 1000;
+constexpr int deletes = 1000;
 
-void check(const platform::Status& s, const char* what)
-{
-    if (!s.ok()) {
-        std::fprintf(stderr, "%s: %s\n", what, s.description().toLocal8Bit().constData());
-        std::exit(1);
-    }
-}
-
-double medianMs(const std::function<void()>& work, int count = runs, const std::function<void()>& setup = {})
-{
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i) {
-        if (setup)
-            setup();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void build(platform::Database& db)
-{
-    platform::Result<platform::Transaction> t = db.begin();
-    check(t.status(), "begin");
-    for (int c = 1; c <= classes; ++c)
-        check(db.execute(
-                  QStringLiteral(
-                      "INSERT INTO DIVISIONS (denom, a_denom, long_denom, Cycle, ordre) VALUES (?, ?, ?, ?, ?)"),
-                  {QStringLiteral("C%1").arg(c), QStringLiteral("C%1").arg(c), QStringLiteral("Classe %1").arg(c),
-                   1 + c % 3, c}),
-              "class");
-    for (int p = 1; p <= pupils; ++p) {
-        const int classe = 1 + p % classes;
-        check(
-            db.execute(
-                QStringLiteral(
-                    "INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, "
-                    "naiss, entree, sortie, adresse1, telephone1) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, '01/01/2015', '15/09/2023', ?, 'Rue des écoles', '021000000')"),
-                {classe, p, p, QStringLiteral("NOM%1").arg(p), QStringLiteral("Prénom%1").arg(p),
-                 QStringLiteral("لقب%1").arg(p), QStringLiteral("اسم%1").arg(p),
-                 p % 20 == 0 ? QStringLiteral("2024/01/10") : QStringLiteral("-")}),
-            "pupil");
-        check(db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {p, classe}),
-              "present");
-    }
-    for (int r = 1; r <= payments; ++r) {
-        const int eleve = 1 + r % pupils;
-        const int classe = 1 + eleve % classes;
-        check(
-            db.execute(QStringLiteral(
-                           "INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
-                           "VALUES (?, ?, ?, 1, '2023-10-02', ?, 'Mensualité')"),
-                       {r, eleve, classe, 1500.5}),
-            "payment");
-    }
-    check(db.execute(QStringLiteral("UPDATE EFFECTIF SET total_versem = (SELECT sum(montant) FROM Frais_Scol "
-                                    "WHERE num_eleve = EFFECTIF.Num)")),
-          "totals");
-    for (int a = 1; a <= 50; ++a)
-        check(db.execute(QStringLiteral("INSERT INTO Agents (Num, nom, prenom, q) VALUES (?, ?, 'Agent', 0)"),
-                         {a, QStringLiteral("AGENT%1").arg(a)}),
-              "agent");
-    for (int m = 1; m <= movements; ++m)
-        check(
-            db.execute(QStringLiteral("INSERT INTO %1 (Num, Date, MM, AA, montant, ref, contrepartie, num_agent) "
-                                      "VALUES (?, '2023-11-05', 11, 2023, 2000, 'Avance', ?, ?)")
-                           .arg(m % 2 ? QStringLiteral("Depenses") : QStringLiteral("Recettes")),
-                       {m, m % 4 == 1 ? 1 : 0, 1 + m % 50}),
-            "movement");
-    check(t.value().commit(), "commit");
-}
-
-// The bare work: every row of the five tables read with the C interface.
-void bareRead(const QByteArray& file)
+// A bare connection as the program's: same file, same journal and syncing,
+// the same collation (the schema's names use it).
+sqlite3* bareOpen(const QByteArray& file)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    for (const char* sql : {"SELECT * FROM DIVISIONS", "SELECT * FROM EFFECTIF", "SELECT * FROM PRESENTS",
-                            "SELECT * FROM c_scol", "SELECT * FROM Permn"}) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(s); ++i)
+    platform::registerFunctions(db);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
+                 nullptr, nullptr);
+    return db;
+}
+
+void stepAll(sqlite3_stmt* s, std::vector<sqlite3_int64>* firstColumn = nullptr)
+{
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        if (firstColumn)
+            firstColumn->push_back(sqlite3_column_int64(s, 0));
+        // Each value as what it is, as the program reads it.
+        for (int i = 0; i < sqlite3_column_count(s); ++i) {
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER:
+                (void)sqlite3_column_int64(s, i);
+                break;
+            case SQLITE_FLOAT:
+                (void)sqlite3_column_double(s, i);
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
                 (void)sqlite3_column_text(s, i);
+                (void)sqlite3_column_bytes(s, i);
+            }
         }
+    }
+    sqlite3_reset(s);
+}
+
+void readRow(sqlite3* db, const char* table, sqlite3_int64 key)
+{
+    const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE rowid = ?";
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+    sqlite3_bind_int64(s, 1, key);
+    stepAll(s);
+    sqlite3_finalize(s);
+}
+
+const char* const recount =
+    "UPDATE DIVISIONS SET Nombre = (SELECT count(Num) FROM EFFECTIF "
+    "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-') "
+    "WHERE Nombre IS NOT (SELECT count(Num) FROM EFFECTIF "
+    "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')";
+
+// What the opening reads: whether EFFECTIF has its Arabic birthplace, SQLite's
+// quick check of every page, the keys of the five tables the program keeps
+// open with their first rows, the last class; then the recount.
+void bareOpenAndRecount(const QByteArray& file)
+{
+    sqlite3* db = bareOpen(file);
+    sqlite3_stmt* s = nullptr;
+    for (const char* sql : {"SELECT name FROM pragma_table_info('EFFECTIF')", "PRAGMA quick_check"}) {
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        stepAll(s);
         sqlite3_finalize(s);
     }
+    for (const char* table : {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol", "Permn"}) {
+        std::vector<sqlite3_int64> keys;
+        const QByteArray sql = QByteArray("SELECT rowid FROM ") + table + " ORDER BY rowid";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+        stepAll(s, &keys);
+        sqlite3_finalize(s);
+        if (!keys.empty())
+            readRow(db, table, keys.front());
+        if (!keys.empty() && qstrcmp(table, "DIVISIONS") == 0)
+            readRow(db, table, keys.back());
+    }
+    sqlite3_exec(db, recount, nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 
-void bareGroupedSum(const QByteArray& file)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT classe, sum(total_versem), sum(total_avance) FROM EFFECTIF GROUP BY classe", -1,
-                       &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-}
+// The class totals as the program computes them, in one statement.
+const char* const classTotals =
+    "UPDATE DIVISIONS SET total_versem = s.v / 100.0, total_avance = s.a / 100.0 "
+    "FROM (SELECT d.Num AS n, "
+    "coalesce(sum(CAST(round(e.total_versem * 100) AS INTEGER)), 0) AS v, "
+    "coalesce(sum(CAST(round(e.total_avance * 100) AS INTEGER)), 0) AS a "
+    "FROM DIVISIONS d LEFT JOIN EFFECTIF e ON e.classe = d.Num GROUP BY d.Num) AS s "
+    "WHERE s.n = DIVISIONS.Num "
+    "AND (DIVISIONS.total_versem IS NOT s.v / 100.0 OR DIVISIONS.total_avance IS NOT s.a / 100.0)";
 
 int bareReceipt = 1000000;
 
@@ -178,10 +156,52 @@ void programPayment()
     check(t.value().commit(), "commit");
 }
 
-void print(const char* what, double ours, double bare, double target)
+int receiptAt(int i)
 {
-    std::printf("%-46s %9.2f ms   bare %9.2f ms   ratio %5.2f   (target %.1f)\n", what, ours, bare, ours / bare,
-                target);
+    return 1 + (i * 7919) % bench::payments;
+}
+
+int pupilAt(int i)
+{
+    return 1 + (i * 131) % bench::pupils;
+}
+
+// A table recordset of the payments: seeks on the receipt number, finds on the pupil.
+void programLookups()
+{
+    platform::Recordset r = etat().base_annee.openTable(QStringLiteral("Frais_Scol")).value();
+    check(r.setIndex(QStringLiteral("I_FRAIS_SCOL_RECU")), "index");
+    double sum = 0;
+    for (int i = 0; i < lookups; ++i) {
+        check(r.seek(receiptAt(i)), "seek");
+        sum += r.value(QStringLiteral("montant")).toDouble();
+    }
+    for (int i = 0; i < lookups; ++i) {
+        if (!r.findFirst(QStringLiteral("num_eleve"), pupilAt(i)))
+            check(platform::makeError(0, QStringLiteral("no payment found")), "find");
+        sum += r.value(QStringLiteral("montant")).toDouble();
+    }
+    if (sum <= 0)
+        check(platform::makeError(0, QStringLiteral("nothing read")), "lookups");
+}
+
+void bareLookups(sqlite3* db)
+{
+    sqlite3_stmt* seek = nullptr;
+    sqlite3_stmt* find = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Frais_Scol WHERE Num_recu = ?", -1, &seek, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM Frais_Scol WHERE num_eleve = ? ORDER BY rowid LIMIT 1", -1, &find,
+                       nullptr);
+    for (int i = 0; i < lookups; ++i) {
+        sqlite3_bind_int(seek, 1, receiptAt(i));
+        stepAll(seek);
+    }
+    for (int i = 0; i < lookups; ++i) {
+        sqlite3_bind_int(find, 1, pupilAt(i));
+        stepAll(find);
+    }
+    sqlite3_finalize(seek);
+    sqlite3_finalize(find);
 }
 
 }  // namespace
@@ -190,66 +210,95 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    platform::setProgramFolder(dir.path());
-    platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", r.text.toLocal8Bit().constData());
-        return platform::mb::OK;
-    });
-    check(dispose_dossier_programme(dir.path()), "layout");
-    check(prepare_espace(), "workspace");
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("F2023_24.mdb"));
-    check(platform::Files::copy(QDir(dir.path()).filePath(QStringLiteral("Velmora_0.mdb")), file), "copy");
-    {
-        platform::Database db = etat().espace.openDatabase(file).value();
-        QElapsedTimer t;
-        t.start();
-        build(db);
-        check(db.close(), "close");
-        std::printf("built %d classes, %d pupils, %d payments, %d movements in %.0f ms\n", classes, pupils,
-                    payments, movements, double(t.elapsed()));
-    }
-    etat().fichier_annee = file;
-    etat().annee_courante = 2023;
+    const QString file = bench::layLargeYear(dir.path());
     const QByteArray native = QFile::encodeName(file);
 
-    const double open = medianMs([] {
-        ouvre_base_annee();
-        recompte_effectifs();
-        ferme_base_ou_quitte();
-    });
-    const double read = medianMs([&] { bareRead(native); });
-    print("open year database + recount", open, read, 3.0);
-
-    ouvre_base_annee();
-    // Every class total wrong before each run, so every run rewrites them all.
-    const double totals = medianMs(
-        [] { check(recalcule_totaux_classes(), "totals"); }, runs,
+    const auto [open, read] = bench::alternateMs(
         [] {
-            check(etat().base_annee.execute(QStringLiteral("UPDATE DIVISIONS SET total_versem = -1")), "spoil");
-        });
-    ferme_base_ou_quitte();
-    const double grouped = medianMs([&] { bareGroupedSum(native); });
-    print("recompute class totals", totals, grouped, 2.0);
+            ouvre_base_annee();
+            recompte_effectifs();
+            ferme_base_ou_quitte();
+        },
+        [&] { bareOpenAndRecount(native); }, 9);
+    bench::print("open year database + recount", open, read, 3.0);
+
+    // Every class total wrong before each run, so every run rewrites them all.
+    sqlite3* bare = bareOpen(native);
+    const auto spoil = [bare] {
+        sqlite3_exec(bare, "UPDATE DIVISIONS SET total_versem = -1", nullptr, nullptr, nullptr);
+    };
+    ouvre_base_annee();
+    const auto [totals, bareTotals] =
+        bench::alternateMs([] { check(recalcule_totaux_classes(), "totals"); },
+                           [bare] { sqlite3_exec(bare, classTotals, nullptr, nullptr, nullptr); }, 15, spoil);
+    bench::print("recompute class totals, durable", totals, bareTotals, 2.0);
 
     // Durable commits wait for the disk, whose speed drifts: the two paths take
     // turns, many times, on the same file.
-    ouvre_base_annee();
     check(etat().tab_effectif.setIndex(QStringLiteral("I_EFFECTIF")), "index");
     check(etat().tab_divisions.setIndex(QStringLiteral("I_DIVISIONS")), "index");
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    std::vector<double> ours, bares;
-    for (int i = 0; i < 41; ++i) {
-        ours.push_back(medianMs(programPayment, 1));
-        bares.push_back(medianMs([db] { barePayment(db); }, 1));
+    const auto [payment, barePay] = bench::alternateMs(
+        programPayment, [bare] { barePayment(bare); }, 41);
+    bench::print("one payment with both totals, durable", payment, barePay, 1.5);
+
+    const auto [ours, bareLook] = bench::alternateMs(
+        programLookups, [bare] { bareLookups(bare); }, 9);
+    bench::print("table recordset of 50,000 payments, 1,000 seeks + finds", ours, bareLook, 2.0);
+
+    // Deletes walk on from the deleted row, as a purge does; each run is
+    // rolled back, on both sides, so that the next finds the rows again.
+    constexpr int firstDeleted = 20001;
+    std::vector<double> oursDel, bareDel;
+    for (int run = 0; run < 21; ++run) {
+        platform::Recordset r = etat().base_annee.openTable(QStringLiteral("Frais_Scol")).value();
+        if (!r.moveToKey(firstDeleted))
+            check(platform::makeError(0, QStringLiteral("no row to delete")), "delete");
+        oursDel.push_back(bench::medianMs(
+            [&r] {
+                platform::Result<platform::Transaction> t = etat().base_annee.begin();
+                for (int i = 0; i < deletes; ++i) {
+                    check(r.deleteCurrent(), "delete");
+                    r.moveNext();
+                }
+                t.value().rollback();
+            },
+            1));
+        bareDel.push_back(bench::medianMs(
+            [bare] {
+                sqlite3_exec(bare, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                sqlite3_stmt* del = nullptr;
+                sqlite3_stmt* row = nullptr;
+                sqlite3_prepare_v2(bare, "DELETE FROM Frais_Scol WHERE rowid = ?", -1, &del, nullptr);
+                sqlite3_prepare_v2(bare, "SELECT * FROM Frais_Scol WHERE rowid = ?", -1, &row, nullptr);
+                for (int i = 0; i < deletes; ++i) {
+                    sqlite3_bind_int(del, 1, firstDeleted + i);
+                    stepAll(del);
+                    sqlite3_bind_int(row, 1, firstDeleted + i + 1);
+                    stepAll(row);
+                }
+                sqlite3_finalize(del);
+                sqlite3_finalize(row);
+                sqlite3_exec(bare, "ROLLBACK", nullptr, nullptr, nullptr);
+            },
+            1));
     }
-    sqlite3_close(db);
+    std::sort(oursDel.begin(), oursDel.end());
+    std::sort(bareDel.begin(), bareDel.end());
+    bench::print("1,000 deletes through a recordset, walking on", oursDel[oursDel.size() / 2],
+                 bareDel[bareDel.size() / 2], 2.0);
+
+    // What a walk over the payments leaves held.
+    {
+        const double before = bench::residentMb();
+        platform::Recordset r = etat().base_annee.openTable(QStringLiteral("Frais_Scol")).value();
+        double sum = 0;
+        for (r.moveFirst(); !r.eof(); r.moveNext())
+            sum += r.value(QStringLiteral("montant")).toDouble();
+        std::printf("walk of 50,000 payments in a table recordset: %.1f MB held (sum %.0f)\n",
+                    bench::residentMb() - before, sum);
+    }
+
+    sqlite3_close(bare);
     ferme_base_ou_quitte();
-    std::sort(ours.begin(), ours.end());
-    std::sort(bares.begin(), bares.end());
-    const double payment = ours[ours.size() / 2];
-    const double bare = bares[bares.size() / 2];
-    print("one payment with both totals, durable", payment, bare, 1.5);
     return 0;
 }

@@ -4,6 +4,7 @@
 #   sanitizers ("N kills, M inconsistent");
 #   the failing disk: a tmpfs that fills up (root only) and a folder made
 #   read-only half-way;
+#   QUITS quits on a year file that lost a page while the program ran;
 #   FUZZ_RUNS executions of every fuzz target under the sanitizers, a crash
 #   kept in the target's corpus.
 # Usage: bench/reliability.sh [KILLS] [FUZZ_RUNS]   (200 and 1000000 by default)
@@ -51,6 +52,9 @@ echo "($((SECONDS - start)) s)"
 section "Failing disk"
 "$rel/$harness" disque-plein --work "$work/plein" || status=1
 "$rel/$harness" lecture-seule --work "$work/lecture" || status=1
+
+section "Quits on a damaged year"
+"$rel/$harness" archive-endommagee "${QUITS:-50}" --seed "$RANDOM" --work "$work/archive" | tail -5 || status=1
 
 section "Fuzz targets, $runs executions each"
 start=$SECONDS

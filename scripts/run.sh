@@ -12,7 +12,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 cmake --build "$build"
 mkdir -p "$home"
-cmake --install "$build" --prefix "$home" >/dev/null
+# Stripped: the school's folder gets the program, not its debug information.
+cmake --install "$build" --prefix "$home" --strip >/dev/null
 "$home/velmora-layout" "$home"
 cd "$home"
 exec "$home/velmora"

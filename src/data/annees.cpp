@@ -58,3 +58,36 @@ Status ajoute_annee(platform::Database& base, int annee, int nb_classes, const Q
         QStringLiteral("INSERT INTO ") + table.value() + QStringLiteral(" (annee, Nb_Classes) VALUES (?, ?)"),
         {annee, nb_classes});
 }
+
+Status ecrit_nombre_classes(platform::Database& base, int nb_classes, const QString& schema)
+{
+    Result<QString> table = table_ini(schema);
+    if (!table.ok())
+        return table.error();
+    if (nb_classes < 0)
+        return platform::makeError(dberr::InvalidArgument,
+                                   QStringLiteral("Nombre de classes incorrect : ") + QString::number(nb_classes));
+    if (Status s =
+            base.execute(QStringLiteral("UPDATE %1 SET Nb_Classes = ? WHERE annee = (SELECT max(annee) FROM %1)")
+                             .arg(table.value()),
+                         {nb_classes});
+        !s.ok())
+        return s;
+    if (base.rowsAffected() != 1)
+        return platform::makeError(dberr::NoCurrentRecord,
+                                   QStringLiteral("Aucune année scolaire dans Velmora_0.mdb"));
+    return {};
+}
+
+Status retire_derniere_annee(platform::Database& base, int annee, const QString& schema)
+{
+    Result<std::vector<AnneeIni>> annees = liste_annees(base, schema);
+    if (!annees.ok())
+        return annees.error();
+    const std::vector<AnneeIni>& v = annees.value();
+    if (v.size() < 2 || v.back().annee != annee)
+        return platform::makeError(dberr::InvalidArgument,
+                                   QStringLiteral("L'année %1 n'est pas la dernière année clôturée").arg(annee));
+    return base.execute(
+        QStringLiteral("DELETE FROM ") + table_ini(schema).value() + QStringLiteral(" WHERE annee = ?"), {annee});
+}

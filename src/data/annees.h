@@ -3,6 +3,7 @@
 // Table INI of the control database Velmora_0.mdb: one row a school year,
 // always read in year order; the last row is the current year. Every year
 // file holds a copy of the table too, but only the control database's counts.
+// INI is no record of a year: an earlier year open does not refuse its writes.
 
 #include "platform/database.h"
 
@@ -25,3 +26,10 @@ platform::Result<std::vector<AnneeIni>> liste_annees(platform::Database& base, c
 // Appends a year of four digits at most: any year to an empty table, else
 // only the year after the last one, so the years never leave a gap.
 platform::Status ajoute_annee(platform::Database& base, int annee, int nb_classes, const QString& schema = {});
+
+// Nb_Classes of the newest year; refused when INI has no year.
+platform::Status ecrit_nombre_classes(platform::Database& base, int nb_classes, const QString& schema = {});
+
+// Removes the newest year, which must be `annee` (the annulment of a closing);
+// refused otherwise, and when it is the only year.
+platform::Status retire_derniere_annee(platform::Database& base, int annee, const QString& schema = {});

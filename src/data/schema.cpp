@@ -1,8 +1,10 @@
 #include "data/schema.h"
 
+#include "data/champs.h"
 #include "platform/files.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using platform::Status;
 
@@ -12,6 +14,7 @@ namespace {
 // given by the engine never come back once deleted (AUTOINCREMENT); numbers
 // the program computes as the highest plus one are plain keys. Dates of the
 // payment and book tables are ISO text; amounts are REAL, read exactly.
+// {TABLE.field} stands for the field's width, declared in champs.h.
 const char* const schema = R"sql(
 CREATE TABLE INI (
     annee INTEGER PRIMARY KEY,
@@ -20,9 +23,9 @@ CREATE TABLE INI (
 
 CREATE TABLE DIVISIONS (
     Num INTEGER PRIMARY KEY AUTOINCREMENT,
-    denom VARCHAR(9) COLLATE FRANCAIS,
-    a_denom VARCHAR(9) COLLATE FRANCAIS,
-    long_denom VARCHAR(25) COLLATE FRANCAIS,
+    denom VARCHAR({DIVISIONS.denom}) COLLATE FRANCAIS,
+    a_denom VARCHAR({DIVISIONS.a_denom}) COLLATE FRANCAIS,
+    long_denom VARCHAR({DIVISIONS.long_denom}) COLLATE FRANCAIS,
     Nombre INTEGER NOT NULL DEFAULT 0,
     Cycle INTEGER NOT NULL DEFAULT 1,
     niveau INTEGER DEFAULT 0,
@@ -37,28 +40,28 @@ CREATE TABLE EFFECTIF (
     classe INTEGER NOT NULL DEFAULT 0,
     insc INTEGER,
     matricule INTEGER,
-    nom VARCHAR(20) COLLATE FRANCAIS,
-    prenom VARCHAR(20) COLLATE FRANCAIS,
-    a_Nom VARCHAR(20) COLLATE FRANCAIS,
-    a_Prenom VARCHAR(20) COLLATE FRANCAIS,
-    lieu VARCHAR(20) COLLATE FRANCAIS,
-    a_lieu VARCHAR(20) COLLATE FRANCAIS,
-    naiss VARCHAR(10) DEFAULT '-',
+    nom VARCHAR({EFFECTIF.nom}) COLLATE FRANCAIS,
+    prenom VARCHAR({EFFECTIF.prenom}) COLLATE FRANCAIS,
+    a_Nom VARCHAR({EFFECTIF.a_Nom}) COLLATE FRANCAIS,
+    a_Prenom VARCHAR({EFFECTIF.a_Prenom}) COLLATE FRANCAIS,
+    lieu VARCHAR({EFFECTIF.lieu}) COLLATE FRANCAIS,
+    a_lieu VARCHAR({EFFECTIF.a_lieu}) COLLATE FRANCAIS,
+    naiss VARCHAR({EFFECTIF.naiss}) DEFAULT '-',
     sexe INTEGER DEFAULT 1,
     q INTEGER DEFAULT 1,
-    entree VARCHAR(10),
-    sortie VARCHAR(10) NOT NULL DEFAULT '-',
-    Sortie_bis VARCHAR(10),
-    motif_sortie VARCHAR(25),
+    entree VARCHAR({EFFECTIF.entree}),
+    sortie VARCHAR({EFFECTIF.sortie}) NOT NULL DEFAULT '-',
+    Sortie_bis VARCHAR({EFFECTIF.Sortie_bis}),
+    motif_sortie VARCHAR({EFFECTIF.motif_sortie}),
     num_sortie INTEGER DEFAULT 0,
-    telephone1 VARCHAR(15),
-    telephone2 VARCHAR(15),
-    pere VARCHAR(20) COLLATE FRANCAIS,
-    mere VARCHAR(20) COLLATE FRANCAIS,
-    prof_p VARCHAR(15),
-    prof_m VARCHAR(15),
-    adresse1 VARCHAR(30),
-    adresse2 VARCHAR(30),
+    telephone1 VARCHAR({EFFECTIF.telephone1}),
+    telephone2 VARCHAR({EFFECTIF.telephone2}),
+    pere VARCHAR({EFFECTIF.pere}) COLLATE FRANCAIS,
+    mere VARCHAR({EFFECTIF.mere}) COLLATE FRANCAIS,
+    prof_p VARCHAR({EFFECTIF.prof_p}),
+    prof_m VARCHAR({EFFECTIF.prof_m}),
+    adresse1 VARCHAR({EFFECTIF.adresse1}),
+    adresse2 VARCHAR({EFFECTIF.adresse2}),
     Obs TEXT,
     ech1 INTEGER DEFAULT 0, ech2 INTEGER DEFAULT 0, ech3 INTEGER DEFAULT 0,
     ech4 INTEGER DEFAULT 0, ech5 INTEGER DEFAULT 0, ech6 INTEGER DEFAULT 0,
@@ -81,15 +84,15 @@ CREATE UNIQUE INDEX I_PRESENTS ON PRESENTS(Num);
 %PAYMENTS%
 CREATE TABLE Agents (
     Num INTEGER PRIMARY KEY,
-    nom VARCHAR(20) COLLATE FRANCAIS,
-    prenom VARCHAR(20) COLLATE FRANCAIS,
-    naiss VARCHAR(10),
-    lieu VARCHAR(20) COLLATE FRANCAIS,
+    nom VARCHAR({Agents.nom}) COLLATE FRANCAIS,
+    prenom VARCHAR({Agents.prenom}) COLLATE FRANCAIS,
+    naiss VARCHAR({Agents.naiss}),
+    lieu VARCHAR({Agents.lieu}) COLLATE FRANCAIS,
     sexe INTEGER DEFAULT 1,
-    tel VARCHAR(20),
-    Mail VARCHAR(30),
-    Adr VARCHAR(50),
-    ville VARCHAR(20) COLLATE FRANCAIS,
+    tel VARCHAR({Agents.tel}),
+    Mail VARCHAR({Agents.Mail}),
+    Adr VARCHAR({Agents.Adr}),
+    ville VARCHAR({Agents.ville}) COLLATE FRANCAIS,
     q INTEGER DEFAULT 0,
     vacation INTEGER DEFAULT 1,
     suppr INTEGER NOT NULL DEFAULT 0
@@ -130,7 +133,7 @@ CREATE TABLE %1 (
     Cycle INTEGER NOT NULL,
     Date TEXT,
     montant REAL NOT NULL DEFAULT 0,
-    Objet VARCHAR(25) COLLATE FRANCAIS
+    Objet VARCHAR({Versements.Objet}) COLLATE FRANCAIS
 );
 CREATE UNIQUE INDEX I_%2_RECU ON %1(Num_recu);
 CREATE INDEX I_%2_ELEVE ON %1(num_eleve);
@@ -144,7 +147,7 @@ CREATE TABLE %1 (
     MM INTEGER,
     AA INTEGER,
     montant REAL NOT NULL DEFAULT 0,
-    ref VARCHAR(20) COLLATE FRANCAIS,
+    ref VARCHAR({Mouvements.ref}) COLLATE FRANCAIS,
     contrepartie INTEGER NOT NULL DEFAULT 0,
     num_agent INTEGER NOT NULL DEFAULT 0
 );
@@ -152,28 +155,50 @@ CREATE INDEX I_%2_AGENT ON %1(num_agent);
 CREATE INDEX I_%2_DATE ON %1(Date);
 )sql";
 
-QString texte_schema()
+using platform::Result;
+
+Result<QString> texte_schema()
 {
     const auto twice = [](const char* shape, const char* a, const char* b) {
         const QString text = QString::fromUtf8(shape);
         return text.arg(QLatin1String(a), QString::fromLatin1(a).toUpper()) +
                text.arg(QLatin1String(b), QString::fromLatin1(b).toUpper());
     };
-    return QString::fromUtf8(schema)
-        .replace(QStringLiteral("%PAYMENTS%"), twice(payments, "Frais_Scol", "F_Avances"))
-        .replace(QStringLiteral("%MOVEMENTS%"), twice(movements, "Recettes", "Depenses"));
+    QString texte = QString::fromUtf8(schema)
+                        .replace(QStringLiteral("%PAYMENTS%"), twice(payments, "Frais_Scol", "F_Avances"))
+                        .replace(QStringLiteral("%MOVEMENTS%"), twice(movements, "Recettes", "Depenses"));
+    static const QRegularExpression largeur(QStringLiteral("\\{(\\w+)\\.(\\w+)\\}"));
+    for (QRegularExpressionMatch m = largeur.match(texte); m.hasMatch(); m = largeur.match(texte)) {
+        const int n = largeur_champ(m.captured(1), m.captured(2));
+        if (n <= 0)
+            return platform::makeError(platform::dberr::InvalidArgument,
+                                       QStringLiteral("Largeur inconnue : ") + m.captured(0));
+        texte.replace(m.capturedStart(), m.capturedLength(), QString::number(n));
+    }
+    return texte;
 }
 
 }  // namespace
 
-using platform::Result;
+QStringList tables_du_schema()
+{
+    static const QRegularExpression creation(QStringLiteral("CREATE TABLE (\\w+)"));
+    QStringList tables;
+    const Result<QString> texte = texte_schema();
+    for (const QRegularExpressionMatch& m : creation.globalMatch(texte.ok() ? texte.value() : QString()))
+        tables.append(m.captured(1));
+    return tables;
+}
 
 Status cree_schema(platform::Database& base)
 {
+    Result<QString> texte = texte_schema();
+    if (!texte.ok())
+        return texte.error();
     Result<platform::Transaction> t = base.begin();
     if (!t.ok())
         return t.error();
-    if (Status s = base.executeScript(texte_schema()); !s.ok())
+    if (Status s = base.executeScript(texte.value()); !s.ok())
         return s;
     return t.value().commit();
 }

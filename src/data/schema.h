@@ -5,6 +5,12 @@
 
 #include "platform/database.h"
 
+#include <QStringList>
+
+// Every table of the schema, in the order it creates them (INI first): what a
+// copy of a year file or a repair walks.
+QStringList tables_du_schema();
+
 // Creates every table and named index in an empty database.
 platform::Status cree_schema(platform::Database& base);
 

@@ -1,5 +1,6 @@
 #include "frame/commandes.h"
 
+#include "data/garde.h"
 #include "frame/connexion_annee.h"
 #include "frame/verrou.h"
 #include "platform/msgbox.h"
@@ -139,9 +140,9 @@ bool garde_classes()
 
 bool garde_annee()
 {
-    if (etat().annee_ouverte != 0)
+    if (!annee_anterieure_ouverte())
         return true;
-    MsgBox(QStringLiteral("Fonction non autorisée sur année antérieure"));
+    MsgBox(texte_annee_anterieure());
     return false;
 }
 
@@ -188,7 +189,7 @@ bool execute_commande(const QString& nom, const std::function<void()>& actualise
         {QStringLiteral("mnu_insc"),
          [] {
              // While an earlier year is viewed the command does nothing at all.
-             if (etat().annee_ouverte != 0 && garde_verrou())
+             if (!annee_anterieure_ouverte() && garde_verrou())
                  ouvre("Form3");
          }},
         {QStringLiteral("mnu_maj"), apres_eleves_et_classes("Q_classe")},

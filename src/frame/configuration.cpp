@@ -1,5 +1,6 @@
 #include "frame/configuration.h"
 
+#include "frame/fichiers_programme.h"
 #include "frame/mot_passe.h"
 #include "frame/secrets.h"
 #include "platform/files.h"
@@ -73,7 +74,7 @@ void lit_signature()
         e.signe_nom = QStringLiteral(" ");
         e.observation1 = QStringLiteral(" ");
         e.observation2.clear();
-    } else if (Result<platform::SequentialReader> ouvert = platform::SequentialReader::open(chemin); ouvert.ok()) {
+    } else if (Result<platform::SequentialReader> ouvert = lit_fichier_texte(chemin); ouvert.ok()) {
         platform::SequentialReader& lecteur = ouvert.value();
         const auto lit = [&lecteur](QString& cible) {
             const Result<QString> t = lecteur.readText();
@@ -129,7 +130,7 @@ Status charge_configuration()
         return secrets.error();
     const Result<platform::RecordsRead> lu = platform::readRecords(e.fichier_config, nombre_enregistrements);
     if (!lu.ok())
-        return lu.error();
+        return erreur_fichier(e.fichier_config, lu.error());
 
     // A record the file does not hold whole is no record: it reads as empty,
     // rather than as a length followed by zeros.
@@ -151,7 +152,7 @@ int lit_region()
     const QString chemin = platform::inProgramFolder(QStringLiteral("A_Region.TXT"));
     if (!platform::Files::exists(chemin))
         return 1;
-    Result<platform::SequentialReader> lecteur = platform::SequentialReader::open(chemin);
+    Result<platform::SequentialReader> lecteur = lit_fichier_texte(chemin);
     if (!lecteur.ok())
         return 1;
     const Result<int> valeur = lecteur.value().readInteger();
@@ -184,5 +185,5 @@ Status sauve_signature()
         if (Status s = w.writeText(*texte); !s.ok())
             return s;
     }
-    return w.save(fichier_signature());
+    return ecrit_fichier_texte(w, fichier_signature());
 }

@@ -1,7 +1,10 @@
 #include "frame/connexion_annee.h"
 
+#include "frame/fichiers_programme.h"
 #include "frame/secrets.h"
 
+#include "data/eleves.h"
+#include "data/grand_livre.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -9,6 +12,13 @@
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 
 using platform::Error;
 using platform::MsgBox;
@@ -18,12 +28,15 @@ namespace mb = platform::mb;
 
 namespace {
 
-void montre_reparation()
+// The damaged-file messages and the repair window; whether the repair left
+// the year open.
+bool montre_reparation()
 {
     MsgBox(QStringLiteral("La base de données semble endommagée") + QLatin1Char('\n') +
                QStringLiteral("Chargement du module de réparation"),
            mb::Exclamation, QStringLiteral("Velmora"));
     platform::showWindow(QStringLiteral("Mecano"));
+    return etat().base_annee.isOpen();
 }
 
 // Read-only, hidden or system files become plain archive files, so the file opens read-write.
@@ -37,6 +50,17 @@ void remet_attribut_archive(const QString& chemin)
         (void)platform::Files::setAttributes(chemin, platform::attr::Archive);
 }
 
+// Only a refusal counts: any other failure to open is the engine's to tell.
+bool lecture_refusee(const QString& chemin)
+{
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+}
+
 void oublie_tables()
 {
     EtatPartage& e = etat();
@@ -45,6 +69,51 @@ void oublie_tables()
     e.tab_presents = {};
     e.tab_entete = {};
     e.tab_permn = {};
+}
+
+Result<QString> controle_rapide(platform::Database& base)
+{
+    const Result<QVariant> controle = base.scalar(QStringLiteral("PRAGMA quick_check"));
+    if (!controle.ok())
+        return controle.error();
+    return controle.value().toString();
+}
+
+// The year file with its five tables, once SQLite finds every page sound.
+bool ouvre_annee_entiere()
+{
+    EtatPartage& e = etat();
+    Result<platform::Database> base = e.espace.openDatabase(e.fichier_annee);
+    if (!base.ok())
+        return false;
+    e.base_annee = base.value();
+    const Result<QString> controle = controle_rapide(e.base_annee);
+    if (!controle.ok() || controle.value() != QStringLiteral("ok"))
+        return false;
+    const std::pair<platform::Recordset*, const char*> tables[] = {
+        {&e.tab_divisions, "DIVISIONS"}, {&e.tab_effectif, "EFFECTIF"}, {&e.tab_presents, "PRESENTS"},
+        {&e.tab_entete, "c_scol"},       {&e.tab_permn, "Permn"},
+    };
+    for (const auto& [table, nom] : tables) {
+        Result<platform::Recordset> r = e.base_annee.openTable(QString::fromLatin1(nom));
+        if (!r.ok())
+            return false;
+        *table = r.value();
+    }
+    if (e.tab_divisions.recordCount() > 0) {
+        e.tab_divisions.moveLast();
+        e.nombre_classes = e.tab_divisions.recordCount();
+    }
+    return true;
+}
+
+// Nothing of a year that did not open whole stays open: the repair replaces the file.
+void laisse_annee()
+{
+    EtatPartage& e = etat();
+    oublie_tables();
+    (void)e.base_annee.close();
+    e.base_annee = {};
 }
 
 }  // namespace
@@ -85,40 +154,38 @@ void ajoute_champ_lieu()
         MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("WKORIM"));
 }
 
-void ouvre_base_annee()
+bool ouvre_base_annee()
 {
     EtatPartage& e = etat();
     if (!existe_fichier(e.fichier_annee, platform::attr::Normal)) {
         MsgBox(QStringLiteral("Base de données inexistante"), mb::Critical, QStringLiteral("***  Velmora  ***"));
         platform::endProgram();
     }
+    laisse_annee();
+    if (lecture_refusee(e.fichier_annee)) {
+        MsgBox(QStringLiteral("La base de données %1 ne peut pas être lue : accès refusé.\n"
+                              "Les droits de ce fichier ne permettent pas de le lire.")
+                   .arg(QFileInfo(e.fichier_annee).fileName()),
+               mb::Critical, QStringLiteral("***  Velmora  ***"));
+        return false;
+    }
     ajoute_champ_lieu();
     remet_attribut_archive(e.fichier_annee);
     remet_attribut_archive(platform::inProgramFolder(QStringLiteral("Velmora.cfg")));
+    if (ouvre_annee_entiere())
+        return true;
+    laisse_annee();
+    return montre_reparation();
+}
 
-    Result<platform::Database> base = e.espace.openDatabase(e.fichier_annee);
-    if (!base.ok()) {
-        montre_reparation();
-        return;
-    }
-    e.base_annee = base.value();
-    oublie_tables();
-    const std::pair<platform::Recordset*, const char*> tables[] = {
-        {&e.tab_divisions, "DIVISIONS"}, {&e.tab_effectif, "EFFECTIF"}, {&e.tab_presents, "PRESENTS"},
-        {&e.tab_entete, "c_scol"},       {&e.tab_permn, "Permn"},
-    };
-    for (const auto& [table, nom] : tables) {
-        Result<platform::Recordset> r = e.base_annee.openTable(QString::fromLatin1(nom));
-        if (!r.ok()) {
-            montre_reparation();
-            return;
-        }
-        *table = r.value();
-    }
-    if (e.tab_divisions.recordCount() > 0) {
-        e.tab_divisions.moveLast();
-        e.nombre_classes = e.tab_divisions.recordCount();
-    }
+Result<QString> controle_rapide(const QString& chemin)
+{
+    Result<platform::Database> base = platform::openDatabaseFile(chemin, true);
+    if (!base.ok())
+        return base.error();
+    const Result<QString> controle = controle_rapide(base.value());
+    (void)base.value().close();
+    return controle;
 }
 
 Status ferme_base()
@@ -130,51 +197,35 @@ Status ferme_base()
     return s;
 }
 
+bool ferme_base_ou_signale()
+{
+    if (!etat().base_annee.isOpen() || ferme_base().ok())
+        return true;
+    MsgBox(QStringLiteral("Erreur survenue dans la fermeture de la base"), mb::Critical,
+           QStringLiteral("Velmora"));
+    return false;
+}
+
 void ferme_base_ou_quitte()
 {
-    if (!etat().base_annee.isOpen())
-        return;
-    if (!ferme_base().ok()) {
-        MsgBox(QStringLiteral("Erreur survenue dans la fermeture de la base"), mb::Critical,
-               QStringLiteral("Velmora"));
+    if (!ferme_base_ou_signale())
         platform::endProgram();
-    }
 }
 
 void recompte_effectifs()
 {
-    // One statement, and only classes whose count changed are written, so a
-    // normal start writes nothing.
-    const Status s = etat().base_annee.execute(
-        QStringLiteral("UPDATE DIVISIONS SET Nombre = (SELECT count(Num) FROM EFFECTIF "
-                       "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-') "
-                       "WHERE Nombre IS NOT (SELECT count(Num) FROM EFFECTIF "
-                       "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')"));
-    if (!s.ok())
+    if (!recompte_nombres(etat().base_annee).ok())
         montre_reparation();
 }
 
 Status recalcule_totaux_classes()
 {
-    // One pass over the pupils, summed in whole hundredths so the totals are
-    // exact; struck-off pupils count. Classes already right are not rewritten.
-    return etat().base_annee.execute(QStringLiteral(
-        "UPDATE DIVISIONS SET total_versem = s.v / 100.0, total_avance = s.a / 100.0 "
-        "FROM (SELECT d.Num AS n, "
-        "coalesce(sum(CAST(round(e.total_versem * 100) AS INTEGER)), 0) AS v, "
-        "coalesce(sum(CAST(round(e.total_avance * 100) AS INTEGER)), 0) AS a "
-        "FROM DIVISIONS d LEFT JOIN EFFECTIF e ON e.classe = d.Num GROUP BY d.Num) AS s "
-        "WHERE s.n = DIVISIONS.Num "
-        "AND (DIVISIONS.total_versem IS NOT s.v / 100.0 OR DIVISIONS.total_avance IS NOT s.a / 100.0)"));
+    return recalcule_classes(etat().base_annee);
 }
 
 Status supprime_eleve(qint32 num)
 {
-    Status s = etat().base_annee.execute(QStringLiteral("DELETE FROM EFFECTIF WHERE Num = ?"), {num});
-    if (s.ok() && etat().base_annee.rowsAffected() == 0)
-        return platform::makeError(platform::dberr::NoCurrentRecord,
-                                   QStringLiteral("Élève introuvable : ") + QString::number(num));
-    return s;
+    return supprime_dossier(etat().base_annee, num);
 }
 
 Status prepare_espace()
@@ -184,11 +235,11 @@ Status prepare_espace()
     if (!secrets.ok())
         return secrets.error();
     e.mot_passe_base = construit_mot_base(secrets.value().constante);
+    const QString groupe = platform::inProgramFolder(QStringLiteral("system.mdw"));
     Result<platform::Workspace> espace =
-        platform::Workspace::create(QStringLiteral("special"), QStringLiteral("ADMIN"), e.mot_passe_base,
-                                    platform::inProgramFolder(QStringLiteral("system.mdw")));
+        platform::Workspace::create(QStringLiteral("special"), QStringLiteral("ADMIN"), e.mot_passe_base, groupe);
     if (!espace.ok())
-        return espace.error();
+        return erreur_fichier(groupe, espace.error());
     e.espace = espace.value();
     return {};
 }

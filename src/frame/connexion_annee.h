@@ -16,11 +16,21 @@ bool existe_fichier(const QString& chemin, int attributs);
 int CTRL_Imprimante();
 
 // Opens fichier_annee with tab_divisions, tab_effectif, tab_presents,
-// tab_entete and tab_permn. A missing file ends the program; a file that
-// cannot be opened sends the user to the repair window.
-void ouvre_base_annee();
+// tab_entete and tab_permn, and tells whether the year opened whole. A
+// missing file ends the program. A file the user may not read is said so, and
+// left as it is. A file that does not open, lacks one of the five tables or
+// fails SQLite's quick check is damaged: the user is told and sent to the
+// repair window; the answer is then whether the repair opened the year. The
+// year is never left half open: base_annee is open only with its five tables.
+bool ouvre_base_annee();
+// SQLite's quick check of a year file through our own connection: "ok" when
+// every page of the file is sound, else what it found.
+platform::Result<QString> controle_rapide(const QString& chemin);
 // Closes base_annee; a failure ends the program after its message.
 void ferme_base_ou_quitte();
+// Closes base_annee; a failure shows the message of ferme_base_ou_quitte and
+// gives false, so that the caller saves what it must before the end.
+bool ferme_base_ou_signale();
 // Closes base_annee and tells the caller how it went.
 platform::Status ferme_base();
 // Adds the Arabic birthplace field to a year file that lacks it.

@@ -3,6 +3,7 @@
 #include "frame/configuration.h"
 #include "frame/connexion_annee.h"
 #include "frame/environnement.h"
+#include "frame/fichiers_programme.h"
 #include "frame/parametres.h"
 #include "frame/secrets.h"
 #include "platform/files.h"
@@ -25,9 +26,10 @@ namespace attr = platform::attr;
 
 namespace {
 
-void erreur_fatale()
+void erreur_fatale(const QString& fichier)
 {
-    MsgBox(QStringLiteral("Erreur Fatale ! ! !"), mb::Critical, etat().titre_fenetre);
+    MsgBox(QStringLiteral("Erreur Fatale ! ! !\nFichier manquant : ") + fichier, mb::Critical,
+           etat().titre_fenetre);
     platform::endProgram();
 }
 
@@ -57,7 +59,7 @@ void prepare_environnement()
     // The installation's key stands beside the files the engine needs.
     for (const char* nom : {"Velmora.cfg", "Velmora_0.mdb", "system.mdw", fichier_secrets}) {
         if (!existe_fichier(platform::inProgramFolder(QString::fromLatin1(nom)), attr::Normal))
-            erreur_fatale();
+            erreur_fatale(QString::fromLatin1(nom));
     }
 }
 
@@ -75,14 +77,14 @@ void ouvre_espace_travail()
 void lit_annees()
 {
     EtatPartage& e = etat();
-    Result<platform::Database> controle =
-        e.espace.openDatabase(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")));
+    const QString chemin = platform::inProgramFolder(QStringLiteral("Velmora_0.mdb"));
+    Result<platform::Database> controle = e.espace.openDatabase(chemin);
     if (!controle.ok())
-        fin_sur_erreur(controle.error());
+        fin_sur_erreur(erreur_fichier(chemin, controle.error()));
     e.base_annee = controle.value();
     Result<platform::Recordset> ini = e.base_annee.openQuery(QStringLiteral("select * from INI order by annee"));
     if (!ini.ok())
-        fin_sur_erreur(ini.error());
+        fin_sur_erreur(erreur_fichier(chemin, ini.error()));
     e.requete_ini = ini.value();
     if (e.requete_ini.eof()) {
         // The first initialisation makes the first year, or ends the program.
@@ -101,7 +103,7 @@ void lit_annees()
     e.fichier_annee = nom_fichier_annee(e.annee_courante);
     e.requete_ini = {};
     if (Status s = e.base_annee.close(); !s.ok())
-        fin_sur_erreur(s.error());
+        fin_sur_erreur(erreur_fichier(chemin, s.error()));
     e.base_annee = {};
 }
 
@@ -137,11 +139,11 @@ void Form_Load(const FenetreDemarrage& fenetre)
         applique_fichier_ecran();
     }
 
-    ouvre_base_annee();
-    if (!e.base_annee.isOpen()) {
-        // Left without repair: the program cannot run without its year.
-        MsgBox(QStringLiteral("La base de données de l'année n'est pas ouverte : fin du programme."), mb::Critical,
-               QStringLiteral("***  Velmora  ***"));
+    if (!ouvre_base_annee()) {
+        // Unreadable, or damaged and left without repair: no year to run on.
+        MsgBox(QStringLiteral("La base de données %1 n'est pas ouverte : fin du programme.")
+                   .arg(QFileInfo(e.fichier_annee).fileName()),
+               mb::Critical, QStringLiteral("***  Velmora  ***"));
         platform::endProgram();
     }
     recompte_effectifs();
@@ -154,6 +156,16 @@ void Form_Load(const FenetreDemarrage& fenetre)
 Status copie_archive()
 {
     const EtatPartage& e = etat();
+    // A damaged file never replaces the last good copy.
+    const Result<QString> controle = controle_rapide(e.fichier_annee);
+    if (!controle.ok() && controle.error().number != platform::dberr::NotADatabase)
+        return controle.error();
+    if (!controle.ok() || controle.value() != QStringLiteral("ok"))
+        return platform::makeError(
+            platform::dberr::NotADatabase,
+            QStringLiteral("La base de données %1 semble endommagée : la copie d'archive n'a pas été faite, "
+                           "l'archive précédente est gardée.\nLa réparation sera proposée au prochain démarrage.")
+                .arg(QFileInfo(e.fichier_annee).fileName()));
     const QString dossier = platform::inProgramFolder(QStringLiteral("ARCHIVES"));
     const QString nom = QFileInfo(nom_fichier_annee(e.annee_courante)).fileName();
     const QString cible = platform::findName(dossier, nom);
@@ -176,20 +188,23 @@ Sortie Form_QueryUnload()
     if (MsgBox(QStringLiteral("Veuiller Confirmer Fin de Travail !!"), mb::YesNo | mb::Question,
                QStringLiteral("Velmora")) != mb::Yes)
         return Sortie::Annulee;
-    ferme_base_ou_quitte();
 
-    Status s;
-    if (etat().annee_ouverte == 1)
-        s = copie_archive();
-    if (s.ok())
-        s = sauve_fichier_ecran();
-    if (s.ok())
-        s = sauve_signature();
-    if (s.ok()) {
-        restaure_resolution();
-    } else if (s.number() != platform::err::PermissionDenied) {
-        MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("Velmora"));
+    const auto signale = [](const Status& s) {
+        if (!s.ok())
+            MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("Velmora"));
+    };
+    // A year file that did not close may keep its journal: no byte copy of it.
+    if (ferme_base_ou_signale() && etat().annee_ouverte == 1) {
+        // The live year file is whole whatever the copy met: a refused copy
+        // (70) costs nothing of the user's and goes unsaid.
+        if (Status s = copie_archive(); s.number() != platform::err::PermissionDenied)
+            signale(s);
     }
+    // What the user chose (screen, receipt signature) is written whatever
+    // became of the copy, and a failure is always said.
+    signale(sauve_fichier_ecran());
+    signale(sauve_signature());
+    restaure_resolution();
     platform::releaseSingleInstance();
     return Sortie::Terminee;
 }

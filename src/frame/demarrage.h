@@ -22,8 +22,13 @@ enum class Sortie { Annulee, Terminee };
 // The quit sequence: the settings are saved, the user confirms, the year
 // database is closed and archived, the state files written. Annulee when the
 // user does not confirm: the program runs on. Terminee: the program must end.
+// A failed close or archive copy does not keep the state files (R_Ecran.TXT,
+// Dir_Data.TXT) from being written; every failure is said but a refused
+// archive copy (70), which loses nothing of the user's.
 Sortie Form_QueryUnload();
 
-// The archive copy of the quit: the open year file into ARCHIVES, replacing
-// the previous copy of the same year, also a read-only one.
+// The archive copy of the quit: the open year file, closed, into ARCHIVES,
+// replacing the previous copy of the same year, also a read-only one. Made
+// only from a file that passes SQLite's quick check; otherwise the previous
+// copy stays and the error (3343) says so.
 platform::Status copie_archive();

@@ -1,5 +1,6 @@
 #include "frame/environnement.h"
 
+#include "frame/fichiers_programme.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -110,7 +111,7 @@ void applique_fichier_ecran()
     const QString chemin = fichier_ecran();
     if (!platform::Files::exists(chemin))
         return;
-    platform::Result<platform::SequentialReader> ouvert = platform::SequentialReader::open(chemin);
+    platform::Result<platform::SequentialReader> ouvert = lit_fichier_texte(chemin);
     bool lisible = ouvert.ok();
     if (lisible) {
         platform::SequentialReader& lecteur = ouvert.value();
@@ -146,7 +147,7 @@ Status sauve_fichier_ecran()
     ecrit.writeInteger(e.ecran_origine);
     ecrit.writeInteger(e.ecran_1024);
     ecrit.writeInteger(e.ecran_800);
-    return ecrit.save(fichier_ecran());
+    return ecrit_fichier_texte(ecrit, fichier_ecran());
 }
 
 void restaure_resolution()

@@ -1,5 +1,8 @@
 #include "frame/parametres.h"
 
+#include "data/garde.h"
+#include "data/permn.h"
+#include "frame/fichiers_programme.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/sequential_file.h"
@@ -21,27 +24,23 @@ void garde_premier_echec(Status& premier, const Status& s)
         premier = s;
 }
 
-// The Permn row of the open year; a write of the year's records, so never on
-// an earlier year, which is read-only.
+// The Permn row of the open year (tab_permn stands on it once the year is
+// open); a write of the year's records, so never on an earlier year.
 Status sauve_permn()
 {
     EtatPartage& e = etat();
-    platform::Recordset& permn = e.tab_permn;
-    if (e.annee_ouverte == 0 || !e.base_annee.isOpen() || permn.recordCount() == 0)
+    if (annee_anterieure_ouverte() || !e.base_annee.isOpen())
         return {};
-    if (permn.bof() || permn.eof())
-        permn.moveFirst();
-    if (Status s = permn.edit(); !s.ok())
-        return s;
-    permn.setValue(QStringLiteral("langue"), e.langue);
-    permn.setValue(QStringLiteral("sauveg"), e.permn_sauveg);
-    permn.setValue(QStringLiteral("Absences"), e.permn_absences);
-    permn.setValue(QStringLiteral("sonorite"), e.permn_sonorite);
-    permn.setValue(QStringLiteral("Calcul"), e.permn_calcul);
-    Status s = permn.update();
-    if (!s.ok())
-        permn.cancelUpdate();
-    return s;
+    // An open year has its five tables; one without them must not pass for saved.
+    if (!e.tab_permn.editable())
+        return platform::makeError(platform::dberr::TableNotFound,
+                                   QStringLiteral("La table Permn de l'année n'est pas ouverte : "
+                                                  "les réglages n'y ont pas été enregistrés."));
+    if (e.tab_permn.recordCount() == 0)
+        return {};
+    return ecrit_permn(e.base_annee,
+                       {e.langue, e.permn_sauveg, e.permn_absences, e.permn_sonorite, e.permn_calcul})
+        .status();
 }
 
 }  // namespace
@@ -60,7 +59,7 @@ void lit_parametres()
         if (e.type_enseignement != 1 && e.type_enseignement != 2)
             e.type_enseignement = 2;
     } else {
-        Result<platform::SequentialReader> lecteur = platform::SequentialReader::open(chemin);
+        Result<platform::SequentialReader> lecteur = lit_fichier_texte(chemin);
         bool lu = lecteur.ok();
         if (lu) {
             int* const lignes[] = {&e.inscriptions_verrouillees,
@@ -106,7 +105,7 @@ Status sauve_parametres()
     for (const int valeur : {e.inscriptions_verrouillees, e.parametre2, e.parametre3, e.parametre4, e.parametre5,
                              e.langue_fichier, e.type_enseignement, e.horaire_apres_midi})
         w.writeInteger(valeur);
-    Status premier = w.save(fichier_parametres());
+    Status premier = ecrit_fichier_texte(w, fichier_parametres());
 
     if (e.permn_calcul != 1 && e.permn_calcul != 2)
         e.permn_calcul = 1;

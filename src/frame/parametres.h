@@ -19,7 +19,7 @@ void lit_parametres();
 
 // Normalises and writes Velmora.INI whole (under a temporary name, renamed
 // over the old file, so a failure leaves the old file as it was), then the
-// Permn row through tab_permn: not while an earlier year is open
+// Permn row: not while an earlier year is open
 // (annee_ouverte 0), nor when the year database is not open or Permn has no
 // row. A failed step does not stop the next one; the first failure is given
 // back so the caller can decide whether to report it.

@@ -1,6 +1,7 @@
 #include "frame/program_layout.h"
 
 #include "data/schema.h"
+#include "frame/fichiers_programme.h"
 #include "frame/mot_passe.h"
 #include "frame/secrets.h"
 #include "platform/files.h"
@@ -86,25 +87,24 @@ Status dispose_dossier_programme(const QString& dossier)
     if (!secrets.ok()) {
         secrets = nouveaux_secrets();
         if (Status s = ecrit_secrets(dossier, secrets.value()); !s.ok())
-            return s;
+            return erreur_fichier(QString::fromLatin1(fichier_secrets), s.error());
         nouvelle_cle = true;
     }
     if (nouvelle_cle || manque(dossier, "system.mdw")) {
         const QString mot = construit_mot_base(secrets.value().constante);
-        if (Status s = platform::writeWorkgroup(platform::findName(dossier, QStringLiteral("system.mdw")),
-                                                QStringLiteral("ADMIN"), mot);
-            !s.ok())
-            return s;
+        const QString groupe = platform::findName(dossier, QStringLiteral("system.mdw"));
+        if (Status s = platform::writeWorkgroup(groupe, QStringLiteral("ADMIN"), mot); !s.ok())
+            return erreur_fichier(groupe, s.error());
     }
     if (manque(dossier, "Velmora_0.mdb")) {
-        if (Status s = cree_base_modele(platform::findName(dossier, QStringLiteral("Velmora_0.mdb"))); !s.ok())
-            return s;
+        const QString modele = platform::findName(dossier, QStringLiteral("Velmora_0.mdb"));
+        if (Status s = cree_base_modele(modele); !s.ok())
+            return erreur_fichier(modele, s.error());
     }
     if (manque(dossier, "Velmora.cfg")) {
-        if (Status s = ecrit_configuration_initiale(platform::findName(dossier, QStringLiteral("Velmora.cfg")),
-                                                    secrets.value().facteur);
-            !s.ok())
-            return s;
+        const QString configuration = platform::findName(dossier, QStringLiteral("Velmora.cfg"));
+        if (Status s = ecrit_configuration_initiale(configuration, secrets.value().facteur); !s.ok())
+            return erreur_fichier(configuration, s.error());
     }
     return {};
 }

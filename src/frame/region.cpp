@@ -1,5 +1,6 @@
 #include "frame/region.h"
 
+#include "frame/fichiers_programme.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
 #include "platform/sequential_file.h"
@@ -15,7 +16,8 @@ void sauve_region(int choisi)
         return;
     platform::SequentialWriter ecrit;
     ecrit.writeInteger(choisi);
-    const platform::Status sauve = ecrit.save(platform::inProgramFolder(QStringLiteral("A_Region.TXT")));
+    const platform::Status sauve =
+        ecrit_fichier_texte(ecrit, platform::inProgramFolder(QStringLiteral("A_Region.TXT")));
     if (!sauve.ok()) {
         platform::MsgBox(texte_erreur(sauve.error()), mb::Exclamation, QStringLiteral("Velmora"));
         return;

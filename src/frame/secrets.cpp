@@ -1,5 +1,6 @@
 #include "frame/secrets.h"
 
+#include "frame/fichiers_programme.h"
 #include "platform/program_folder.h"
 #include "platform/sequential_file.h"
 
@@ -48,21 +49,20 @@ Result<Secrets> lit_secrets(const QString& dossier)
 {
     const QString chemin = platform::findName(dossier.isEmpty() ? platform::programFolder() : dossier,
                                               QString::fromLatin1(fichier_secrets));
-    Result<platform::SequentialReader> lecteur = platform::SequentialReader::open(chemin);
+    Result<platform::SequentialReader> lecteur = lit_fichier_texte(chemin);
     if (!lecteur.ok())
-        return lecteur.error();
+        return erreur_fichier(chemin, lecteur.error());
     Secrets s;
     Result<QString> constante = lecteur.value().readText();
-    if (!constante.ok())
-        return constante.error();
-    Result<int> facteur = lecteur.value().readInteger();
+    Result<int> facteur = constante.ok() ? lecteur.value().readInteger() : Result<int>(constante.error());
     if (!facteur.ok())
-        return facteur.error();
+        return erreur_fichier(chemin, facteur.error());
     s.constante = constante.value();
     s.facteur = facteur.value();
     if (!valide(s))
-        return platform::makeError(platform::err::TypeMismatch,
-                                   QStringLiteral("Le fichier des clés de l'installation est incorrect."));
+        return erreur_fichier(chemin, platform::makeError(platform::err::TypeMismatch,
+                                                          QStringLiteral("Le fichier des clés de l'installation "
+                                                                         "est incorrect.")));
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "frame/verrou.h"
 
 #include "frame/configuration.h"
+#include "frame/fichiers_programme.h"
 #include "frame/mot_passe.h"
 #include "frame/secrets.h"
 #include "platform/files.h"
@@ -85,13 +86,13 @@ bool sauve_mot_passe(int niveau)
         if (attributs.ok() && attributs.value() != platform::attr::Normal &&
             attributs.value() != platform::attr::Archive) {
             if (platform::Status s = platform::Files::setAttributes(chemin, platform::attr::Normal); !s.ok()) {
-                signale_echec(s.error());
+                signale_echec(erreur_fichier(chemin, s.error()));
                 return false;
             }
         }
     }
     if (platform::Status s = platform::writeRecord(chemin, niveau + 9, enregistrement); !s.ok()) {
-        signale_echec(s.error());
+        signale_echec(erreur_fichier(chemin, s.error()));
         return false;
     }
 

@@ -1,7 +1,7 @@
 #include "platform/database.h"
 
+#include "platform/sqlite_connection.h"
 #include "platform/sqlite_functions.h"
-#include "platform/workgroup.h"
 
 #include <QDate>
 #include <QFile>
@@ -18,40 +18,70 @@
 
 namespace platform {
 
-struct Connection {
-    QString name;
-    QString path;
-    sqlite3* handle = nullptr;
-    bool open = false;
-    int rowsAffected = 0;
-    int depth = 0;  // transactions in progress (savepoints inside the outer one)
-    QHash<QString, sqlite3_stmt*> statements;
+void Connection::finalizeAll()
+{
+    for (sqlite3_stmt* s : std::as_const(statements))
+        sqlite3_finalize(s);
+    statements.clear();
+}
 
-    ~Connection() { shut(); }
-
-    void finalizeAll()
+void Connection::shut()
+{
+    if (!open)
+        return;
+    finalizeAll();
     {
-        for (sqlite3_stmt* s : std::as_const(statements))
-            sqlite3_finalize(s);
-        statements.clear();
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
     }
+    QSqlDatabase::removeDatabase(name);
+    open = false;
+    handle = nullptr;
+}
 
-    void shut()
-    {
-        if (!open)
-            return;
-        finalizeAll();
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        open = false;
-        handle = nullptr;
+int ChangeLog::tableId(const QByteArray& name)
+{
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (tables[i] == name)
+            return int(i);
     }
-};
+    tables.push_back(name);
+    return int(tables.size()) - 1;
+}
+
+void ChangeLog::record(const char* table, qint64 key)
+{
+    constexpr size_t longest = 1 << 16;
+    if (entries.size() >= longest) {
+        // Indexes that had not read the older half build themselves anew.
+        entries.erase(entries.begin(), entries.begin() + longest / 2);
+        start += longest / 2;
+    }
+    int id = -1;
+    for (size_t i = 0; i < tables.size() && id < 0; ++i) {
+        if (qstrcmp(tables[i].constData(), table) == 0)
+            id = int(i);
+    }
+    if (id < 0)
+        id = tableId(QByteArray(table));
+    entries.emplace_back(id, key);
+}
 
 namespace {
+
+void rowWritten(void* connection, int, const char* database, const char* table, sqlite3_int64 key)
+{
+    auto* c = static_cast<Connection*>(connection);
+    if (c->changes.recording && qstrcmp(database, "main") == 0)
+        c->changes.record(table, key);
+}
+
+void rolledBack(void* connection)
+{
+    static_cast<Connection*>(connection)->changes.forget();
+}
+
+}  // namespace
 
 Error sqliteError(int code, const QString& message)
 {
@@ -200,31 +230,6 @@ QVariant column(sqlite3_stmt* s, int i)
     }
 }
 
-// Runs a statement to its end, calling onRow for every row; the statement is
-// reset afterwards so that it holds no lock on the file.
-template <class OnRow>
-Status run(Connection& c, const QString& sql, const QVariantList& params, OnRow onRow)
-{
-    Result<sqlite3_stmt*> prepared = prepare(c, sql);
-    if (!prepared.ok())
-        return prepared.error();
-    sqlite3_stmt* s = prepared.value();
-    if (Status b = bind(c, s, params); !b.ok()) {
-        sqlite3_reset(s);
-        return b;
-    }
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        onRow(s);
-    Status result;
-    if (rc != SQLITE_DONE)
-        result = lastError(c);
-    c.rowsAffected = sqlite3_changes(c.handle);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return result;
-}
-
 Status runScript(Connection& c, const QString& sql)
 {
     if (!c.open)
@@ -238,7 +243,7 @@ Status runScript(Connection& c, const QString& sql)
     return {};
 }
 
-std::atomic<int> connectionCounter{0};
+static std::atomic<int> connectionCounter{0};
 
 Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, bool create)
 {
@@ -275,6 +280,8 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
         return makeError(dberr::CannotOpen, QStringLiteral("Moteur SQLite indisponible."));
     }
     registerFunctions(c->handle);
+    sqlite3_update_hook(c->handle, rowWritten, c.get());
+    sqlite3_rollback_hook(c->handle, rolledBack, c.get());
     // A closed database must be one self-contained file that a byte copy archives.
     const QString pragmas = readOnly ? QStringLiteral("PRAGMA foreign_keys=OFF;")
                                      : QStringLiteral(
@@ -316,22 +323,9 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     return c;
 }
 
-int compareValues(const QVariant& a, const QVariant& b)
-{
-    const bool numericA =
-        a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Double || a.typeId() == QMetaType::Int;
-    const bool numericB =
-        b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Double || b.typeId() == QMetaType::Int;
-    if (numericA && numericB) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return compareText(a.toString(), b.toString());
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- Database
+
+Database::Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
 
 bool Database::isOpen() const
 {
@@ -361,56 +355,14 @@ Result<Recordset> Database::openTable(const QString& table)
         return closedError();
     if (!validIdentifier(table))
         return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
-    Recordset r;
-    r.c_ = c_;
-    r.isTable_ = true;
-    Result<QStringList> names = fieldNames(table);
-    if (!names.ok())
-        return names.error();
-    // The table's own spelling, whatever the caller's.
-    Result<QVariant> stored = scalar(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"), {table});
-    r.table_ = stored.ok() && !stored.value().isNull() ? stored.value().toString() : table;
-    r.fields_ = names.value();
-    for (int i = 0; i < r.fields_.size(); ++i)
-        r.fieldIndex_.insert(r.fields_.at(i).toLower(), i);
-    Status s =
-        run(*c_, QStringLiteral("SELECT rowid FROM ") + quoted(r.table_) + QStringLiteral(" ORDER BY rowid"), {},
-            [&r](sqlite3_stmt* st) {
-                r.rows_.push_back({sqlite3_column_int64(st, 0), {}});
-            });
-    if (!s.ok())
-        return s.error();
-    if (!r.rows_.empty()) {
-        r.pos_ = 0;
-        if (Status f = r.refreshRow(r.rows_.front()); !f.ok())
-            return f.error();
-    }
-    return r;
+    return Recordset::openTable(c_, table);
 }
 
 Result<Recordset> Database::openQuery(const QString& sql, const QVariantList& params)
 {
     if (!isOpen())
         return closedError();
-    Recordset r;
-    r.c_ = c_;
-    // "select * from TABLE ..." of one table of this file, without a join or
-    // grouping, gives editable rows.
-    static const QRegularExpression plain(
-        QStringLiteral(
-            "^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"
-            "(?!\\s*[,.])(?!\\s+(as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s*,)(?!.*\\b(join|group\\s+by|union)\\b)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = plain.match(sql);
-    QString text = sql;
-    if (m.hasMatch()) {
-        r.table_ = m.captured(1);
-        text = QStringLiteral("SELECT rowid AS velmora_key, ") + sql.mid(sql.indexOf(QLatin1Char('*')));
-    }
-    if (Status s = r.loadRows(text, params); !s.ok())
-        return s.error();
-    return r;
+    return Recordset::openQuery(c_, sql, params);
 }
 
 Result<QVariant> Database::scalar(const QString& sql, const QVariantList& params)
@@ -571,383 +523,12 @@ void Transaction::rollback()
         (void)runScript(*c_, QStringLiteral("ROLLBACK"));
     } else {
         (void)runScript(*c_, QStringLiteral("ROLLBACK TO velmora_%1; RELEASE velmora_%1").arg(level_));
+        c_->changes.forget();  // SQLite tells of whole rollbacks only
     }
     c_->depth = level_;
 }
 
-// ---------------------------------------------------------------- Recordset
-
-Status Recordset::loadRows(const QString& sql, const QVariantList& params)
-{
-    const bool keyed = !table_.isEmpty();
-    bool first = true;
-    Status s = run(*c_, sql, params, [&](sqlite3_stmt* st) {
-        const int count = sqlite3_column_count(st);
-        if (first) {
-            for (int i = keyed ? 1 : 0; i < count; ++i)
-                fields_.append(QString::fromUtf8(sqlite3_column_name(st, i)));
-            first = false;
-        }
-        Row row;
-        row.key = keyed ? sqlite3_column_int64(st, 0) : -1;
-        row.values.reserve(count);
-        for (int i = keyed ? 1 : 0; i < count; ++i)
-            row.values.append(column(st, i));
-        rows_.push_back(std::move(row));
-    });
-    if (!s.ok())
-        return s;
-    if (first) {
-        // No row: the names still come from the statement.
-        Result<sqlite3_stmt*> st = prepare(*c_, sql);
-        if (st.ok()) {
-            const int count = sqlite3_column_count(st.value());
-            for (int i = keyed ? 1 : 0; i < count; ++i)
-                fields_.append(QString::fromUtf8(sqlite3_column_name(st.value(), i)));
-        }
-    }
-    for (int i = 0; i < fields_.size(); ++i)
-        fieldIndex_.insert(fields_.at(i).toLower(), i);
-    pos_ = rows_.empty() ? -1 : 0;
-    return {};
-}
-
-Status Recordset::refreshRow(Row& row)
-{
-    if (!c_ || !c_->open)
-        return closedError();
-    row.values.clear();
-    Status s = run(*c_, QStringLiteral("SELECT * FROM ") + quoted(table_) + QStringLiteral(" WHERE rowid = ?"),
-                   {row.key}, [&](sqlite3_stmt* st) {
-                       const int count = sqlite3_column_count(st);
-                       for (int i = 0; i < count; ++i)
-                           row.values.append(column(st, i));
-                   });
-    return s;
-}
-
-bool Recordset::bof() const
-{
-    return rows_.empty() || pos_ < 0;
-}
-
-bool Recordset::eof() const
-{
-    return rows_.empty() || pos_ >= int(rows_.size());
-}
-
-int Recordset::recordCount() const
-{
-    return int(rows_.size());
-}
-
-void Recordset::move(int rows)
-{
-    cancelUpdate();
-    pos_ = std::clamp(pos_ + rows, -1, int(rows_.size()));
-    if (isTable_ && current())
-        (void)refreshRow(rows_[pos_]);
-}
-
-void Recordset::moveFirst()
-{
-    pos_ = rows_.empty() ? -1 : 0;
-    move(0);
-}
-
-void Recordset::moveLast()
-{
-    pos_ = int(rows_.size()) - 1;
-    move(0);
-}
-
-void Recordset::moveNext()
-{
-    move(1);
-}
-
-void Recordset::movePrevious()
-{
-    move(-1);
-}
-
-int Recordset::fieldCount() const
-{
-    return int(fields_.size());
-}
-
-QString Recordset::fieldName(int index) const
-{
-    return fields_.value(index);
-}
-
-int Recordset::fieldIndex(const QString& name) const
-{
-    return fieldIndex_.value(name.toLower(), -1);
-}
-
-QVariant Recordset::value(int index) const
-{
-    if (mode_ != Mode::None && index >= 0 && index < buffer_.size())
-        return buffer_.at(index);
-    if (!current())
-        return QVariant();
-    return rows_[pos_].values.value(index);
-}
-
-QVariant Recordset::value(const QString& field) const
-{
-    return value(fieldIndex(field));
-}
-
-bool Recordset::isNull(const QString& field) const
-{
-    return value(field).isNull();
-}
-
-qint64 Recordset::currentKey() const
-{
-    return current() ? rows_[pos_].key : -1;
-}
-
-Status Recordset::addNew()
-{
-    if (!editable())
-        return makeError(dberr::NotUpdatable, QStringLiteral("Ces lignes ne peuvent pas être modifiées."));
-    mode_ = Mode::Add;
-    buffer_ = QVariantList(fields_.size());
-    changed_.assign(fields_.size(), false);
-    return {};
-}
-
-Status Recordset::edit()
-{
-    if (!editable())
-        return makeError(dberr::NotUpdatable, QStringLiteral("Ces lignes ne peuvent pas être modifiées."));
-    if (!current())
-        return makeError(dberr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours."));
-    if (Status s = refreshRow(rows_[pos_]); !s.ok())
-        return s;
-    mode_ = Mode::Edit;
-    buffer_ = rows_[pos_].values;
-    changed_.assign(fields_.size(), false);
-    return {};
-}
-
-void Recordset::setValue(const QString& field, const QVariant& value)
-{
-    const int i = fieldIndex(field);
-    if (mode_ == Mode::None || i < 0) {
-        qWarning("setValue on %s.%s outside an edit or on an unknown field", qUtf8Printable(table_),
-                 qUtf8Printable(field));
-        return;
-    }
-    buffer_[i] = value;
-    changed_[i] = true;
-}
-
-void Recordset::cancelUpdate()
-{
-    mode_ = Mode::None;
-    buffer_.clear();
-    changed_.clear();
-}
-
-Status Recordset::update()
-{
-    if (mode_ == Mode::None)
-        return makeError(dberr::UpdateWithoutEdit, QStringLiteral("Mise à jour sans ajout ni modification."));
-    if (!c_ || !c_->open)
-        return closedError();
-    QStringList columns;
-    QVariantList params;
-    for (int i = 0; i < fields_.size(); ++i) {
-        if (changed_[i]) {
-            columns.append(quoted(fields_.at(i)));
-            params.append(buffer_.at(i));
-        }
-    }
-    if (mode_ == Mode::Add) {
-        QString sql = QStringLiteral("INSERT INTO ") + quoted(table_);
-        if (columns.isEmpty()) {
-            sql += QStringLiteral(" DEFAULT VALUES");
-        } else {
-            sql += QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                   QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        if (Status s = run(*c_, sql, params, [](sqlite3_stmt*) {}); !s.ok())
-            return s;
-        Row row{sqlite3_last_insert_rowid(c_->handle), {}};
-        lastModified_ = row.key;
-        if (Status s = refreshRow(row); !s.ok())
-            return s;
-        rows_.push_back(std::move(row));
-        if (pos_ < 0)
-            pos_ = 0;
-    } else {
-        if (!current())
-            return makeError(dberr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours."));
-        Row& row = rows_[pos_];
-        if (!columns.isEmpty()) {
-            QStringList sets;
-            for (const QString& c : std::as_const(columns))
-                sets.append(c + QStringLiteral(" = ?"));
-            params.append(row.key);
-            if (Status s = run(*c_,
-                               QStringLiteral("UPDATE ") + quoted(table_) + QStringLiteral(" SET ") +
-                                   sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid = ?"),
-                               params, [](sqlite3_stmt*) {});
-                !s.ok())
-                return s;
-        }
-        lastModified_ = row.key;
-        if (Status s = refreshRow(row); !s.ok())
-            return s;
-    }
-    cancelUpdate();
-    return {};
-}
-
-Status Recordset::deleteCurrent()
-{
-    if (!editable())
-        return makeError(dberr::NotUpdatable, QStringLiteral("Ces lignes ne peuvent pas être modifiées."));
-    if (!current())
-        return makeError(dberr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours."));
-    if (Status s = run(*c_, QStringLiteral("DELETE FROM ") + quoted(table_) + QStringLiteral(" WHERE rowid = ?"),
-                       {rows_[pos_].key}, [](sqlite3_stmt*) {});
-        !s.ok())
-        return s;
-    rows_.erase(rows_.begin() + pos_);
-    // Stay before the next row, so that moveNext reaches it.
-    --pos_;
-    cancelUpdate();  // an edit of the deleted row must not land on its neighbour
-    return {};
-}
-
-bool Recordset::moveToKey(qint64 key)
-{
-    for (int i = 0; i < int(rows_.size()); ++i) {
-        if (rows_[i].key == key) {
-            pos_ = i;
-            move(0);
-            return true;
-        }
-    }
-    return false;
-}
-
-Status Recordset::setIndex(const QString& indexName)
-{
-    if (!isTable_)
-        return makeError(dberr::InvalidArgument, QStringLiteral("Index réservé aux tables."));
-    QString found;
-    Status s = run(*c_, QStringLiteral("SELECT name FROM pragma_index_list(?)"), {table_}, [&](sqlite3_stmt* st) {
-        const QString name = column(st, 0).toString();
-        if (name.compare(indexName, Qt::CaseInsensitive) == 0)
-            found = name;
-    });
-    if (!s.ok())
-        return s;
-    if (found.isEmpty())
-        return makeError(dberr::IndexNotFound, QStringLiteral("Index introuvable : ") + indexName);
-    QStringList columns;
-    s = run(*c_, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {found},
-            [&](sqlite3_stmt* st) { columns.append(column(st, 0).toString()); });
-    if (!s.ok())
-        return s;
-    indexColumns_ = columns;
-    return {};
-}
-
-Status Recordset::seek(const QVariantList& key)
-{
-    if (!isTable_ || indexColumns_.isEmpty())
-        return makeError(dberr::InvalidArgument, QStringLiteral("Recherche sans index."));
-    if (key.size() != indexColumns_.size())
-        return makeError(dberr::InvalidArgument, QStringLiteral("Clé de recherche incorrecte."));
-    cancelUpdate();
-    QStringList where;
-    for (const QString& c : std::as_const(indexColumns_))
-        where.append(quoted(c) + QStringLiteral(" = ?"));
-    qint64 found = -1;
-    bool any = false;
-    Status s = run(*c_,
-                   QStringLiteral("SELECT rowid FROM ") + quoted(table_) + QStringLiteral(" WHERE ") +
-                       where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY rowid LIMIT 1"),
-                   key, [&](sqlite3_stmt* st) {
-                       found = sqlite3_column_int64(st, 0);
-                       any = true;
-                   });
-    if (!s.ok())
-        return s;
-    noMatch_ = !any;
-    if (!any)
-        return {};
-    // A row stored through another recordset since this one opened is still found.
-    if (!moveToKey(found)) {
-        rows_.push_back({found, {}});
-        pos_ = int(rows_.size()) - 1;
-        move(0);
-    }
-    return {};
-}
-
-bool Recordset::matches(int row, int field, const QVariant& value) const
-{
-    const QVariant v = rows_[row].values.value(field);
-    if (v.isNull() || value.isNull())
-        return v.isNull() && value.isNull();
-    return compareValues(v, value) == 0;
-}
-
-bool Recordset::findFirst(const QString& field, const QVariant& value)
-{
-    pos_ = -1;
-    return findNext(field, value);
-}
-
-bool Recordset::findNext(const QString& field, const QVariant& value)
-{
-    cancelUpdate();
-    const int f = fieldIndex(field);
-    const int start = pos_;
-    for (int i = std::max(0, pos_ + 1); f >= 0 && i < int(rows_.size()); ++i) {
-        if (isTable_)
-            (void)refreshRow(rows_[i]);
-        if (matches(i, f, value)) {
-            pos_ = i;
-            noMatch_ = false;
-            return true;
-        }
-    }
-    noMatch_ = true;
-    pos_ = start;
-    return false;
-}
-
-// ---------------------------------------------------------------- Workspace
-
-Result<Workspace> Workspace::create(const QString& name, const QString& user, const QString& password,
-                                    const QString& workgroupFile)
-{
-    if (Status s = checkWorkgroupUser(workgroupFile, user, password); !s.ok())
-        return s.error();
-    Workspace w;
-    w.name_ = name;
-    w.user_ = user;
-    return w;
-}
-
-Result<Database> Workspace::openDatabase(const QString& path, bool readOnly) const
-{
-    if (!isValid())
-        return makeError(dberr::AccountInvalid, QStringLiteral("Espace de travail non ouvert."));
-    Result<std::shared_ptr<Connection>> c = connect(path, readOnly, false);
-    if (!c.ok())
-        return c.error();
-    return Database(c.value());
-}
+// ---------------------------------------------------------------- files
 
 Result<Database> openDatabaseFile(const QString& path, bool readOnly)
 {

@@ -2,24 +2,22 @@
 
 // The database engine: a thin layer over QtSql and SQLite that gives the
 // procedures what they expect of the old engine — a workspace that opens the
-// database files, transactions, statements with bound parameters, and
-// recordsets that move, seek on a named index, find, add, edit and delete.
+// database files (workspace.h), transactions, statements with bound
+// parameters, and recordsets (recordset.h).
 //
-// A recordset reads its rows when it opens and releases every statement at
-// once, so no open recordset keeps the file locked and a closed database is one
+// No statement is left open between calls, so a closed database is one
 // self-contained file.
 
 #include "platform/error.h"
+#include "platform/recordset.h"
+#include "platform/workspace.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace platform {
 
@@ -41,7 +39,6 @@ constexpr int Generic = 3146;
 }  // namespace dberr
 
 struct Connection;
-class Recordset;
 class Transaction;
 
 class Database {
@@ -88,7 +85,7 @@ public:
     Result<qint64> nextKey(const QString& table);
 
     // Built by the engine only (Connection is its own).
-    explicit Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+    explicit Database(std::shared_ptr<Connection> c);
 
 private:
     std::shared_ptr<Connection> c_;
@@ -111,106 +108,6 @@ private:
     std::shared_ptr<Connection> c_;
     int level_ = 0;  // 0 the transaction itself, above it a savepoint inside it
     bool active_ = false;
-};
-
-class Recordset {
-public:
-    Recordset() = default;
-
-    // Position.
-    bool bof() const;
-    bool eof() const;
-    int recordCount() const;
-    int absolutePosition() const { return pos_; }
-    void moveFirst();
-    void moveLast();
-    void moveNext();
-    void movePrevious();
-    void move(int rows);
-
-    // Fields of the current row, by name (without regard to case) or position.
-    int fieldCount() const;
-    QString fieldName(int index) const;
-    int fieldIndex(const QString& name) const;  // -1 when the recordset has no such field
-    QVariant value(const QString& field) const;
-    QVariant value(int index) const;
-    bool isNull(const QString& field) const;
-
-    // Editing: addNew or edit, setValue, then update (or cancelUpdate).
-    Status addNew();
-    Status edit();
-    void setValue(const QString& field, const QVariant& value);
-    Status update();
-    void cancelUpdate();
-    bool editing() const { return mode_ != Mode::None; }
-    // Deletes the current row; the position stays between its neighbours.
-    Status deleteCurrent();
-    // Key of the row stored by the last update.
-    qint64 lastModified() const { return lastModified_; }
-    // Moves to the row with this key; false when the recordset has none.
-    bool moveToKey(qint64 key);
-    qint64 currentKey() const;
-
-    // Table recordsets: the index (found without regard to case) and seek "=".
-    Status setIndex(const QString& indexName);
-    Status seek(const QVariantList& key);
-    Status seek(const QVariant& key) { return seek(QVariantList{key}); }
-    bool noMatch() const { return noMatch_; }
-
-    // Query recordsets: the first row whose field equals the value, from the start.
-    bool findFirst(const QString& field, const QVariant& value);
-    bool findNext(const QString& field, const QVariant& value);
-
-    bool editable() const { return !table_.isEmpty(); }
-    QString table() const { return table_; }
-
-private:
-    friend class Database;
-    enum class Mode { None, Add, Edit };
-    struct Row {
-        qint64 key = -1;
-        QVariantList values;
-    };
-
-    Status loadRows(const QString& sql, const QVariantList& params);
-    bool current() const { return pos_ >= 0 && pos_ < int(rows_.size()); }
-    Status refreshRow(Row& row);
-    bool matches(int row, int field, const QVariant& value) const;
-
-    std::shared_ptr<Connection> c_;
-    QString table_;  // editable source table, empty for read-only rows
-    bool isTable_ = false;
-    QStringList fields_;
-    QHash<QString, int> fieldIndex_;  // lower-case name -> position
-    std::vector<Row> rows_;
-    int pos_ = -1;
-    bool noMatch_ = false;
-    QStringList indexColumns_;
-    Mode mode_ = Mode::None;
-    QVariantList buffer_;
-    std::vector<bool> changed_;
-    qint64 lastModified_ = -1;
-};
-
-class Workspace {
-public:
-    Workspace() = default;
-
-    // The workspace of a user, checked against the workgroup file.
-    static Result<Workspace> create(const QString& name, const QString& user, const QString& password,
-                                    const QString& workgroupFile);
-
-    bool isValid() const { return !name_.isEmpty(); }
-    QString name() const { return name_; }
-    QString user() const { return user_; }
-
-    // Opens a database file. A missing file, or a file that is not a database,
-    // fails; nothing is created.
-    Result<Database> openDatabase(const QString& path, bool readOnly = false) const;
-
-private:
-    QString name_;
-    QString user_;
 };
 
 // Opens a file outside any workspace: the engine's own files (the workgroup

@@ -1,59 +1,81 @@
 #include "platform/single_instance.h"
 
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
 #include <QSysInfo>
 
-#include <chrono>
-#include <memory>
-
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cerrno>
 
 namespace platform {
 namespace {
-std::unique_ptr<QLockFile> lock;
+
+int lockFd = -1;
 QString lockedFolder;
 QString failure;
 
-bool heldByDeadCopy(const QLockFile& lockFile)
+int openLockFile(const QByteArray& path)
 {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!lockFile.getLockInfo(&pid, &host, &application) || pid <= 0)
-        return false;
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return false;
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file the user may not write still takes the lock: flock needs no write access.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
 }
+
+// Who holds the lock, for a person who opens the file; the lock never reads it.
+void noteHolder(int fd)
+{
+    const QByteArray text =
+        QByteArray::number(qint64(::getpid())) + "\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, text.constData(), size_t(text.size()), 0);
+}
+
 }  // namespace
 
 bool acquireSingleInstance(const QString& folder)
 {
     const QString clean = QDir(folder).absolutePath();
-    if (lock && lockedFolder == clean)
+    if (lockFd >= 0 && lockedFolder == clean)
         return true;  // the start-up runs again in the same copy
-    auto candidate = std::make_unique<QLockFile>(QDir(clean).filePath(QStringLiteral("Velmora.lock")));
-    // A lock whose process has died is taken over; age alone never frees it.
-    candidate->setStaleLockTime(std::chrono::hours(24 * 365 * 10));
+    releaseSingleInstance();
     failure.clear();
-    if (!candidate->tryLock(0)) {
-        // Held by a copy still running: no failure. Refused by the folder, or
-        // left by a copy that died and not removable: the folder is at fault.
-        if (candidate->error() != QLockFile::LockFailedError || heldByDeadCopy(*candidate))
-            failure = QStringLiteral("le fichier ") + QDir(clean).filePath(QStringLiteral("Velmora.lock")) +
-                      QStringLiteral(" ne peut pas être écrit (dossier en lecture seule ou disque plein)");
+    const QString path = QDir(clean).filePath(QStringLiteral("Velmora.lock"));
+    const int fd = openLockFile(QFile::encodeName(path));
+    if (fd < 0) {
+        failure = QStringLiteral("le fichier ") + path +
+                  QStringLiteral(" ne peut pas être créé (dossier en lecture seule ou disque plein)");
         return false;
     }
-    lock = std::move(candidate);
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int why = errno;
+        ::close(fd);
+        // Held by a running copy: that copy goes on alone, without a word here.
+        if (why != EWOULDBLOCK)
+            failure = QStringLiteral("le fichier ") + path + QStringLiteral(" ne peut pas être verrouillé");
+        return false;
+    }
+    // The system frees the lock when the process ends, however it ends: what a
+    // dead copy left in the file, or another computer's name, never counts.
+    // The file is never removed, so every copy locks the same file.
+    noteHolder(fd);
+    lockFd = fd;
     lockedFolder = clean;
     return true;
 }
 
 void releaseSingleInstance()
 {
-    lock.reset();
+    if (lockFd >= 0)
+        ::close(lockFd);
+    lockFd = -1;
     lockedFolder.clear();
 }
 

@@ -23,6 +23,11 @@ void unregisterWindow(const QString& name)
     registry().remove(name);
 }
 
+void unregisterAllWindows()
+{
+    registry().clear();
+}
+
 bool windowRegistered(const QString& name)
 {
     return registry().contains(name);

@@ -14,6 +14,8 @@ using WindowOpener = std::function<void()>;
 
 void registerWindow(const QString& name, WindowOpener opener);
 void unregisterWindow(const QString& name);
+// Forgets every window (tests, between two tests).
+void unregisterAllWindows();
 bool windowRegistered(const QString& name);
 
 // Shows the registered window; a window not yet there says "Fonction non

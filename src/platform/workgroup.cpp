@@ -6,10 +6,22 @@
 
 #include <QFileInfo>
 
+#include <vector>
+
 namespace platform {
 namespace {
 
 constexpr int hashLength = 32;
+// PBKDF2 of one round is one HMAC-SHA256 of the salt (and a block number)
+// under the password: the keyed form, read by the same code as the slow one.
+constexpr int keyedRounds = 1;
+
+struct UserRow {
+    QString name;
+    QByteArray salt;
+    QByteArray hash;
+    int rounds = 0;
+};
 
 Error refused()
 {
@@ -17,23 +29,29 @@ Error refused()
                      QStringLiteral("Compte ou mot de passe non valide pour le fichier système."));
 }
 
-}  // namespace
+UserRow keyedRow(const QString& user, const QString& password)
+{
+    UserRow row{user, randomSalt(), {}, keyedRounds};
+    row.hash = pbkdf2Sha256(password.toUtf8(), row.salt, keyedRounds, hashLength);
+    return row;
+}
 
-Status writeWorkgroup(const QString& path, const QString& user, const QString& password)
+// The file is built beside its place and replaces the old one whole.
+Status writeRows(const QString& path, const std::vector<UserRow>& rows)
 {
     const QString temporary = path + QStringLiteral(".new");
     (void)Files::remove(temporary);
     Result<Database> db = createDatabase(temporary);
     if (!db.ok())
         return db.error();
-    const QByteArray salt = randomSalt();
-    const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, passwordIterations, hashLength);
     Status s = db.value().executeScript(
         QStringLiteral("CREATE TABLE Utilisateurs (nom TEXT PRIMARY KEY COLLATE NOCASE, sel BLOB NOT NULL, "
                        "empreinte BLOB NOT NULL, iterations INTEGER NOT NULL)"));
-    if (s.ok())
-        s = db.value().execute(QStringLiteral("INSERT INTO Utilisateurs VALUES (?, ?, ?, ?)"),
-                               {user, salt, hash, passwordIterations});
+    for (const UserRow& row : rows) {
+        if (s.ok())
+            s = db.value().execute(QStringLiteral("INSERT INTO Utilisateurs VALUES (?, ?, ?, ?)"),
+                                   {row.name, row.salt, row.hash, row.rounds});
+    }
     Status closed = db.value().close();
     if (s.ok())
         s = closed;
@@ -45,6 +63,13 @@ Status writeWorkgroup(const QString& path, const QString& user, const QString& p
     return s;
 }
 
+}  // namespace
+
+Status writeWorkgroup(const QString& path, const QString& user, const QString& password)
+{
+    return writeRows(path, {keyedRow(user, password)});
+}
+
 Status checkWorkgroupUser(const QString& path, const QString& user, const QString& password)
 {
     if (!QFileInfo(path).isFile())
@@ -53,23 +78,39 @@ Status checkWorkgroupUser(const QString& path, const QString& user, const QStrin
     Result<Database> db = openDatabaseFile(path, true);
     if (!db.ok())
         return db.error();
+    // The name compares as the file's key does (case ignored).
     Result<Recordset> rows = db.value().openQuery(
-        QStringLiteral("SELECT sel, empreinte, iterations FROM Utilisateurs WHERE nom = ?"), {user});
+        QStringLiteral("SELECT nom, sel, empreinte, iterations, nom = ? FROM Utilisateurs ORDER BY rowid"),
+        {user});
     Status closed = db.value().close();
     if (!rows.ok())
         return rows.error();
     if (!closed.ok())
         return closed;
-    Recordset& r = rows.value();
-    if (r.eof())
+    std::vector<UserRow> users;
+    int at = -1;
+    for (Recordset& r = rows.value(); !r.eof(); r.moveNext()) {
+        users.push_back(
+            {r.value(0).toString(), r.value(1).toByteArray(), r.value(2).toByteArray(), r.value(3).toInt()});
+        if (r.value(4).toInt() == 1)
+            at = int(users.size()) - 1;
+    }
+    if (at < 0)
         return refused();
-    const QByteArray salt = r.value(0).toByteArray();
-    const QByteArray stored = r.value(1).toByteArray();
-    const int iterations = r.value(2).toInt();
-    if (iterations < 1 || stored.size() != hashLength)
+    UserRow& found = users[size_t(at)];
+    // A round count beyond the slow form's comes from no file of ours and would only stall the start.
+    if (found.rounds < 1 || found.rounds > passwordIterations || found.hash.size() != hashLength)
         return refused();
-    const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, iterations, hashLength);
-    return sameBytes(hash, stored) ? Status() : Status(refused());
+    if (!sameBytes(pbkdf2Sha256(password.toUtf8(), found.salt, found.rounds, hashLength), found.hash))
+        return refused();
+    if (found.rounds != keyedRounds) {
+        // Once is enough to pay for the slow form. A folder that cannot be
+        // written keeps it, and the next start checks it again the slow way.
+        found = keyedRow(found.name, password);
+        if (Status s = writeRows(path, users); !s.ok())
+            qWarning("workgroup file left in its slow form: %s", qUtf8Printable(s.description()));
+    }
+    return {};
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "years/classes.h"
 
+#include "data/annees.h"
 #include "data/divisions.h"
+#include "data/garde.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
 #include "shared/etat.h"
@@ -32,19 +34,6 @@ ClasseLue lit_ligne(const platform::Recordset& r)
     c.nombre = r.value(5).toInt();
     c.garcons = r.value(6).toInt();
     return c;
-}
-
-Status annee_modifiable()
-{
-    if (etat().annee_ouverte == 0)
-        return platform::makeError(platform::dberr::NotUpdatable,
-                                   QStringLiteral("Fonction non autorisée sur année antérieure"));
-    return {};
-}
-
-QString nom_coupe(const QString& nom, int longueur)
-{
-    return nom.trimmed().left(longueur).trimmed();
 }
 
 Status noms_complets(const QString& denom, const QString& long_denom)
@@ -87,14 +76,8 @@ Result<int> avec_nombre_classes(const std::function<Status(platform::Database&)>
     if (!nombre.ok())
         return nombre.error();
     const int classes = nombre.value().toInt();
-    if (Status s = base.execute(QStringLiteral("UPDATE controle.INI SET Nb_Classes = ? "
-                                               "WHERE annee = (SELECT max(annee) FROM controle.INI)"),
-                                {classes});
-        !s.ok())
+    if (Status s = ecrit_nombre_classes(base, classes, controle); !s.ok())
         return s.error();
-    if (base.rowsAffected() != 1)
-        return platform::makeError(platform::dberr::NoCurrentRecord,
-                                   QStringLiteral("Aucune année scolaire dans Velmora_0.mdb"));
     if (Status s = t.value().commit(); !s.ok())
         return s.error();
     return classes;
@@ -127,21 +110,15 @@ Result<std::optional<ClasseLue>> lit_classe(qint32 num)
 
 Result<bool> classe_non_vide(qint32 num)
 {
-    Result<QVariant> v = etat().base_annee.scalar(
-        QStringLiteral("SELECT (SELECT coalesce(max(Nombre), 0) FROM DIVISIONS WHERE Num = ?) > 0 "
-                       "OR EXISTS (SELECT 1 FROM EFFECTIF WHERE classe = ? AND sortie = '-')"),
-        {num, num});
-    if (!v.ok())
-        return v.error();
-    return v.value().toInt() != 0;
+    return classe_a_des_eleves(etat().base_annee, num);
 }
 
 Result<qint32> cree_classe(int cycle, const QString& denom, const QString& long_denom, int ordre)
 {
-    if (Status s = annee_modifiable(); !s.ok())
+    if (Status s = annee_modifiable(etat().base_annee); !s.ok())
         return s.error();
-    const QString court = nom_coupe(denom, longueur_denom);
-    const QString section = nom_coupe(long_denom, longueur_long_denom);
+    const QString court = denom.trimmed();
+    const QString section = long_denom.trimmed();
     if (Status s = noms_complets(court, section); !s.ok())
         return s.error();
     if (cycle < 1 || cycle > 3)
@@ -170,25 +147,18 @@ Result<qint32> cree_classe(int cycle, const QString& denom, const QString& long_
 
 Status corrige_classe(qint32 num, const QString& denom, const QString& long_denom)
 {
-    if (Status s = annee_modifiable(); !s.ok())
+    if (Status s = annee_modifiable(etat().base_annee); !s.ok())
         return s;
-    const QString court = nom_coupe(denom, longueur_denom);
-    const QString section = nom_coupe(long_denom, longueur_long_denom);
+    const QString court = denom.trimmed();
+    const QString section = long_denom.trimmed();
     if (Status s = noms_complets(court, section); !s.ok())
         return s;
-    platform::Database& base = etat().base_annee;
-    Status s =
-        base.execute(QStringLiteral("UPDATE DIVISIONS SET denom = ?, a_denom = ?, long_denom = ? WHERE Num = ?"),
-                     {court, court, section, num});
-    if (s.ok() && base.rowsAffected() == 0)
-        return platform::makeError(platform::dberr::NoCurrentRecord,
-                                   QStringLiteral("Classe introuvable : ") + QString::number(num));
-    return s;
+    return corrige_classe(etat().base_annee, num, court, court, section);
 }
 
 Result<Suppression> supprime_division(qint32 num)
 {
-    if (Status s = annee_modifiable(); !s.ok())
+    if (Status s = annee_modifiable(etat().base_annee); !s.ok())
         return s.error();
     bool nonVide = false;
     Result<int> classes = avec_nombre_classes([&](platform::Database& base) -> Status {
@@ -200,11 +170,7 @@ Result<Suppression> supprime_division(qint32 num)
             nonVide = true;
             return platform::makeError(platform::dberr::Generic, QString());
         }
-        Status s = base.execute(QStringLiteral("DELETE FROM main.DIVISIONS WHERE Num = ?"), {num});
-        if (s.ok() && base.rowsAffected() == 0)
-            return platform::makeError(platform::dberr::NoCurrentRecord,
-                                       QStringLiteral("Classe introuvable : ") + QString::number(num));
-        return s;
+        return supprime_classe(base, num);
     });
     if (nonVide)
         return Suppression::NonVide;
@@ -217,7 +183,7 @@ Result<Suppression> supprime_division(qint32 num)
 
 Status ecrit_ordres_classes(const QList<QList<qint32>>& cycles)
 {
-    if (Status s = annee_modifiable(); !s.ok())
+    if (Status s = annee_modifiable(etat().base_annee); !s.ok())
         return s;
     platform::Database& base = etat().base_annee;
     Result<platform::Transaction> t = base.begin();
@@ -225,9 +191,7 @@ Status ecrit_ordres_classes(const QList<QList<qint32>>& cycles)
         return t.error();
     for (const QList<qint32>& nums : cycles) {
         for (int i = 0; i < nums.size(); ++i) {
-            if (Status s =
-                    base.execute(QStringLiteral("UPDATE DIVISIONS SET ordre = ? WHERE Num = ?"), {i, nums.at(i)});
-                !s.ok())
+            if (Status s = ecrit_ordre_classe(base, nums.at(i), i); !s.ok())
                 return s;
         }
     }

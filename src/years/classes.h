@@ -5,6 +5,7 @@
 // transaction; where the year's class count changes, the control database is
 // attached so that INI.Nb_Classes moves with DIVISIONS or not at all.
 
+#include "data/champs.h"
 #include "platform/error.h"
 
 #include <QList>
@@ -12,9 +13,9 @@
 
 #include <optional>
 
-// Field lengths of DIVISIONS.
-constexpr int longueur_denom = 9;
-constexpr int longueur_long_denom = 25;
+// The boxes of the class names hold what their fields hold.
+constexpr int longueur_denom = champs::DIVISIONS::denom.largeur;
+constexpr int longueur_long_denom = champs::DIVISIONS::long_denom.largeur;
 
 struct ClasseLue {
     qint32 num = 0;
@@ -38,7 +39,8 @@ platform::Result<bool> classe_non_vide(qint32 num);
 
 // A new class of `cycle` at place `ordre`, with Nombre 0 and a_denom = denom;
 // INI.Nb_Classes of the newest year and nombre_classes become the number of
-// classes. Names are trimmed and cut to their field. Gives the new Num.
+// classes. Names are trimmed; one still too long for its field is refused
+// with its message (the window's boxes hold no more). Gives the new Num.
 platform::Result<qint32> cree_classe(int cycle, const QString& denom, const QString& long_denom, int ordre);
 
 // New names of a class (a_denom = denom); its cycle, place and counts stay.

@@ -222,16 +222,24 @@ TEST_F(Configuration, ThePromptNeverLetsARefusalThrough)
     EXPECT_PROGRAM_END(charge_configuration());
 }
 
-TEST_F(Configuration, AnUnreadableFileOrKeyStopsBeforeAnythingIsSet)
+TEST_F(Configuration, AnUnreadableFileOrKeyStopsBeforeAnythingIsSetAndNamesTheFile)
 {
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("Velmora.key"))));
-    EXPECT_FALSE(charge_configuration().ok());
+    platform::Status s = charge_configuration();
+    EXPECT_EQ(s.number(), platform::err::FileNotFound);
+    EXPECT_TRUE(s.description().startsWith(QStringLiteral("Velmora.key : "))) << s.description().toStdString();
     EXPECT_TRUE(etat().nom_ecole.isEmpty());
     EXPECT_EQ(etat().index_direction, 0);
+    writeFile(QStringLiteral("Velmora.key"), "\"12\"\r\n7\r\n");
+    s = charge_configuration();
+    EXPECT_TRUE(s.description().startsWith(QStringLiteral("Velmora.key : "))) << s.description().toStdString();
 
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Velmora.key"))));
     ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("Velmora.cfg"))));
-    EXPECT_EQ(charge_configuration().number(), platform::err::FileNotFound);
+    s = charge_configuration();
+    EXPECT_EQ(s.number(), platform::err::FileNotFound);
+    EXPECT_TRUE(s.description().startsWith(QStringLiteral("Velmora.cfg : "))) << s.description().toStdString();
     EXPECT_EQ(invites, 0);
 }
 
@@ -290,6 +298,25 @@ TEST_F(Configuration, TwoSignatureLinesLeaveBothObservationsEmpty)
     EXPECT_EQ(e.observation1, QString());
     EXPECT_EQ(e.observation2, QString());
 
+    CompteEcritures compte(QStringLiteral("Dir_Data.TXT"));
+    ASSERT_TRUE(sauve_signature().ok());
+    EXPECT_EQ(compte.ecritures, 0);
+}
+
+TEST_F(Configuration, ASignatureFileSavedInUtf8WithItsMarkReadsWhole)
+{
+    // As a text editor saves it: the mark, then UTF-8.
+    writeFile(QStringLiteral("Dir_Data.TXT"),
+              "\xEF\xBB\xBF" + QStringLiteral("\"Le Économe\"\r\n\"مدير المدرسة\"\r\n"
+                                              "\"Reçu\"\r\n\"\"\r\n")
+                                   .toUtf8());
+    charge();
+    const EtatPartage& e = etat();
+    EXPECT_EQ(e.signe_qualite, QStringLiteral("Le ?conome"));  // no capital É in Windows-1256
+    EXPECT_EQ(e.signe_nom, QStringLiteral("مدير المدرسة"));
+    EXPECT_EQ(e.observation1, QStringLiteral("Reçu"));
+    EXPECT_EQ(e.observation2, QString());
+    // Unchanged, it stays as the editor saved it.
     CompteEcritures compte(QStringLiteral("Dir_Data.TXT"));
     ASSERT_TRUE(sauve_signature().ok());
     EXPECT_EQ(compte.ecritures, 0);
@@ -359,8 +386,11 @@ TEST_F(Configuration, ASignatureThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
     }
     EXPECT_EQ(readFile(QStringLiteral("Dir_Data.TXT")), ancien);
 
+    // The old runtime refused to delete a read-only file before rewriting it: 75.
     ASSERT_TRUE(Files::setAttributes(path(QStringLiteral("Dir_Data.TXT")), platform::attr::ReadOnly).ok());
-    EXPECT_EQ(sauve_signature().number(), platform::err::PermissionDenied);
+    s = sauve_signature();
+    EXPECT_EQ(s.number(), platform::err::PathFileAccess);
+    EXPECT_TRUE(s.description().startsWith(QStringLiteral("Dir_Data.TXT : "))) << s.description().toStdString();
     EXPECT_EQ(readFile(QStringLiteral("Dir_Data.TXT")), ancien);
 
     ASSERT_TRUE(Files::setAttributes(path(QStringLiteral("Dir_Data.TXT")), platform::attr::Normal).ok());

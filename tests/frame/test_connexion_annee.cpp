@@ -84,38 +84,67 @@ TEST_F(YearConnection, MissingYearFileEndsTheProgram)
     EXPECT_EQ(MessageBoxes::shown()[0].title, QStringLiteral("***  Velmora  ***"));
 }
 
-TEST_F(YearConnection, DamagedYearFileLeadsToTheRepairWindow)
+TEST_F(YearConnection, AFileThatDoesNotOpenIsNamedByTheSchemaCheckThenSentToRepair)
 {
     closeDb();
     const QByteArray good = readFile(QStringLiteral("F2023_24.mdb"));
-    const QList<QByteArray> damaged = {
-        QByteArray(4096, 'x'),       // not a database at all
-        good.left(100),              // cut inside its header
-        good.left(good.size() / 2),  // cut in the middle of its pages
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"not a database at all", QByteArray(4096, 'x')},
+        {"cut inside its header", good.left(100)},
+        {"cut in the middle of its pages", good.left(good.size() / 2)},
     };
-    for (const QByteArray& bytes : damaged) {
-        writeFile(QStringLiteral("F2023_24.mdb"), bytes);
+    for (const auto& d : damaged) {
+        writeFile(QStringLiteral("F2023_24.mdb"), d.bytes);
         MessageBoxes::reset();
-        for (int i = 0; i < 2; ++i)
-            MessageBoxes::answer(mb::OK);
+        MessageBoxes::answer(mb::OK);
+        MessageBoxes::answer(mb::OK);
         repairsShown = 0;
-        ouvre_base_annee();
-        EXPECT_EQ(repairsShown, 1);
+        EXPECT_FALSE(ouvre_base_annee()) << d.what;
+        EXPECT_EQ(repairsShown, 1) << d.what;
+        // The schema check cannot open the file either: its error comes first.
         const QList<testsupport::ShownBox>& boxes = MessageBoxes::shown();
-        ASSERT_FALSE(boxes.isEmpty());
-        EXPECT_EQ(boxes.last().text, QStringLiteral("La base de données semble endommagée\n"
-                                                    "Chargement du module de réparation"));
-        EXPECT_EQ(boxes.last().icon, mb::Exclamation);
-        EXPECT_EQ(boxes.last().title, QStringLiteral("Velmora"));
-        if (boxes.size() == 2) {
-            EXPECT_TRUE(boxes.first().text.startsWith(QStringLiteral("Erreur N°  ")));
-            EXPECT_EQ(boxes.first().title, QStringLiteral("WKORIM"));
-        }
-        // Whatever the damage, the program did not crash and the file is not held open.
-        while (MessageBoxes::pendingAnswers() > 0)
-            platform::MsgBox(QStringLiteral("drain"));
-        ferme_base_ou_quitte();
+        ASSERT_EQ(boxes.size(), 2) << d.what;
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Erreur N°  3343\n"))) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].title, QStringLiteral("WKORIM"));
+        EXPECT_EQ(boxes[1].text, QStringLiteral("La base de données semble endommagée\n"
+                                                "Chargement du module de réparation"));
+        EXPECT_EQ(boxes[1].icon, mb::Exclamation);
+        EXPECT_EQ(boxes[1].title, QStringLiteral("Velmora"));
+        EXPECT_FALSE(etat().base_annee.isOpen()) << d.what;
+        EXPECT_EQ(readFile(QStringLiteral("F2023_24.mdb")), d.bytes) << d.what;
     }
+}
+
+TEST_F(YearConnection, AYearNeverStaysHalfOpenAndARepairThatReopensItIsAnswered)
+{
+    addClass(QStringLiteral("1AP"));
+    closeDb();
+    const QByteArray good = readFile(QStringLiteral("F2023_24.mdb"));
+    // Permn is the last of the five tables: the four others had opened.
+    {
+        platform::Database d = platform::openDatabaseFile(yearFile(), false).value();
+        ASSERT_TRUE(d.execute(QStringLiteral("DROP TABLE Permn")).ok());
+        ASSERT_TRUE(d.close().ok());
+    }
+    MessageBoxes::answer(mb::OK);
+    EXPECT_FALSE(ouvre_base_annee());
+    EXPECT_EQ(repairsShown, 1);
+    EXPECT_EQ(MessageBoxes::shown().size(), 1);
+    EXPECT_FALSE(etat().base_annee.isOpen());
+    EXPECT_EQ(etat().tab_divisions.recordCount(), 0);
+
+    // The repair window mends the file and opens the year again.
+    platform::registerWindow(QStringLiteral("Mecano"), [&] {
+        writeFile(QStringLiteral("F2023_24.mdb"), good);
+        EXPECT_TRUE(ouvre_base_annee());
+    });
+    MessageBoxes::answer(mb::OK);
+    EXPECT_TRUE(ouvre_base_annee());
+    EXPECT_EQ(etat().tab_divisions.recordCount(), 1);
+    EXPECT_EQ(etat().tab_permn.recordCount(), 1);
 }
 
 TEST_F(YearConnection, ReadOnlyYearFileAndConfigurationOpenReadWrite)
@@ -203,7 +232,7 @@ TEST_F(YearConnection, ClassTotalsAreTheExactSumsOverTheirPupils)
     EXPECT_EQ(scalar(QStringLiteral("SELECT total_versem FROM DIVISIONS WHERE Num = ?"), {b}).toDouble(), 0.0);
 }
 
-TEST_F(YearConnection, DeletingAPupilTouchesOnlyItsRowAndReportsAFailure)
+TEST_F(YearConnection, DeletingAPupilLeavesHisClassCountingWithoutHimAndReportsAFailure)
 {
     const qint32 a = addClass(QStringLiteral("1AP"));
     const qint32 p = addPupil(a, QStringLiteral("A1"));
@@ -216,18 +245,27 @@ TEST_F(YearConnection, DeletingAPupilTouchesOnlyItsRowAndReportsAFailure)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PRESENTS")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Frais_Scol")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Nombre FROM DIVISIONS")).toInt(), 1);
+    // The class's count and totals are those of the pupils it still has.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nombre || '|' || total_versem FROM DIVISIONS")).toString(),
+              QStringLiteral("0|0.0"));
     EXPECT_FALSE(supprime_eleve(p).ok());  // no database open: a failure, not a success
 }
 
-TEST_F(YearConnection, ClosingTwiceDoesNothingAndLeavesNoJournal)
+TEST_F(YearConnection, ClosingForgetsTheTablesAndTwiceDoesNothing)
 {
+    addClass(QStringLiteral("1AP"));
+    addClass(QStringLiteral("2AP"));
     closeDb();
-    ouvre_base_annee();
+    ASSERT_TRUE(ouvre_base_annee());
+    ASSERT_EQ(etat().tab_divisions.recordCount(), 2);
     ferme_base_ou_quitte();
+    EXPECT_FALSE(etat().base_annee.isOpen());
+    EXPECT_EQ(etat().tab_divisions.recordCount(), 0);
+    EXPECT_FALSE(etat().tab_divisions.editable());
+    EXPECT_FALSE(etat().tab_permn.editable());
     ferme_base_ou_quitte();
     EXPECT_FALSE(QFile::exists(yearFile() + QStringLiteral("-journal")));
-    EXPECT_FALSE(etat().tab_divisions.editable() && etat().tab_divisions.recordCount() > 0);
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
 TEST_F(YearConnection, PrinterCheckAnswersInRetour)

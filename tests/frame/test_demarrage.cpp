@@ -1,5 +1,6 @@
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "frame/environnement.h"
 #include "frame/mot_passe.h"
 #include "frame/secrets.h"
 #include "platform/files.h"
@@ -7,15 +8,26 @@
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
+#include "support/damaged_file.h"
+#include "support/ordinary_user.h"
 #include "support/year_fixture.h"
 #include "years/reparation.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+#include <QRandomGenerator>
+
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::Money;
 using testsupport::MessageBoxes;
+namespace damage = testsupport::damage;
 namespace mb = platform::mb;
 
 namespace {
@@ -124,16 +136,17 @@ TEST_F(StartUp, AnEmptyYearListShowsTheFirstInitialisationFirst)
     EXPECT_TRUE(etat().base_annee.isOpen());
 }
 
-TEST_F(StartUp, AMissingRequiredFileIsFatal)
+TEST_F(StartUp, AMissingRequiredFileIsFatalAndNamed)
 {
-    for (const char* name : {"Velmora.cfg", "Velmora_0.mdb", "system.mdw"}) {
+    for (const char* name : {"Velmora.cfg", "Velmora_0.mdb", "system.mdw", "Velmora.key"}) {
         const QByteArray kept = readFile(QString::fromLatin1(name));
         ASSERT_TRUE(QFile::remove(path(QString::fromLatin1(name))));
         MessageBoxes::reset();
         MessageBoxes::answer(mb::OK);
         EXPECT_PROGRAM_END(start()) << name;
         ASSERT_EQ(MessageBoxes::shown().size(), 1) << name;
-        EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Erreur Fatale ! ! !"));
+        EXPECT_EQ(MessageBoxes::shown()[0].text,
+                  QStringLiteral("Erreur Fatale ! ! !\nFichier manquant : ") + QString::fromLatin1(name));
         EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Critical);
         EXPECT_EQ(MessageBoxes::shown()[0].title, QStringLiteral("Velmora"));  // titre_fenetre still empty
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("Velmora.INI")))) << name;
@@ -142,11 +155,46 @@ TEST_F(StartUp, AMissingRequiredFileIsFatal)
     }
 }
 
+TEST_F(StartUp, AFileOfTheProgramThatCannotBeReadIsNamed)
+{
+    closeDb();
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"Velmora.key", [this] { writeFile(QStringLiteral("Velmora.key"), "\"123\"\r\n7\r\n"); }},
+        {"Velmora_0.mdb", [this] { writeFile(QStringLiteral("Velmora_0.mdb"), QByteArray(4096, '\x5a')); }},
+        {"Velmora.cfg", [] {}},
+    };
+    // Velmora.cfg is there but refuses to be read.
+    platform::ScopedFaultInjector refusal([](platform::FileOp op, const QString& file) {
+        return op == platform::FileOp::Read && file.endsWith(QStringLiteral("Velmora.cfg"))
+                   ? std::optional(platform::makeError(platform::err::PermissionDenied))
+                   : std::nullopt;
+    });
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const QByteArray kept = readFile(name);
+        c.spoil();
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        EXPECT_PROGRAM_END(Form_Load(FenetreDemarrage{})) << c.name;
+        ASSERT_EQ(MessageBoxes::shown().size(), 1) << c.name;
+        EXPECT_TRUE(MessageBoxes::shown()[0].text.contains(QLatin1Char('\n') + name + QStringLiteral(" : ")))
+            << MessageBoxes::shown()[0].text.toStdString();
+        writeFile(name, kept);
+        platform::releaseSingleInstance();
+    }
+}
+
 TEST_F(StartUp, ASecondRunningCopyEndsSilently)
 {
-    QLockFile other(path(QStringLiteral("Velmora.lock")));
-    ASSERT_TRUE(other.tryLock(0));
+    // The running copy holds the system lock on the lock file.
+    const int other = ::open(QFile::encodeName(path(QStringLiteral("Velmora.lock"))).constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     EXPECT_PROGRAM_END(start());
+    ::close(other);
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Velmora.INI"))));
 }
@@ -168,41 +216,122 @@ TEST_F(StartUp, TheLevel1PasswordIsAskedBeforeTheYearOpens)
 TEST_F(StartUp, ADamagedYearIsRepairedAndTheStartGoesOn)
 {
     addClass(QStringLiteral("1AP"));
+    const qint32 pupil = addPupil(addClass(QStringLiteral("2AP")), QStringLiteral("A"));
+    addPayment(pupil, Money::fromCents(150000));
     closeDb();
-    QByteArray bytes = readFile(QStringLiteral("F2023_24.mdb"));
-    const int pageSize = 4096;
-    // Spoil the page of the classes table: the file no longer opens whole.
-    platform::Database probe = platform::openDatabaseFile(yearFile(), true).value();
-    const int root = probe.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'DIVISIONS'"))
-                         .value()
-                         .toInt();
-    ASSERT_TRUE(probe.close().ok());
-    bytes.replace((root - 1) * pageSize, pageSize, QByteArray(pageSize, '\x33'));
-    writeFile(QStringLiteral("F2023_24.mdb"), bytes);
+    damage::zeroPage(yearFile(), damage::leafPages(yearFile(), QStringLiteral("Frais_Scol")).last());
 
     platform::registerWindow(QStringLiteral("Mecano"), [] { repare_base(QStringLiteral("F2023_24.mdb")); });
     for (int i = 0; i < 3; ++i)
         MessageBoxes::answer(mb::OK);
     start();
     EXPECT_TRUE(etat().base_annee.isOpen());
-    EXPECT_EQ(MessageBoxes::shown().last().text, QStringLiteral("Base de données réparée avec succès"));
+    EXPECT_EQ(etat().tab_divisions.recordCount(), 2);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(MessageBoxes::shown().value(0).text, QStringLiteral("La base de données semble endommagée\n"
+                                                                  "Chargement du module de réparation"));
     while (MessageBoxes::pendingAnswers() > 0)
         platform::MsgBox(QStringLiteral("drain"));
 }
 
-TEST_F(StartUp, LeavingTheRepairWindowEndsTheProgram)
+// At start, what the user is told of a damaged year file, then of leaving
+// the repair window without repairing; the file is left as it was found.
+TEST_F(StartUp, ADamagedYearFileIsSaidAtStartAndLeftAsFound)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    for (int p = 0; p < 40; ++p)
+        addPupil(a, QStringLiteral("ELEVE%1").arg(p));
+    // Enough payments for a table of several pages.
+    ASSERT_TRUE(db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                            "i < 600) INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, "
+                                            "Cycle, Date, montant, Objet) SELECT i, 1 + i % 40, ?, 1, "
+                                            "'2023-10-02', 1500, 'Mensualité' FROM n"),
+                             {a})
+                    .ok());
+    closeDb();
+    const QString file = yearFile();
+    const QByteArray good = readFile(QStringLiteral("F2023_24.mdb"));
+    const auto zeroLeaf = [&](const char* table) {
+        return
+            [&file, table] { damage::zeroPage(file, damage::leafPages(file, QString::fromLatin1(table)).last()); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        bool schemaBox;  // the schema check cannot open the file either, and says so first
+    } cases[] = {
+        {"a zeroed page of DIVISIONS", zeroLeaf("DIVISIONS"), false},
+        {"a zeroed page of EFFECTIF", zeroLeaf("EFFECTIF"), false},
+        {"a zeroed page of PRESENTS", zeroLeaf("PRESENTS"), false},
+        {"a zeroed page of c_scol", zeroLeaf("c_scol"), false},
+        {"a zeroed page of Permn", zeroLeaf("Permn"), false},
+        {"a zeroed page of Frais_Scol", zeroLeaf("Frais_Scol"), false},
+        {"a file cut short", [&] { damage::cutShort(file, damage::pageCount(file) / 2); }, true},
+        {"a missing table",
+         [&] {
+             platform::Database d = platform::openDatabaseFile(file, false).value();
+             ASSERT_TRUE(d.execute(QStringLiteral("DROP TABLE c_scol")).ok());
+             ASSERT_TRUE(d.close().ok());
+         },
+         false},
+        {"random bytes",
+         [this] {
+             QRandomGenerator random(1234);
+             QByteArray bytes(16384, Qt::Uninitialized);
+             random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+             writeFile(QStringLiteral("F2023_24.mdb"), bytes);
+         },
+         true},
+    };
+    int repairs = 0;
+    platform::registerWindow(QStringLiteral("Mecano"), [&] { ++repairs; });
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("F2023_24.mdb"), good);
+        c.spoil();
+        const QByteArray spoilt = readFile(QStringLiteral("F2023_24.mdb"));
+        reinitialise_etat();
+        MessageBoxes::reset();
+        for (int i = 0; i < (c.schemaBox ? 3 : 2); ++i)
+            MessageBoxes::answer(mb::OK);
+        repairs = 0;
+        EXPECT_PROGRAM_END(Form_Load(FenetreDemarrage{})) << c.what;
+        EXPECT_EQ(repairs, 1) << c.what;
+        QStringList told;
+        for (const testsupport::ShownBox& b : MessageBoxes::shown())
+            told.append(b.text.section(QLatin1Char('\n'), 0, 0));
+        QStringList expected = {
+            QStringLiteral("La base de données semble endommagée"),
+            QStringLiteral("La base de données F2023_24.mdb n'est pas ouverte : fin du programme.")};
+        if (c.schemaBox)
+            expected.prepend(QStringLiteral("Erreur N°  3343"));
+        EXPECT_EQ(told, expected) << c.what;
+        EXPECT_EQ(readFile(QStringLiteral("F2023_24.mdb")), spoilt) << c.what;
+        platform::releaseSingleInstance();
+    }
+}
+
+TEST_F(StartUp, AYearFileTheUserMayNotReadIsSaidSoAndLeftAsItIs)
 {
     closeDb();
-    writeFile(QStringLiteral("F2023_24.mdb"), QByteArray(8192, 'x'));
-    platform::registerWindow(QStringLiteral("Mecano"), [] { etat().retour = 8; });
-    for (int i = 0; i < 4; ++i)
-        MessageBoxes::answer(mb::OK);
+    ASSERT_EQ(::chmod(QFile::encodeName(yearFile()).constData(), 0), 0);
+    testsupport::OrdinaryUser user(folder());
+    ASSERT_TRUE(user.bound());
+    int repairs = 0;
+    platform::registerWindow(QStringLiteral("Mecano"), [&] { ++repairs; });
+    MessageBoxes::answer(mb::OK);
+    MessageBoxes::answer(mb::OK);
     EXPECT_PROGRAM_END(start());
-    EXPECT_EQ(MessageBoxes::shown().last().text,
-              QStringLiteral("La base de données de l'année n'est pas ouverte : fin du programme."));
-    EXPECT_EQ(readFile(QStringLiteral("F2023_24.mdb")), QByteArray(8192, 'x'));
-    while (MessageBoxes::pendingAnswers() > 0)
-        platform::MsgBox(QStringLiteral("drain"));
+    EXPECT_EQ(repairs, 0);
+    ASSERT_EQ(MessageBoxes::shown().size(), 2);
+    EXPECT_EQ(MessageBoxes::shown()[0].text,
+              QStringLiteral("La base de données F2023_24.mdb ne peut pas être lue : accès refusé.\n"
+                             "Les droits de ce fichier ne permettent pas de le lire."));
+    EXPECT_EQ(MessageBoxes::shown()[0].title, QStringLiteral("***  Velmora  ***"));
+    EXPECT_EQ(MessageBoxes::shown()[1].text,
+              QStringLiteral("La base de données F2023_24.mdb n'est pas ouverte : fin du programme."));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(yearFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
 }
 
 TEST_F(StartUp, NoPrinterIsSaidAndTheStartGoesOn)
@@ -267,3 +396,132 @@ TEST_F(StartUp, QuitWhileAnEarlierYearIsOpenMakesNoCopy)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("ARCHIVES/F2023_24.mdb"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("R_Ecran.TXT"))));
 }
+
+namespace {
+
+// A quit that meets a failure once the user has confirmed: `spoil` acts on
+// the program folder while the confirmation is shown, as a disk or another
+// program would act then.
+struct QuitCase {
+    const char* what;
+    std::function<void(const QString& folder)> spoil;
+    int copyRefused;   // the error the archive copy meets, 0 for none
+    QStringList told;  // the first line of every box after the confirmation
+    bool archived;
+    bool screenWritten;
+    bool signatureWritten;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class QuitFailure : public StartUp, public ::testing::WithParamInterface<QuitCase> {};
+
+void readOnlyFile(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ASSERT_TRUE(platform::Files::setAttributes(file, platform::attr::ReadOnly).ok());
+}
+
+}  // namespace
+
+TEST_P(QuitFailure, WhatTheUserChoseIsWrittenAndEveryLossIsSaid)
+{
+    const QuitCase& c = GetParam();
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    addPayment(addPupil(a, QStringLiteral("A")), Money::fromCents(150000));
+    start();
+    writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), "old copy");
+    // What the user changed during the run: the screen and the receipt signature.
+    choisit_resolution_800();
+    etat().signe_nom = QStringLiteral("M. Directeur");
+
+    std::optional<platform::ScopedFaultInjector> injector;
+    QStringList told;
+    platform::setMessageBoxPresenter([&](const platform::MessageBoxRequest& r) {
+        if (r.text == QStringLiteral("Veuiller Confirmer Fin de Travail !!")) {
+            if (c.spoil)
+                c.spoil(folder());
+            if (c.copyRefused)
+                injector.emplace([&c](platform::FileOp op, const QString& file) {
+                    return op == platform::FileOp::Copy && file.contains(QStringLiteral("/ARCHIVES/"))
+                               ? std::optional(platform::makeError(c.copyRefused))
+                               : std::nullopt;
+                });
+            return int(mb::Yes);
+        }
+        told.append(r.text.section(QLatin1Char('\n'), 0, 0));
+        return r.answers().first();
+    });
+    const Sortie sortie = Form_QueryUnload();
+    injector.reset();
+    testsupport::installSeams();
+
+    EXPECT_EQ(sortie, Sortie::Terminee);
+    EXPECT_EQ(told, c.told);
+    if (c.archived) {
+        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), readFile(QStringLiteral("F2023_24.mdb")));
+    } else {
+        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), QByteArray("old copy"));
+    }
+    EXPECT_EQ(readFile(QStringLiteral("R_Ecran.TXT")) == "0\r\n0\r\n1\r\n", c.screenWritten);
+    EXPECT_EQ(readFile(QStringLiteral("Dir_Data.TXT")).contains("\"M. Directeur\""), c.signatureWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, QuitFailure,
+    ::testing::Values(
+        // The live year file is whole: a refused copy loses nothing and goes unsaid.
+        QuitCase{"archive copy refused (70)", {}, platform::err::PermissionDenied, {}, false, true, true},
+        QuitCase{"disk full during the archive copy (61)",
+                 {},
+                 platform::err::DiskFull,
+                 {QStringLiteral("Erreur N°  61")},
+                 false,
+                 true,
+                 true},
+        QuitCase{"year file damaged during the run",
+                 [](const QString& folder) {
+                     const QString file = QDir(folder).filePath(QStringLiteral("F2023_24.mdb"));
+                     damage::zeroPage(file, damage::leafPages(file, QStringLiteral("Frais_Scol")).last());
+                 },
+                 0,
+                 {QStringLiteral("Erreur N°  3343")},
+                 false,
+                 true,
+                 true},
+        QuitCase{"read-only R_Ecran.TXT",
+                 [](const QString& folder) {
+                     readOnlyFile(QDir(folder).filePath(QStringLiteral("R_Ecran.TXT")), "1\r\n0\r\n0\r\n");
+                 },
+                 0,
+                 {QStringLiteral("Erreur N°  75")},
+                 true,
+                 false,
+                 true},
+        QuitCase{"read-only Dir_Data.TXT",
+                 [](const QString& folder) {
+                     readOnlyFile(QDir(folder).filePath(QStringLiteral("Dir_Data.TXT")), "\"\"\r\n\"\"\r\n");
+                 },
+                 0,
+                 {QStringLiteral("Erreur N°  75")},
+                 true,
+                 true,
+                 false},
+        // A year file left with a journal is not copied; the program ends all the same.
+        QuitCase{
+            "year database that does not close",
+            [](const QString& folder) {
+                QFile(QDir(folder).filePath(QStringLiteral("F2023_24.mdb-journal"))).open(QIODevice::WriteOnly);
+            },
+            0,
+            {QStringLiteral("Erreur survenue dans la fermeture de la base")},
+            false,
+            true,
+            true}),
+    [](const ::testing::TestParamInfo<QuitCase>& info) { return "Case" + std::to_string(info.index); });

@@ -184,7 +184,7 @@ TEST_F(Settings, AReadOnlyFileIsReportedAndKeptWhole)
     etat().langue = 1;
 
     const platform::Status s = sauve_parametres();
-    EXPECT_EQ(s.number(), platform::err::PermissionDenied);
+    EXPECT_EQ(s.number(), platform::err::PathFileAccess);
     EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")), ancien);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("INI")),
               QStringList{QStringLiteral("Velmora.INI")});
@@ -259,7 +259,21 @@ TEST_F(SettingsRow, AFileFailureStillWritesTheRowAndIsReported)
     ASSERT_TRUE(Files::setAttributes(path(QStringLiteral("Velmora.INI")), platform::attr::ReadOnly).ok());
     etat().langue = -1;
     etat().permn_absences = 1;
-    EXPECT_EQ(sauve_parametres().number(), platform::err::PermissionDenied);
+    EXPECT_EQ(sauve_parametres().number(), platform::err::PathFileAccess);
     EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")), ancien);
     EXPECT_EQ(permn(), (std::array<int, 5>{-1, 0, 1, 0, 1}));
+}
+
+TEST_F(SettingsRow, AYearOpenWithoutItsTablesIsNeverToldSaved)
+{
+    // The year file held open without its five tables, as no opening leaves it.
+    etat().base_annee = platform::openDatabaseFile(yearFile(), false).value();
+    etat().annee_ouverte = 1;
+    etat().permn_absences = 1;
+    const platform::Status s = sauve_parametres();
+    EXPECT_EQ(s.number(), platform::dberr::TableNotFound);
+    EXPECT_TRUE(s.description().contains(QStringLiteral("Permn"))) << s.description().toStdString();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Velmora.INI"))));  // the file is written all the same
+    ASSERT_TRUE(etat().base_annee.close().ok());
+    EXPECT_EQ(permn(), permn_modele);
 }

@@ -174,8 +174,8 @@ TEST_F(VerrouTest, AFailedWriteLeavesFileAndMemoryAsTheyWere)
         ASSERT_EQ(MessageBoxes::shown().size(), 1);
         EXPECT_EQ(MessageBoxes::shown()[0].icon, Critical);
         EXPECT_EQ(MessageBoxes::shown()[0].title, QStringLiteral("ATTENTION"));
-        EXPECT_TRUE(
-            MessageBoxes::shown()[0].text.contains(QStringLiteral("Erreur N°  ") + QString::number(numero)));
+        EXPECT_TRUE(MessageBoxes::shown()[0].text.contains(
+            QStringLiteral("Erreur N°  ") + QString::number(numero) + QStringLiteral("\nVelmora.cfg : ")));
         EXPECT_EQ(readFile(QStringLiteral("Velmora.cfg")), avant);
         EXPECT_EQ(etat().config_brute[10], brut);
         EXPECT_EQ(etat().mot_passe2, QStringLiteral("ANCIEN"));
@@ -191,6 +191,7 @@ TEST_F(VerrouTest, AMissingKeyFileWritesNothing)
     EXPECT_FALSE(sauve_mot_passe(1));
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown()[0].icon, Critical);
+    EXPECT_TRUE(MessageBoxes::shown()[0].text.contains(QStringLiteral("\nVelmora.key : ")));
     EXPECT_EQ(readFile(QStringLiteral("Velmora.cfg")), avant);
     EXPECT_FALSE(niveau_verrouille(1));
 }

@@ -3,22 +3,20 @@
 
 #include "frame/windows/F_Catalogue.h"
 #include "frame/windows/WKORIM.h"
-#include "frame/windows/controles_cadre.h"
 #include "frame/windows/fenetres_cadre.h"
+#include "platform/windows/picture_button.h"
 #include "shared/etat.h"
 #include "support/modal_script.h"
 #include "support/velmora_test.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 
 namespace {
 
@@ -27,7 +25,6 @@ protected:
     void SetUp() override
     {
         VelmoraTest::SetUp();
-        reinitialise_etat();
         enregistre_fenetres_cadre();
     }
 
@@ -81,7 +78,7 @@ TEST_F(Catalogue, OpensOnTheFirstPageInFrenchWhateverTheLanguage)
         EXPECT_EQ(f.Image2[i]->source(), f.Image2_cache[30 + i]->source());
         EXPECT_FALSE(f.Image2[i]->pixmap().isNull()) << i;
     }
-    for (ImageCadre* bouton : f.Image1)
+    for (const platform::PictureButton* bouton : f.Image1)
         EXPECT_FALSE(bouton->pixmap().isNull()) << bouton->objectName().toStdString();
 }
 
@@ -89,8 +86,9 @@ TEST_F(Catalogue, PagesAndLanguages)
 {
     F_Catalogue f;
     f.show();
+    WindowProbe p(&f);
     // To Arabic on the first page: right-aligned lines at 12 points.
-    QTest::mouseClick(f.Image1[2], Qt::LeftButton);
+    p.click(u"Image1_2"_s);
     EXPECT_EQ(etat().langue, 1);
     EXPECT_EQ(f.Label2_1->text(), u"الـبـرامـج الـمـدرسـيـة"_s);
     EXPECT_TRUE(toutesArabes(f));
@@ -98,10 +96,10 @@ TEST_F(Catalogue, PagesAndLanguages)
     EXPECT_EQ(f.Label1[34]->property("points").toDouble(), 12.0);
 
     // The second page: French only, no language button, the alignment kept.
-    QTest::mouseClick(f.Image1[0], Qt::LeftButton);
+    p.key(u"Image1_0"_s, Qt::Key_Space);  // the keyboard turns the page as the mouse does
     EXPECT_EQ(f.premiere_page, 0);
-    EXPECT_TRUE(f.Image1[2]->isHidden());
-    EXPECT_EQ(f.Label2_1->text(), u"Domaines divers"_s);
+    EXPECT_FALSE(p.shown(u"Image1_2"_s));
+    EXPECT_EQ(p.text(u"Label2_1"_s), u"Domaines divers"_s);
     EXPECT_TRUE(aucuneArabe(f));
     for (const QLabel* l : f.Label1) {
         EXPECT_TRUE(aDroite(l));
@@ -113,11 +111,11 @@ TEST_F(Catalogue, PagesAndLanguages)
     EXPECT_EQ(etat().langue, 1);
 
     // Back on the first page in the language chosen last, with its button.
-    QTest::mouseClick(f.Image1[0], Qt::LeftButton);
+    p.click(u"Image1_0"_s);
     EXPECT_EQ(f.premiere_page, 1);
-    EXPECT_FALSE(f.Image1[2]->isHidden());
+    EXPECT_TRUE(p.shown(u"Image1_2"_s));
     EXPECT_TRUE(toutesArabes(f));
-    QTest::mouseClick(f.Image1[2], Qt::LeftButton);
+    p.click(u"Image1_2"_s);
     EXPECT_EQ(etat().langue, -1);
     EXPECT_FALSE(aDroite(f.Label1[10]));
     EXPECT_EQ(f.Label2_1->text(), u"Les logiciels de scolarité"_s);
@@ -136,13 +134,13 @@ TEST_F(Catalogue, TheMainWindowShowsTheLanguageTheCatalogueLeft)
         WKORIM main;
         main.actualise_fenetre();
         ASSERT_EQ(main.Label4[0]->text(), u"بـحـث"_s);
-        ModalScript::expect(u"F_Catalogue"_s, [&c](QWidget* w) {
-            auto* f = static_cast<F_Catalogue*>(w);
+        ModalScript::expect(u"F_Catalogue"_s, [&c](WindowProbe& f) {
             if (c.bascule)
-                QTest::mouseClick(f->Image1[2], Qt::LeftButton);
-            QTest::mouseClick(f->Image1[1], Qt::LeftButton);
+                f.click(u"Image1_2"_s);
+            f.click(u"Image1_1"_s);
         });
-        QTest::mouseClick(main.Label3_5, Qt::LeftButton);
+        main.show();
+        WindowProbe(&main).click(u"Label3_5"_s);
         ModalScript::verifyAndReset();
         EXPECT_EQ(etat().langue, c.langue);
         EXPECT_EQ(main.Label4[0]->text(), c.icone);
@@ -164,18 +162,19 @@ TEST_F(Catalogue, HoverBordersThePicturesUntilTheirBackground)
 {
     F_Catalogue f;
     f.show();
-    auto survole = [](QWidget* cible) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(cible, &move);
-    };
-    survole(f.Image1[0]);
-    survole(f.Image2[3]);
-    EXPECT_TRUE(f.Image1[0]->bordure());
-    EXPECT_TRUE(f.Image2[3]->bordure());
-    survole(f.SSPanel1[6]);
-    EXPECT_FALSE(f.Image2[3]->bordure());
-    EXPECT_TRUE(f.Image1[0]->bordure());
-    survole(&f);
-    EXPECT_FALSE(f.Image1[0]->bordure());
+    WindowProbe p(&f);
+    p.hover(u"Image1_0"_s);
+    p.hover(u"Image2_3"_s);
+    EXPECT_TRUE(p.bordered(u"Image1_0"_s));
+    EXPECT_TRUE(p.bordered(u"Image2_3"_s));
+    // A panel puts out the entry pictures only; the window, the three buttons.
+    p.hover(u"SSPanel1_6"_s);
+    EXPECT_FALSE(p.bordered(u"Image2_3"_s));
+    EXPECT_TRUE(p.bordered(u"Image1_0"_s));
+    p.hover(u"Image2_0"_s);
+    p.hover(&f);
+    EXPECT_FALSE(p.bordered(u"Image1_0"_s));
+    EXPECT_TRUE(p.bordered(u"Image2_0"_s));
+    // The entry pictures do nothing on a click, and the keyboard passes them by.
+    EXPECT_EQ(p.find(u"Image2_0"_s)->focusPolicy(), Qt::NoFocus);
 }

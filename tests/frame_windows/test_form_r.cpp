@@ -3,23 +3,21 @@
 
 #include "frame/windows/Form_R.h"
 #include "frame/windows/WKORIM.h"
-#include "frame/windows/controles_cadre.h"
 #include "frame/windows/fenetres_cadre.h"
 #include "platform/files.h"
+#include "platform/windows/picture_button.h"
 #include "shared/etat.h"
 #include "support/modal_script.h"
 #include "support/velmora_test.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 namespace mb = platform::mb;
 
 namespace {
@@ -29,7 +27,6 @@ protected:
     void SetUp() override
     {
         VelmoraTest::SetUp();
-        reinitialise_etat();
         etat().langue = -1;
         etat().index_direction = 1;
     }
@@ -56,7 +53,7 @@ TEST_F(RegionWindow, WithoutTheFileItOpensOnEastAndClosingWritesNothing)
     EXPECT_EQ(f->windowTitle(), u" "_s);
     EXPECT_FALSE(f->Image1->pixmap().isNull());
     f->show();
-    QTest::mouseClick(f->Image1, Qt::LeftButton);
+    WindowProbe(f).click(u"Image1"_s);
     testsupport::flushDeletes();
     EXPECT_TRUE(f.isNull());
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
@@ -88,16 +85,16 @@ TEST_F(RegionWindow, AnotherDirectorateIsSavedAndShownByTheMainWindow)
     ASSERT_EQ(main.Label3_3->text(), u" Direction de l'éducation d'Alger Est"_s);
 
     MessageBoxes::answer(mb::OK);
-    ModalScript::expect(u"Form_R"_s, [](QWidget* w) {
-        auto* f = static_cast<Form_R*>(w);
+    ModalScript::expect(u"Form_R"_s, [](WindowProbe& f) {
         EXPECT_EQ(etat().retour, 3);
         // A click on the French label selects its option.
-        QTest::mouseClick(f->Label1[2], Qt::LeftButton);
-        EXPECT_TRUE(f->SSOption1[2]->isChecked());
-        EXPECT_EQ(f->Label2_0->text(), u" Direction de l'éducation d'Alger Centre"_s);
-        QTest::mouseClick(f->Image1, Qt::LeftButton);
+        f.click(u"Label1_2"_s);
+        EXPECT_TRUE(f.find<QRadioButton>(u"SSOption1_2"_s)->isChecked());
+        EXPECT_EQ(f.text(u"Label2_0"_s), u" Direction de l'éducation d'Alger Centre"_s);
+        f.click(u"Image1"_s);
     });
-    QTest::mouseClick(main.Label3_3, Qt::LeftButton);
+    main.show();
+    WindowProbe(&main).click(u"Label3_3"_s);
 
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown().at(0).text, u"Sauvegarde effectuée avec succès"_s);
@@ -165,19 +162,28 @@ TEST_F(RegionWindow, HoverTurnsAnOptionAndItsLabelRed)
 {
     Form_R f;
     f.show();
-    auto survole = [](QWidget* cible) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(cible, &move);
-    };
+    WindowProbe p(&f);
     const QColor rouge(255, 0, 0);
-    survole(f.Label1[2]);
-    EXPECT_EQ(f.SSOption1[2]->palette().color(QPalette::ButtonText), rouge);
-    EXPECT_EQ(f.Label1[2]->palette().color(QPalette::WindowText), rouge);
-    EXPECT_EQ(f.Label1[0]->palette().color(QPalette::WindowText), QColor(Qt::black));
-    survole(f.Image1);
-    EXPECT_TRUE(f.Image1->bordure());
-    survole(f.SSPanel1);
-    EXPECT_EQ(f.Label1[2]->palette().color(QPalette::WindowText), QColor(Qt::black));
-    EXPECT_FALSE(f.Image1->bordure());
+    const QColor noir(Qt::black);
+    // Over the label or over the option: both turn red, the others stay black.
+    for (const QString& cible : {u"Label1_2"_s, u"SSOption1_1"_s}) {
+        p.hover(u"SSPanel1"_s);
+        p.hover(cible);
+        const QString i = cible.right(1);
+        EXPECT_EQ(p.textColour(u"SSOption1_"_s + i), rouge) << cible.toStdString();
+        EXPECT_EQ(p.textColour(u"Label1_"_s + i), rouge) << cible.toStdString();
+        EXPECT_EQ(p.textColour(u"Label1_0"_s), noir) << cible.toStdString();
+    }
+    p.hover(u"Image1"_s);
+    EXPECT_TRUE(p.bordered(u"Image1"_s));
+    // The bare panel turns them all black and puts out the picture.
+    p.hover(u"SSPanel1"_s);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p.textColour(u"Label1_%1"_s.arg(i)), noir);
+        EXPECT_EQ(p.textColour(u"SSOption1_%1"_s.arg(i)), noir);
+    }
+    EXPECT_FALSE(p.bordered(u"Image1"_s));
+    // The labels only stand beside their options: no border, no focus.
+    EXPECT_FALSE(p.bordered(u"Label1_2"_s));
+    EXPECT_EQ(p.find(u"Label1_2"_s)->focusPolicy(), Qt::NoFocus);
 }

@@ -5,42 +5,32 @@
 #include "frame/verrou_fixture.h"
 #include "frame/windows/Form_v2.h"
 #include "frame/windows/fenetres_verrou.h"
-#include "platform/windows/input_box.h"
-#include "platform/windows/picture_button.h"
 #include "support/modal_script.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
-#include <QTest>
+#include <QLineEdit>
 
-using platform::InputBox;
-using platform::PictureButton;
+using namespace Qt::StringLiterals;
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 
 namespace {
 
-InputBox* boite(QWidget* w)
-{
-    return w->findChild<InputBox*>(QStringLiteral("Text1"));
-}
-
 // Types into the password box and validates with Enter, or with the picture button.
-void essaie(QWidget* w, const QString& mot, bool parBouton = false)
+void essaie(WindowProbe& f, const QString& mot, bool parBouton = false)
 {
-    InputBox* b = boite(w);
-    b->clear();
-    QTest::keyClicks(b, mot);
+    f.fill(u"Text1"_s, mot);
     if (parBouton)
-        QTest::mouseClick(w->findChild<PictureButton*>(QStringLiteral("SSCommand1")), Qt::LeftButton);
+        f.click(u"SSCommand1"_s);
     else
-        QTest::keyClick(b, Qt::Key_Return);
+        f.key(u"Text1"_s, Qt::Key_Return);
 }
 
-void fermeParLeBureau(QWidget* w)
+void fermeParLeBureau(WindowProbe& f)
 {
     QCloseEvent event;
-    QApplication::sendEvent(w, &event);
+    QApplication::sendEvent(f.window(), &event);
 }
 
 }  // namespace
@@ -54,7 +44,7 @@ protected:
     }
 
     // Shows the prompt at this level as its callers do; retour once it unloaded.
-    int demande(int niveau, ModalScript::Driver driver)
+    int demande(int niveau, ModalScript::ProbeDriver driver)
     {
         ModalScript::expect(QStringLiteral("Form_v2"), std::move(driver));
         etat().retour = niveau;
@@ -67,17 +57,20 @@ protected:
 TEST_F(FormV2Test, ShowsTheLevelAndAMaskedBoxOfEightCharacters)
 {
     verrouille(2, texte_mot_passe(QStringLiteral("SECRET")));
-    demande(2, [](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), QStringLiteral(" "));
-        EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Mot d'accès"));
-        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Niveau   2"));
-        InputBox* b = boite(w);
-        EXPECT_EQ(b->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(QApplication::focusWidget(), b);
-        QTest::keyClicks(b, QStringLiteral("secretXYZ"));
-        EXPECT_EQ(b->text(), QStringLiteral("secretXY"));
-        essaie(w, QStringLiteral("secret"));
+    demande(2, [](WindowProbe& f) {
+        EXPECT_EQ(f.text(u"Form_v2"_s), u" "_s);
+        EXPECT_FALSE(f.window()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_EQ(f.text(u"Label1"_s), u"Mot d'accès"_s);
+        EXPECT_EQ(f.text(u"Label2"_s), u"Niveau   2"_s);
+        EXPECT_EQ(f.find<QLineEdit>(u"Text1"_s)->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(f.focused(), u"Text1"_s);
+        f.type(u"Text1"_s, u"secretXYZ"_s);
+        EXPECT_EQ(f.text(u"Text1"_s), u"secretXY"_s);
+        // A pasted password is cut at the box's width as well.
+        f.fill(u"Text1"_s, QString());
+        f.paste(u"Text1"_s, u"secretXYZ\n"_s);
+        EXPECT_EQ(f.text(u"Text1"_s), u"secretXY"_s);
+        essaie(f, QStringLiteral("secret"));
     });
 }
 
@@ -86,12 +79,10 @@ TEST_F(FormV2Test, ArabicTitleAndFrenchLevel)
     etat().langue = 1;
     verrouille(1, texte_mot_passe(QStringLiteral("A")));
     EXPECT_EQ(demande(1,
-                      [](QWidget* w) {
-                          EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
-                                    QStringLiteral("كلمة  السر"));
-                          EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
-                                    QStringLiteral("Niveau   1"));
-                          essaie(w, QStringLiteral("a"));
+                      [](WindowProbe& f) {
+                          EXPECT_EQ(f.text(u"Label1"_s), u"كلمة  السر"_s);
+                          EXPECT_EQ(f.text(u"Label2"_s), u"Niveau   1"_s);
+                          essaie(f, QStringLiteral("a"));
                       }),
               1);
 }
@@ -108,7 +99,7 @@ TEST_F(FormV2Test, TheRightPasswordIsAcceptedWhateverItsCaseAndBlanks)
             SCOPED_TRACE(std::string(forme.nom) + " / \"" + tape.toStdString() + "\"");
             for (const int niveau : {1, 2}) {
                 verrouille(niveau, forme.stocke);
-                EXPECT_EQ(demande(niveau, [&](QWidget* w) { essaie(w, tape, niveau == 2); }), 1);
+                EXPECT_EQ(demande(niveau, [&](WindowProbe& f) { essaie(f, tape, niveau == 2); }), 1);
                 EXPECT_EQ(etat().texte, QString());  // the stored text is not left behind
             }
         }
@@ -119,17 +110,16 @@ TEST_F(FormV2Test, TwoWrongTriesLeaveTheTextAndTheWindowThenTheThirdCounts)
 {
     verrouille(2, texte_mot_passe(QStringLiteral("SOLEIL")));
     EXPECT_EQ(demande(2,
-                      [](QWidget* w) {
-                          auto* f = static_cast<Form_v2*>(w);
-                          QTest::keyClicks(boite(w), QStringLiteral("lune"));
-                          QTest::keyClick(boite(w), Qt::Key_Return);
-                          EXPECT_TRUE(w->isVisible());
-                          EXPECT_EQ(boite(w)->text(), QStringLiteral("lune"));
+                      [](WindowProbe& f) {
+                          f.type(u"Text1"_s, u"lune"_s);
+                          f.key(u"Text1"_s, Qt::Key_Return);
+                          EXPECT_TRUE(f.window()->isVisible());
+                          EXPECT_EQ(f.text(u"Text1"_s), u"lune"_s);
                           EXPECT_EQ(etat().retour, 8);
-                          essaie(w, QString());  // an empty box is a try too
-                          EXPECT_TRUE(w->isVisible());
-                          EXPECT_EQ(f->essais(), 2);
-                          essaie(w, QStringLiteral("soleil"), true);
+                          essaie(f, QString());  // an empty box is a try too
+                          EXPECT_TRUE(f.window()->isVisible());
+                          EXPECT_EQ(static_cast<Form_v2*>(f.window())->essais(), 2);
+                          essaie(f, QStringLiteral("soleil"), true);
                       }),
               1);
 }
@@ -138,10 +128,10 @@ TEST_F(FormV2Test, ThreeWrongTriesAtLevel2CancelTheCommand)
 {
     verrouille(2, texte_mot_passe(QStringLiteral("SOLEIL")));
     EXPECT_EQ(demande(2,
-                      [](QWidget* w) {
-                          essaie(w, QStringLiteral("lune"));
-                          essaie(w, QString());
-                          essaie(w, QStringLiteral("soleil!"));
+                      [](WindowProbe& f) {
+                          essaie(f, QStringLiteral("lune"));
+                          essaie(f, QString());
+                          essaie(f, QStringLiteral("soleil!"));
                       }),
               8);
     EXPECT_TRUE(testsupport::MessageBoxes::shown().isEmpty());
@@ -150,11 +140,11 @@ TEST_F(FormV2Test, ThreeWrongTriesAtLevel2CancelTheCommand)
 TEST_F(FormV2Test, ThreeWrongTriesAtLevel1EndTheProgram)
 {
     verrouille(1, texte_mot_passe(QStringLiteral("SOLEIL")));
-    ModalScript::expect(QStringLiteral("Form_v2"), [](QWidget* w) {
-        essaie(w, QStringLiteral("lune"));
-        essaie(w, QStringLiteral("mars"));
-        EXPECT_TRUE(w->isVisible());
-        essaie(w, QString());
+    ModalScript::expect(QStringLiteral("Form_v2"), [](WindowProbe& f) {
+        essaie(f, QStringLiteral("lune"));
+        essaie(f, QStringLiteral("mars"));
+        EXPECT_TRUE(f.window()->isVisible());
+        essaie(f, QString());
         ADD_FAILURE() << "the program went on after the third refusal";
     });
     etat().retour = 1;
@@ -166,24 +156,24 @@ TEST_F(FormV2Test, ACloseFromTheDesktopCountsAsAFailedTry)
 {
     verrouille(2, texte_mot_passe(QStringLiteral("SOLEIL")));
     EXPECT_EQ(demande(2,
-                      [](QWidget* w) {
-                          fermeParLeBureau(w);
-                          fermeParLeBureau(w);
-                          EXPECT_TRUE(w->isVisible());
-                          essaie(w, QStringLiteral("soleil"));
+                      [](WindowProbe& f) {
+                          fermeParLeBureau(f);
+                          fermeParLeBureau(f);
+                          EXPECT_TRUE(f.window()->isVisible());
+                          essaie(f, QStringLiteral("soleil"));
                       }),
               1);
     EXPECT_EQ(demande(2,
-                      [](QWidget* w) {
+                      [](WindowProbe& f) {
                           for (int i = 0; i < 3; ++i)
-                              fermeParLeBureau(w);
+                              fermeParLeBureau(f);
                       }),
               8);
 
     verrouille(1, texte_mot_passe(QStringLiteral("SOLEIL")));
-    ModalScript::expect(QStringLiteral("Form_v2"), [](QWidget* w) {
+    ModalScript::expect(QStringLiteral("Form_v2"), [](WindowProbe& f) {
         for (int i = 0; i < 3; ++i)
-            fermeParLeBureau(w);
+            fermeParLeBureau(f);
     });
     etat().retour = 1;
     EXPECT_PROGRAM_END(platform::showWindow(QStringLiteral("Form_v2")));
@@ -194,11 +184,11 @@ TEST_F(FormV2Test, TheGuardGoesThroughThePrompt)
 {
     EXPECT_TRUE(garde_niveau2());  // no lock: no prompt
     verrouille(2, texte_mot_passe(QStringLiteral("CLE2")));
-    ModalScript::expect(QStringLiteral("Form_v2"), [](QWidget* w) { essaie(w, QStringLiteral("cle2")); });
+    ModalScript::expect(QStringLiteral("Form_v2"), [](WindowProbe& f) { essaie(f, QStringLiteral("cle2")); });
     EXPECT_TRUE(garde_niveau2());
-    ModalScript::expect(QStringLiteral("Form_v2"), [](QWidget* w) {
+    ModalScript::expect(QStringLiteral("Form_v2"), [](WindowProbe& f) {
         for (int i = 0; i < 3; ++i)
-            essaie(w, QStringLiteral("cle1"));
+            essaie(f, QStringLiteral("cle1"));
     });
     EXPECT_FALSE(garde_niveau2());
     EXPECT_EQ(ModalScript::shown().size(), 2);

@@ -5,64 +5,51 @@
 #include "frame/windows/New_MPS.h"
 #include "frame/windows/fenetres_verrou.h"
 #include "platform/files.h"
-#include "platform/windows/input_box.h"
-#include "platform/windows/picture_button.h"
 #include "support/modal_script.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
-#include <QMouseEvent>
+#include <QLineEdit>
 #include <QTabWidget>
-#include <QTest>
 
-using platform::InputBox;
-using platform::PictureButton;
+using namespace Qt::StringLiterals;
 using platform::mb::Critical;
 using platform::mb::Information;
 using platform::mb::OK;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 
 namespace {
 
-InputBox* boite(QWidget* w, int niveau, int i)
+QString boite(int niveau, int i)
 {
-    return w->findChild<InputBox*>(QStringLiteral("Text%1_%2").arg(niveau).arg(i));
+    return u"Text%1_%2"_s.arg(niveau).arg(i);
 }
 
-PictureButton* image(QWidget* w, int i)
+QString image(int i)
 {
-    return w->findChild<PictureButton*>(QStringLiteral("Image1_") + QString::number(i));
+    return u"Image1_%1"_s.arg(i);
 }
 
-QString legende(QWidget* w, int i)
+QString legende(const WindowProbe& f, int i)
 {
-    return w->findChild<QLabel*>(QStringLiteral("Label1_") + QString::number(i))->text();
+    return f.text(u"Label1_%1"_s.arg(i));
 }
 
 // Fills the three boxes of a level's tab and saves: with Enter in the
 // confirmation box, or with the tab's save button.
-void change(QWidget* w, int niveau, const QString& actuel, const QString& nouveau, const QString& confirmation,
+void change(WindowProbe& f, int niveau, const QString& actuel, const QString& nouveau, const QString& confirmation,
             bool parBouton = false)
 {
-    w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(niveau - 1);
+    f.clickTab(u"SSTab1"_s, niveau - 1);
     const QString textes[3] = {actuel, nouveau, confirmation};
-    for (int i = 1; i <= 3; ++i) {
-        boite(w, niveau, i)->clear();
-        QTest::keyClicks(boite(w, niveau, i), textes[i - 1]);
-    }
+    for (int i = 1; i <= 3; ++i)
+        f.fill(boite(niveau, i), textes[i - 1]);
     if (parBouton)
-        QTest::mouseClick(image(w, niveau == 1 ? 2 : 5), Qt::LeftButton);
+        f.click(image(niveau == 1 ? 2 : 5));
     else
-        QTest::keyClick(boite(w, niveau, 3), Qt::Key_Return);
-}
-
-void survole(QWidget* cible)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(cible, &move);
+        f.key(boite(niveau, 3), Qt::Key_Return);
 }
 
 }  // namespace
@@ -75,7 +62,7 @@ protected:
         enregistre_fenetres_verrou();
     }
 
-    void ouvre(ModalScript::Driver driver)
+    void ouvre(ModalScript::ProbeDriver driver)
     {
         ModalScript::expect(QStringLiteral("New_MPS"), std::move(driver));
         EXPECT_TRUE(platform::showWindow(QStringLiteral("New_MPS")));
@@ -96,55 +83,55 @@ protected:
 
 TEST_F(NewMpsTest, OpensOnLevel1WithItsBoxesLabelsAndKeys)
 {
-    ouvre([](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Mot d'accès"));
-        EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-        ASSERT_TRUE(onglets);
+    ouvre([](WindowProbe& f) {
+        EXPECT_EQ(f.text(u"New_MPS"_s), u"Mot d'accès"_s);
+        EXPECT_FALSE(f.window()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        auto* onglets = f.find<QTabWidget>(u"SSTab1"_s);
         EXPECT_EQ(onglets->count(), 2);
-        EXPECT_EQ(onglets->tabText(0), QStringLiteral("Niveau 1"));
-        EXPECT_EQ(onglets->tabText(1), QStringLiteral("Niveau 2"));
+        EXPECT_EQ(onglets->tabText(0), u"Niveau 1"_s);
+        EXPECT_EQ(onglets->tabText(1), u"Niveau 2"_s);
         EXPECT_EQ(onglets->currentIndex(), 0);
-        EXPECT_EQ(QApplication::focusWidget(), boite(w, 1, 1));
+        EXPECT_EQ(f.focused(), boite(1, 1));
         for (const int i : {4, 3})
-            EXPECT_EQ(legende(w, i), QStringLiteral("Mot actuel"));
+            EXPECT_EQ(legende(f, i), u"Mot actuel"_s);
         for (const int i : {5, 2})
-            EXPECT_EQ(legende(w, i), QStringLiteral("Nouveau"));
+            EXPECT_EQ(legende(f, i), u"Nouveau"_s);
         for (const int i : {6, 1})
-            EXPECT_EQ(legende(w, i), QStringLiteral("Confirmation"));
+            EXPECT_EQ(legende(f, i), u"Confirmation"_s);
         for (const int niveau : {1, 2}) {
             for (int i = 1; i <= 3; ++i) {
-                EXPECT_EQ(boite(w, niveau, i)->echoMode(), QLineEdit::Password);
-                EXPECT_EQ(boite(w, niveau, i)->maxLength(), 8);
+                EXPECT_EQ(f.find<QLineEdit>(boite(niveau, i))->echoMode(), QLineEdit::Password);
+                EXPECT_EQ(f.find<QLineEdit>(boite(niveau, i))->maxLength(), 8);
             }
         }
 
         // Down and Enter go forward, Up goes back; Up in the first box and
         // Down in the last one stay.
-        InputBox* b1 = boite(w, 1, 1);
-        InputBox* b2 = boite(w, 1, 2);
-        InputBox* b3 = boite(w, 1, 3);
-        QTest::keyClick(b1, Qt::Key_Up);
-        EXPECT_EQ(QApplication::focusWidget(), b1);
-        QTest::keyClick(b1, Qt::Key_Down);
-        EXPECT_EQ(QApplication::focusWidget(), b2);
-        QTest::keyClick(b2, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), b3);
-        QTest::keyClick(b3, Qt::Key_Down);
-        EXPECT_EQ(QApplication::focusWidget(), b3);
-        QTest::keyClick(b3, Qt::Key_Up);
-        EXPECT_EQ(QApplication::focusWidget(), b2);
+        const struct {
+            int depuis;
+            Qt::Key touche;
+            int vers;
+        } cas[] = {{1, Qt::Key_Up, 1},
+                   {1, Qt::Key_Down, 2},
+                   {2, Qt::Key_Return, 3},
+                   {3, Qt::Key_Down, 3},
+                   {3, Qt::Key_Up, 2}};
+        for (const auto& c : cas) {
+            f.focus(boite(1, c.depuis));
+            f.key(boite(1, c.depuis), c.touche);
+            EXPECT_EQ(f.focused(), boite(1, c.vers)) << c.depuis << " key " << c.touche;
+        }
 
         // The mouse over a picture button draws its border; over the tabs, it goes.
-        survole(image(w, 2));
-        survole(image(w, 3));
-        EXPECT_TRUE(image(w, 2)->isHighlighted());
-        EXPECT_TRUE(image(w, 3)->isHighlighted());
-        survole(onglets->currentWidget());
-        EXPECT_FALSE(image(w, 2)->isHighlighted());
-        EXPECT_FALSE(image(w, 3)->isHighlighted());
+        f.hover(image(2));
+        f.hover(image(3));
+        EXPECT_TRUE(f.bordered(image(2)));
+        EXPECT_TRUE(f.bordered(image(3)));
+        f.hover(onglets->currentWidget());
+        EXPECT_FALSE(f.bordered(image(2)));
+        EXPECT_FALSE(f.bordered(image(3)));
 
-        QTest::mouseClick(image(w, 3), Qt::LeftButton);
+        f.click(image(3));
     });
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
@@ -152,22 +139,23 @@ TEST_F(NewMpsTest, OpensOnLevel1WithItsBoxesLabelsAndKeys)
 TEST_F(NewMpsTest, ArabicLabelsKeepFrenchTabTitles)
 {
     etat().langue = 1;
-    ouvre([](QWidget* w) {
+    ouvre([](WindowProbe& f) {
         for (const int i : {4, 3})
-            EXPECT_EQ(legende(w, i), QStringLiteral("الكلمة  الحالية"));
+            EXPECT_EQ(legende(f, i), QStringLiteral("الكلمة  الحالية"));
         for (const int i : {5, 2})
-            EXPECT_EQ(legende(w, i), QStringLiteral("الكلمة الجديدة"));
+            EXPECT_EQ(legende(f, i), QStringLiteral("الكلمة الجديدة"));
         for (const int i : {6, 1})
-            EXPECT_EQ(legende(w, i), QStringLiteral("تأكيد  الإختيار"));
-        EXPECT_EQ(w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->tabText(1), QStringLiteral("Niveau 2"));
-        QTest::mouseClick(image(w, 4), Qt::LeftButton);
+            EXPECT_EQ(legende(f, i), QStringLiteral("تأكيد  الإختيار"));
+        EXPECT_EQ(f.find<QTabWidget>(u"SSTab1"_s)->tabText(1), u"Niveau 2"_s);
+        f.clickTab(u"SSTab1"_s, 1);
+        f.click(image(4));
     });
 }
 
 TEST_F(NewMpsTest, AFirstLevel2PasswordIsStoredHashedAndGuardsAtOnce)
 {
     MessageBoxes::answer(OK);
-    ouvre([](QWidget* w) { change(w, 2, QString(), QStringLiteral("tresor"), QStringLiteral(" TRESOR")); });
+    ouvre([](WindowProbe& f) { change(f, 2, QString(), QStringLiteral("tresor"), QStringLiteral(" TRESOR")); });
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Sauvegarde effectuée avec succès")});
     EXPECT_EQ(MessageBoxes::shown()[0].icon, Information);
 
@@ -178,9 +166,9 @@ TEST_F(NewMpsTest, AFirstLevel2PasswordIsStoredHashedAndGuardsAtOnce)
     EXPECT_EQ(record(1)[0], 0);  // level 1 untouched
 
     // Without a restart, the next guarded command asks it.
-    ModalScript::expect(QStringLiteral("Form_v2"), [](QWidget* w) {
-        QTest::keyClicks(w->findChild<InputBox*>(QStringLiteral("Text1")), QStringLiteral("Tresor"));
-        QTest::keyClick(w->findChild<InputBox*>(QStringLiteral("Text1")), Qt::Key_Return);
+    ModalScript::expect(QStringLiteral("Form_v2"), [](WindowProbe& f) {
+        f.type(u"Text1"_s, u"Tresor"_s);
+        f.key(u"Text1"_s, Qt::Key_Return);
     });
     EXPECT_TRUE(garde_niveau2());
 }
@@ -191,20 +179,20 @@ TEST_F(NewMpsTest, RefusedChecksAndTheirCount)
     const QByteArray avant = readFile(QStringLiteral("Velmora.cfg"));
     for (int i = 0; i < 5; ++i)
         MessageBoxes::answer(OK);
-    ouvre([](QWidget* w) {
-        auto* f = static_cast<New_MPS*>(w);
-        change(w, 1, QStringLiteral("lys"), QStringLiteral("A"), QStringLiteral("A"));
-        change(w, 1, QStringLiteral("tulipe"), QStringLiteral("A"), QStringLiteral("A"), true);
-        EXPECT_EQ(f->controles_negatifs(), 2);
+    ouvre([](WindowProbe& f) {
+        auto* fenetre = static_cast<New_MPS*>(f.window());
+        change(f, 1, QStringLiteral("lys"), QStringLiteral("A"), QStringLiteral("A"));
+        change(f, 1, QStringLiteral("tulipe"), QStringLiteral("A"), QStringLiteral("A"), true);
+        EXPECT_EQ(fenetre->controles_negatifs(), 2);
         // A right current password with a wrong confirmation counts 1.
-        change(w, 1, QStringLiteral("rose"), QStringLiteral("A"), QStringLiteral("B"));
-        EXPECT_EQ(f->controles_negatifs(), 1);
-        EXPECT_TRUE(w->isVisible());
-        change(w, 1, QStringLiteral("x"), QStringLiteral("A"), QStringLiteral("A"));
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(f->controles_negatifs(), 2);
+        change(f, 1, QStringLiteral("rose"), QStringLiteral("A"), QStringLiteral("B"));
+        EXPECT_EQ(fenetre->controles_negatifs(), 1);
+        EXPECT_TRUE(f.window()->isVisible());
+        change(f, 1, QStringLiteral("x"), QStringLiteral("A"), QStringLiteral("A"));
+        EXPECT_TRUE(f.window()->isVisible());
+        EXPECT_EQ(fenetre->controles_negatifs(), 2);
         // The third failure in a row closes the window without a further word.
-        change(w, 1, QString(), QStringLiteral("A"), QStringLiteral("A"));
+        change(f, 1, QString(), QStringLiteral("A"), QStringLiteral("A"));
     });
     const QString negatif = QStringLiteral("Contrôle négatif");
     const QString discordant = QStringLiteral("Confirmation non concordante");
@@ -220,7 +208,7 @@ TEST_F(NewMpsTest, AnEmptyNewPasswordRemovesTheLock)
 {
     verrouille(1, texte_mot_passe(QStringLiteral("ROSE")));
     MessageBoxes::answer(OK);
-    ouvre([](QWidget* w) { change(w, 1, QStringLiteral(" Rose "), QString(), QString(), true); });
+    ouvre([](WindowProbe& f) { change(f, 1, QStringLiteral(" Rose "), QString(), QString(), true); });
     EXPECT_EQ(record(1)[0], 0);
     EXPECT_EQ(etat().mot_passe1, QString());
     EXPECT_FALSE(niveau_verrouille(1));
@@ -231,8 +219,9 @@ TEST_F(NewMpsTest, AnOldClearRecordIsAcceptedAndReplacedByAHash)
     verrouille(2, QStringLiteral("VIEUX"));
     ASSERT_TRUE(contient_en_clair(QStringLiteral("VIEUX")));
     MessageBoxes::answer(OK);
-    ouvre(
-        [](QWidget* w) { change(w, 2, QStringLiteral("vieux"), QStringLiteral("neuf"), QStringLiteral("NEUF")); });
+    ouvre([](WindowProbe& f) {
+        change(f, 2, QStringLiteral("vieux"), QStringLiteral("neuf"), QStringLiteral("NEUF"));
+    });
     EXPECT_FALSE(contient_en_clair(QStringLiteral("VIEUX")));
     EXPECT_FALSE(contient_en_clair(QStringLiteral("NEUF")));
     EXPECT_TRUE(mot_passe_accepte(relu(2), QStringLiteral("neuf")));
@@ -240,7 +229,7 @@ TEST_F(NewMpsTest, AnOldClearRecordIsAcceptedAndReplacedByAHash)
 
     // The hash in memory opens the next change as well.
     MessageBoxes::answer(OK);
-    ouvre([](QWidget* w) { change(w, 2, QStringLiteral("NEUF"), QString(), QString()); });
+    ouvre([](WindowProbe& f) { change(f, 2, QStringLiteral("NEUF"), QString(), QString()); });
     EXPECT_EQ(record(2)[0], 0);
 }
 
@@ -249,7 +238,7 @@ TEST_F(NewMpsTest, AFailedWriteKeepsTheWindowAndTheOldFile)
     verrouille(1, texte_mot_passe(QStringLiteral("ROSE")));
     const QByteArray avant = readFile(QStringLiteral("Velmora.cfg"));
     MessageBoxes::answer(OK);
-    ouvre([](QWidget* w) {
+    ouvre([](WindowProbe& f) {
         {
             platform::ScopedFaultInjector disquePlein(
                 [](platform::FileOp op, const QString&) -> std::optional<platform::Error> {
@@ -257,11 +246,11 @@ TEST_F(NewMpsTest, AFailedWriteKeepsTheWindowAndTheOldFile)
                         return platform::makeError(platform::err::DiskFull);
                     return std::nullopt;
                 });
-            change(w, 1, QStringLiteral("rose"), QStringLiteral("lys"), QStringLiteral("lys"));
+            change(f, 1, QStringLiteral("rose"), QStringLiteral("lys"), QStringLiteral("lys"));
         }
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(static_cast<New_MPS*>(w)->controles_negatifs(), 0);
-        QTest::mouseClick(image(w, 3), Qt::LeftButton);
+        EXPECT_TRUE(f.window()->isVisible());
+        EXPECT_EQ(static_cast<New_MPS*>(f.window())->controles_negatifs(), 0);
+        f.click(image(3));
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown()[0].icon, Critical);
@@ -273,14 +262,15 @@ TEST_F(NewMpsTest, ClosingWritesNothing)
 {
     const QByteArray avant = readFile(QStringLiteral("Velmora.cfg"));
     for (const bool bureau : {false, true}) {
-        ouvre([bureau](QWidget* w) {
-            QTest::keyClicks(boite(w, 2, 2), QStringLiteral("b"));
-            QTest::keyClicks(boite(w, 2, 3), QStringLiteral("b"));
+        ouvre([bureau](WindowProbe& f) {
+            f.clickTab(u"SSTab1"_s, 1);
+            f.type(boite(2, 2), u"b"_s);
+            f.type(boite(2, 3), u"b"_s);
             if (bureau) {
                 QCloseEvent event;
-                QApplication::sendEvent(w, &event);
+                QApplication::sendEvent(f.window(), &event);
             } else {
-                QTest::mouseClick(image(w, 4), Qt::LeftButton);
+                f.click(image(4));
             }
         });
     }

@@ -3,28 +3,24 @@
 // clicks' commands, the resolution menus, and the about and presentation
 // windows it opens.
 
-#include "frame/windows/Apropos.h"
-#include "frame/windows/F_HLP.h"
 #include "frame/windows/WKORIM.h"
-#include "frame/windows/controles_cadre.h"
 #include "frame/windows/fenetres_cadre.h"
-#include "platform/windows/grid.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/picture_button.h"
 #include "shared/etat.h"
 #include "support/modal_script.h"
 #include "support/velmora_test.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
-#include <QTest>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 
 namespace {
 
@@ -36,7 +32,6 @@ protected:
     void SetUp() override
     {
         VelmoraTest::SetUp();
-        reinitialise_etat();
         enregistre_fenetres_cadre();
         EtatPartage& e = etat();
         e.langue = -1;
@@ -55,29 +50,19 @@ protected:
             commandes.append(nom);
             return !laisse.contains(nom);
         });
+        f = std::make_unique<WindowProbe>(w.get());
     }
     void TearDown() override
     {
+        f.reset();
         w.reset();
         VelmoraTest::TearDown();
     }
 
-    QLabel* label(const QString& nom) const { return w->findChild<QLabel*>(nom); }
-    QAction* menu(const QString& nom) const { return w->findChild<QAction*>(nom); }
-    QString legende(const QString& nom) const
-    {
-        if (auto* m = w->findChild<QMenu*>(nom))
-            return m->title();
-        return menu(nom)->text();
-    }
-    static void survole(QWidget* cible)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(cible, &move);
-    }
+    QAction* menu(const QString& nom) const { return f->find<QAction>(nom); }
 
     std::unique_ptr<WKORIM> w;
+    std::unique_ptr<WindowProbe> f;
     QStringList commandes;  // commands handed to the installed commands
     QStringList laisse;     // names the installed commands leave to the window
 };
@@ -105,15 +90,15 @@ TEST_F(MainWindow, RefreshInBothLanguagesAndBothYearStates)
         etat().langue = c.langue;
         etat().annee_ouverte = c.annee_ouverte;
         w->actualise_fenetre();
-        EXPECT_EQ(label(u"Label12_0"_s)->text(), c.annee);
-        EXPECT_EQ(label(u"Label12_1"_s)->text(), c.classes);
-        EXPECT_EQ(label(u"Label3_0"_s)->text(), c.nom);
-        EXPECT_EQ(label(u"Label3_1"_s)->text(), c.nom2);
-        EXPECT_EQ(label(u"Label4_0"_s)->text(), c.icone0);
-        EXPECT_EQ(label(u"Label4_5"_s)->text(), c.icone5);
-        EXPECT_EQ(legende(u"mnu_Dossier"_s), c.dossier);
-        EXPECT_EQ(legende(u"mnu_cloturer"_s), c.cloturer);
-        EXPECT_EQ(legende(u"mnu_apr"_s), c.apropos);
+        EXPECT_EQ(f->text(u"Label12_0"_s), c.annee);
+        EXPECT_EQ(f->text(u"Label12_1"_s), c.classes);
+        EXPECT_EQ(f->text(u"Label3_0"_s), c.nom);
+        EXPECT_EQ(f->text(u"Label3_1"_s), c.nom2);
+        EXPECT_EQ(f->text(u"Label4_0"_s), c.icone0);
+        EXPECT_EQ(f->text(u"Label4_5"_s), c.icone5);
+        EXPECT_EQ(f->text(u"mnu_Dossier"_s), c.dossier);
+        EXPECT_EQ(f->text(u"mnu_cloturer"_s), c.cloturer);
+        EXPECT_EQ(f->text(u"mnu_apr"_s), c.apropos);
         EXPECT_EQ(etat().titre_fenetre, u"Velmora  -  Version X.32  Révisée au : 09/04/2023"_s);
         EXPECT_EQ(w->windowTitle(), etat().titre_fenetre);
         for (const char* nom : menusAnnee)
@@ -143,15 +128,15 @@ TEST_F(MainWindow, EveryMenuAndIconCaptionFollowsTheLanguage)
                             u"mnu_R_Alger"_s,  u"mnu_effectif"_s,  u"mnu_recette"_s, u"R0"_s,    u"Auteur"_s};
     w->actualise_fenetre();
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(legende(noms[i]), francais[i]);
-    EXPECT_EQ(label(u"Label4_4"_s)->text(), u"Frais de scolarité"_s);
-    EXPECT_EQ(label(u"Label4_8"_s)->text(), u"Ar/Fr"_s);
+        EXPECT_EQ(f->text(noms[i]), francais[i]);
+    EXPECT_EQ(f->text(u"Label4_4"_s), u"Frais de scolarité"_s);
+    EXPECT_EQ(f->text(u"Label4_8"_s), u"Ar/Fr"_s);
 
     w->bascule_langue();
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(legende(noms[i]), arabe[i]);
-    EXPECT_EQ(label(u"Label4_4"_s)->text(), u"النفقات"_s);
-    EXPECT_EQ(label(u"Label4_8"_s)->text(), u"ع / ف"_s);
+        EXPECT_EQ(f->text(noms[i]), arabe[i]);
+    EXPECT_EQ(f->text(u"Label4_4"_s), u"النفقات"_s);
+    EXPECT_EQ(f->text(u"Label4_8"_s), u"ع / ف"_s);
     // No caption carries an access key.
     for (QAction* a : w->findChildren<QAction*>())
         EXPECT_FALSE(a->text().contains(QLatin1Char('&'))) << a->objectName().toStdString();
@@ -160,21 +145,21 @@ TEST_F(MainWindow, EveryMenuAndIconCaptionFollowsTheLanguage)
 TEST_F(MainWindow, LabelFontsChangeTheirNameAndStayAtTwelvePointsAfterASwitch)
 {
     w->actualise_fenetre();
-    QLabel* recherche = label(u"Label4_0"_s);
-    QLabel* classes = label(u"Label4_1"_s);
+    auto* recherche = f->find<QLabel>(u"Label4_0"_s);
+    auto* classes = f->find<QLabel>(u"Label4_1"_s);
     EXPECT_EQ(classes->property("police").toString(), u"Comic Sans MS"_s);
     EXPECT_EQ(classes->property("points").toDouble(), 9.75);
     EXPECT_EQ(recherche->property("points").toDouble(), 12.0);
-    EXPECT_EQ(classes->font().families().value(0), police(u"Comic Sans MS"_s, 9.75).families().value(0));
+    EXPECT_EQ(classes->font().families().value(0), platform::police(u"Comic Sans MS"_s, 9.75).families().value(0));
 
     w->bascule_langue();
     EXPECT_EQ(classes->property("police").toString(), u"MS Sans Serif"_s);
     EXPECT_EQ(classes->property("points").toDouble(), 12.0);
-    EXPECT_EQ(classes->font().families().value(0), police(u"MS Sans Serif"_s, 12).families().value(0));
+    EXPECT_EQ(classes->font().families().value(0), platform::police(u"MS Sans Serif"_s, 12).families().value(0));
 
     w->bascule_langue();
     EXPECT_EQ(etat().langue, -1);
-    EXPECT_EQ(classes->text(), u"Classes"_s);
+    EXPECT_EQ(f->text(u"Label4_1"_s), u"Classes"_s);
     EXPECT_EQ(classes->property("police").toString(), u"Comic Sans MS"_s);
     EXPECT_EQ(classes->property("points").toDouble(), 12.0);
 }
@@ -195,11 +180,11 @@ TEST_F(MainWindow, TheLanguageIconNegatesTheLanguage)
         etat().langue = c.avant;
         w->actualise_fenetre();
         laisse = QStringList{u"bascule_langue"_s};
-        QTest::mouseClick(label(u"Label4_8"_s), Qt::LeftButton);
+        f->click(u"Label4_8"_s);
         EXPECT_EQ(etat().langue, c.apres);
-        EXPECT_EQ(label(u"Label12_0"_s)->text(), c.annee);
-        EXPECT_EQ(label(u"Label4_1"_s)->text(), c.icone);
-        EXPECT_EQ(legende(u"mnu_passages"_s), c.menu);
+        EXPECT_EQ(f->text(u"Label12_0"_s), c.annee);
+        EXPECT_EQ(f->text(u"Label4_1"_s), c.icone);
+        EXPECT_EQ(f->text(u"mnu_passages"_s), c.menu);
     }
 }
 
@@ -221,103 +206,152 @@ TEST_F(MainWindow, TheDirectorateLabel)
     };
     etat().direction_visible = 1;
     w->montre_direction(true);
-    EXPECT_FALSE(label(u"Label3_3"_s)->isHidden());
+    EXPECT_TRUE(f->shown(u"Label3_3"_s));
     EXPECT_TRUE(menu(u"mnu_R_Alger"_s)->isVisible());
     for (const auto& c : cas) {
         SCOPED_TRACE(testing::Message() << c.index << " " << c.langue);
         etat().index_direction = c.index;
         etat().langue = c.langue;
         w->actualise_fenetre();
-        EXPECT_EQ(label(u"Label3_3"_s)->text(), c.texte);
+        EXPECT_EQ(f->text(u"Label3_3"_s), c.texte);
         EXPECT_EQ(etat().index_direction, c.index);
     }
 
     // Another region: neither the label nor the menu, and no text written.
     etat().direction_visible = 0;
     w->montre_direction(false);
-    label(u"Label3_3"_s)->clear();
+    w->Label3_3->clear();
     w->actualise_fenetre();
-    EXPECT_TRUE(label(u"Label3_3"_s)->isHidden());
+    EXPECT_FALSE(f->shown(u"Label3_3"_s));
     EXPECT_FALSE(menu(u"mnu_R_Alger"_s)->isVisible());
-    EXPECT_TRUE(label(u"Label3_3"_s)->text().isEmpty());
+    EXPECT_TRUE(f->text(u"Label3_3"_s).isEmpty());
 }
 
 TEST_F(MainWindow, HoverHighlightsAndTheirReset)
 {
+    w->montre_direction(true);
     // The design's borders and the twin of icon 6 stay until the first reset.
-    EXPECT_FALSE(w->Imge[6]->isHidden());
-    EXPECT_EQ(label(u"Label12_0"_s)->frameShape(), QFrame::Box);
-    survole(w->Image2_0);
-    EXPECT_TRUE(w->Imge[6]->isHidden());
+    EXPECT_TRUE(f->shown(u"Imge_6"_s));
+    EXPECT_TRUE(f->bordered(u"Label12_0"_s));
+    f->hover(u"Image2_0"_s);
+    EXPECT_FALSE(f->shown(u"Imge_6"_s));
     for (const char* nom : {"Label3_0", "Label3_3", "Label3_5", "Label12_0", "Label12_1"})
-        EXPECT_EQ(label(QString::fromUtf8(nom))->frameShape(), QFrame::NoFrame) << nom;
+        EXPECT_FALSE(f->bordered(QString::fromUtf8(nom))) << nom;
 
     // Over an icon: its twin replaces it and its label lights up.
-    survole(w->icone[2]);
-    EXPECT_FALSE(w->Imge[2]->isHidden());
-    EXPECT_TRUE(w->icone[2]->isHidden());
-    EXPECT_EQ(w->Label4[2]->frameShape(), QFrame::Box);
-    EXPECT_TRUE(w->Label4[2]->autoFillBackground());
-    EXPECT_EQ(w->Label4[2]->palette().color(QPalette::Window), QColor(255, 255, 0));
-    // Over a caption: the twin shows, the icon stays.
-    survole(w->Label4[4]);
-    EXPECT_FALSE(w->Imge[4]->isHidden());
-    EXPECT_FALSE(w->icone[4]->isHidden());
+    f->hover(u"icone_2"_s);
+    EXPECT_TRUE(f->shown(u"Imge_2"_s));
+    EXPECT_FALSE(f->shown(u"icone_2"_s));
+    EXPECT_TRUE(f->bordered(u"Label4_2"_s));
+    EXPECT_TRUE(f->filled(u"Label4_2"_s));
+    EXPECT_EQ(f->backColour(u"Label4_2"_s), QColor(255, 255, 0));
+    EXPECT_EQ(f->textColour(u"Label4_2"_s), QColor(192, 0, 0));
+    // Over a caption: the twin shows, the icon stays, the caption lights.
+    f->hover(u"Label4_4"_s);
+    EXPECT_TRUE(f->shown(u"Imge_4"_s));
+    EXPECT_TRUE(f->shown(u"icone_4"_s));
+    EXPECT_TRUE(f->bordered(u"Label4_4"_s));
+    EXPECT_TRUE(f->filled(u"Label4_4"_s));
     // Over the twin nothing changes.
-    survole(w->Imge[2]);
-    EXPECT_FALSE(w->Imge[2]->isHidden());
+    f->hover(u"Imge_2"_s);
+    EXPECT_TRUE(f->shown(u"Imge_2"_s));
+    EXPECT_FALSE(f->bordered(u"Imge_2"_s));
+    // Over the school's name lines, nothing either.
+    f->hover(u"Label3_0"_s);
+    EXPECT_TRUE(f->filled(u"Label4_4"_s));
 
-    survole(w->Image1);
-    survole(w->Label3_5);
-    EXPECT_TRUE(w->Image1->bordure());
-    EXPECT_FALSE(w->Shape1_11->isHidden());
-    EXPECT_TRUE(w->Label3_5->autoFillBackground());
+    f->hover(u"Image1"_s);
+    f->hover(u"Label3_5"_s);
+    f->hover(u"Label3_3"_s);
+    EXPECT_TRUE(f->bordered(u"Image1"_s));
+    EXPECT_TRUE(f->shown(u"Shape1_11"_s));
+    EXPECT_TRUE(f->bordered(u"Label3_5"_s));
+    EXPECT_TRUE(f->filled(u"Label3_5"_s));
+    EXPECT_TRUE(f->bordered(u"Label3_3"_s));
 
     // The window's own surface resets the highlights but not the pictures' borders;
     // the background does both.
-    survole(w->centralWidget());
-    EXPECT_TRUE(w->Imge[2]->isHidden());
-    EXPECT_FALSE(w->icone[2]->isHidden());
-    EXPECT_FALSE(w->Label4[4]->autoFillBackground());
-    EXPECT_TRUE(w->Shape1_11->isHidden());
-    EXPECT_FALSE(w->Label3_5->autoFillBackground());
-    EXPECT_TRUE(w->Image1->bordure());
-    survole(w->Image2_0);
-    EXPECT_FALSE(w->Image1->bordure());
+    f->hover(w->centralWidget());
+    EXPECT_FALSE(f->shown(u"Imge_2"_s));
+    EXPECT_TRUE(f->shown(u"icone_2"_s));
+    EXPECT_FALSE(f->bordered(u"Label4_4"_s));
+    EXPECT_FALSE(f->filled(u"Label4_4"_s));
+    EXPECT_FALSE(f->shown(u"Shape1_11"_s));
+    EXPECT_FALSE(f->filled(u"Label3_5"_s));
+    EXPECT_FALSE(f->bordered(u"Label3_3"_s));
+    EXPECT_TRUE(f->bordered(u"Image1"_s));
+    f->hover(u"Image2_0"_s);
+    EXPECT_FALSE(f->bordered(u"Image1"_s));
     // The directorate label keeps its yellow background.
-    EXPECT_TRUE(w->Label3_3->autoFillBackground());
+    EXPECT_TRUE(f->filled(u"Label3_3"_s));
+    EXPECT_EQ(f->backColour(u"Label3_3"_s), QColor(255, 255, 0));
 }
 
 TEST_F(MainWindow, EachClickRunsItsCommand)
 {
+    w->montre_direction(true);
     const QString parIcone[] = {u"mnu_r_rap"_s,   u"mnu_classes"_s, u"mnu_insc"_s,
                                 u"mnu_maj"_s,     u"mnu_Aides"_s,   u"mnu_cancel"_s,
                                 u"mnu_recette"_s, u"mnu_list"_s,    u"bascule_langue"_s};
     for (int i = 0; i < 9; ++i) {
-        for (QWidget* cible : {static_cast<QWidget*>(w->icone[i]), static_cast<QWidget*>(w->Imge[i]),
-                               static_cast<QWidget*>(w->Label4[i])}) {
+        const QString icone = u"icone_%1"_s.arg(i);
+        const QString imge = u"Imge_%1"_s.arg(i);
+        const QString legende = u"Label4_%1"_s.arg(i);
+        f->hover(w->centralWidget());
+        for (const QString& cible : {icone, legende}) {
             commandes.clear();
-            QTest::mouseClick(cible, Qt::LeftButton);
-            EXPECT_EQ(commandes, QStringList{parIcone[i]}) << cible->objectName().toStdString();
+            f->click(cible);
+            EXPECT_EQ(commandes, QStringList{parIcone[i]}) << cible.toStdString();
         }
+        // The twin, shown once the mouse is over the icon.
+        f->hover(icone);
+        commandes.clear();
+        f->click(imge);
+        EXPECT_EQ(commandes, QStringList{parIcone[i]}) << imge.toStdString();
     }
     const struct {
-        QWidget* cible;
+        QString cible;
         QString commande;
-    } autres[] = {{w->Image1, u"Auteur"_s},     {w->Image2_1, u"Auteur"_s}, {w->Label3_3, u"mnu_R_Alger"_s},
-                  {w->Label3_5, u"Label3_5"_s}, {w->Label3_0, QString()},   {w->Label12_1, QString()},
-                  {w->Image2_0, QString()}};
+    } autres[] = {{u"Image1"_s, u"Auteur"_s},     {u"Image2_1"_s, u"Auteur"_s}, {u"Label3_3"_s, u"mnu_R_Alger"_s},
+                  {u"Label3_5"_s, u"Label3_5"_s}, {u"Label3_0"_s, QString()},   {u"Label12_1"_s, QString()},
+                  {u"Image2_0"_s, QString()}};
     for (const auto& a : autres) {
         commandes.clear();
-        QTest::mouseClick(a.cible, Qt::LeftButton);
+        f->click(a.cible);
         EXPECT_EQ(commandes, a.commande.isEmpty() ? QStringList() : QStringList{a.commande})
-            << a.cible->objectName().toStdString();
+            << a.cible.toStdString();
     }
     // The menus run theirs.
     commandes.clear();
-    menu(u"mnu_passages"_s)->trigger();
-    menu(u"M_Nouv"_s)->trigger();
+    f->trigger(u"mnu_passages"_s);
+    f->trigger(u"M_Nouv"_s);
     EXPECT_EQ(commandes, (QStringList{u"mnu_passages"_s, u"M_Nouv"_s}));
+}
+
+TEST_F(MainWindow, TheKeyboardReachesTheIconsAndTheLinks)
+{
+    // The icons and links take the focus from Tab; Enter and Space run their command.
+    const struct {
+        const char* cible;
+        Qt::Key touche;
+        const char* commande;
+    } cas[] = {
+        {"icone_1", Qt::Key_Return, "mnu_classes"},   {"icone_4", Qt::Key_Space, "mnu_Aides"},
+        {"icone_8", Qt::Key_Enter, "bascule_langue"}, {"Label3_5", Qt::Key_Return, "Label3_5"},
+        {"Image1", Qt::Key_Space, "Auteur"},
+    };
+    for (const auto& c : cas) {
+        const QString cible = QString::fromLatin1(c.cible);
+        EXPECT_TRUE(f->find(cible)->focusPolicy() & Qt::TabFocus) << c.cible;
+        commandes.clear();
+        f->key(cible, c.touche);
+        EXPECT_EQ(commandes, QStringList{QString::fromLatin1(c.commande)}) << c.cible;
+    }
+    // The twins stand for their icon and take no focus; a letter runs nothing.
+    EXPECT_EQ(f->find(u"Imge_1"_s)->focusPolicy(), Qt::NoFocus);
+    commandes.clear();
+    f->key(u"icone_1"_s, Qt::Key_A);
+    EXPECT_TRUE(commandes.isEmpty());
 }
 
 TEST_F(MainWindow, ResolutionMenusMoveTheCheckMarkAndTheWindowSize)
@@ -332,13 +366,13 @@ TEST_F(MainWindow, ResolutionMenusMoveTheCheckMarkAndTheWindowSize)
     EXPECT_FALSE(menu(u"R1"_s)->isChecked());
     EXPECT_TRUE(menu(u"R2"_s)->isChecked());
 
-    menu(u"R1"_s)->trigger();
-    menu(u"R1"_s)->trigger();  // a second choice keeps the mark
+    f->trigger(u"R1"_s);
+    f->trigger(u"R1"_s);  // a second choice keeps the mark
     EXPECT_EQ(w->size(), QSize(1024, 768));
     EXPECT_TRUE(menu(u"R1"_s)->isChecked());
     EXPECT_FALSE(menu(u"R2"_s)->isChecked());
 
-    menu(u"R0"_s)->trigger();
+    f->trigger(u"R0"_s);
     EXPECT_EQ(w->size(), ecran);
     EXPECT_TRUE(menu(u"R0"_s)->isChecked());
     EXPECT_FALSE(menu(u"R1"_s)->isChecked());
@@ -358,7 +392,8 @@ TEST_F(MainWindow, EveryPictureIsDrawnAndTheControlsKeepTheirPlaces)
         EXPECT_FALSE(w->icone[i]->pixmap().isNull()) << i;
         EXPECT_EQ(w->Imge[i]->source(), w->icone[i]->source()) << i;
     }
-    for (ImageCadre* image : {w->Image2_0, w->Image2_1, w->Image1})
+    for (const QLabel* image :
+         {static_cast<QLabel*>(w->Image2_0), static_cast<QLabel*>(w->Image2_1), static_cast<QLabel*>(w->Image1)})
         EXPECT_FALSE(image->pixmap().isNull()) << image->objectName().toStdString();
 
     // At the scale that fits the window, each control is where its twips put it.
@@ -375,27 +410,29 @@ TEST_F(MainWindow, AboutAndPresentationOpenFromTheWindow)
 {
     laisse = QStringList{u"Auteur"_s, u"Mnu_chm"_s, u"mnu_R_Alger"_s};
     // The about box closes on a click on any of its lines.
-    ModalScript::expect(u"Apropos"_s, [](QWidget* f) {
-        auto* apropos = static_cast<Apropos*>(f);
-        EXPECT_EQ(apropos->windowTitle(), u"  Réalisé par ..."_s);
-        EXPECT_EQ(apropos->Label4[3]->text(), u"(Heures de bureau S.V.P.)"_s);
-        QTest::mouseClick(apropos->Label4[4], Qt::LeftButton);
+    ModalScript::expect(u"Apropos"_s, [](WindowProbe& apropos) {
+        EXPECT_EQ(apropos.text(u"Apropos"_s), u"  Réalisé par ..."_s);
+        EXPECT_EQ(apropos.text(u"Label4_3"_s), u"(Heures de bureau S.V.P.)"_s);
+        apropos.click(u"Label4_4"_s);
     });
-    QTest::mouseClick(w->Image2_1, Qt::LeftButton);
-    // The presentation closes on its picture.
-    ModalScript::expect(u"F_HLP"_s, [](QWidget* f) {
-        auto* hlp = static_cast<F_HLP*>(f);
-        EXPECT_EQ(hlp->Label1_0->text(), u"Présentation succincte"_s);
-        EXPECT_EQ(hlp->Grid1->rows(), 20);
-        EXPECT_EQ(hlp->Grid1->text(0, 1), QString(58, QLatin1Char('-')));
-        EXPECT_EQ(hlp->Grid1->text(2, 1), u"des frais de scolarité."_s);
-        EXPECT_EQ(hlp->Grid1->text(5, 1),
-                  u"place  progressive d'une base de  données des élèves au fur et à mesure"_s);
-        EXPECT_EQ(hlp->Grid1->text(17, 1), QString(58, QLatin1Char(' ')) + u"Mars 2019"_s);
-        EXPECT_EQ(hlp->Grid1->text(19, 1), hlp->Grid1->text(0, 1));
-        QTest::mouseClick(hlp->Image1_2, Qt::LeftButton);
+    f->click(u"Image2_1"_s);
+    // The presentation closes on its picture, which the mouse borders.
+    ModalScript::expect(u"F_HLP"_s, [](WindowProbe& hlp) {
+        EXPECT_EQ(hlp.text(u"Label1_0"_s), u"Présentation succincte"_s);
+        EXPECT_EQ(hlp.rows(u"Grid1"_s), 20);
+        const QStringList texte = hlp.column(u"Grid1"_s, 1);
+        EXPECT_EQ(texte.value(0), QString(58, QLatin1Char('-')));
+        EXPECT_EQ(texte.value(2), u"des frais de scolarité."_s);
+        EXPECT_EQ(texte.value(5), u"place  progressive d'une base de  données des élèves au fur et à mesure"_s);
+        EXPECT_EQ(texte.value(17), QString(58, QLatin1Char(' ')) + u"Mars 2019"_s);
+        EXPECT_EQ(texte.value(19), texte.value(0));
+        hlp.hover(u"Image1_2"_s);
+        EXPECT_TRUE(hlp.bordered(u"Image1_2"_s));
+        hlp.hover(hlp.window());
+        EXPECT_FALSE(hlp.bordered(u"Image1_2"_s));
+        hlp.click(u"Image1_2"_s);
     });
     etat().langue = 1;  // French whatever the language
-    menu(u"Mnu_chm"_s)->trigger();
+    f->trigger(u"Mnu_chm"_s);
     EXPECT_EQ(ModalScript::shown(), (QStringList{u"Apropos"_s, u"F_HLP"_s}));
 }

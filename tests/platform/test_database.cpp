@@ -41,7 +41,7 @@ class DatabaseTest : public testsupport::VelmoraTest {
 protected:
     static void SetUpTestSuite()
     {
-        // The password hash is slow on purpose: one workgroup file for the whole suite.
+        // One workgroup file for the whole suite.
         workgroupDir_ = new QTemporaryDir;
         const QString workgroup = workgroupDir_->filePath(u"SYSTEM.VDW"_s);
         ASSERT_TRUE(writeWorkgroup(workgroup, u"Admin"_s, u"secret"_s).ok());

@@ -1,10 +1,12 @@
 #include "platform/database.h"
+#include "platform/files.h"
 #include "platform/password_hash.h"
 #include "platform/workgroup.h"
 #include "support/velmora_test.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QStringConverter>
 #include <QTemporaryDir>
 
@@ -23,7 +25,6 @@ class WorkgroupTest : public testsupport::VelmoraTest {
 protected:
     static void SetUpTestSuite()
     {
-        // The hash is slow on purpose: one file for the tests that only read it.
         dir_ = new QTemporaryDir;
         ASSERT_TRUE(writeWorkgroup(shared(), user, password).ok());
     }
@@ -134,7 +135,7 @@ TEST_F(WorkgroupTest, FileHoldsNoPasswordInTheClear)
         EXPECT_TRUE(db.ok());
         const QByteArray hash = db.value().scalar(u"SELECT empreinte FROM Utilisateurs"_s).value().toByteArray();
         const QByteArray salt = db.value().scalar(u"SELECT sel FROM Utilisateurs"_s).value().toByteArray();
-        EXPECT_EQ(db.value().scalar(u"SELECT iterations FROM Utilisateurs"_s).value().toInt(), passwordIterations);
+        EXPECT_EQ(db.value().scalar(u"SELECT iterations FROM Utilisateurs"_s).value().toInt(), 1);
         EXPECT_TRUE(db.value().close().ok());
         return std::make_pair(salt, hash);
     };
@@ -144,7 +145,84 @@ TEST_F(WorkgroupTest, FileHoldsNoPasswordInTheClear)
     EXPECT_GE(a.first.size(), 16);
     EXPECT_NE(a.first, b.first);
     EXPECT_NE(a.second, b.second);
-    EXPECT_EQ(a.second, pbkdf2Sha256(password.toUtf8(), a.first, passwordIterations, 32));
+    // The keyed form: one HMAC-SHA256 under the password, of the salt and the block number.
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password.toUtf8());
+    mac.addData(a.first + QByteArray("\0\0\0\1", 4));
+    EXPECT_EQ(a.second, mac.result());
+}
+
+// A file as the earlier versions wrote it: every user with the slow hash.
+static void writeSlowWorkgroup(const QString& file, const QList<std::pair<QString, QString>>& users)
+{
+    Result<Database> db = createDatabase(file);
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db.value()
+                    .executeScript(u"CREATE TABLE Utilisateurs (nom TEXT PRIMARY KEY COLLATE NOCASE, "
+                                   "sel BLOB NOT NULL, empreinte BLOB NOT NULL, iterations INTEGER NOT NULL)"_s)
+                    .ok());
+    for (const auto& [name, secret] : users) {
+        const QByteArray salt = randomSalt();
+        ASSERT_TRUE(db.value()
+                        .execute(u"INSERT INTO Utilisateurs VALUES (?, ?, ?, ?)"_s,
+                                 {name, salt, pbkdf2Sha256(secret.toUtf8(), salt, passwordIterations, 32),
+                                  passwordIterations})
+                        .ok());
+    }
+    ASSERT_TRUE(db.value().close().ok());
+}
+
+TEST_F(WorkgroupTest, ASlowFileIsStillAcceptedAndWrittenAnewInTheKeyedForm)
+{
+    const QString file = path(u"ANCIEN.VDW"_s);
+    writeSlowWorkgroup(file, {{user, password}, {u"Comptable"_s, u"autre"_s}});
+    const auto roundsIn = [](const QString& where, const QString& name) {
+        Result<Database> db = openDatabaseFile(where, true);
+        EXPECT_TRUE(db.ok());
+        const int n =
+            db.value().scalar(u"SELECT iterations FROM Utilisateurs WHERE nom = ?"_s, {name}).value().toInt();
+        EXPECT_TRUE(db.value().close().ok());
+        return n;
+    };
+    const auto rounds = [&](const QString& name) { return roundsIn(file, name); };
+
+    // A refused check leaves the file as it was.
+    const QByteArray before = readFile(u"ANCIEN.VDW"_s);
+    EXPECT_EQ(checkWorkgroupUser(file, user, u"faux"_s).number(), dberr::AccountInvalid);
+    EXPECT_EQ(readFile(u"ANCIEN.VDW"_s), before);
+
+    ASSERT_TRUE(Workspace::create(u"Principal"_s, u"DIRECTRICE"_s, password, file).ok());
+    EXPECT_EQ(rounds(user), 1);
+    EXPECT_EQ(rounds(u"Comptable"_s), passwordIterations);  // not checked: kept as it was
+    EXPECT_TRUE(checkWorkgroupUser(file, user, password).ok());
+    EXPECT_TRUE(checkWorkgroupUser(file, u"comptable"_s, u"autre"_s).ok());
+    EXPECT_EQ(rounds(u"Comptable"_s), 1);
+    EXPECT_EQ(checkWorkgroupUser(file, user, u"autre"_s).number(), dberr::AccountInvalid);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"ANCIEN.VDW"_s});
+
+    // A file that cannot be replaced keeps the slow form, and it still opens.
+    const QString kept = path(u"GARDE.VDW"_s);
+    writeSlowWorkgroup(kept, {{user, password}});
+    {
+        ScopedFaultInjector refuse([](FileOp op, const QString&) -> std::optional<Error> {
+            if (op == FileOp::Write)
+                return makeError(err::PermissionDenied);
+            return std::nullopt;
+        });
+        EXPECT_TRUE(checkWorkgroupUser(kept, user, password).ok());
+    }
+    EXPECT_EQ(roundsIn(kept, user), passwordIterations);
+    EXPECT_FALSE(QFile::exists(kept + u".new"_s));
+    EXPECT_TRUE(checkWorkgroupUser(kept, user, password).ok());
+    EXPECT_EQ(roundsIn(kept, user), 1);
+
+    // A round count no file of ours holds is refused rather than run.
+    {
+        Result<Database> db = openDatabaseFile(file, false);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db.value().execute(u"UPDATE Utilisateurs SET iterations = 2000000000"_s).ok());
+        ASSERT_TRUE(db.value().close().ok());
+    }
+    EXPECT_EQ(checkWorkgroupUser(file, user, password).number(), dberr::AccountInvalid);
 }
 
 TEST_F(WorkgroupTest, WritingAgainReplacesTheFileWhole)

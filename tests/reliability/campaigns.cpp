@@ -2,6 +2,10 @@
 
 #include "journal.h"
 
+#include "platform/database.h"
+#include "platform/program_folder.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -476,6 +480,107 @@ DiskFigures readOnlyRun(const QString& program, const QString& work, int before,
     else
         d.faults.append(QStringLiteral("la course ne s'est pas arrêtée à mi-chemin"));
     return d;
+}
+
+ArchiveFigures damagedQuitRuns(const QString& program, const QString& work, int runs, quint32 seed)
+{
+    ArchiveFigures f;
+    QRandomGenerator random(seed);
+    const char* const tables[] = {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol", "Frais_Scol", "F_Avances"};
+    const auto digest = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha1)
+                                            : QByteArray();
+    };
+    for (int run = 1; run <= runs; ++run) {
+        ++f.runs;
+        const QString folder = QDir(work).filePath(QStringLiteral("archive-%1").arg(run));
+        const QString journal = QDir(work).filePath(QStringLiteral("archive-%1.txt").arg(run));
+        const auto fault = [&](const QString& what) {
+            f.faults.append(QStringLiteral("sortie %1 : ").arg(run) + what);
+        };
+        // One pass of the sequence leaves an archive of the year.
+        if (const QString e = prepareFolder(program, folder, journal, 11); !e.isEmpty()) {
+            fault(QStringLiteral("préparation : ") + e);
+            continue;
+        }
+        const QString year = platform::findName(folder, QStringLiteral("F2023_24.mdb"));
+        const QString archive =
+            platform::findName(QDir(folder).filePath(QStringLiteral("ARCHIVES")), QStringLiteral("F2023_24.mdb"));
+        const QByteArray before = digest(archive);
+        if (before.isEmpty()) {
+            fault(QStringLiteral("pas d'archive après la préparation"));
+            continue;
+        }
+
+        // While the program runs, a page of a table is lost on disk.
+        qint64 offset = -1;
+        QByteArray page;
+        QString where;
+        const QStringList args{QStringLiteral("run"),
+                               folder,
+                               journal,
+                               QStringLiteral("--steps"),
+                               QStringLiteral("0"),
+                               QStringLiteral("--pause-after"),
+                               QStringLiteral("0"),
+                               QStringLiteral("--quitte")};
+        const QString e = runToEnd(program, args, [&] {
+            const QString table = QString::fromLatin1(tables[random.bounded(int(std::size(tables)))]);
+            platform::Result<platform::Database> db = platform::openDatabaseFile(year, true);
+            if (!db.ok())
+                return;
+            platform::Result<platform::Recordset> pages = db.value().openQuery(
+                QStringLiteral(
+                    "SELECT pageno, (SELECT page_size FROM pragma_page_size) FROM dbstat WHERE name = ?"),
+                {table});
+            QList<std::pair<qint64, qint64>> found;
+            for (platform::Recordset* r = pages.ok() ? &pages.value() : nullptr; r && !r->eof(); r->moveNext())
+                found.append({r->value(0).toLongLong(), r->value(1).toLongLong()});
+            (void)db.value().close();
+            if (found.isEmpty())
+                return;
+            const auto [number, size] = found.at(random.bounded(int(found.size())));
+            QFile file(year);
+            if (!file.open(QIODevice::ReadWrite) || !file.seek((number - 1) * size))
+                return;
+            page = file.read(size);
+            offset = (number - 1) * size;
+            file.seek(offset);
+            file.write(QByteArray(int(size), '\0'));
+            where = QStringLiteral(" (page %1 de %2)").arg(number).arg(table);
+        });
+        if (!e.isEmpty())
+            fault(e);
+        if (offset < 0) {
+            fault(QStringLiteral("aucune page n'a pu être effacée"));
+            continue;
+        }
+        if (digest(archive) == before)
+            ++f.kept;
+        else
+            fault(QStringLiteral("l'archive a été remplacée par la copie d'une année endommagée") + where);
+        bool told = false;
+        for (const StepRecord& s : readJournal(journal).steps) {
+            if (s.name == QStringLiteral("sortie"))
+                told =
+                    s.outcome == StepRecord::Outcome::Failed &&
+                    s.message.contains(QStringLiteral("semble endommagée : la copie d'archive n'a pas été faite"));
+        }
+        if (told)
+            ++f.told;
+        else
+            fault(QStringLiteral("l'utilisateur n'a pas été averti") + where);
+
+        // The page put back, the rest of the quit must be as told.
+        QFile file(year);
+        if (file.open(QIODevice::ReadWrite) && file.seek(offset))
+            file.write(page);
+        file.close();
+        for (const QString& c : check(program, folder, journal).faults)
+            fault(c + where);
+    }
+    return f;
 }
 
 }  // namespace reliability

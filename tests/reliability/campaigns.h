@@ -51,4 +51,17 @@ DiskFigures fullDiskRun(const QString& program, const QString& work, qint64 free
 // again. As root the runs drop to an ordinary user, whom permissions bind.
 DiskFigures readOnlyRun(const QString& program, const QString& work, int before, int after);
 
+struct ArchiveFigures {
+    int runs = 0;
+    int kept = 0;  // quits after which the previous archive was still there, byte for byte
+    int told = 0;  // quits that told the user the copy was not made
+    QStringList faults;
+};
+
+// `runs` quits, each on a new folder with its archive, after a page of one of
+// the year's tables (a random page of a random table) was lost on disk while
+// the program ran: the previous archive must stay, the user be told, and the
+// rest of the quit be saved (checked once the page is put back).
+ArchiveFigures damagedQuitRuns(const QString& program, const QString& work, int runs, quint32 seed);
+
 }  // namespace reliability

@@ -1,11 +1,12 @@
 // The reliability harness: the driver, the check and the campaigns in one
 // program, so that a run, its kill and its check are separate processes.
 //   layout FOLDER JOURNAL
-//   run FOLDER JOURNAL [--steps N] [--pause-after K] [--eleves] [--user UID]
+//   run FOLDER JOURNAL [--steps N] [--pause-after K] [--eleves] [--user UID] [--quitte]
 //   check FOLDER JOURNAL
 //   kills N [--seed S] [--work DIR] [--verbose]
 //   disque-plein [--work DIR]
 //   lecture-seule [--work DIR]
+//   archive-endommagee N [--seed S] [--work DIR]
 
 #include "campaigns.h"
 #include "sequence.h"
@@ -46,7 +47,8 @@ int usage()
 {
     std::cerr << "usage: velmora_reliability layout|run|check FOLDER JOURNAL [options]\n"
                  "       velmora_reliability kills N [--seed S] [--work DIR] [--verbose]\n"
-                 "       velmora_reliability disque-plein|lecture-seule [--work DIR]\n";
+                 "       velmora_reliability disque-plein|lecture-seule [--work DIR]\n"
+                 "       velmora_reliability archive-endommagee N [--seed S] [--work DIR]\n";
     return 2;
 }
 
@@ -76,6 +78,7 @@ int main(int argc, char** argv)
         o.pauseAfter = option(args, QStringLiteral("--pause-after"), QStringLiteral("-1")).toInt();
         o.seedPupils = args.contains(QStringLiteral("--eleves"));
         o.user = option(args, QStringLiteral("--user"), QStringLiteral("-1")).toInt();
+        o.quit = args.contains(QStringLiteral("--quitte"));
         return reliability::run(o);
     }
     if (mode == QStringLiteral("check")) {
@@ -131,6 +134,24 @@ int main(int argc, char** argv)
             faults += int(d.faults.size());
         }
         return faults == 0 ? 0 : 1;
+    }
+    if (mode == QStringLiteral("archive-endommagee")) {
+        const int runs = args.value(1).toInt();
+        if (runs <= 0)
+            return usage();
+        const reliability::ArchiveFigures f =
+            reliability::damagedQuitRuns(self, workFolder(args, temporary), runs,
+                                         option(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt());
+        for (const QString& fault : f.faults)
+            print(QStringLiteral("incohérence : ") + fault);
+        print(QStringLiteral(
+                  "%1 sorties sur une année endommagée : archive gardée %2 fois, utilisateur averti %3 fois, "
+                  "%4 incohérences")
+                  .arg(f.runs)
+                  .arg(f.kept)
+                  .arg(f.told)
+                  .arg(f.faults.size()));
+        return f.faults.isEmpty() ? 0 : 1;
     }
     return usage();
 }

@@ -237,6 +237,18 @@ Outcome seedPupils()
 
 // --- The steps of the sequence ------------------------------------------
 
+// What sauve_parametres writes into Permn from the state as it stands, once normalised.
+QString permnIntent()
+{
+    const EtatPartage& e = etat();
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(e.langue == 1 || e.langue == -1 ? e.langue : 1)
+        .arg(e.permn_sauveg)
+        .arg(e.permn_absences)
+        .arg(e.permn_sonorite)
+        .arg(normalisedType(e.permn_calcul));
+}
+
 Outcome settings()
 {
     EtatPartage& e = etat();
@@ -255,12 +267,7 @@ Outcome settings()
     e.permn_calcul = 1 + (i / 3) % 2;
     context.intend(QStringLiteral("Velmora.INI"), settingsText());
     if (yearOpen() && e.tab_permn.recordCount() > 0)
-        context.intend(QStringLiteral("Permn"), QStringLiteral("%1 %2 %3 %4 %5")
-                                                    .arg(e.langue)
-                                                    .arg(e.permn_sauveg)
-                                                    .arg(e.permn_absences)
-                                                    .arg(e.permn_sonorite)
-                                                    .arg(e.permn_calcul));
+        context.intend(QStringLiteral("Permn"), permnIntent());
     return fromStatus(sauve_parametres());
 }
 
@@ -442,6 +449,29 @@ Outcome deleteClass()
     return {true, 0, {}};
 }
 
+// The quit as the user ends the program: the settings, the archive copy of
+// the year, the screen and signature files. Told saved when no box but the
+// confirmation was shown.
+Outcome quit()
+{
+    EtatPartage& e = etat();
+    context.intend(QStringLiteral("Velmora.INI"), settingsText());
+    if (yearOpen() && e.tab_permn.recordCount() > 0) {
+        context.intend(QStringLiteral("Permn"), permnIntent());
+        context.intend(QStringLiteral("ARCHIVES"), classesText(classRows(e.base_annee)) + QStringLiteral(" / ") +
+                                                       dataText(e.base_annee) + QStringLiteral(" / ") +
+                                                       permnIntent());
+    }
+    context.intend(QStringLiteral("R_Ecran.TXT"),
+                   QStringLiteral("%1 %2 %3").arg(e.ecran_origine).arg(e.ecran_1024).arg(e.ecran_800));
+    context.intend(
+        QStringLiteral("Dir_Data.TXT"),
+        QStringList{e.signe_qualite, e.signe_nom, e.observation1, e.observation2}.join(QLatin1Char('|')));
+    const bool ended = Form_QueryUnload() == Sortie::Terminee;
+    return fromBoxes(ended &&
+                     context.boxes == QStringList{QStringLiteral("Veuiller Confirmer Fin de Travail !!")});
+}
+
 struct Step {
     const char* name;
     Outcome (*run)();
@@ -572,14 +602,21 @@ int run(const RunOptions& o)
 
     const int total = o.steps < 0 ? 1'000'000 : o.steps;
     const int size = int(std::size(sequence));
-    for (int n = 0; n < total; ++n) {
+    const auto pause = [&o](int n) {
         if (n == o.pauseAfter) {
             say(QStringLiteral("pause"));
             std::string line;
             std::getline(std::cin, line);
         }
+    };
+    for (int n = 0; n < total; ++n) {
+        pause(n);
         const Step& s = sequence[context.index % size];
         runStep(QString::fromLatin1(s.name), s.run);
+    }
+    if (o.quit) {
+        pause(total);
+        runStep(QStringLiteral("sortie"), quit);
     }
     ferme_base_ou_quitte();
     platform::releaseSingleInstance();

@@ -15,13 +15,14 @@ struct RunOptions {
     int pauseAfter = -1;      // prints "pause" after so many steps and waits for a line on stdin
     bool seedPupils = false;  // adds pupils and payments when the year has none
     int user = -1;            // as root: the user id the run drops to
+    bool quit = false;        // ends with the program's quit, the user confirming (a pause before it counts)
 };
 
 // A laid-out program folder, and the values its keys hold noted as saved.
 int layout(const QString& folder, const QString& journal);
 
 // The start-up (with the first initialisation on a new folder), then the
-// sequence. Prints "begin N name" and "end N ok|fail" for every step. Exits
+// sequence, then the quit when asked. Prints "begin N name" and "end N ok|fail" for every step. Exits
 // with 3 when the program ended itself, 4 when it could not take the user.
 int run(const RunOptions& options);
 

@@ -11,26 +11,19 @@
 #include "platform/record_file.h"
 #include "platform/report_formula.h"
 #include "platform/window_registry.h"
-#include "platform/windows/grid.h"
-#include "platform/windows/input_box.h"
 #include "platform/windows/modal.h"
-#include "platform/windows/picture_button.h"
 #include "shared/etat.h"
 #include "support/modal_script.h"
 #include "support/year_fixture.h"
 #include "years/classes.h"
 #include "years/windows/Mecano.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
-#include <QTabWidget>
-#include <QTest>
+#include <QLineEdit>
 
-using platform::InputBox;
-using platform::PictureButton;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 
 namespace {
 
@@ -45,33 +38,6 @@ const char* const hostile[] = {
 QString text(const char* t)
 {
     return QString::fromUtf8(t);
-}
-
-InputBox* box(QWidget* w, const QString& name)
-{
-    auto* b = w->findChild<InputBox*>(name);
-    EXPECT_NE(b, nullptr) << name.toStdString();
-    return b;
-}
-
-// Typed key by key, Arabic included (QTest knows only ASCII keys).
-void type(QWidget* w, const QString& name, const QString& t)
-{
-    InputBox* b = box(w, name);
-    for (const QChar c : t) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(b, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(b, &release);
-    }
-}
-
-void click(QWidget* w, const char* name)
-{
-    auto* b = w->findChild<PictureButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    ASSERT_FALSE(b->isHidden()) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Every row of the year's classes, pupils and payments, and of INI, but the
@@ -92,13 +58,6 @@ protected:
         platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
         ASSERT_TRUE(control.execute(QStringLiteral("UPDATE INI SET Nb_Classes = 3")).ok());
         ASSERT_TRUE(control.close().ok());
-    }
-    void TearDown() override
-    {
-        testsupport::flushDeletes();
-        for (const char* w : {"Form2", "Mecano", "F_Init", "Form_v2", "New_MPS"})
-            platform::unregisterWindow(QString::fromLatin1(w));
-        YearTest::TearDown();
     }
 
     void open()
@@ -130,7 +89,7 @@ protected:
     }
 
     // Opens the classes window from the main window's command.
-    void classesWindow(ModalScript::Driver driver)
+    void classesWindow(ModalScript::ProbeDriver driver)
     {
         ModalScript::expect(QStringLiteral("Form2"), std::move(driver));
         ASSERT_TRUE(execute_commande(QStringLiteral("mnu_classes"), [] {}));
@@ -151,12 +110,12 @@ TEST_F(HostileText, ClassNamesAreStoredAndFoundAsTypedAndNothingElseMoves)
         const qint32 next = qint32(etat().base_annee.nextKey(QStringLiteral("DIVISIONS")).value());
         const QString before = others(next);
 
-        classesWindow([&](QWidget* w) {
-            click(w, "Image3_1");
-            type(w, QStringLiteral("Text1"), denom);
-            type(w, QStringLiteral("Text4"), section);
-            click(w, "Image1_0");
-            click(w, "Image3_3");
+        classesWindow([&](WindowProbe& f) {
+            f.click(QStringLiteral("Image3_1"));
+            f.type(QStringLiteral("Text1"), denom);
+            f.type(QStringLiteral("Text4"), section);
+            f.click(QStringLiteral("Image1_0"));
+            f.click(QStringLiteral("Image3_3"));
         });
         if (storedDenom.isEmpty()) {
             // Blanks only: refused as incomplete, nothing written.
@@ -252,12 +211,12 @@ TEST_F(HostileText, PasswordsAreStoredAndAcceptedAsTyped)
         const QString typed = text(raw).left(8);
         const QByteArray before = readFile(QStringLiteral("Velmora.cfg"));
         MessageBoxes::answer(platform::mb::OK);
-        ModalScript::expect(QStringLiteral("New_MPS"), [&](QWidget* w) {
-            w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        ModalScript::expect(QStringLiteral("New_MPS"), [&](WindowProbe& f) {
+            f.clickTab(QStringLiteral("SSTab1"), 1);
             const QString texts[3] = {current, typed, typed};
             for (int i = 1; i <= 3; ++i)
-                type(w, QStringLiteral("Text2_%1").arg(i), texts[i - 1]);
-            QTest::keyClick(box(w, QStringLiteral("Text2_3")), Qt::Key_Return);
+                f.type(QStringLiteral("Text2_%1").arg(i), texts[i - 1]);
+            f.key(QStringLiteral("Text2_3"), Qt::Key_Return);
         });
         ASSERT_TRUE(platform::showWindow(QStringLiteral("New_MPS")));
         testsupport::flushDeletes();
@@ -287,12 +246,8 @@ protected:
     }
     void TearDown() override
     {
-        testsupport::flushDeletes();
         etat().requete_ini = {};
         (void)etat().base_annee.close();
-        for (const char* w : {"F_Init", "Form2", "Mecano"})
-            platform::unregisterWindow(QString::fromLatin1(w));
-        reinitialise_etat();
         InstallationTest::TearDown();
     }
 };
@@ -302,20 +257,25 @@ TEST_F(HostileTextFirstStart, CountBoxesKeepOnlyTheDigitsTyped)
     EtatPartage& e = etat();
     e.base_annee = e.espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
     e.requete_ini = e.base_annee.openQuery(QStringLiteral("select * from INI order by annee")).value();
-    ModalScript::expect(QStringLiteral("F_Init"), [](QWidget* w) {
-        for (const char* name : {"Text3", "TextP_1", "Text1_4", "Text2_0"}) {
-            InputBox* b = box(w, QString::fromLatin1(name));
-            for (const char* raw : hostile) {
-                b->clear();
-                type(w, QString::fromLatin1(name), text(raw) + QStringLiteral("1';--2"));
+    ModalScript::expect(QStringLiteral("F_Init"), [](WindowProbe& f) {
+        for (const char* raw : {"Text3", "TextP_1", "Text1_4", "Text2_0"}) {
+            const QString name = QString::fromLatin1(raw);
+            const int width = f.find<QLineEdit>(name)->maxLength();
+            for (const char* t : hostile) {
+                const QString typed = text(t) + QStringLiteral("1';--2");
                 QString digits;
-                for (const QChar c : text(raw) + QStringLiteral("12"))
+                for (const QChar c : typed)
                     if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                         digits += c;
-                EXPECT_EQ(b->text(), digits.left(b->maxLength())) << name << " " << raw;
+                // Typed, then pasted: the same digits stay.
+                f.fill(name, typed);
+                EXPECT_EQ(f.text(name), digits.left(width)) << raw << " " << t;
+                f.fill(name, QString());
+                f.paste(name, typed);
+                EXPECT_EQ(f.text(name), digits.left(width)) << raw << " " << t << " pasted";
             }
         }
-        qobject_cast<platform::Form*>(w)->unload();
+        qobject_cast<platform::Form*>(f.window())->unload();
     });
     EXPECT_TRUE(platform::showWindow(QStringLiteral("F_Init")));
     testsupport::flushDeletes();

@@ -3,6 +3,7 @@
 #include "journal.h"
 #include "keys.h"
 
+#include "data/grand_livre.h"
 #include "frame/connexion_annee.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -22,33 +23,13 @@ using platform::Status;
 
 struct Ended {};
 
-// Rows that break a rule: each query gives the rows at fault and why.
+// Rows that break a rule beyond the totals: each query gives the rows at fault.
 struct Rule {
     const char* what;
     const char* sql;
 };
 
-// Amounts are compared in whole hundredths, as the program sums them.
 const Rule yearRules[] = {
-    {"total des versements d'un élève différent de la somme de ses reçus",
-     "SELECT e.Num, e.total_versem FROM EFFECTIF e WHERE CAST(round(e.total_versem * 100) AS INTEGER) <> "
-     "(SELECT coalesce(sum(CAST(round(f.montant * 100) AS INTEGER)), 0) FROM Frais_Scol f WHERE f.num_eleve = "
-     "e.Num)"},
-    {"total des avances d'un élève différent de la somme de ses avances",
-     "SELECT e.Num, e.total_avance FROM EFFECTIF e WHERE CAST(round(e.total_avance * 100) AS INTEGER) <> "
-     "(SELECT coalesce(sum(CAST(round(f.montant * 100) AS INTEGER)), 0) FROM F_Avances f WHERE f.num_eleve = "
-     "e.Num)"},
-    {"total des versements d'une classe différent de la somme de ses élèves",
-     "SELECT d.Num, d.total_versem FROM DIVISIONS d WHERE CAST(round(d.total_versem * 100) AS INTEGER) <> "
-     "(SELECT coalesce(sum(CAST(round(e.total_versem * 100) AS INTEGER)), 0) FROM EFFECTIF e WHERE e.classe = "
-     "d.Num)"},
-    {"total des avances d'une classe différent de la somme de ses élèves",
-     "SELECT d.Num, d.total_avance FROM DIVISIONS d WHERE CAST(round(d.total_avance * 100) AS INTEGER) <> "
-     "(SELECT coalesce(sum(CAST(round(e.total_avance * 100) AS INTEGER)), 0) FROM EFFECTIF e WHERE e.classe = "
-     "d.Num)"},
-    {"Nombre d'une classe différent de ses élèves inscrits",
-     "SELECT d.Num, d.Nombre FROM DIVISIONS d WHERE d.Nombre IS NOT "
-     "(SELECT count(*) FROM EFFECTIF e WHERE e.classe = d.Num AND e.sortie = '-')"},
     {"reçu d'un élève qui n'existe pas",
      "SELECT f.Num_recu, f.num_eleve FROM Frais_Scol f WHERE f.num_eleve NOT IN (SELECT Num FROM EFFECTIF)"},
 };
@@ -154,6 +135,13 @@ private:
 
     void checkYear(platform::Database& db, const Reading& reading)
     {
+        // Every total against the sum of its rows, by the ledger's own check.
+        Result<std::vector<Ecart>> ecarts = verifie_totaux(db);
+        if (!ecarts.ok())
+            fault(QStringLiteral("totaux illisibles : ") + ecarts.error().description);
+        else
+            for (const Ecart& e : ecarts.value())
+                fault(e.texte());
         for (const Rule& rule : yearRules) {
             Result<platform::Recordset> r = db.openQuery(QString::fromUtf8(rule.sql));
             if (!r.ok()) {

@@ -6,28 +6,12 @@
 #include "support/modal_script.h"
 #include "support/velmora_test.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
-
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 
 namespace {
 
-class Confirmation : public testsupport::VelmoraTest {
-protected:
-    void SetUp() override
-    {
-        VelmoraTest::SetUp();
-        reinitialise_etat();
-    }
-    void TearDown() override
-    {
-        testsupport::flushDeletes();
-        reinitialise_etat();
-        VelmoraTest::TearDown();
-    }
-};
+class Confirmation : public testsupport::VelmoraTest {};
 
 TEST_F(Confirmation, EachButtonAnswersItsIndexInBothLanguages)
 {
@@ -44,19 +28,14 @@ TEST_F(Confirmation, EachButtonAnswersItsIndexInBothLanguages)
     for (const auto& c : cases) {
         etat().langue = c.langue;
         etat().retour = 42;
-        ModalScript::expect(QStringLiteral("Form23"), [&](QWidget* w) {
-            EXPECT_EQ(w->windowTitle(), QStringLiteral(" "));
-            auto* label = w->findChild<QLabel*>(QStringLiteral("Label1"));
-            ASSERT_NE(label, nullptr);
-            EXPECT_EQ(label->text(), QStringLiteral("Confirmer le transfert\nde 3 élèves ?"));
-            auto* oui = w->findChild<QPushButton*>(QStringLiteral("SSCommand1_1"));
-            auto* annuler = w->findChild<QPushButton*>(QStringLiteral("SSCommand1_0"));
-            ASSERT_TRUE(oui && annuler);
-            EXPECT_EQ(oui->text(), c.oui);
-            EXPECT_EQ(annuler->text(), c.annuler);
+        ModalScript::expect(QStringLiteral("Form23"), [&](WindowProbe& f) {
+            EXPECT_EQ(f.text(QStringLiteral("Form23")), QStringLiteral(" "));
+            EXPECT_EQ(f.text(QStringLiteral("Label1")), QStringLiteral("Confirmer le transfert\nde 3 élèves ?"));
+            EXPECT_EQ(f.text(QStringLiteral("SSCommand1_1")), c.oui);
+            EXPECT_EQ(f.text(QStringLiteral("SSCommand1_0")), c.annuler);
             // Nothing is answered before a click.
             EXPECT_EQ(etat().retour, 42);
-            QTest::mouseClick(c.index == 1 ? oui : annuler, Qt::LeftButton);
+            f.click(QStringLiteral("SSCommand1_%1").arg(c.index));
         });
         EXPECT_EQ(confirme(QStringLiteral("Confirmer le transfert\nde 3 élèves ?")), c.index)
             << "langue " << c.langue << ", button " << c.index;
@@ -68,7 +47,7 @@ TEST_F(Confirmation, EachButtonAnswersItsIndexInBothLanguages)
 TEST_F(Confirmation, ClosingFromTheDesktopCancels)
 {
     etat().retour = 1;
-    ModalScript::expect(QStringLiteral("Form23"), [](QWidget* w) { EXPECT_TRUE(w->close()); });
+    ModalScript::expect(QStringLiteral("Form23"), [](WindowProbe& f) { EXPECT_TRUE(f.window()->close()); });
     EXPECT_EQ(confirme(QStringLiteral("Supprimer ?")), 0);
 }
 

@@ -23,7 +23,16 @@ struct Expected {
 QList<Expected> expected;
 QStringList shownNames;
 
-void drive(QWidget* window)
+// A window left open by the script goes away as its own quit would take it.
+void putAway(QWidget* window)
+{
+    if (auto* form = qobject_cast<platform::Form*>(window))
+        form->unload();
+    else
+        window->hide();
+}
+
+void drive(QWidget* window, platform::ModalEnd end)
 {
     const QString name = window->objectName();
     shownNames.append(name);
@@ -32,13 +41,18 @@ void drive(QWidget* window)
         ADD_FAILURE() << "unexpected modal window \"" << name.toStdString() << "\""
                       << (expected.isEmpty() ? std::string(" (none expected)")
                                              : " (expected \"" + expected.first().name.toStdString() + "\")");
-        window->hide();
+        putAway(window);
         return;
     }
     const ModalScript::Driver driver = expected.takeFirst().driver;
     if (driver)
         driver(window);
-    if (guard && guard->isVisible()) {
+    if (!guard)
+        return;
+    if (end == platform::ModalEnd::Unload && !platform::isUnloaded(guard)) {
+        ADD_FAILURE() << "modal window \"" << name.toStdString() << "\" not unloaded after its driver";
+        putAway(guard);
+    } else if (end == platform::ModalEnd::HideOrUnload && guard->isVisible()) {
         ADD_FAILURE() << "modal window \"" << name.toStdString() << "\" still open after its driver";
         guard->hide();
     }
@@ -49,6 +63,15 @@ void drive(QWidget* window)
 void ModalScript::expect(const QString& formName, Driver driver)
 {
     expected.append(Expected{formName, std::move(driver)});
+}
+
+void ModalScript::expect(const QString& formName, ProbeDriver driver)
+{
+    expect(formName, Driver([driver = std::move(driver)](QWidget* window) {
+               WindowProbe probe(window);
+               if (driver)
+                   driver(probe);
+           }));
 }
 
 int ModalScript::pending()

@@ -1,7 +1,10 @@
 #pragma once
 
 // Scripted modal windows: each window shown modally takes the next expected
-// driver, which must name it; the driver acts on the window until it unloads.
+// driver, which must name it; the driver acts on the window until it unloads
+// (or hides, for a window its caller waits for only until it hides).
+
+#include "support/window_probe.h"
 
 #include <QString>
 #include <QWidget>
@@ -13,9 +16,11 @@ namespace testsupport {
 class ModalScript {
 public:
     using Driver = std::function<void(QWidget*)>;
+    using ProbeDriver = std::function<void(WindowProbe&)>;
 
     // The next modal window must have this object name; `driver` acts on it.
     static void expect(const QString& formName, Driver driver);
+    static void expect(const QString& formName, ProbeDriver driver);
     static int pending();
     // Object names of the modal windows shown, in order.
     static const QStringList& shown();

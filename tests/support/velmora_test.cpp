@@ -1,15 +1,35 @@
 #include "support/velmora_test.h"
 
+#include "platform/files.h"
 #include "platform/program_folder.h"
-#include "support/modal_script.h"
+#include "platform/window_registry.h"
+#include "shared/etat.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 namespace testsupport {
 namespace {
 QList<int> queued;
 QList<ShownBox> boxes;
+
+struct Hooks {
+    std::function<void()> setUp, tearDown;
+};
+QList<Hooks>& hooks()
+{
+    static QList<Hooks> all;
+    return all;
+}
+
+// The state a program start finds.
+void resetShared()
+{
+    reinitialise_etat();
+    platform::unregisterAllWindows();
+    platform::Files::setFaultInjector({});
+}
 
 int scriptedBox(const platform::MessageBoxRequest& request)
 {
@@ -44,13 +64,24 @@ void MessageBoxes::reset()
     boxes.clear();
 }
 
+void prepareProcess()
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    qputenv("TZ", QByteArrayLiteral("UTC"));
+    QLocale::setDefault(QLocale::c());
+}
+
 void installSeams()
 {
     platform::setMessageBoxPresenter(scriptedBox);
     platform::setEndHandler([](int code) { throw platform::ProgramEnded{code}; });
     platform::setBeepSound({});
     platform::setPrinterCheck([] { return true; });
-    ModalScript::install();
+}
+
+void addTestHooks(std::function<void()> setUp, std::function<void()> tearDown)
+{
+    hooks().append(Hooks{std::move(setUp), std::move(tearDown)});
 }
 
 void VelmoraTest::SetUp()
@@ -62,14 +93,22 @@ void VelmoraTest::SetUp()
     platform::resetBeepCount();
     platform::setPrinterCheck([] { return true; });
     MessageBoxes::reset();
-    ModalScript::reset();
+    resetShared();
+    for (const Hooks& h : std::as_const(hooks())) {
+        if (h.setUp)
+            h.setUp();
+    }
 }
 
 void VelmoraTest::TearDown()
 {
     EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "scripted message-box answers left unused";
     MessageBoxes::reset();
-    ModalScript::verifyAndReset();
+    for (const Hooks& h : std::as_const(hooks())) {
+        if (h.tearDown)
+            h.tearDown();
+    }
+    resetShared();
     platform::setToday(QDate());
     platform::setProgramFolder(QString());
     dir_.reset();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -31,11 +32,24 @@ public:
     static void reset();
 };
 
+// Before the application object exists (test main): the offscreen platform,
+// so that listing the tests needs no display, UTC and the C locale, so that
+// no format depends on the machine.
+void prepareProcess();
+
 // Installs the test seams once for the whole run (test main).
 void installSeams();
 
+// What a part of the test support adds to the start and the end of every test
+// (the windows part: the modal window script). The end runs before the shared
+// state is reset.
+void addTestHooks(std::function<void()> setUp, std::function<void()> tearDown);
+
 // Base fixture: a fresh temporary program folder, a fixed today, no beeps, an
-// empty message-box script; at the end every scripted answer must have been used.
+// empty message-box script; at the end every scripted answer must have been
+// used, and the shared state, the registry of windows and the file fault
+// injector are back as a program start finds them, so that no test cleans up
+// what it set there.
 class VelmoraTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,5 +1,8 @@
 #include "support/year_fixture.h"
 
+#include "data/divisions.h"
+#include "data/eleves.h"
+#include "data/versements.h"
 #include "frame/connexion_annee.h"
 #include "frame/program_layout.h"
 #include "platform/files.h"
@@ -10,7 +13,6 @@ namespace testsupport {
 void InstallationTest::SetUp()
 {
     VelmoraTest::SetUp();
-    reinitialise_etat();
     ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
     const platform::Status espace = prepare_espace();
     ASSERT_TRUE(espace.ok()) << espace.description().toStdString();
@@ -38,7 +40,6 @@ void YearTest::TearDown()
 {
     ferme_base_ou_quitte();
     closeDb();
-    reinitialise_etat();
     VelmoraTest::TearDown();
 }
 
@@ -78,55 +79,41 @@ QVariant YearTest::scalar(const QString& sql, const QVariantList& params)
 
 qint32 YearTest::addClass(const QString& denom, int cycle, int ordre)
 {
-    const platform::Status s = db().execute(
-        QStringLiteral("INSERT INTO DIVISIONS (denom, a_denom, long_denom, Cycle, ordre) VALUES (?, ?, ?, ?, ?)"),
-        {denom, denom, denom, cycle, ordre});
-    EXPECT_TRUE(s.ok()) << s.description().toStdString();
-    return scalar(QStringLiteral("SELECT max(Num) FROM DIVISIONS")).toInt();
+    const platform::Result<qint32> num = ajoute_classe(db(), {denom, denom, denom, cycle, 0, ordre});
+    EXPECT_TRUE(num.ok()) << num.status().description().toStdString();
+    return num.ok() ? num.value() : 0;
 }
 
 qint32 YearTest::addPupil(qint32 classe, const QString& nom, const QString& prenom, const QString& sortie)
 {
-    const qint64 insc = scalar(QStringLiteral("SELECT coalesce(max(insc), 0) + 1 FROM EFFECTIF")).toLongLong();
-    const platform::Status s = db().execute(
-        QStringLiteral(
-            "INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, entree, sortie) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, '15/09/2023', ?)"),
-        {classe, insc, insc, nom, prenom, nom, prenom, sortie});
-    EXPECT_TRUE(s.ok()) << s.description().toStdString();
-    const qint32 num = scalar(QStringLiteral("SELECT max(Num) FROM EFFECTIF")).toInt();
-    EXPECT_TRUE(
-        db().execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {num, classe}).ok());
-    if (sortie == QStringLiteral("-")) {
-        EXPECT_TRUE(
-            db().execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = Nombre + 1 WHERE Num = ?"), {classe}).ok());
-    }
-    return num;
+    Eleve e;
+    e.classe = classe;
+    e.insc = e.matricule = prochain_insc(db()).value();
+    e.nom = e.a_Nom = nom;
+    e.prenom = e.a_Prenom = prenom;
+    e.entree = QStringLiteral("15/09/2023");
+    e.sortie = sortie;
+    const platform::Result<qint32> num = ajoute_eleve(db(), e);
+    EXPECT_TRUE(num.ok()) << num.status().description().toStdString();
+    return num.ok() ? num.value() : 0;
 }
 
 void YearTest::addPayment(qint32 eleve, platform::Money montant, bool avance)
 {
-    const qint32 classe = scalar(QStringLiteral("SELECT classe FROM EFFECTIF WHERE Num = ?"), {eleve}).toInt();
-    const int cycle = scalar(QStringLiteral("SELECT Cycle FROM DIVISIONS WHERE Num = ?"), {classe}).toInt();
-    const QString table = avance ? QStringLiteral("F_Avances") : QStringLiteral("Frais_Scol");
-    const QString total = avance ? QStringLiteral("total_avance") : QStringLiteral("total_versem");
-    const int recu = avance ? nextAdvance_++ : nextReceipt_++;
-    platform::Result<platform::Transaction> t = db().begin();
-    ASSERT_TRUE(t.ok());
-    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO ") + table +
-                                 QStringLiteral(" (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
-                                                "VALUES (?, ?, ?, ?, '2023-10-02', ?, 'Frais')"),
-                             {recu, eleve, classe, cycle, montant.toDouble()})
-                    .ok());
-    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE EFFECTIF SET ") + total + QStringLiteral(" = ") + total +
-                                 QStringLiteral(" + ? WHERE Num = ?"),
-                             {montant.toDouble(), eleve})
-                    .ok());
-    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET ") + total + QStringLiteral(" = ") + total +
-                                 QStringLiteral(" + ? WHERE Num = ?"),
-                             {montant.toDouble(), classe})
-                    .ok());
-    ASSERT_TRUE(t.value().commit().ok());
+    const Sorte sorte = avance ? Sorte::Avance : Sorte::Frais;
+    const std::optional<Eleve> e = lit_eleve(db(), eleve).value();
+    ASSERT_TRUE(e.has_value()) << eleve;
+    const std::optional<Division> classe = lit_division(db(), e->classe).value();
+    Versement v;
+    v.Num_recu = prochain_recu(db(), sorte).value();
+    v.num_eleve = eleve;
+    v.num_classe = e->classe;
+    v.Cycle = classe ? classe->Cycle : 0;
+    v.Date = QStringLiteral("2023-10-02");
+    v.montant = montant;
+    v.Objet = QStringLiteral("Frais");
+    const platform::Status s = ajoute_versement(db(), sorte, v);
+    ASSERT_TRUE(s.ok()) << s.description().toStdString();
 }
 
 }  // namespace testsupport

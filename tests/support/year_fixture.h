@@ -29,6 +29,7 @@ protected:
     platform::Database& db();
     void closeDb();
 
+    // Through the data layer, as the program writes them.
     qint32 addClass(const QString& denom, int cycle = 1, int ordre = 1);
     // A pupil on the roll (sortie "-") unless `sortie` says otherwise.
     qint32 addPupil(qint32 classe, const QString& nom, const QString& prenom = QStringLiteral("Ali"),
@@ -40,8 +41,6 @@ protected:
 
 private:
     platform::Database db_;
-    int nextReceipt_ = 1;
-    int nextAdvance_ = 1;
 };
 
 }  // namespace testsupport

@@ -1,4 +1,5 @@
 #include "platform/windows/grid.h"
+#include "support/modal_script.h"
 #include "support/velmora_test.h"
 
 #include <QHeaderView>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 using platform::Grid;
+using testsupport::WindowProbe;
 
 namespace {
 
@@ -22,9 +24,8 @@ protected:
         grid.show();
     }
 
-    QPoint cellCentre(int row, int col) const { return grid.visualRect(grid.model()->index(row, col)).center(); }
-
     Grid grid{QStringLiteral("Grid1")};
+    WindowProbe f{&grid};
 };
 
 }  // namespace
@@ -80,22 +81,24 @@ TEST_F(GridTest, ClickSelectsTheWholeRowAndCellsCannotBeEdited)
 {
     QSignalSpy clicks(&grid, &Grid::click);
     QSignalSpy doubles(&grid, &Grid::dblClick);
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
+    f.clickRow(QStringLiteral("Grid1"), 2);
     EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(f.highlightedRow(QStringLiteral("Grid1")), 2);
     EXPECT_EQ(grid.selectedItems().size(), 3);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(doubles.count(), 0);
 
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(3, 2));
+    f.doubleClickRow(QStringLiteral("Grid1"), 3);
     EXPECT_EQ(doubles.count(), 1);
     EXPECT_EQ(grid.row(), 3);  // selected before the signal
     EXPECT_EQ(grid.selectedItems().size(), 3);
-    EXPECT_EQ(grid.text(3, 2), QStringLiteral("1.00"));
+    EXPECT_EQ(f.row(QStringLiteral("Grid1"), 3),
+              (QStringList{QStringLiteral("3"), QStringLiteral("nom 3"), QStringLiteral("1.00")}));
     EXPECT_EQ(grid.findChild<QLineEdit*>(), nullptr);  // no editor opened
     EXPECT_FALSE(grid.item(3, 2)->flags() & Qt::ItemIsEditable);
 
     // The next plain click is a click again.
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+    f.clickRow(QStringLiteral("Grid1"), 0);
     EXPECT_EQ(grid.row(), 0);
     EXPECT_EQ(clicks.count(), 2);
 }

@@ -1,16 +1,14 @@
-// A small window driven the way the program's windows are: opened through
-// showModal, typed into, answered and unloaded.
+// Windows shown modally the way the program's windows are: the wait for
+// their unload or their hiding, under the real event loop and the script.
 
 #include "platform/msgbox.h"
-#include "platform/windows/input_box.h"
 #include "platform/windows/modal.h"
-#include "platform/windows/picture_button.h"
-#include "shared/windows/entry_boxes.h"
 #include "support/modal_script.h"
 #include "support/velmora_test.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -23,31 +21,6 @@ using testsupport::MessageBoxes;
 using testsupport::ModalScript;
 
 namespace {
-
-// A date, a second box and a quit button that asks first.
-class DateForm : public Form {
-public:
-    DateForm() : Form(QStringLiteral("F_Essai"))
-    {
-        date = new InputBox(QStringLiteral("Text1_0"), this);
-        other = new InputBox(QStringLiteral("Text1_1"), this);
-        other->move(0, 30);
-        makeDateBox(date);
-        chainBoxes({date, other});
-        quit = new PictureButton(QStringLiteral("Image1_0"), this);
-        quit->move(0, 60);
-        quit->resize(32, 32);
-        quit->addCaption(QStringLiteral("Label1_0"), QStringLiteral("Quitter"))->move(40, 60);
-        connect(quit, &PictureButton::clicked, this, [this] {
-            if (MsgBox(QStringLiteral("Quitter ?"), mb::YesNo | mb::Question) == mb::Yes)
-                unload();
-        });
-    }
-
-    InputBox* date;
-    InputBox* other;
-    PictureButton* quit;
-};
 
 // Refuses a desktop close unless the user confirms, as a window without
 // control box whose only way out asks first.
@@ -74,63 +47,6 @@ void desktopCloseOf(QWidget* w)
 }  // namespace
 
 class ModalFormTest : public testsupport::VelmoraTest {};
-
-TEST_F(ModalFormTest, DateBoxTypingLeavingAndQuitThroughAMessageBox)
-{
-    auto* form = new DateForm;
-    QPointer<DateForm> guard(form);
-
-    ModalScript::expect(QStringLiteral("F_Essai"), [](QWidget* w) {
-        auto* date = w->findChild<InputBox*>(QStringLiteral("Text1_0"));
-        auto* other = w->findChild<InputBox*>(QStringLiteral("Text1_1"));
-        ASSERT_TRUE(date && other);
-        date->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), date);
-
-        QTest::keyClicks(date, QStringLiteral("25122023"));
-        EXPECT_EQ(date->text(), QStringLiteral("25/12/2023"));
-        EXPECT_EQ(platform::beepCount(), 0);
-
-        // A good date lets the focus go on.
-        QTest::keyClick(date, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), other);
-        EXPECT_EQ(date->text(), QStringLiteral("25/12/2023"));
-
-        // The 31st of February: emptied on leaving, and the box keeps the focus.
-        date->setFocus();
-        EXPECT_EQ(date->selectedText(), QStringLiteral("25/12/2023"));  // entering selects
-        QTest::keyClicks(date, QStringLiteral("31022023"));
-        EXPECT_EQ(date->text(), QStringLiteral("31/02/2023"));
-        other->setFocus();
-        EXPECT_EQ(date->text(), QString());
-        EXPECT_EQ(QApplication::focusWidget(), date);
-        EXPECT_EQ(platform::beepCount(), 1);  // one failed test of the date
-
-        // An empty box may be left.
-        other->setFocus();
-        EXPECT_EQ(QApplication::focusWidget(), other);
-
-        auto* quit = w->findChild<PictureButton*>(QStringLiteral("Image1_0"));
-        ASSERT_TRUE(quit);
-        MessageBoxes::answer(mb::No);
-        QTest::mouseClick(quit, Qt::LeftButton);
-        EXPECT_TRUE(w->isVisible());
-        MessageBoxes::answer(mb::Yes);
-        QTest::mouseClick(quit->caption(), Qt::LeftButton);
-    });
-    showModal(form);
-
-    EXPECT_EQ(ModalScript::shown(), QStringList{QStringLiteral("F_Essai")});
-    ASSERT_EQ(MessageBoxes::shown().size(), 2);
-    EXPECT_EQ(MessageBoxes::shown()[1].text, QStringLiteral("Quitter ?"));
-    EXPECT_EQ(MessageBoxes::shown()[1].buttons, mb::YesNo);
-    // Unloaded: hidden at once, deleted when the event loop runs.
-    ASSERT_TRUE(guard);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form->isUnloading());
-    testsupport::flushDeletes();
-    EXPECT_TRUE(guard.isNull());
-}
 
 TEST_F(ModalFormTest, DesktopCloseGoesThroughTheWindowsOwnQuit)
 {
@@ -196,6 +112,73 @@ TEST_F(ModalFormTest, RealLoopReturnsOnUnloadAndOnHide)
     EXPECT_TRUE(unloading.isNull());
 }
 
+// A window that hides itself while a window it opened is shown (the class
+// picker and its dossier) is waited for until it unloads.
+TEST_F(ModalFormTest, RealLoopWaitsThroughHidesUntilTheUnload)
+{
+    platform::setModalDriver({});
+    QStringList steps;
+    QPointer<Form> picker = new Form(QStringLiteral("F_Choix"));
+    QTimer::singleShot(0, picker, [&] {
+        picker->hide();
+        steps << QStringLiteral("hidden");
+        auto* dossier = new Form(QStringLiteral("F_Dossier"));
+        QTimer::singleShot(0, dossier, [dossier] { dossier->unload(); });
+        showModal(dossier);
+        steps << QStringLiteral("dossier closed");
+        picker->show();
+        EXPECT_TRUE(picker->isModal());
+        QTimer::singleShot(0, picker, [&] {
+            steps << QStringLiteral("unload");
+            picker->unload();
+        });
+    });
+    showModalUntilUnloaded(picker);
+    steps << QStringLiteral("returned");
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("hidden"), QStringLiteral("dossier closed"),
+                                  QStringLiteral("unload"), QStringLiteral("returned")}));
+
+    // The first form stops at the first hide.
+    steps.clear();
+    QPointer<Form> answering = new Form(QStringLiteral("F_Reponse"));
+    QTimer::singleShot(0, answering, [&] {
+        answering->hide();
+        QTimer::singleShot(0, answering, [&] {
+            steps << QStringLiteral("unload");
+            answering->unload();
+        });
+    });
+    showModal(answering);
+    steps << QStringLiteral("returned");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("returned"), QStringLiteral("unload")}));
+
+    ModalScript::install();
+    testsupport::flushDeletes();
+    EXPECT_TRUE(picker.isNull());
+    EXPECT_TRUE(answering.isNull());
+}
+
+TEST_F(ModalFormTest, ScriptDrivesAHiddenWindowUntilItUnloads)
+{
+    ModalScript::expect(QStringLiteral("F_Choix"), [](QWidget* picker) {
+        picker->hide();
+        ModalScript::expect(QStringLiteral("F_Dossier"), [](QWidget* w) { static_cast<Form*>(w)->unload(); });
+        showModal(new Form(QStringLiteral("F_Dossier")));
+        picker->show();
+        static_cast<Form*>(picker)->unload();
+    });
+    showModalUntilUnloaded(new Form(QStringLiteral("F_Choix")));
+    EXPECT_EQ(ModalScript::shown(), (QStringList{QStringLiteral("F_Choix"), QStringLiteral("F_Dossier")}));
+
+    // Only hidden is not unloaded: the script says so and unloads it.
+    QPointer<Form> hidden = new Form(QStringLiteral("F_Cachee"));
+    ModalScript::expect(QStringLiteral("F_Cachee"), [](QWidget* w) { w->hide(); });
+    EXPECT_NONFATAL_FAILURE(showModalUntilUnloaded(hidden), "\"F_Cachee\" not unloaded after its driver");
+    ASSERT_TRUE(hidden);
+    EXPECT_TRUE(hidden->isUnloading());
+}
+
 TEST_F(ModalFormTest, ScriptFailsOnUnexpectedWindowsAndWindowsLeftOpen)
 {
     Form stray(QStringLiteral("F_Imprevue"));
@@ -213,7 +196,7 @@ TEST_F(ModalFormTest, ScriptFailsOnUnexpectedWindowsAndWindowsLeftOpen)
     EXPECT_NONFATAL_FAILURE(showModal(&open), "still open after its driver");
     EXPECT_FALSE(open.isVisible());
 
-    ModalScript::expect(QStringLiteral("F_Jamais"), {});
+    ModalScript::expect(QStringLiteral("F_Jamais"), ModalScript::Driver());
     EXPECT_NONFATAL_FAILURE(ModalScript::verifyAndReset(), "\"F_Jamais\" never opened");
 }
 

@@ -1,60 +1,66 @@
 #include "platform/windows/picture_button.h"
+#include "support/modal_script.h"
 #include "support/velmora_test.h"
 
-#include <QMouseEvent>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
 using platform::HoverGroup;
 using platform::PictureButton;
+using testsupport::WindowProbe;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-// A form with a panel holding two buttons, the hover group watching both.
+// A form with a button of its own and a panel holding two buttons with
+// captions; one hover group watches the form, another the panel.
 class PictureButtonTest : public testsupport::VelmoraTest {
 protected:
     void SetUp() override
     {
         VelmoraTest::SetUp();
+        form.setObjectName(u"F_Essai"_s);
         form.resize(400, 300);
         panel = new QWidget(&form);
+        panel->setObjectName(u"SSPanel1"_s);
         panel->setGeometry(10, 10, 300, 200);
         for (int i = 0; i < 2; ++i) {
-            buttons[i] = new PictureButton(QStringLiteral("Image1_%1").arg(i), panel);
+            buttons[i] = new PictureButton(u"Image1_%1"_s.arg(i), panel);
             buttons[i]->setGeometry(10 + 100 * i, 10, 40, 40);
-            buttons[i]
-                ->addCaption(QStringLiteral("Label1_%1").arg(i), QStringLiteral("Bouton"))
-                ->setGeometry(10 + 100 * i, 60, 60, 20);
+            buttons[i]->setSource(u"fermer"_s);
+            buttons[i]->addCaption(u"Label1_%1"_s.arg(i), u"Bouton"_s)->setGeometry(10 + 100 * i, 60, 60, 20);
         }
-        group = new HoverGroup(&form);
-        group->watch(panel);
-        group->add(buttons[0]);
-        group->add(buttons[1]);
+        own = new PictureButton(u"Image2"_s, &form);
+        own->setGeometry(330, 10, 40, 40);
+        own->setSource(u"enregistrer"_s);
+        formGroup = new HoverGroup(&form);
+        formGroup->add(own);
+        panelGroup = new HoverGroup(panel);
+        panelGroup->add(buttons[0]);
+        panelGroup->add(buttons[1]);
         form.show();
-    }
-
-    static void moveOver(QWidget* w, QPoint pos = QPoint(2, 2))
-    {
-        QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
+        QApplication::setActiveWindow(&form);
     }
 
     QWidget form;
+    WindowProbe f{&form};
     QWidget* panel = nullptr;
     PictureButton* buttons[2] = {};
-    HoverGroup* group = nullptr;
+    PictureButton* own = nullptr;
+    HoverGroup* formGroup = nullptr;
+    HoverGroup* panelGroup = nullptr;
 };
 
 }  // namespace
 
 TEST_F(PictureButtonTest, ClickOnPictureOrCaptionIsOneClick)
 {
-    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label1_1")), buttons[1]->caption());
     QSignalSpy clicks(buttons[0], &PictureButton::clicked);
     QSignalSpy others(buttons[1], &PictureButton::clicked);
-    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    f.click(u"Image1_0"_s);
     EXPECT_EQ(clicks.count(), 1);
-    QTest::mouseClick(buttons[0]->caption(), Qt::LeftButton);
+    f.click(u"Label1_0"_s);
     EXPECT_EQ(clicks.count(), 2);
     QTest::mouseClick(buttons[0], Qt::RightButton);
     EXPECT_EQ(clicks.count(), 2);
@@ -65,41 +71,132 @@ TEST_F(PictureButtonTest, ClickOnPictureOrCaptionIsOneClick)
     EXPECT_EQ(others.count(), 0);
 }
 
-TEST_F(PictureButtonTest, DisabledButtonIgnoresClicksAndHover)
+TEST_F(PictureButtonTest, TheKeyboardReachesItAndEnterOrSpaceClicksIt)
+{
+    QSignalSpy clicks(buttons[1], &PictureButton::clicked);
+    EXPECT_EQ(buttons[1]->focusPolicy(), Qt::TabFocus);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        f.key(u"Image1_1"_s, key);
+    EXPECT_EQ(clicks.count(), 3);
+    // Other keys, a held key's repeats and Ctrl+Enter do not click.
+    f.key(u"Image1_1"_s, Qt::Key_A);
+    f.key(u"Image1_1"_s, Qt::Key_Return, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Press, buttons[1], Qt::Key_Space, u" "_s, Qt::NoModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s, true);
+    QApplication::sendEvent(buttons[1], &repeat);
+    EXPECT_EQ(clicks.count(), 4);
+    // A click of the mouse leaves the keyboard focus where it was, as the old
+    // pictures did, so that no box is left by it.
+    f.focus(u"Image1_0"_s);
+    ASSERT_EQ(f.focused(), u"Image1_0"_s);
+    f.click(u"Image1_1"_s);
+    EXPECT_EQ(f.focused(), u"Image1_0"_s);
+}
+
+TEST_F(PictureButtonTest, DisabledButtonIgnoresClicksKeysAndHover)
 {
     QSignalSpy clicks(buttons[0], &PictureButton::clicked);
-    moveOver(buttons[0]);
+    f.hover(u"Image1_0"_s);
     ASSERT_TRUE(buttons[0]->isHighlighted());
     buttons[0]->setEnabled(false);
     EXPECT_FALSE(buttons[0]->isHighlighted());
-    QTest::mouseClick(buttons[0], Qt::LeftButton);
-    QTest::mouseClick(buttons[0]->caption(), Qt::LeftButton);
-    moveOver(buttons[0]);
+    EXPECT_FALSE(f.bordered(u"Label1_0"_s));
+    f.click(u"Image1_0"_s);
+    f.click(u"Label1_0"_s);
+    f.key(u"Image1_0"_s, Qt::Key_Return);
+    f.hover(u"Label1_0"_s);
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_FALSE(buttons[0]->isHighlighted());
 }
 
-TEST_F(PictureButtonTest, HoverHighlightsUntilTheMouseMovesOverTheContainer)
+// The picture and its caption light together, whichever the mouse is over,
+// until the mouse moves over the container that holds them.
+TEST_F(PictureButtonTest, PictureAndCaptionLightTogether)
 {
-    moveOver(buttons[0]);
-    moveOver(buttons[1]);
+    buttons[1]->setHighlightColours(QColor(255, 255, 192), QColor(150, 0, 0));
+    const QColor text = f.textColour(u"Label1_1"_s);
+    for (const QString& over : {u"Image1_1"_s, u"Label1_1"_s}) {
+        SCOPED_TRACE(over.toStdString());
+        f.hover(panel);
+        EXPECT_FALSE(f.bordered(u"Image1_1"_s));
+        EXPECT_FALSE(f.bordered(u"Label1_1"_s));
+        EXPECT_FALSE(f.filled(u"Label1_1"_s));
+        EXPECT_EQ(f.textColour(u"Label1_1"_s), text);
+        f.hover(over);
+        EXPECT_TRUE(f.bordered(u"Image1_1"_s));
+        EXPECT_TRUE(f.bordered(u"Label1_1"_s));
+        EXPECT_TRUE(f.filled(u"Label1_1"_s));
+        EXPECT_EQ(f.backColour(u"Label1_1"_s), QColor(255, 255, 192));
+        EXPECT_EQ(f.textColour(u"Label1_1"_s), QColor(150, 0, 0));
+    }
+    // Over the other caption both buttons stay lit: only the container puts out.
+    f.hover(u"Label1_0"_s);
     EXPECT_TRUE(buttons[0]->isHighlighted());
     EXPECT_TRUE(buttons[1]->isHighlighted());
-    QLabel* caption = buttons[0]->caption();
-    EXPECT_TRUE(caption->autoFillBackground());
-    EXPECT_EQ(caption->frameShape(), QFrame::Box);
-
-    // Over a caption the highlight stays; over the panel it goes.
-    QTest::mouseMove(caption, QPoint(5, 5));
-    EXPECT_TRUE(buttons[0]->isHighlighted());
-    QTest::mouseMove(panel, QPoint(250, 150));
+    f.hover(panel);
     EXPECT_FALSE(buttons[0]->isHighlighted());
     EXPECT_FALSE(buttons[1]->isHighlighted());
-    EXPECT_FALSE(caption->autoFillBackground());
-    EXPECT_EQ(caption->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(f.textColour(u"Label1_1"_s), text);
+}
 
-    // Over the form too.
-    moveOver(buttons[1]);
-    QTest::mouseMove(&form, QPoint(380, 280));
+TEST_F(PictureButtonTest, AGroupPutsOutItsOwnContainerOnly)
+{
+    f.hover(u"Image2"_s);
+    f.hover(u"Image1_0"_s);
+    // The panel puts out its buttons; the move stops there, so the form's stays lit.
+    f.hover(panel);
+    EXPECT_FALSE(buttons[0]->isHighlighted());
+    EXPECT_TRUE(own->isHighlighted());
+    f.hover(u"Image1_0"_s);
+    f.hover(&form);
+    EXPECT_FALSE(own->isHighlighted());
+    EXPECT_TRUE(buttons[0]->isHighlighted());
+
+    QSignalSpy cleared(formGroup, &HoverGroup::cleared);
+    f.hover(&form);
+    EXPECT_EQ(cleared.count(), 1);
+}
+
+TEST_F(PictureButtonTest, WhatTheMouseLightsCanBeChosen)
+{
+    // Without a border of its own the picture stays bare; its caption lights.
+    buttons[0]->setHoverBorder(false);
+    f.hover(u"Image1_0"_s);
+    EXPECT_TRUE(buttons[0]->isHighlighted());
+    EXPECT_FALSE(f.bordered(u"Image1_0"_s));
+    EXPECT_TRUE(f.bordered(u"Label1_0"_s));
+    // A button the mouse does not light.
+    buttons[1]->setHoverable(false);
+    QSignalSpy hovered(buttons[1], &PictureButton::hovered);
+    f.hover(u"Image1_1"_s);
     EXPECT_FALSE(buttons[1]->isHighlighted());
+    EXPECT_EQ(hovered.count(), 0);
+
+    // A button of text lights as a caption does, over its own background.
+    auto* text = new PictureButton(u"Label3_3"_s, &form);
+    text->setText(u"Direction"_s);
+    text->setGeometry(10, 250, 200, 20);
+    text->setOpaque(true);
+    text->show();
+    formGroup->add(text);
+    EXPECT_TRUE(f.filled(u"Label3_3"_s));
+    f.hover(u"Label3_3"_s);
+    EXPECT_TRUE(f.bordered(u"Label3_3"_s));
+    f.hover(&form);
+    EXPECT_FALSE(f.bordered(u"Label3_3"_s));
+    EXPECT_TRUE(f.filled(u"Label3_3"_s));
+
+    // Any other control, with a light of its own.
+    QWidget option(panel);
+    option.setObjectName(u"SSOption1_0"_s);
+    option.setGeometry(200, 100, 50, 20);
+    option.show();
+    bool lit = false;
+    panelGroup->add(&option, [&lit](bool on) { lit = on; });
+    f.hover(u"Image1_0"_s);
+    f.hover(u"SSOption1_0"_s);
+    EXPECT_TRUE(lit);
+    EXPECT_TRUE(buttons[0]->isHighlighted());  // the move stayed with the option
+    f.hover(panel);
+    EXPECT_FALSE(lit);
 }

@@ -68,8 +68,7 @@ TEST_F(Classes, ANewClassIsStoredWithTheYearsCountInTheControlDatabase)
     open();
     ASSERT_EQ(etat().nombre_classes, 1);
 
-    // Names stand as typed: an apostrophe, Arabic letters, outer blanks dropped,
-    // cut to the field when longer.
+    // Names stand as typed: an apostrophe, Arabic letters, outer blanks dropped.
     const platform::Result<qint32> n =
         cree_classe(1, QStringLiteral("  l'AP 2 "), QStringLiteral(" قسم التحضيري "), 2);
     ASSERT_TRUE(n.ok()) << n.error().description.toStdString();
@@ -80,13 +79,15 @@ TEST_F(Classes, ANewClassIsStoredWithTheYearsCountInTheControlDatabase)
                      {n.value()})
                   .toString(),
               QStringLiteral("l'AP 2|l'AP 2|قسم التحضيري|0|1|2"));
+    // The boxes hold no more than the fields: a longer name is refused with
+    // its field named, never cut; blanks around a full name do not count.
     const platform::Result<qint32> longue =
-        cree_classe(2, QStringLiteral("1 AM 1234567"), QStringLiteral("Première année moyenne, groupe B"), 1);
-    ASSERT_TRUE(longue.ok());
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT denom || '|' || long_denom FROM DIVISIONS WHERE Num = ?"), {longue.value()})
-            .toString(),
-        QStringLiteral("1 AM 1234|%1").arg(QStringLiteral("Première année moyenne, groupe B").left(25)));
+        cree_classe(2, QStringLiteral("1 AM 1234567"), QStringLiteral("Première année moyenne"), 1);
+    ASSERT_FALSE(longue.ok());
+    EXPECT_TRUE(longue.error().description.contains(QStringLiteral("(denom) tient au plus 9 caractères")))
+        << longue.error().description.toStdString();
+    EXPECT_EQ(iniClasses(), 2);
+    ASSERT_TRUE(cree_classe(2, QStringLiteral(" 1 AM 1234 "), QString(25, QLatin1Char('x')), 1).ok());
     // The shared recordset that other windows walk sees the new classes.
     EXPECT_EQ(etat().tab_divisions.recordCount(), 3);
 

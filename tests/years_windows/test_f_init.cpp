@@ -8,67 +8,25 @@
 #include "platform/files.h"
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"
-#include "platform/windows/input_box.h"
-#include "platform/windows/modal.h"
-#include "platform/windows/picture_button.h"
 #include "shared/etat.h"
 #include "support/modal_script.h"
 #include "support/velmora_test.h"
 #include "years/windows/Mecano.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QTest>
 
-using platform::InputBox;
-using platform::PictureButton;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 namespace mb = platform::mb;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-InputBox* boite(QWidget* w, const QString& nom)
+void ferme(WindowProbe& f)
 {
-    auto* b = w->findChild<InputBox*>(nom);
-    EXPECT_NE(b, nullptr) << nom.toStdString();
-    return b;
-}
-
-QString texte(QWidget* w, const QString& nom)
-{
-    auto* l = w->findChild<QLabel*>(nom);
-    EXPECT_NE(l, nullptr) << nom.toStdString();
-    return l ? l->text() : QString();
-}
-
-void tape(QWidget* w, const QString& nom, const QString& valeur)
-{
-    InputBox* b = boite(w, nom);
-    b->setFocus();
-    b->clear();
-    QTest::keyClicks(b, valeur);
-}
-
-void clique(QWidget* w, int i)
-{
-    QTest::mouseClick(w->findChild<PictureButton*>(QStringLiteral("Image4_") + QString::number(i)),
-                      Qt::LeftButton);
-}
-
-void ferme(QWidget* w)
-{
-    qobject_cast<platform::Form*>(w)->unload();
-}
-
-void survole(QWidget* cible)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), cible->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(cible, &move);
+    qobject_cast<platform::Form*>(f.window())->unload();
 }
 
 class FInitWindow : public testsupport::VelmoraTest {
@@ -76,7 +34,6 @@ protected:
     void SetUp() override
     {
         VelmoraTest::SetUp();
-        reinitialise_etat();
         ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
         enregistre_fenetres_annees();
     }
@@ -84,16 +41,12 @@ protected:
     {
         ferme_base_ou_quitte();
         etat().requete_ini = {};
-        for (const char* w : {"F_Init", "Form2", "Mecano"})
-            platform::unregisterWindow(QString::fromLatin1(w));
         platform::releaseSingleInstance();
-        testsupport::flushDeletes();
-        reinitialise_etat();
         VelmoraTest::TearDown();
     }
 
     // The window as lit_annees shows it: the control database and its INI query held.
-    void ouvre(ModalScript::Driver driver)
+    void ouvre(ModalScript::ProbeDriver driver)
     {
         EtatPartage& e = etat();
         ASSERT_TRUE(prepare_espace().ok());
@@ -131,16 +84,16 @@ TEST_F(FInitWindow, ProposesTheSchoolYearUnderWayAndTheNextOne)
     for (const auto& c : cas) {
         platform::setToday(c.jour);
         platform::resetBeepCount();
-        ouvre([&](QWidget* w) {
-            EXPECT_EQ(w->windowTitle(), QStringLiteral("Première initialisation"));
-            EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-            EXPECT_EQ(boite(w, QStringLiteral("Text3"))->text(), QString::fromLatin1(c.annee));
-            EXPECT_EQ(texte(w, QStringLiteral("Label5_20")), QString::fromLatin1(c.suivante));
-            EXPECT_EQ(texte(w, QStringLiteral("Label5_4")), QStringLiteral("Bienvenue dans l'initialisation"));
-            EXPECT_EQ(QApplication::focusWidget(), boite(w, QStringLiteral("Text3")));
+        ouvre([&](WindowProbe& f) {
+            EXPECT_EQ(f.text(u"F_Init"_s), u"Première initialisation"_s);
+            EXPECT_FALSE(f.window()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+            EXPECT_EQ(f.text(u"Text3"_s), QString::fromLatin1(c.annee));
+            EXPECT_EQ(f.text(u"Label5_20"_s), QString::fromLatin1(c.suivante));
+            EXPECT_EQ(f.text(u"Label5_4"_s), QStringLiteral("Bienvenue dans l'initialisation"));
+            EXPECT_EQ(f.focused(), u"Text3"_s);
             for (int cycle = 1; cycle <= 3; ++cycle)
-                EXPECT_EQ(texte(w, QStringLiteral("TT_") + QString::number(cycle)), QString());
-            ferme(w);
+                EXPECT_EQ(f.text(u"TT_%1"_s.arg(cycle)), QString());
+            ferme(f);
         });
         EXPECT_EQ(platform::beepCount(), 1);
     }
@@ -148,35 +101,35 @@ TEST_F(FInitWindow, ProposesTheSchoolYearUnderWayAndTheNextOne)
 
 TEST_F(FInitWindow, TheYearAndCountBoxesTakeDigitsAndShowTheNextYearAndTheTotals)
 {
-    ouvre([](QWidget* w) {
-        tape(w, QStringLiteral("Text3"), QStringLiteral("20a2 5"));
-        EXPECT_EQ(boite(w, QStringLiteral("Text3"))->text(), QStringLiteral("2025"));
-        EXPECT_EQ(texte(w, QStringLiteral("Label5_20")), QStringLiteral(" 2026"));
+    ouvre([](WindowProbe& f) {
+        f.fill(u"Text3"_s, QStringLiteral("20a2 5"));
+        EXPECT_EQ(f.text(u"Text3"_s), QStringLiteral("2025"));
+        EXPECT_EQ(f.text(u"Label5_20"_s), QStringLiteral(" 2026"));
         for (const char* vide : {"", "0", "00"}) {
-            tape(w, QStringLiteral("Text3"), QString::fromLatin1(vide));
-            EXPECT_EQ(texte(w, QStringLiteral("Label5_20")), QString()) << vide;
+            f.fill(u"Text3"_s, QString::fromLatin1(vide));
+            EXPECT_EQ(f.text(u"Label5_20"_s), QString()) << vide;
         }
 
-        tape(w, QStringLiteral("TextP_1"), QStringLiteral("3"));
-        tape(w, QStringLiteral("TextP_6"), QStringLiteral("2x"));
-        EXPECT_EQ(texte(w, QStringLiteral("TT_1")), QStringLiteral(" 5"));
-        tape(w, QStringLiteral("Text1_4"), QStringLiteral("125"));  // two digits at most
-        tape(w, QStringLiteral("Text1_1"), QStringLiteral("1"));
-        EXPECT_EQ(texte(w, QStringLiteral("TT_2")), QStringLiteral(" 13"));
-        tape(w, QStringLiteral("Text2_0"), QStringLiteral("4"));
-        EXPECT_EQ(texte(w, QStringLiteral("TT_3")), QStringLiteral(" 4"));
-        EXPECT_EQ(texte(w, QStringLiteral("TT_1")), QStringLiteral(" 5"));
+        f.fill(u"TextP_1"_s, QStringLiteral("3"));
+        f.fill(u"TextP_6"_s, QStringLiteral("2x"));
+        EXPECT_EQ(f.text(u"TT_1"_s), QStringLiteral(" 5"));
+        f.fill(u"Text1_4"_s, QStringLiteral("125"));  // two digits at most
+        f.fill(u"Text1_1"_s, QStringLiteral("1"));
+        EXPECT_EQ(f.text(u"TT_2"_s), QStringLiteral(" 13"));
+        f.fill(u"Text2_0"_s, QStringLiteral("4"));
+        EXPECT_EQ(f.text(u"TT_3"_s), QStringLiteral(" 4"));
+        EXPECT_EQ(f.text(u"TT_1"_s), QStringLiteral(" 5"));
 
-        tape(w, QStringLiteral("TextP_1"), QString());
-        tape(w, QStringLiteral("TextP_6"), QStringLiteral("0"));
-        EXPECT_EQ(texte(w, QStringLiteral("TT_1")), QString());
-        ferme(w);
+        f.fill(u"TextP_1"_s, QString());
+        f.fill(u"TextP_6"_s, QStringLiteral("0"));
+        EXPECT_EQ(f.text(u"TT_1"_s), QString());
+        ferme(f);
     });
 }
 
 TEST_F(FInitWindow, ArrowsAndEnterMoveAlongAndAcrossTheColumns)
 {
-    ouvre([](QWidget* w) {
+    ouvre([](WindowProbe& f) {
         const struct {
             const char* depuis;
             Qt::Key touche;
@@ -191,13 +144,11 @@ TEST_F(FInitWindow, ArrowsAndEnterMoveAlongAndAcrossTheColumns)
             {"Text2_0", Qt::Key_Up, "Text2_1"},     {"Text2_0", Qt::Key_Left, "Text1_4"},
         };
         for (const auto& c : cas) {
-            InputBox* depuis = boite(w, QString::fromLatin1(c.depuis));
-            depuis->setFocus();
-            QTest::keyClick(depuis, c.touche);
-            EXPECT_EQ(QApplication::focusWidget(), boite(w, QString::fromLatin1(c.vers)))
-                << c.depuis << " key " << c.touche;
+            f.focus(QString::fromLatin1(c.depuis));
+            f.key(QString::fromLatin1(c.depuis), c.touche);
+            EXPECT_EQ(f.focused(), QString::fromLatin1(c.vers)) << c.depuis << " key " << c.touche;
         }
-        ferme(w);
+        ferme(f);
     });
 }
 
@@ -206,21 +157,21 @@ TEST_F(FInitWindow, AWrongYearOrNoClassIsRefusedAndNothingIsWritten)
     MessageBoxes::answer(mb::OK);
     MessageBoxes::answer(mb::OK);
     MessageBoxes::answer(mb::OK);
-    ouvre([](QWidget* w) {
-        tape(w, QStringLiteral("TextP_1"), QStringLiteral("2"));
+    ouvre([](WindowProbe& f) {
+        f.fill(u"TextP_1"_s, QStringLiteral("2"));
         for (const char* annee : {"202", "20234"}) {
-            tape(w, QStringLiteral("Text3"), QString::fromLatin1(annee));
-            boite(w, QStringLiteral("TextP_1"))->setFocus();
-            clique(w, 0);
-            EXPECT_EQ(QApplication::focusWidget(), boite(w, QStringLiteral("Text3"))) << annee;
+            f.fill(u"Text3"_s, QString::fromLatin1(annee));
+            f.focus(u"TextP_1"_s);
+            f.click(u"Image4_0"_s);
+            EXPECT_EQ(f.focused(), u"Text3"_s) << annee;
         }
         // Any four digits pass the year check; with no class the counts are asked for.
-        tape(w, QStringLiteral("Text3"), QStringLiteral("0000"));
-        tape(w, QStringLiteral("TextP_1"), QStringLiteral("0"));
-        clique(w, 0);
-        EXPECT_EQ(QApplication::focusWidget(), boite(w, QStringLiteral("TextP_5")));
-        EXPECT_TRUE(w->isVisible());
-        ferme(w);
+        f.fill(u"Text3"_s, QStringLiteral("0000"));
+        f.fill(u"TextP_1"_s, QStringLiteral("0"));
+        f.click(u"Image4_0"_s);
+        EXPECT_EQ(f.focused(), u"TextP_5"_s);
+        EXPECT_TRUE(f.window()->isVisible());
+        ferme(f);
     });
     const QList<testsupport::ShownBox>& boites = MessageBoxes::shown();
     ASSERT_EQ(boites.size(), 3);
@@ -238,15 +189,15 @@ TEST_F(FInitWindow, AbandonIsConfirmedFromTheButtonAndFromTheDesktop)
     MessageBoxes::answer(mb::No);
     MessageBoxes::answer(mb::No);
     MessageBoxes::answer(mb::Yes);
-    ouvre([](QWidget* w) {
-        tape(w, QStringLiteral("TextP_1"), QStringLiteral("2"));
-        clique(w, 1);
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_FALSE(w->close());  // the desktop's close asks the same
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(boite(w, QStringLiteral("TextP_1"))->text(), QStringLiteral("2"));
-        EXPECT_PROGRAM_END(clique(w, 1));
-        ferme(w);
+    ouvre([](WindowProbe& f) {
+        f.fill(u"TextP_1"_s, QStringLiteral("2"));
+        f.click(u"Image4_1"_s);
+        EXPECT_TRUE(f.window()->isVisible());
+        EXPECT_FALSE(f.window()->close());  // the desktop's close asks the same
+        EXPECT_TRUE(f.window()->isVisible());
+        EXPECT_EQ(f.text(u"TextP_1"_s), QStringLiteral("2"));
+        EXPECT_PROGRAM_END(f.click(u"Image4_1"_s));
+        ferme(f);
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 3);
     for (const testsupport::ShownBox& b : MessageBoxes::shown()) {
@@ -260,25 +211,43 @@ TEST_F(FInitWindow, AbandonIsConfirmedFromTheButtonAndFromTheDesktop)
 
 TEST_F(FInitWindow, TheButtonsBorderFollowsTheMouse)
 {
-    ouvre([](QWidget* w) {
-        auto* creer = w->findChild<PictureButton*>(QStringLiteral("Image4_0"));
-        auto* abandon = w->findChild<PictureButton*>(QStringLiteral("Image4_1"));
-        survole(creer);
-        EXPECT_TRUE(creer->isHighlighted());
-        survole(abandon);
-        EXPECT_TRUE(abandon->isHighlighted());
-        survole(w->findChild<QWidget*>(QStringLiteral("SSFrame1_1")));
-        EXPECT_FALSE(creer->isHighlighted());
-        EXPECT_FALSE(abandon->isHighlighted());
-        ferme(w);
+    ouvre([](WindowProbe& f) {
+        f.hover(u"Image4_0"_s);
+        f.hover(u"Image4_1"_s);
+        EXPECT_TRUE(f.bordered(u"Image4_0"_s));
+        EXPECT_TRUE(f.bordered(u"Image4_1"_s));
+        f.hover(u"SSFrame1_1"_s);
+        EXPECT_FALSE(f.bordered(u"Image4_0"_s));
+        EXPECT_FALSE(f.bordered(u"Image4_1"_s));
+        ferme(f);
+    });
+}
+
+// "x7" pasted into a count box was once counted as 0 without a word.
+TEST_F(FInitWindow, PastedCountsKeepTheirDigits)
+{
+    ouvre([](WindowProbe& f) {
+        f.focus(u"TextP_1"_s);
+        f.paste(u"TextP_1"_s, u"x7"_s);
+        f.focus(u"Text1_4"_s);
+        f.paste(u"Text1_4"_s, u"1\t2\r\n3"_s);  // two digits at most
+        EXPECT_EQ(f.text(u"TextP_1"_s), u"7"_s);
+        EXPECT_EQ(f.text(u"Text1_4"_s), u"12"_s);
+        EXPECT_EQ(f.text(u"TT_1"_s), u" 7"_s);
+        EXPECT_EQ(f.text(u"TT_2"_s), u" 12"_s);
+        f.focus(u"Text3"_s);
+        f.paste(u"Text3"_s, u"l'an 2025"_s);
+        EXPECT_EQ(f.text(u"Text3"_s), u"2025"_s);
+        EXPECT_EQ(f.text(u"Label5_20"_s), u" 2026"_s);
+        ferme(f);
     });
 }
 
 TEST_F(FInitWindow, AFailedCreationIsSaidAndTheWindowStaysForAnotherTry)
 {
     MessageBoxes::answer(mb::OK);
-    ouvre([this](QWidget* w) {
-        tape(w, QStringLiteral("TextP_1"), QStringLiteral("2"));
+    ouvre([this](WindowProbe& f) {
+        f.fill(u"TextP_1"_s, QStringLiteral("2"));
         {
             platform::ScopedFaultInjector panne(
                 [](platform::FileOp op, const QString&) -> std::optional<platform::Error> {
@@ -286,12 +255,12 @@ TEST_F(FInitWindow, AFailedCreationIsSaidAndTheWindowStaysForAnotherTry)
                         return platform::makeError(platform::err::PermissionDenied);
                     return std::nullopt;
                 });
-            clique(w, 0);
+            f.click(u"Image4_0"_s);
         }
-        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(f.window()->isVisible());
         expectNothingMade();
-        clique(w, 0);
-        EXPECT_FALSE(w->isVisible());
+        f.click(u"Image4_0"_s);
+        EXPECT_FALSE(f.window()->isVisible());
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Erreur N°  70\nPermission refusée"));
@@ -306,14 +275,14 @@ TEST_F(FInitWindow, AFirstStartGoesOnWithTheYearItMade)
 {
     int actualisations = 0;
     const auto demarre = [&] { Form_Load(FenetreDemarrage{[](bool) {}, {}, [&] { ++actualisations; }}); };
-    ModalScript::expect(QStringLiteral("F_Init"), [](QWidget* w) {
+    ModalScript::expect(QStringLiteral("F_Init"), [](WindowProbe& f) {
         // The first start is in Arabic; this window has French captions only.
         EXPECT_EQ(etat().langue, 1);
-        EXPECT_EQ(boite(w, QStringLiteral("Text3"))->text(), QStringLiteral(" 2023"));
-        tape(w, QStringLiteral("TextP_1"), QStringLiteral("2"));
-        tape(w, QStringLiteral("TextP_6"), QStringLiteral("1"));
-        tape(w, QStringLiteral("Text2_0"), QStringLiteral("1"));
-        clique(w, 0);
+        EXPECT_EQ(f.text(u"Text3"_s), QStringLiteral(" 2023"));
+        f.fill(u"TextP_1"_s, QStringLiteral("2"));
+        f.fill(u"TextP_6"_s, QStringLiteral("1"));
+        f.fill(u"Text2_0"_s, QStringLiteral("1"));
+        f.click(u"Image4_0"_s);
     });
     demarre();
     EtatPartage& e = etat();

@@ -2,138 +2,49 @@
 
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
-#include "platform/window_registry.h"
-#include "platform/windows/grid.h"
-#include "platform/windows/input_box.h"
-#include "platform/windows/picture_button.h"
 #include "shared/etat.h"
 #include "support/modal_script.h"
 #include "support/year_fixture.h"
 #include "years/windows/Form2.h"
 #include "years/windows/Mecano.h"
 
-#include <QApplication>
-#include <QFrame>
-#include <QKeyEvent>
-#include <QLabel>
+#include <QColor>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTest>
 
-using platform::Grid;
-using platform::InputBox;
-using platform::PictureButton;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 namespace mb = platform::mb;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString titre = QStringLiteral("Velmora - 2023/2024");
 
-Grid* grille(QWidget* w, int c)
+QString grille(int c)
 {
-    return w->findChild<Grid*>(QStringLiteral("Grid1_%1").arg(c));
-}
-
-QStringList ligne(QWidget* w, int c, int r)
-{
-    QStringList cells;
-    for (int col = 0; col < 7; ++col)
-        cells.append(grille(w, c)->text(r, col));
-    return cells;
-}
-
-QStringList colonne(QWidget* w, int c, int col)
-{
-    QStringList cells;
-    for (int r = 0; r < grille(w, c)->rows(); ++r)
-        cells.append(grille(w, c)->text(r, col));
-    return cells;
-}
-
-QString label(QWidget* w, const QString& nom)
-{
-    auto* l = w->findChild<QLabel*>(nom);
-    EXPECT_NE(l, nullptr) << nom.toStdString();
-    return l ? l->text() : QString();
+    return u"Grid1_%1"_s.arg(c);
 }
 
 // Total, boys and girls of a cycle.
-QStringList comptes(QWidget* w, int c)
+QStringList comptes(const WindowProbe& f, int c)
 {
     static const int indexes[4][3] = {{}, {35, 36, 37}, {24, 25, 26}, {14, 18, 19}};
     QStringList textes;
     for (int i : indexes[c])
-        textes.append(label(w, QStringLiteral("Label1_%1").arg(i)));
+        textes.append(f.text(u"Label1_%1"_s.arg(i)));
     return textes;
 }
 
-PictureButton* bouton(QWidget* w, const char* nom)
+bool panneauOuvert(const WindowProbe& f)
 {
-    auto* b = w->findChild<PictureButton*>(QString::fromLatin1(nom));
-    EXPECT_NE(b, nullptr) << nom;
-    return b;
+    return f.shown(u"SSPanel1"_s);
 }
 
-void clique(QWidget* w, const char* nom)
+qint32 courante(const WindowProbe& f)
 {
-    PictureButton* b = bouton(w, nom);
-    ASSERT_FALSE(b->isHidden()) << nom << " is not shown";
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-QPoint centre(Grid* g, int r)
-{
-    return g->visualRect(g->model()->index(r, 1)).center();
-}
-
-void cliqueLigne(QWidget* w, int c, int r)
-{
-    QTest::mouseClick(grille(w, c)->viewport(), Qt::LeftButton, {}, centre(grille(w, c), r));
-}
-
-void doubleCliqueLigne(QWidget* w, int c, int r)
-{
-    QTest::mouseDClick(grille(w, c)->viewport(), Qt::LeftButton, {}, centre(grille(w, c), r));
-}
-
-void onglet(QWidget* w, int index)
-{
-    QTabBar* barre = w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->tabBar();
-    QTest::mouseClick(barre, Qt::LeftButton, {}, barre->tabRect(index).center());
-}
-
-InputBox* boite(QWidget* w, const char* nom)
-{
-    return w->findChild<InputBox*>(QString::fromLatin1(nom));
-}
-
-// Typed one character at a time, Arabic letters included (QTest knows only ASCII keys).
-void tape(QWidget* w, const char* nom, const QString& texte)
-{
-    for (const QChar c : texte) {
-        QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(boite(w, nom), &appui);
-        QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(boite(w, nom), &relache);
-    }
-}
-
-bool panneauOuvert(QWidget* w)
-{
-    return !w->findChild<QFrame*>(QStringLiteral("SSPanel1"))->isHidden();
-}
-
-qint32 courante(QWidget* w)
-{
-    return static_cast<Form2*>(w)->classe_en_cours();
-}
-
-int ligneSurlignee(QWidget* w, int c)
-{
-    const QList<QTableWidgetItem*> cells = grille(w, c)->selectedItems();
-    return cells.isEmpty() ? -1 : cells.first()->row();
+    return static_cast<Form2*>(f.window())->classe_en_cours();
 }
 
 class Form2Window : public testsupport::YearTest {
@@ -144,13 +55,6 @@ protected:
         enregistre_fenetres_annees();
         etat().titre_fenetre = titre;
     }
-    void TearDown() override
-    {
-        testsupport::flushDeletes();
-        platform::unregisterWindow(QStringLiteral("Form2"));
-        platform::unregisterWindow(QStringLiteral("Mecano"));
-        YearTest::TearDown();
-    }
 
     void open()
     {
@@ -159,7 +63,7 @@ protected:
         ASSERT_TRUE(etat().base_annee.isOpen());
     }
     // Opens the window from the main window's command; the driver acts on it.
-    void show(ModalScript::Driver driver)
+    void show(ModalScript::ProbeDriver driver)
     {
         ModalScript::expect(QStringLiteral("Form2"), std::move(driver));
         refreshed = 0;
@@ -230,28 +134,30 @@ TEST_F(Form2Window, ShowsEachCycleWithItsBoysGirlsAndTotals)
     classe(QStringLiteral("Sp_ 1"), 3, 2);
     open();
 
-    show([&](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), QStringLiteral(" "));
-        EXPECT_EQ(w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 0);
-        EXPECT_EQ(ligne(w, 1, 0), (QStringList{QStringLiteral("1"), QStringLiteral(" 5 AP 1"),
-                                               QStringLiteral("5 Année Primaire "), QStringLiteral(" 1"),
-                                               QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("12")}));
+    show([&](WindowProbe& f) {
+        EXPECT_EQ(f.text(u"Form2"_s), u" "_s);
+        EXPECT_EQ(f.find<QTabWidget>(u"SSTab1"_s)->currentIndex(), 0);
+        EXPECT_EQ(
+            f.row(grille(1), 0),
+            (QStringList{QStringLiteral("1"), QStringLiteral(" 5 AP 1"), QStringLiteral("5 Année Primaire "),
+                         QStringLiteral(" 1"), QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("12")}));
         // No long name: the Arabic short name stands in; no pupil: empty counts.
-        EXPECT_EQ(ligne(w, 1, 1),
+        EXPECT_EQ(f.row(grille(1), 1),
                   (QStringList{QStringLiteral("2"), QStringLiteral(" Presco1"), QString::fromUtf8("تحضيري1 "),
                                QStringLiteral(" 1"), QString(), QString(), QString()}));
-        EXPECT_EQ(comptes(w, 1), (QStringList{QStringLiteral(" 12"), QStringLiteral(" 5"), QStringLiteral(" 7")}));
-        EXPECT_EQ(comptes(w, 2), (QStringList{QStringLiteral(" 20"), QString(), QStringLiteral(" 20")}));
-        EXPECT_EQ(comptes(w, 3), (QStringList{QStringLiteral(" 0"), QString(), QString()}));
-        EXPECT_EQ(colonne(w, 3, 1), (QStringList{QStringLiteral(" 3 AS 1"), QStringLiteral(" Sp_ 1")}));
+        EXPECT_EQ(comptes(f, 1), (QStringList{QStringLiteral(" 12"), QStringLiteral(" 5"), QStringLiteral(" 7")}));
+        EXPECT_EQ(comptes(f, 2), (QStringList{QStringLiteral(" 20"), QString(), QStringLiteral(" 20")}));
+        EXPECT_EQ(comptes(f, 3), (QStringList{QStringLiteral(" 0"), QString(), QString()}));
+        EXPECT_EQ(f.column(grille(3), 1), (QStringList{QStringLiteral(" 3 AS 1"), QStringLiteral(" Sp_ 1")}));
         // The first class of the first cycle is current and highlighted.
-        EXPECT_EQ(courante(w), a);
-        EXPECT_EQ(ligneSurlignee(w, 1), 0);
+        EXPECT_EQ(courante(f), a);
+        EXPECT_EQ(f.highlightedRow(grille(1)), 0);
+        EXPECT_EQ(f.focused(), grille(1));
         for (const char* b : {"Image3_0", "Image3_1", "Image3_2", "Image3_3", "Image1_1", "Image1_2"})
-            EXPECT_FALSE(bouton(w, b)->isHidden()) << b;
-        EXPECT_FALSE(panneauOuvert(w));
-        EXPECT_EQ(label(w, QStringLiteral("Label2_1")), QStringLiteral("Nouveau"));
-        clique(w, "Image3_3");
+            EXPECT_TRUE(f.shown(QString::fromLatin1(b))) << b;
+        EXPECT_FALSE(panneauOuvert(f));
+        EXPECT_EQ(f.text(u"Label2_1"_s), QStringLiteral("Nouveau"));
+        f.click(u"Image3_3"_s);
     });
     EXPECT_EQ(refreshed, 1);
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
@@ -261,22 +167,22 @@ TEST_F(Form2Window, ACycleWithoutClassesOffersNothingToActOn)
 {
     classe(QStringLiteral("5 AP 1"), 1, 1);
     open();
-    show([&](QWidget* w) {
-        onglet(w, 1);
-        EXPECT_EQ(grille(w, 2)->rows(), 1);
-        EXPECT_EQ(ligne(w, 2, 0), QStringList(7, QString()));
-        EXPECT_EQ(comptes(w, 2), QStringList(3, QString()));
-        cliqueLigne(w, 2, 0);
-        EXPECT_EQ(ligneSurlignee(w, 2), -1);
-        EXPECT_EQ(courante(w), 0);
-        clique(w, "Image3_0");
-        clique(w, "Image3_2");
-        EXPECT_FALSE(panneauOuvert(w));
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 1);
+        EXPECT_EQ(f.rows(grille(2)), 1);
+        EXPECT_EQ(f.row(grille(2), 0), QStringList(7, QString()));
+        EXPECT_EQ(comptes(f, 2), QStringList(3, QString()));
+        f.clickRow(grille(2), 0);
+        EXPECT_EQ(f.highlightedRow(grille(2)), -1);
+        EXPECT_EQ(courante(f), 0);
+        f.click(u"Image3_0"_s);
+        f.click(u"Image3_2"_s);
+        EXPECT_FALSE(panneauOuvert(f));
         platform::resetBeepCount();
-        clique(w, "Image1_1");
-        clique(w, "Image1_2");
+        f.click(u"Image1_1"_s);
+        f.click(u"Image1_2"_s);
         EXPECT_EQ(platform::beepCount(), 2);
-        clique(w, "Image3_3");
+        f.click(u"Image3_3"_s);
     });
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
@@ -288,17 +194,17 @@ TEST_F(Form2Window, ARowMadeCurrentStaysCurrentAcrossTabs)
     for (int i = 1; i <= 5; ++i)
         moyen.append(classe(QStringLiteral("4 AM %1").arg(i), 2, i));
     open();
-    show([&](QWidget* w) {
-        onglet(w, 1);
-        EXPECT_EQ(courante(w), moyen[0]);
-        cliqueLigne(w, 2, 3);
-        EXPECT_EQ(courante(w), moyen[3]);
-        onglet(w, 0);
-        EXPECT_NE(courante(w), moyen[3]);
-        onglet(w, 1);
-        EXPECT_EQ(courante(w), moyen[3]);
-        EXPECT_EQ(ligneSurlignee(w, 2), 3);
-        clique(w, "Image3_3");
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 1);
+        EXPECT_EQ(courante(f), moyen[0]);
+        f.clickRow(grille(2), 3);
+        EXPECT_EQ(courante(f), moyen[3]);
+        f.clickTab(u"SSTab1"_s, 0);
+        EXPECT_NE(courante(f), moyen[3]);
+        f.clickTab(u"SSTab1"_s, 1);
+        EXPECT_EQ(courante(f), moyen[3]);
+        EXPECT_EQ(f.highlightedRow(grille(2)), 3);
+        f.click(u"Image3_3"_s);
     });
 }
 
@@ -308,36 +214,36 @@ TEST_F(Form2Window, ANewClassIsStoredThenShownAtTheEndOfItsCycle)
         classe(QStringLiteral("5 AP %1").arg(i), 1, i);
     setIni(4);
     open();
-    show([&](QWidget* w) {
-        clique(w, "Image3_1");
-        EXPECT_TRUE(panneauOuvert(w));
-        EXPECT_EQ(label(w, QStringLiteral("Label1_15")), QStringLiteral("Nouvelle classe"));
+    show([&](WindowProbe& f) {
+        f.click(u"Image3_1"_s);
+        EXPECT_TRUE(panneauOuvert(f));
+        EXPECT_EQ(f.text(u"Label1_15"_s), QStringLiteral("Nouvelle classe"));
         for (const char* b : {"Image3_0", "Image3_1", "Image3_2", "Image3_3", "Image1_1", "Image1_2"})
-            EXPECT_TRUE(bouton(w, b)->isHidden()) << b;
-        EXPECT_FALSE(grille(w, 1)->isEnabled());
-        EXPECT_FALSE(w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->tabBar()->isEnabled());
-        EXPECT_EQ(QApplication::focusWidget(), boite(w, "Text1"));
+            EXPECT_FALSE(f.shown(QString::fromLatin1(b))) << b;
+        EXPECT_FALSE(f.enabled(grille(1)));
+        EXPECT_FALSE(f.find<QTabWidget>(u"SSTab1"_s)->tabBar()->isEnabled());
+        EXPECT_EQ(f.focused(), u"Text1"_s);
 
         // Longer than its field: cut at the box.
-        tape(w, "Text1", QStringLiteral("l'AP 5 bis"));
-        EXPECT_EQ(boite(w, "Text1")->text(), QStringLiteral("l'AP 5 bi"));
-        QTest::keyClick(boite(w, "Text1"), Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), boite(w, "Text4"));
-        tape(w, "Text4", QString::fromUtf8("  القسم الخامس  "));
+        f.type(u"Text1"_s, QStringLiteral("l'AP 5 bis"));
+        EXPECT_EQ(f.text(u"Text1"_s), QStringLiteral("l'AP 5 bi"));
+        f.key(u"Text1"_s, Qt::Key_Return);
+        EXPECT_EQ(f.focused(), u"Text4"_s);
+        f.type(u"Text4"_s, QString::fromUtf8("  القسم الخامس  "));
         // Not shown before it is stored.
-        EXPECT_EQ(grille(w, 1)->rows(), 4);
-        clique(w, "Image1_0");
+        EXPECT_EQ(f.rows(grille(1)), 4);
+        f.click(u"Image1_0"_s);
 
-        EXPECT_FALSE(panneauOuvert(w));
-        EXPECT_FALSE(bouton(w, "Image3_1")->isHidden());
-        EXPECT_TRUE(grille(w, 1)->isEnabled());
-        ASSERT_EQ(grille(w, 1)->rows(), 5);
-        EXPECT_EQ(ligne(w, 1, 4), (QStringList{QStringLiteral(" 5"), QStringLiteral(" l'AP 5 bi"),
-                                               QString::fromUtf8("القسم الخامس "), QString(), QString(), QString(),
-                                               QStringLiteral("0")}));
-        EXPECT_EQ(ligneSurlignee(w, 1), 4);
-        EXPECT_EQ(courante(w), scalar(QStringLiteral("SELECT max(Num) FROM DIVISIONS")).toInt());
-        clique(w, "Image3_3");
+        EXPECT_FALSE(panneauOuvert(f));
+        EXPECT_TRUE(f.shown(QString::fromLatin1("Image3_1")));
+        EXPECT_TRUE(f.enabled(grille(1)));
+        ASSERT_EQ(f.rows(grille(1)), 5);
+        EXPECT_EQ(f.row(grille(1), 4), (QStringList{QStringLiteral(" 5"), QStringLiteral(" l'AP 5 bi"),
+                                                    QString::fromUtf8("القسم الخامس "), QString(), QString(),
+                                                    QString(), QStringLiteral("0")}));
+        EXPECT_EQ(f.highlightedRow(grille(1)), 4);
+        EXPECT_EQ(courante(f), scalar(QStringLiteral("SELECT max(Num) FROM DIVISIONS")).toInt());
+        f.click(u"Image3_3"_s);
     });
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
     EXPECT_EQ(
@@ -353,40 +259,40 @@ TEST_F(Form2Window, ANewClassIsStoredThenShownAtTheEndOfItsCycle)
 TEST_F(Form2Window, AnIncompleteOrUntouchedPanelWritesNothing)
 {
     open();
-    show([&](QWidget* w) {
-        onglet(w, 2);
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 2);
         // Nothing typed: nothing written and the panel closes.
-        clique(w, "Image3_1");
-        clique(w, "Image1_0");
-        EXPECT_FALSE(panneauOuvert(w));
+        f.click(u"Image3_1"_s);
+        f.click(u"Image1_0"_s);
+        EXPECT_FALSE(panneauOuvert(f));
 
         // A name only, or a section of blanks: refused, and what was typed stays.
-        clique(w, "Image3_1");
-        tape(w, "Text1", QStringLiteral("3 AS 1"));
-        tape(w, "Text4", QStringLiteral("   "));
+        f.click(u"Image3_1"_s);
+        f.type(u"Text1"_s, QStringLiteral("3 AS 1"));
+        f.type(u"Text4"_s, QStringLiteral("   "));
         MessageBoxes::answer(mb::OK);
-        clique(w, "Image1_0");
-        EXPECT_TRUE(panneauOuvert(w));
-        EXPECT_EQ(boite(w, "Text1")->text(), QStringLiteral("3 AS 1"));
+        f.click(u"Image1_0"_s);
+        EXPECT_TRUE(panneauOuvert(f));
+        EXPECT_EQ(f.text(u"Text1"_s), QStringLiteral("3 AS 1"));
 
         // The cancel picture closes without writing.
-        clique(w, "Image1_3");
-        EXPECT_FALSE(panneauOuvert(w));
-        EXPECT_FALSE(bouton(w, "Image3_3")->isHidden());
+        f.click(u"Image1_3"_s);
+        EXPECT_FALSE(panneauOuvert(f));
+        EXPECT_TRUE(f.shown(QString::fromLatin1("Image3_3")));
 
         // The first class of an empty cycle fills its one row.
-        clique(w, "Image3_1");
-        EXPECT_TRUE(boite(w, "Text1")->text().isEmpty());
-        tape(w, "Text1", QStringLiteral("  3 AS 1 "));
-        tape(w, "Text4", QStringLiteral(" Troisième secondaire "));
-        clique(w, "Image1_0");
-        EXPECT_EQ(grille(w, 3)->rows(), 1);
-        EXPECT_EQ(ligne(w, 3, 0), (QStringList{QStringLiteral(" 1"), QStringLiteral(" 3 AS 1"),
-                                               QStringLiteral("Troisième secondaire "), QString(), QString(),
-                                               QString(), QStringLiteral("0")}));
-        cliqueLigne(w, 3, 0);
-        EXPECT_EQ(ligneSurlignee(w, 3), 0);
-        clique(w, "Image3_3");
+        f.click(u"Image3_1"_s);
+        EXPECT_TRUE(f.text(u"Text1"_s).isEmpty());
+        f.type(u"Text1"_s, QStringLiteral("  3 AS 1 "));
+        f.type(u"Text4"_s, QStringLiteral(" Troisième secondaire "));
+        f.click(u"Image1_0"_s);
+        EXPECT_EQ(f.rows(grille(3)), 1);
+        EXPECT_EQ(f.row(grille(3), 0), (QStringList{QStringLiteral(" 1"), QStringLiteral(" 3 AS 1"),
+                                                    QStringLiteral("Troisième secondaire "), QString(), QString(),
+                                                    QString(), QStringLiteral("0")}));
+        f.clickRow(grille(3), 0);
+        EXPECT_EQ(f.highlightedRow(grille(3)), 0);
+        f.click(u"Image3_3"_s);
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Saisie incomplète"));
@@ -403,27 +309,27 @@ TEST_F(Form2Window, ACorrectionChangesTheNamesButNotThePlaceOrCounts)
     eleves(b, 2, 1);
     setIni(2);
     open();
-    show([&](QWidget* w) {
-        onglet(w, 1);
-        doubleCliqueLigne(w, 2, 1);
-        ASSERT_TRUE(panneauOuvert(w));
-        EXPECT_EQ(label(w, QStringLiteral("Label1_15")), QStringLiteral("Correction"));
-        EXPECT_EQ(boite(w, "Text1")->text(), QStringLiteral("4 AM 2"));
-        EXPECT_EQ(boite(w, "Text4")->text(), QStringLiteral("Quatrième"));
-        boite(w, "Text4")->selectAll();
-        tape(w, "Text4", QStringLiteral("Quatrième B"));
-        clique(w, "Image1_0");
-        EXPECT_FALSE(panneauOuvert(w));
-        EXPECT_EQ(ligne(w, 2, 1), (QStringList{QStringLiteral("2"), QStringLiteral(" 4 AM 2"),
-                                               QStringLiteral("Quatrième B "), QStringLiteral(" 2"),
-                                               QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")}));
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 1);
+        f.doubleClickRow(grille(2), 1);
+        ASSERT_TRUE(panneauOuvert(f));
+        EXPECT_EQ(f.text(u"Label1_15"_s), QStringLiteral("Correction"));
+        EXPECT_EQ(f.text(u"Text1"_s), QStringLiteral("4 AM 2"));
+        EXPECT_EQ(f.text(u"Text4"_s), QStringLiteral("Quatrième"));
+        f.fill(u"Text4"_s, QStringLiteral("Quatrième B"));
+        f.click(u"Image1_0"_s);
+        EXPECT_FALSE(panneauOuvert(f));
+        EXPECT_EQ(
+            f.row(grille(2), 1),
+            (QStringList{QStringLiteral("2"), QStringLiteral(" 4 AM 2"), QStringLiteral("Quatrième B "),
+                         QStringLiteral(" 2"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")}));
 
         // Opened by "Corriger" and saved untouched: nothing is written.
-        clique(w, "Image3_0");
-        EXPECT_EQ(boite(w, "Text4")->text(), QStringLiteral("Quatrième B"));
-        clique(w, "Image1_0");
-        EXPECT_FALSE(panneauOuvert(w));
-        clique(w, "Image3_3");
+        f.click(u"Image3_0"_s);
+        EXPECT_EQ(f.text(u"Text4"_s), QStringLiteral("Quatrième B"));
+        f.click(u"Image1_0"_s);
+        EXPECT_FALSE(panneauOuvert(f));
+        f.click(u"Image3_3"_s);
     });
     EXPECT_EQ(scalar(QStringLiteral("SELECT denom || '|' || long_denom || '|' || Cycle || '|' || ordre || '|' || "
                                     "Nombre FROM DIVISIONS WHERE Num = ?"),
@@ -439,11 +345,11 @@ TEST_F(Form2Window, AClassWithPupilsOnTheRollIsNotDeleted)
     addPupil(a, QStringLiteral("BENALI"));
     setIni(1);
     open();
-    show([&](QWidget* w) {
+    show([&](WindowProbe& f) {
         MessageBoxes::answer(mb::OK);
-        clique(w, "Image3_2");
-        EXPECT_EQ(grille(w, 1)->rows(), 1);
-        clique(w, "Image3_3");
+        f.click(u"Image3_2"_s);
+        EXPECT_EQ(f.rows(grille(1)), 1);
+        f.click(u"Image3_3"_s);
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Impossible de supprimer une classe non vide "));
@@ -462,23 +368,23 @@ TEST_F(Form2Window, AnEmptiedClassIsDeletedAfterConfirmationWithTheCountFollowin
     const qint32 gone = addPupil(b, QStringLiteral("GONE"), QStringLiteral("Ali"), QStringLiteral("10/01/2024"));
     setIni(3);
     open();
-    show([&](QWidget* w) {
-        onglet(w, 1);
-        cliqueLigne(w, 2, 1);
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 1);
+        f.clickRow(grille(2), 1);
         for (const int answer : {mb::No, mb::Cancel}) {
             MessageBoxes::answer(answer);
-            clique(w, "Image3_2");
+            f.click(u"Image3_2"_s);
         }
-        EXPECT_EQ(grille(w, 2)->rows(), 3);
+        EXPECT_EQ(f.rows(grille(2)), 3);
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
-        clique(w, "Image3_2");
-        EXPECT_EQ(colonne(w, 2, 1), (QStringList{QStringLiteral(" 4 AM 1"), QStringLiteral(" 4 AM 3")}));
-        EXPECT_EQ(colonne(w, 2, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        f.click(u"Image3_2"_s);
+        EXPECT_EQ(f.column(grille(2), 1), (QStringList{QStringLiteral(" 4 AM 1"), QStringLiteral(" 4 AM 3")}));
+        EXPECT_EQ(f.column(grille(2), 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         // The cycle's last class becomes current.
-        EXPECT_EQ(courante(w), c);
-        EXPECT_EQ(ligneSurlignee(w, 2), 1);
-        clique(w, "Image3_3");
+        EXPECT_EQ(courante(f), c);
+        EXPECT_EQ(f.highlightedRow(grille(2)), 1);
+        f.click(u"Image3_3"_s);
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 4);
     for (int i = 0; i < 3; ++i) {
@@ -501,18 +407,18 @@ TEST_F(Form2Window, DeletingACyclesLastClassLeavesOneEmptyRowAndTheCounts)
     classe(QStringLiteral("Sp_ 1"), 3, 1);
     setIni(1);
     open();
-    show([&](QWidget* w) {
-        onglet(w, 2);
-        EXPECT_EQ(comptes(w, 3), (QStringList{QStringLiteral(" 0"), QString(), QString()}));
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 2);
+        EXPECT_EQ(comptes(f, 3), (QStringList{QStringLiteral(" 0"), QString(), QString()}));
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
-        clique(w, "Image3_2");
-        EXPECT_EQ(grille(w, 3)->rows(), 1);
-        EXPECT_EQ(ligne(w, 3, 0), QStringList(7, QString()));
-        EXPECT_EQ(ligneSurlignee(w, 3), -1);
-        EXPECT_EQ(courante(w), 0);
-        EXPECT_EQ(comptes(w, 3), (QStringList{QStringLiteral(" 0"), QString(), QString()}));
-        clique(w, "Image3_3");
+        f.click(u"Image3_2"_s);
+        EXPECT_EQ(f.rows(grille(3)), 1);
+        EXPECT_EQ(f.row(grille(3), 0), QStringList(7, QString()));
+        EXPECT_EQ(f.highlightedRow(grille(3)), -1);
+        EXPECT_EQ(courante(f), 0);
+        EXPECT_EQ(comptes(f, 3), (QStringList{QStringLiteral(" 0"), QString(), QString()}));
+        f.click(u"Image3_3"_s);
     });
     EXPECT_EQ(stored(3), QString());
     EXPECT_EQ(iniClasses(), 0);
@@ -528,40 +434,42 @@ TEST_F(Form2Window, MovesAreShownAtOnceAndStoredOnQuitter)
     const qint32 s = classe(QStringLiteral("S1"), 3, 4);
     classe(QStringLiteral("S2"), 3, 5);
     open();
-    show([&](QWidget* w) {
+    show([&](WindowProbe& f) {
         platform::resetBeepCount();
-        clique(w, "Image1_2");  // the first class cannot go up
-        EXPECT_EQ(courante(w), p1);
-        onglet(w, 1);
-        clique(w, "Image1_1");
-        EXPECT_EQ(colonne(w, 2, 1), (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral(" C")}));
-        EXPECT_EQ(colonne(w, 2, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-        EXPECT_EQ(courante(w), a);
-        EXPECT_EQ(ligneSurlignee(w, 2), 1);
-        clique(w, "Image1_1");
-        clique(w, "Image1_1");  // already last
+        f.click(u"Image1_2"_s);  // the first class cannot go up
+        EXPECT_EQ(courante(f), p1);
+        f.clickTab(u"SSTab1"_s, 1);
+        f.click(u"Image1_1"_s);
+        EXPECT_EQ(f.column(grille(2), 1),
+                  (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral(" C")}));
+        EXPECT_EQ(f.column(grille(2), 0),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        EXPECT_EQ(courante(f), a);
+        EXPECT_EQ(f.highlightedRow(grille(2)), 1);
+        f.click(u"Image1_1"_s);
+        f.click(u"Image1_1"_s);  // already last
         EXPECT_EQ(platform::beepCount(), 2);
-        clique(w, "Image1_2");
-        clique(w, "Image1_2");
-        clique(w, "Image1_1");  // back to B, A, C
-        onglet(w, 2);
-        cliqueLigne(w, 3, 1);
-        clique(w, "Image1_2");
-        EXPECT_EQ(courante(w), scalar(QStringLiteral("SELECT Num FROM DIVISIONS WHERE denom = 'S2'")).toInt());
+        f.click(u"Image1_2"_s);
+        f.click(u"Image1_2"_s);
+        f.click(u"Image1_1"_s);  // back to B, A, C
+        f.clickTab(u"SSTab1"_s, 2);
+        f.clickRow(grille(3), 1);
+        f.click(u"Image1_2"_s);
+        EXPECT_EQ(courante(f), scalar(QStringLiteral("SELECT Num FROM DIVISIONS WHERE denom = 'S2'")).toInt());
         // Nothing is written before the window is left.
         EXPECT_EQ(stored(2), QStringLiteral("A:1 B:2 C:3"));
-        onglet(w, 0);
-        clique(w, "Image3_3");
+        f.clickTab(u"SSTab1"_s, 0);
+        f.click(u"Image3_3"_s);
     });
     EXPECT_EQ(stored(1), QStringLiteral("5 AP 1:1 Presco1:2"));  // never moved
     EXPECT_EQ(stored(2), QStringLiteral("A:1 B:0 C:2"));
     EXPECT_EQ(stored(3), QStringLiteral("S1:1 S2:0"));
     (void)s;
 
-    show([&](QWidget* w) {
-        EXPECT_EQ(colonne(w, 2, 1),
+    show([&](WindowProbe& f) {
+        EXPECT_EQ(f.column(grille(2), 1),
                   (QStringList{QStringLiteral(" B"), QStringLiteral(" A"), QStringLiteral(" C")}));
-        clique(w, "Image3_3");
+        f.click(u"Image3_3"_s);
     });
 }
 
@@ -573,16 +481,16 @@ TEST_F(Form2Window, ADeletionReloadsTheStoredOrderAndQuitterRenumbersIt)
     classe(QStringLiteral("D"), 1, 4);
     setIni(4);
     open();
-    show([&](QWidget* w) {
-        clique(w, "Image1_1");  // B, A, C, D
-        cliqueLigne(w, 1, 3);
+    show([&](WindowProbe& f) {
+        f.click(u"Image1_1"_s);  // B, A, C, D
+        f.clickRow(grille(1), 3);
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
-        clique(w, "Image3_2");
-        EXPECT_EQ(colonne(w, 1, 1),
+        f.click(u"Image3_2"_s);
+        EXPECT_EQ(f.column(grille(1), 1),
                   (QStringList{QStringLiteral(" A"), QStringLiteral(" B"), QStringLiteral(" C")}));
         EXPECT_EQ(stored(1), QStringLiteral("A:1 B:2 C:3"));  // the deletion did not save the move
-        clique(w, "Image3_3");
+        f.click(u"Image3_3"_s);
     });
     EXPECT_EQ(stored(1), QStringLiteral("A:0 B:1 C:2"));
 }
@@ -592,16 +500,16 @@ TEST_F(Form2Window, TheDesktopCloseLeavesAsQuitterDoes)
     classe(QStringLiteral("A"), 1, 1);
     classe(QStringLiteral("B"), 1, 2);
     open();
-    show([&](QWidget* w) {
-        clique(w, "Image1_1");
+    show([&](WindowProbe& f) {
+        f.click(u"Image1_1"_s);
         // With the edit panel open the close cancels the panel and the window stays.
-        clique(w, "Image3_1");
-        tape(w, "Text1", QStringLiteral("X"));
-        w->close();
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_FALSE(panneauOuvert(w));
-        w->close();
-        EXPECT_FALSE(w->isVisible());
+        f.click(u"Image3_1"_s);
+        f.type(u"Text1"_s, QStringLiteral("X"));
+        f.window()->close();
+        EXPECT_TRUE(f.window()->isVisible());
+        EXPECT_FALSE(panneauOuvert(f));
+        f.window()->close();
+        EXPECT_FALSE(f.window()->isVisible());
     });
     EXPECT_EQ(stored(1), QStringLiteral("A:1 B:0"));
     EXPECT_EQ(refreshed, 1);
@@ -613,18 +521,18 @@ TEST_F(Form2Window, AnEarlierYearIsShownReadOnly)
     const qint32 b = classe(QStringLiteral("B"), 1, 2);
     open();
     etat().annee_ouverte = 0;
-    show([&](QWidget* w) {
+    show([&](WindowProbe& f) {
         for (const char* hidden : {"Image3_0", "Image3_1", "Image3_2", "Image1_1", "Image1_2"})
-            EXPECT_TRUE(bouton(w, hidden)->isHidden()) << hidden;
+            EXPECT_FALSE(f.shown(QString::fromLatin1(hidden))) << hidden;
         for (const char* hidden : {"Label2_0", "Label2_1", "Label2_2"})
-            EXPECT_TRUE(w->findChild<QLabel*>(QString::fromLatin1(hidden))->isHidden()) << hidden;
-        EXPECT_FALSE(w->findChild<QLabel*>(QStringLiteral("Label2_3"))->isHidden());
-        EXPECT_EQ(courante(w), a);
-        doubleCliqueLigne(w, 1, 1);
-        EXPECT_EQ(courante(w), b);
-        EXPECT_EQ(ligneSurlignee(w, 1), 1);
-        EXPECT_FALSE(panneauOuvert(w));
-        clique(w, "Image3_3");
+            EXPECT_FALSE(f.shown(QString::fromLatin1(hidden))) << hidden;
+        EXPECT_TRUE(f.shown(u"Label2_3"_s));
+        EXPECT_EQ(courante(f), a);
+        f.doubleClickRow(grille(1), 1);
+        EXPECT_EQ(courante(f), b);
+        EXPECT_EQ(f.highlightedRow(grille(1)), 1);
+        EXPECT_FALSE(panneauOuvert(f));
+        f.click(u"Image3_3"_s);
     });
     EXPECT_EQ(stored(1), QStringLiteral("A:1 B:2"));
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
@@ -636,41 +544,165 @@ TEST_F(Form2Window, ArabicCaptionsAndMessages)
     addPupil(a, QStringLiteral("BENALI"));
     open();
     etat().langue = 1;
-    show([&](QWidget* w) {
-        EXPECT_EQ(label(w, QStringLiteral("Label2_0")), QString::fromUtf8("مـراجـعـة"));
-        EXPECT_EQ(label(w, QStringLiteral("Label2_1")), QString::fromUtf8("جـديـد"));
-        EXPECT_EQ(label(w, QStringLiteral("Label2_2")), QString::fromUtf8("حـذف"));
-        EXPECT_EQ(label(w, QStringLiteral("Label2_3")), QString::fromUtf8("مـغادرة"));
-        EXPECT_EQ(label(w, QStringLiteral("Label3")), QString::fromUtf8("الأقــسـام"));
-        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    show([&](WindowProbe& f) {
+        EXPECT_EQ(f.text(u"Label2_0"_s), QString::fromUtf8("مـراجـعـة"));
+        EXPECT_EQ(f.text(u"Label2_1"_s), QString::fromUtf8("جـديـد"));
+        EXPECT_EQ(f.text(u"Label2_2"_s), QString::fromUtf8("حـذف"));
+        EXPECT_EQ(f.text(u"Label2_3"_s), QString::fromUtf8("مـغادرة"));
+        EXPECT_EQ(f.text(u"Label3"_s), QString::fromUtf8("الأقــسـام"));
+        auto* tabs = f.find<QTabWidget>(u"SSTab1"_s);
         EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("الـتـعـلـيم الإبـتـدائي"));
         EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("الـتـعـلـيم الـمـتـوسط"));
         EXPECT_EQ(tabs->tabText(2), QString::fromUtf8("الـتـعـلـيم الـثانـوي"));
-        EXPECT_EQ(label(w, QStringLiteral("Titre_1_0")), QStringLiteral("N°"));  // headings stay French
+        EXPECT_EQ(f.text(u"Titre_1_0"_s), QStringLiteral("N°"));  // headings stay French
 
         MessageBoxes::answer(mb::OK);
-        clique(w, "Image3_2");
-        clique(w, "Image3_1");
-        EXPECT_EQ(label(w, QStringLiteral("Label1_15")), QString::fromUtf8("قـسم جـديد"));
-        tape(w, "Text1", QStringLiteral("B"));
+        f.click(u"Image3_2"_s);
+        f.click(u"Image3_1"_s);
+        EXPECT_EQ(f.text(u"Label1_15"_s), QString::fromUtf8("قـسم جـديد"));
+        f.type(u"Text1"_s, QStringLiteral("B"));
         MessageBoxes::answer(mb::OK);
-        clique(w, "Image1_0");
-        clique(w, "Image1_3");
-        clique(w, "Image3_0");
-        EXPECT_EQ(label(w, QStringLiteral("Label1_15")), QString::fromUtf8("مـراجـعـة"));
-        clique(w, "Image1_3");
-        onglet(w, 1);
-        clique(w, "Image3_1");
-        tape(w, "Text1", QStringLiteral("M"));
-        tape(w, "Text4", QStringLiteral("M"));
-        clique(w, "Image1_0");
+        f.click(u"Image1_0"_s);
+        f.click(u"Image1_3"_s);
+        f.click(u"Image3_0"_s);
+        EXPECT_EQ(f.text(u"Label1_15"_s), QString::fromUtf8("مـراجـعـة"));
+        f.click(u"Image1_3"_s);
+        f.clickTab(u"SSTab1"_s, 1);
+        f.click(u"Image3_1"_s);
+        f.type(u"Text1"_s, QStringLiteral("M"));
+        f.type(u"Text4"_s, QStringLiteral("M"));
+        f.click(u"Image1_0"_s);
         MessageBoxes::answer(mb::No);
-        clique(w, "Image3_2");
-        clique(w, "Image3_3");
+        f.click(u"Image3_2"_s);
+        f.click(u"Image3_3"_s);
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 3);
     EXPECT_EQ(MessageBoxes::shown()[0].text, QString::fromUtf8("حذف هذا القسم غير مسموح به"));
     EXPECT_EQ(MessageBoxes::shown()[0].title, titre);
     EXPECT_EQ(MessageBoxes::shown()[1].text, QStringLiteral("Saisie incomplète"));
     EXPECT_EQ(MessageBoxes::shown()[2].text, QString::fromUtf8("تأكيد حذف  هدا  القسم"));
+}
+
+// The grid's current row moved by the keyboard is the class the commands take:
+// "Supprimer" once deleted the class last clicked, and "Corriger" wrote the
+// names of another class into the highlighted row.
+TEST_F(Form2Window, TheCommandsActOnTheRowTheUserSees)
+{
+    const qint32 a = classe(u"4 AM 1"_s, 2, 1, u"Quatrième A"_s);
+    const qint32 b = classe(u"4 AM 2"_s, 2, 2, u"Quatrième B"_s);
+    const qint32 c = classe(u"4 AM 3"_s, 2, 3, u"Quinze"_s);
+    eleves(a, 1, 1);
+    eleves(b, 1, 0);
+    setIni(3);
+    open();
+
+    // The keys that move the current row from the first one, and where it lands.
+    const struct {
+        const char* comment;
+        QList<QKeyCombination> touches;
+        qint32 classe;
+        int ligne;
+    } cas[] = {
+        {"Down twice", {Qt::Key_Down, Qt::Key_Down}, c, 2},
+        {"Ctrl+End", {Qt::CTRL | Qt::Key_End}, c, 2},
+        {"Down, Down, Up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, b, 1},
+        // Over to the section names, which take the letters typed as a search.
+        {"Right, Right, then Q, u, i", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Q, Qt::Key_U, Qt::Key_I}, c, 2},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.comment);
+        show([&](WindowProbe& f) {
+            f.clickTab(u"SSTab1"_s, 1);
+            f.clickRow(grille(2), 0);
+            for (const QKeyCombination touche : k.touches)
+                f.key(grille(2), touche.key(), touche.keyboardModifiers());
+            EXPECT_EQ(f.highlightedRow(grille(2)), k.ligne);
+            EXPECT_EQ(courante(f), k.classe);
+            f.click(u"Image3_3"_s);
+        });
+    }
+
+    // "Corriger" opens on the highlighted class and writes into it and its row.
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 1);
+        f.clickRow(grille(2), 0);
+        f.key(grille(2), Qt::Key_Down);
+        f.click(u"Image3_0"_s);
+        EXPECT_EQ(f.text(u"Text1"_s), u"4 AM 2"_s);
+        f.fill(u"Text1"_s, u"4 AM 2b"_s);
+        f.click(u"Image1_0"_s);
+        EXPECT_EQ(f.column(grille(2), 1), (QStringList{u" 4 AM 1"_s, u" 4 AM 2b"_s, u" 4 AM 3"_s}));
+
+        // "Supprimer" takes the class two rows down: the empty one.
+        f.key(grille(2), Qt::Key_Down);
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Image3_2"_s);
+        EXPECT_EQ(f.column(grille(2), 1), (QStringList{u" 4 AM 1"_s, u" 4 AM 2b"_s}));
+        f.click(u"Image3_3"_s);
+    });
+    EXPECT_EQ(MessageBoxes::shown().value(0).text, u"Confirmer suppression de cette classe"_s);
+    EXPECT_EQ(stored(2), u"4 AM 1:1 4 AM 2b:2"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM DIVISIONS WHERE Num = ?"_s, {c}).toInt(), 0);
+    EXPECT_EQ(iniClasses(), 2);
+
+    // A class with pupils, reached by the keys, is refused as when clicked.
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 1);
+        f.clickRow(grille(2), 1);
+        f.key(grille(2), Qt::Key_Home, Qt::ControlModifier);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Image3_2"_s);
+        f.click(u"Image3_3"_s);
+    });
+    EXPECT_EQ(MessageBoxes::shown().last().text, u"Impossible de supprimer une classe non vide "_s);
+    EXPECT_EQ(stored(2), u"4 AM 1:1 4 AM 2b:2"_s);
+}
+
+// The hover table: a picture button and its caption light together, whichever
+// the mouse is over; the window's surface puts out the top row and the
+// arrows, the edit panel its own two pictures.
+TEST_F(Form2Window, PicturesAndTheirCaptionsLightTogether)
+{
+    classe(u"A"_s, 1, 1);
+    open();
+    show([&](WindowProbe& f) {
+        for (int i = 0; i < 4; ++i) {
+            const QString image = u"Image3_%1"_s.arg(i);
+            const QString legende = u"Label2_%1"_s.arg(i);
+            for (const QString& sous : {image, legende}) {
+                SCOPED_TRACE(sous.toStdString());
+                f.hover(f.window());
+                EXPECT_FALSE(f.bordered(legende));
+                EXPECT_FALSE(f.filled(legende));
+                f.hover(sous);
+                EXPECT_TRUE(f.bordered(image));
+                EXPECT_TRUE(f.bordered(legende));
+                EXPECT_TRUE(f.filled(legende));
+                EXPECT_EQ(f.backColour(legende), QColor(255, 255, 192));
+            }
+        }
+        f.hover(u"Image1_1"_s);
+        f.hover(u"Image1_2"_s);
+        EXPECT_TRUE(f.bordered(u"Image1_1"_s));
+        EXPECT_TRUE(f.bordered(u"Label2_3"_s));  // still lit: only the surface puts out
+        f.hover(f.window());
+        for (const char* nom : {"Image3_0", "Image3_3", "Label2_3", "Image1_1", "Image1_2"})
+            EXPECT_FALSE(f.bordered(QString::fromLatin1(nom))) << nom;
+
+        // The edit panel: its two pictures light, and the panel puts them out.
+        f.key(u"Image3_1"_s, Qt::Key_Return);  // "Nouveau" from the keyboard
+        ASSERT_TRUE(panneauOuvert(f));
+        f.hover(u"Image1_0"_s);
+        f.hover(u"Image1_3"_s);
+        EXPECT_TRUE(f.bordered(u"Image1_0"_s));
+        EXPECT_TRUE(f.bordered(u"Image1_3"_s));
+        f.hover(u"SSPanel1"_s);
+        EXPECT_FALSE(f.bordered(u"Image1_0"_s));
+        EXPECT_FALSE(f.bordered(u"Image1_3"_s));
+        f.key(u"Image1_3"_s, Qt::Key_Space);  // the cancel picture from the keyboard
+        EXPECT_FALSE(panneauOuvert(f));
+        f.click(u"Label2_3"_s);
+    });
+    EXPECT_EQ(refreshed, 1);
 }

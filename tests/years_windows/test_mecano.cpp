@@ -5,12 +5,10 @@
 #include "years/windows/Mecano.h"
 
 #include <QFile>
-#include <QListWidget>
-
-#include "platform/windows/picture_button.h"
 
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::WindowProbe;
 namespace mb = platform::mb;
 
 namespace {
@@ -22,17 +20,6 @@ protected:
         YearTest::SetUp();
         enregistre_fenetres_annees();
     }
-    void TearDown() override
-    {
-        platform::unregisterWindow(QStringLiteral("Mecano"));
-        YearTest::TearDown();
-    }
-    static void click(QWidget* w, const char* name)
-    {
-        auto* b = w->findChild<platform::PictureButton*>(QString::fromLatin1(name));
-        ASSERT_NE(b, nullptr) << name;
-        emit b->clicked();
-    }
 };
 
 }  // namespace
@@ -41,13 +28,11 @@ TEST_F(MecanoWindow, ListsTheYearFilesAndRepairsTheNewest)
 {
     closeDb();
     etat().retour = 5;
-    ModalScript::expect(QStringLiteral("Mecano"), [](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Module de réparation"));
-        auto* list = w->findChild<QListWidget*>(QStringLiteral("File2"));
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->count(), 1);
-        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("F2023_24.mdb"));
-        click(w, "Image1_0");
+    ModalScript::expect(QStringLiteral("Mecano"), [](WindowProbe& f) {
+        EXPECT_EQ(f.text(QStringLiteral("Mecano")), QStringLiteral("Module de réparation"));
+        EXPECT_EQ(f.list(QStringLiteral("File2")), QStringList{QStringLiteral("F2023_24.mdb")});
+        EXPECT_EQ(f.currentItem(QStringLiteral("File2")), QStringLiteral("F2023_24.mdb"));
+        f.click(QStringLiteral("Image1_0"));
     });
     MessageBoxes::answer(mb::OK);
     platform::showWindow(QStringLiteral("Mecano"));
@@ -60,9 +45,9 @@ TEST_F(MecanoWindow, WithoutYearFileOnlyLeavingIsOffered)
 {
     closeDb();
     ASSERT_TRUE(QFile::remove(yearFile()));
-    ModalScript::expect(QStringLiteral("Mecano"), [](QWidget* w) {
-        EXPECT_TRUE(w->findChild<platform::PictureButton*>(QStringLiteral("Image1_0"))->isHidden());
-        click(w, "Image1_1");
+    ModalScript::expect(QStringLiteral("Mecano"), [](WindowProbe& f) {
+        EXPECT_FALSE(f.shown(QStringLiteral("Image1_0")));
+        f.click(QStringLiteral("Image1_1"));
     });
     platform::showWindow(QStringLiteral("Mecano"));
     EXPECT_EQ(etat().retour, 8);

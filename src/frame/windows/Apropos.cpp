@@ -1,6 +1,8 @@
 #include "frame/windows/Apropos.h"
 
-#include "frame/windows/controles_cadre.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/shape.h"
 #include "platform/windows/twips.h"
 
 #include <QIcon>
@@ -28,37 +30,23 @@ Apropos::Apropos(QWidget* parent) : platform::Form(QStringLiteral("Apropos"), pa
     QPixmap vide(1, 1);
     vide.fill(Qt::transparent);
     setWindowIcon(QIcon(vide));
-    setAutoFillBackground(true);
-    QPalette blanc = palette();
-    blanc.setColor(QPalette::Window, Qt::white);
-    setPalette(blanc);
+    platform::setColours(this, QColor(), Qt::white);
 
-    new FormeCadre(QStringLiteral("Shape1_0"), FormeCadre::RectangleArrondi, this);
-    findChild<FormeCadre*>(QStringLiteral("Shape1_0"))->setGeometry(twipsRect(120, 120, 3585 - 240, 2490 - 240));
+    auto* cadre = new platform::Shape(QStringLiteral("Shape1_0"), platform::Shape::RoundedRectangle, this);
+    cadre->setGeometry(twipsRect(120, 120, 3585 - 240, 2490 - 240));
 
     for (int i = 0; i < 6; ++i) {
         auto* l = new QLabel(QString::fromUtf8(lignes[i]), this);
         l->setObjectName(QStringLiteral("Label4_%1").arg(i));
         l->setGeometry(twipsRect(240, 240 + 360 * i, 3105, 300));
         l->setAlignment(Qt::AlignCenter);
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, i % 2 == 0 ? QColor(192, 0, 0) : QColor(255, 0, 0));
-        l->setPalette(p);
-        ajuste_police(l, police(QStringLiteral("Comic Sans MS"), 9.75, true));
-        l->installEventFilter(this);
+        platform::setColours(l, i % 2 == 0 ? QColor(192, 0, 0) : QColor(255, 0, 0));
+        platform::ajuste_police(l, platform::police(QStringLiteral("Comic Sans MS"), 9.75, true));
+        // A click on a line is a click on the window.
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
         Label4[i] = l;
     }
     platform::centre_fenetre(this);
-}
-
-bool Apropos::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        unload();
-        return true;
-    }
-    return platform::Form::eventFilter(watched, event);
 }
 
 void Apropos::mouseReleaseEvent(QMouseEvent* event)

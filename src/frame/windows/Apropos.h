@@ -16,6 +16,5 @@ public:
     std::array<QLabel*, 6> Label4{};
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };

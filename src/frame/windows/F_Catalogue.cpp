@@ -1,14 +1,22 @@
 #include "frame/windows/F_Catalogue.h"
 
-#include "frame/windows/controles_cadre.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/picture_button.h"
+#include "platform/windows/shape.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMouseEvent>
 
+using platform::ajuste_police;
+using platform::HoverGroup;
+using platform::Picture;
+using platform::PictureButton;
+using platform::police;
+using platform::setColours;
 using platform::twipsRect;
 
 namespace {
@@ -162,34 +170,23 @@ const int sensLignes[6] = {1, -1, -1, -1, 1, 1};
 constexpr int largeurPanneau = 5220;
 constexpr int hauteurPanneau = 2010;
 
-void texte_colore(QLabel* l, const QColor& texte, const QColor& fond)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, texte);
-    p.setColor(QPalette::Window, fond);
-    l->setPalette(p);
-    l->setAutoFillBackground(fond.isValid());
-}
-
 }  // namespace
 
 F_Catalogue::F_Catalogue(QWidget* parent) : platform::Form(QStringLiteral("F_Catalogue"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(platform::twipsSize(10800, 9300));
-    setMouseTracking(true);
-    installEventFilter(this);
 
     Label2_0 = new QLabel(this);
     Label2_0->setObjectName(QStringLiteral("Label2_0"));
     Label2_0->setGeometry(twipsRect(1890, 210, 7200, 540));
-    texte_colore(Label2_0, Qt::black, QColor(64, 64, 64));
+    setColours(Label2_0, Qt::black, QColor(64, 64, 64));
     Label2_1 = new QLabel(this);
     Label2_1->setObjectName(QStringLiteral("Label2_1"));
     Label2_1->setGeometry(twipsRect(1800, 120, 7200, 540));
     Label2_1->setAlignment(Qt::AlignCenter);
     Label2_1->setFrameShape(QFrame::Box);
-    texte_colore(Label2_1, QColor(192, 0, 0), QColor(255, 255, 192));
+    setColours(Label2_1, QColor(192, 0, 0), QColor(255, 255, 192));
 
     const struct {
         QRect r;
@@ -200,22 +197,27 @@ F_Catalogue::F_Catalogue(QWidget* parent) : platform::Form(QStringLiteral("F_Cat
         {{10020, 120, 540, 540}, "fermer", "Fermer"},
         {{240, 120, 540, 540}, "langue", "Français / Arabe"},
     };
+    // The window's background puts out the three buttons; a panel, its pictures.
+    auto* survol = new HoverGroup(this);
     for (int i = 0; i < 3; ++i) {
-        Image1[i] = new ImageCadre(QStringLiteral("Image1_%1").arg(i), this);
+        Image1[i] = new PictureButton(QStringLiteral("Image1_%1").arg(i), this);
         Image1[i]->setGeometry(
             twipsRect(boutons[i].r.x(), boutons[i].r.y(), boutons[i].r.width(), boutons[i].r.height()));
         Image1[i]->setSource(QString::fromUtf8(boutons[i].image));
         Image1[i]->setToolTip(QString::fromUtf8(boutons[i].bulle));
         Image1[i]->setCursor(Qt::PointingHandCursor);
-        Image1[i]->installEventFilter(this);
+        survol->add(Image1[i]);
     }
+    connect(Image1[0], &PictureButton::clicked, this, &F_Catalogue::change_page);
+    connect(Image1[1], &PictureButton::clicked, this, &F_Catalogue::unload);
+    connect(Image1[2], &PictureButton::clicked, this, &F_Catalogue::change_langue);
 
     SSFrame1 = new QFrame(this);
     SSFrame1->setObjectName(QStringLiteral("SSFrame1"));
     SSFrame1->hide();
     for (int i = 0; i < 6; ++i) {
         for (const auto& [base, page] : {std::pair{30, &page1}, std::pair{40, &page2}}) {
-            auto* cache = new ImageCadre(QStringLiteral("Image2_%1").arg(base + i), SSFrame1);
+            auto* cache = new Picture(QStringLiteral("Image2_%1").arg(base + i), SSFrame1);
             cache->setSource(QString::fromUtf8(page->images[i]));
             Image2_cache[base + i] = cache;
         }
@@ -225,19 +227,20 @@ F_Catalogue::F_Catalogue(QWidget* parent) : platform::Form(QStringLiteral("F_Cat
         auto* panneau = new QGroupBox(this);
         panneau->setObjectName(QStringLiteral("SSPanel1_%1").arg(p));
         panneau->setAlignment(Qt::AlignHCenter);
-        panneau->setMouseTracking(true);
-        panneau->installEventFilter(this);
-        QFont titre = police(QStringLiteral("Arial"), 9.75, true);
-        panneau->setFont(titre);
+        panneau->setFont(police(QStringLiteral("Arial"), 9.75, true));
         SSPanel1[p] = panneau;
     }
+    auto* survolPanneaux = new HoverGroup(SSPanel1[0]);
+    for (QGroupBox* panneau : SSPanel1)
+        survolPanneaux->watch(panneau);
     for (int p = 0; p < 6; ++p) {
         QGroupBox* panneau = SSPanel1[p];
         panneau->setGeometry(
             twipsRect(placesPanneaux[p].x(), placesPanneaux[p].y(), largeurPanneau, hauteurPanneau));
-        Image2[p] = new ImageCadre(QStringLiteral("Image2_%1").arg(p), panneau);
+        Image2[p] = new PictureButton(QStringLiteral("Image2_%1").arg(p), panneau);
         Image2[p]->setGeometry(twipsRect(120, 360, 600, 600));
-        Image2[p]->installEventFilter(this);
+        Image2[p]->setFocusPolicy(Qt::NoFocus);
+        survolPanneaux->add(Image2[p]);
         for (int k = 0; k < 5; ++k) {
             const int n = premiereLigne[p] + sensLignes[p] * k;
             auto* ligne = new QLabel(panneau);
@@ -255,15 +258,13 @@ F_Catalogue::F_Catalogue(QWidget* parent) : platform::Form(QStringLiteral("F_Cat
         Label1[30 + k] = ligne;
     }
     for (QLabel* ligne : Label1)
-        texte_colore(ligne, QColor(192, 0, 0), QColor(255, 255, 192));
+        setColours(ligne, QColor(192, 0, 0), QColor(255, 255, 192));
 
-    auto* cadre = new FormeCadre(QStringLiteral("Shape1"), FormeCadre::Rectangle, this, QColor(255, 0, 0), 3);
+    auto* cadre =
+        new platform::Shape(QStringLiteral("Shape1"), platform::Shape::Rectangle, this, QColor(255, 0, 0), 3);
     cadre->setGeometry(twipsRect(8040, 7020, 2640, 2160));
     cadre->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    cadre->setAutoFillBackground(true);
-    QPalette rouge = cadre->palette();
-    rouge.setColor(QPalette::Window, QColor(255, 0, 0));
-    cadre->setPalette(rouge);
+    setColours(cadre, QColor(), QColor(255, 0, 0));
     SSPanel2 = new QLabel(QStringLiteral("Démonstration gratuite sur simple demande"), this);
     SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
     SSPanel2->setGeometry(twipsRect(8160, 7140, 2400, 1920));
@@ -271,7 +272,7 @@ F_Catalogue::F_Catalogue(QWidget* parent) : platform::Form(QStringLiteral("F_Cat
     SSPanel2->setWordWrap(true);
     SSPanel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     SSPanel2->setFont(police(QStringLiteral("Arial"), 12, true));
-    texte_colore(SSPanel2, QColor(192, 0, 0), QColor(255, 255, 192));
+    setColours(SSPanel2, QColor(192, 0, 0), QColor(255, 255, 192));
 
     setWindowTitle(QStringLiteral(" "));
     platform::centre_fenetre(this);
@@ -344,49 +345,4 @@ void F_Catalogue::change_langue()
     EtatPartage& e = etat();
     e.langue = -e.langue;
     affiche_page_1();
-}
-
-bool F_Catalogue::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseMove) {
-        // A picture keeps its move: passed on to the panel or the window
-        // below, it would take the border away again.
-        for (ImageCadre* bouton : Image1) {
-            if (watched == bouton) {
-                bouton->setBordure(true);
-                return true;
-            }
-        }
-        for (ImageCadre* image : Image2) {
-            if (watched == image) {
-                image->setBordure(true);
-                return true;
-            }
-        }
-        if (watched == this)
-            for (ImageCadre* bouton : Image1)
-                bouton->setBordure(false);
-        for (QGroupBox* panneau : SSPanel1) {
-            if (watched == panneau) {
-                for (ImageCadre* image : Image2)
-                    image->setBordure(false);
-                return true;
-            }
-        }
-    } else if (event->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == Image1[0]) {
-            change_page();
-            return true;
-        }
-        if (watched == Image1[1]) {
-            unload();
-            return true;
-        }
-        if (watched == Image1[2]) {
-            change_langue();
-            return true;
-        }
-    }
-    return platform::Form::eventFilter(watched, event);
 }

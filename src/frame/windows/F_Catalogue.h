@@ -11,7 +11,10 @@
 class QFrame;
 class QGroupBox;
 class QLabel;
-class ImageCadre;
+namespace platform {
+class Picture;
+class PictureButton;
+}  // namespace platform
 
 class F_Catalogue : public platform::Form {
     Q_OBJECT
@@ -33,17 +36,15 @@ public:
 
     QLabel* Label2_0 = nullptr;
     QLabel* Label2_1 = nullptr;
-    std::array<ImageCadre*, 3> Image1{};
+    std::array<platform::PictureButton*, 3> Image1{};
     std::array<QGroupBox*, 7> SSPanel1{};
-    std::array<ImageCadre*, 6> Image2{};
+    // The entry pictures: the mouse borders them, a click does nothing.
+    std::array<platform::PictureButton*, 6> Image2{};
     // The pictures of both pages, hidden: 30 to 35 and 40 to 45.
     QFrame* SSFrame1 = nullptr;
-    std::array<ImageCadre*, 46> Image2_cache{};
+    std::array<platform::Picture*, 46> Image2_cache{};
     std::array<QLabel*, 35> Label1{};
     QLabel* SSPanel2 = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void lignes(const char* const (&textes)[35]);

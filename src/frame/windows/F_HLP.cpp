@@ -1,13 +1,14 @@
 #include "frame/windows/F_HLP.h"
 
-#include "frame/windows/controles_cadre.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
+#include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
 
 using platform::twipsRect;
 
@@ -74,33 +75,21 @@ F_HLP::F_HLP(QWidget* parent) : platform::Form(QStringLiteral("F_HLP"), parent)
     QPixmap vide(1, 1);
     vide.fill(Qt::transparent);
     setWindowIcon(QIcon(vide));
-    setAutoFillBackground(true);
-    QPalette peche = palette();
-    peche.setColor(QPalette::Window, QColor(255, 224, 192));
-    setPalette(peche);
-    setMouseTracking(true);
-    installEventFilter(this);
+    platform::setColours(this, QColor(), QColor(255, 224, 192));
 
     Label2_0 = new QLabel(this);
     Label2_0->setObjectName(QStringLiteral("Label2_0"));
     Label2_0->setGeometry(twipsRect(2948, 240, 4695, 495));
-    Label2_0->setAutoFillBackground(true);
-    QPalette ombre = Label2_0->palette();
-    ombre.setColor(QPalette::Window, QColor(64, 64, 64));
-    Label2_0->setPalette(ombre);
+    platform::setColours(Label2_0, QColor(), QColor(64, 64, 64));
 
     Label1_0 = new QLabel(this);
     Label1_0->setObjectName(QStringLiteral("Label1_0"));
     Label1_0->setGeometry(twipsRect(2828, 120, 4695, 495));
     Label1_0->setAlignment(Qt::AlignCenter);
-    Label1_0->setAutoFillBackground(true);
     Label1_0->setFrameShape(QFrame::Box);
-    QPalette titre = Label1_0->palette();
-    titre.setColor(QPalette::Window, Qt::white);
-    titre.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    Label1_0->setPalette(titre);
+    platform::setColours(Label1_0, QColor(255, 0, 0), Qt::white);
     Label1_0->setText(QStringLiteral("Présentation succincte"));
-    ajuste_police(Label1_0, police(QStringLiteral("Comic Sans MS"), 12, true));
+    platform::ajuste_police(Label1_0, platform::police(QStringLiteral("Comic Sans MS"), 12, true));
 
     Grid1 = new platform::Grid(QStringLiteral("Grid1"), this);
     Grid1->setGeometry(twipsRect(188, 840, 9975, 7575));
@@ -119,12 +108,13 @@ F_HLP::F_HLP(QWidget* parent) : platform::Form(QStringLiteral("F_HLP"), parent)
     for (int ligne = 0; ligne < 20; ++ligne)
         Grid1->setText(ligne, 1, presentation(ligne));
 
-    Image1_2 = new ImageCadre(QStringLiteral("Image1_2"), this);
+    Image1_2 = new platform::PictureButton(QStringLiteral("Image1_2"), this);
     Image1_2->setGeometry(twipsRect(9735, 120, 495, 495));
     Image1_2->setSource(QStringLiteral("fermer"));
     Image1_2->setCursor(Qt::PointingHandCursor);
     Image1_2->setToolTip(QStringLiteral("Fermer"));
-    Image1_2->installEventFilter(this);
+    connect(Image1_2, &platform::PictureButton::clicked, this, &F_HLP::unload);
+    (new platform::HoverGroup(this))->add(Image1_2);
 
     platform::centre_fenetre(this);
 }
@@ -132,21 +122,4 @@ F_HLP::F_HLP(QWidget* parent) : platform::Form(QStringLiteral("F_HLP"), parent)
 void F_HLP::desktopClose()
 {
     unload();
-}
-
-bool F_HLP::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseMove) {
-        if (watched == Image1_2) {
-            Image1_2->setBordure(true);
-            return true;  // the window below would take the border away
-        }
-        if (watched == this)
-            Image1_2->setBordure(false);
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == Image1_2 &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        unload();
-        return true;
-    }
-    return platform::Form::eventFilter(watched, event);
 }

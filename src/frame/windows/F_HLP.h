@@ -5,10 +5,10 @@
 #include "platform/windows/modal.h"
 
 class QLabel;
-class ImageCadre;
 namespace platform {
 class Grid;
-}
+class PictureButton;
+}  // namespace platform
 
 class F_HLP : public platform::Form {
     Q_OBJECT
@@ -18,10 +18,9 @@ public:
     QLabel* Label1_0 = nullptr;
     QLabel* Label2_0 = nullptr;
     platform::Grid* Grid1 = nullptr;
-    ImageCadre* Image1_2 = nullptr;
+    platform::PictureButton* Image1_2 = nullptr;
 
 protected:
     // No control box: the desktop's close closes as Image1(2) does.
     void desktopClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -10,7 +10,9 @@
 class QFrame;
 class QLabel;
 class QRadioButton;
-class ImageCadre;
+namespace platform {
+class PictureButton;
+}
 
 class Form_R : public platform::Form {
     Q_OBJECT
@@ -27,13 +29,13 @@ public:
     QFrame* SSPanel1 = nullptr;
     QLabel* Label2_0 = nullptr;
     std::array<QRadioButton*, 3> SSOption1{};
-    std::array<QLabel*, 3> Label1{};
-    ImageCadre* Image1 = nullptr;
+    // A click on a French label selects its option.
+    std::array<platform::PictureButton*, 3> Label1{};
+    platform::PictureButton* Image1 = nullptr;
 
 protected:
     // No control box: the desktop's close saves and closes as Image1 does.
     void desktopClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void enregistre_et_ferme();

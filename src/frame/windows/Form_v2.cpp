@@ -3,6 +3,7 @@
 #include "frame/mot_passe.h"
 #include "platform/number_text.h"
 #include "platform/seams.h"
+#include "platform/windows/fonts.h"
 #include "platform/windows/input_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
@@ -23,10 +24,7 @@ Form_v2::Form_v2(QWidget* parent) : platform::Form(QStringLiteral("Form_v2"), pa
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(120, 180, 3660, 420));
     Label1->setAlignment(Qt::AlignCenter);
-    QFont titre = Label1->font();
-    titre.setPixelSize(platform::fontPixels(12));
-    titre.setBold(true);
-    Label1->setFont(titre);
+    Label1->setFont(platform::police(QStringLiteral("MS Sans Serif"), 12, true));
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -41,8 +39,7 @@ Form_v2::Form_v2(QWidget* parent) : platform::Form(QStringLiteral("Form_v2"), pa
 
     SSCommand1 = new platform::PictureButton(QStringLiteral("SSCommand1"), this);
     SSCommand1->setGeometry(twipsRect(2880, 1140, 600, 600));
-    SSCommand1->setAlignment(Qt::AlignCenter);
-    SSCommand1->setPixmap(style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(platform::twipsToPixels(480)));
+    SSCommand1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     SSCommand1->setToolTip(QStringLiteral("Valider"));
     connect(SSCommand1, &platform::PictureButton::clicked, this, &Form_v2::valide);
     auto* survol = new platform::HoverGroup(this);

@@ -62,8 +62,7 @@ New_MPS::New_MPS(QWidget* parent) : platform::Form(QStringLiteral("New_MPS"), pa
                                          const QString& aide) {
             auto* b = new PictureButton(QStringLiteral("Image1_") + QString::number(index), page);
             b->setGeometry(twipsRect(gauche, 1860, 600, 600));
-            b->setAlignment(Qt::AlignCenter);
-            b->setPixmap(style()->standardIcon(image).pixmap(platform::twipsToPixels(480)));
+            b->setIcon(style()->standardIcon(image));
             b->setToolTip(aide);
             survol_->add(b);
             Image1[size_t(index)] = b;

@@ -2,8 +2,11 @@
 
 #include "frame/commandes.h"
 #include "frame/environnement.h"
-#include "frame/windows/controles_cadre.h"
 #include "platform/number_text.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/picture_button.h"
+#include "platform/windows/shape.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 
@@ -13,9 +16,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QSet>
+
+using platform::HoverGroup;
+using platform::Picture;
+using platform::PictureButton;
+using platform::Shape;
 
 namespace {
 
@@ -114,11 +121,6 @@ QString u8(const char* texte)
     return QString::fromUtf8(texte);
 }
 
-void fond_opaque(QLabel* label, bool opaque)
-{
-    label->setAutoFillBackground(opaque);
-}
-
 void bordure(QLabel* label, bool on)
 {
     label->setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
@@ -135,19 +137,14 @@ WKORIM::WKORIM(QWidget* parent) : QMainWindow(parent)
     setWindowFlag(Qt::FramelessWindowHint);
     surface_ = new QWidget(this);
     surface_->setObjectName(QStringLiteral("surface"));
-    surface_->setAutoFillBackground(true);
-    QPalette blanc = surface_->palette();
-    blanc.setColor(QPalette::Window, Qt::white);
-    surface_->setPalette(blanc);
+    platform::setColours(surface_, QColor(), Qt::white);
     setCentralWidget(surface_);
+    surface_->installEventFilter(this);  // its size places the controls
     zone_ = new QWidget(surface_);
     zone_->setObjectName(QStringLiteral("zone"));
-    for (QWidget* w : {surface_, zone_}) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
 
     construit_controles();
+    construit_survol();
     construit_menus();
     definit_affichage([this](qint32 largeur, qint32 hauteur) { prend_taille(largeur, hauteur); });
     dispose();
@@ -162,95 +159,137 @@ template <class T>
 T* WKORIM::place(T* controle, int gauche, int haut, int largeur, int hauteur)
 {
     places_.append({controle, QRect(gauche, haut, largeur, hauteur)});
-    controle->setMouseTracking(true);
-    controle->installEventFilter(this);
     return controle;
 }
 
 void WKORIM::construit_controles()
 {
-    Image2_0 = place(new ImageCadre(QStringLiteral("Image2_0"), zone_), 0, 0, largeurForme, hauteurForme);
+    Image2_0 = place(new Picture(QStringLiteral("Image2_0"), zone_), 0, 0, largeurForme, hauteurForme);
     Image2_0->setSource(QStringLiteral("fond"));
 
     const struct {
         const char* nom;
         QRect r;
-        FormeCadre::Forme forme;
+        Shape::Kind forme;
     } formes[] = {
-        {"Shape1_0", {120, 120, 15135, 1575}, FormeCadre::Rectangle},
-        {"Shape1_2", {120, 1800, 6375, 8895}, FormeCadre::Rectangle},
-        {"Shape1_3", {6600, 1800, 8655, 8895}, FormeCadre::Rectangle},
-        {"Shape1_1", {9360, 4080, 3735, 1815}, FormeCadre::Cercle},
-        {"Shape1_10", {120, 8640, 6375, 2055}, FormeCadre::Rectangle},
+        {"Shape1_0", {120, 120, 15135, 1575}, Shape::Rectangle},
+        {"Shape1_2", {120, 1800, 6375, 8895}, Shape::Rectangle},
+        {"Shape1_3", {6600, 1800, 8655, 8895}, Shape::Rectangle},
+        {"Shape1_1", {9360, 4080, 3735, 1815}, Shape::Circle},
+        {"Shape1_10", {120, 8640, 6375, 2055}, Shape::Rectangle},
     };
     for (const auto& f : formes)
-        place(new FormeCadre(u8(f.nom), f.forme, zone_), f.r.x(), f.r.y(), f.r.width(), f.r.height());
+        place(new Shape(u8(f.nom), f.forme, zone_), f.r.x(), f.r.y(), f.r.width(), f.r.height());
 
-    Image2_1 = place(new ImageCadre(QStringLiteral("Image2_1"), zone_), 360, 2040, 5895, 6375);
-    Image2_1->setSource(QStringLiteral("ecole"));
-    Image1 = place(new ImageCadre(QStringLiteral("Image1"), zone_), 8160, 9360, 6015, 1215);
-    Image1->setSource(QStringLiteral("bandeau"));
+    const auto image = [this](const QString& nom, const QString& source, const QRect& r) {
+        auto* b = place(new PictureButton(nom, zone_), r.x(), r.y(), r.width(), r.height());
+        b->setSource(source);
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    Image2_1 = image(QStringLiteral("Image2_1"), QStringLiteral("ecole"), {360, 2040, 5895, 6375});
+    Image1 = image(QStringLiteral("Image1"), QStringLiteral("bandeau"), {8160, 9360, 6015, 1215});
+    for (PictureButton* b : {Image2_1, Image1})
+        connect(b, &PictureButton::clicked, this, [this] { commande(QStringLiteral("Auteur")); });
 
     for (int i = 0; i < 9; ++i) {
         const PlaceIcone& p = placesIcones[i];
-        icone[i] = place(new ImageCadre(QStringLiteral("icone_%1").arg(i), zone_), p.icone.x(), p.icone.y(),
-                         p.icone.width(), p.icone.height());
-        icone[i]->setSource(u8(p.image));
-        icone[i]->setCursor(Qt::PointingHandCursor);
+        icone[i] = image(QStringLiteral("icone_%1").arg(i), u8(p.image), p.icone);
+        // The larger twin shows in its place: the icon itself gets no border.
+        icone[i]->setHoverBorder(false);
     }
     for (int i = 0; i < 9; ++i) {
         const PlaceIcone& p = placesIcones[i];
-        Imge[i] = place(new ImageCadre(QStringLiteral("Imge_%1").arg(i), zone_), p.imge.x(), p.imge.y(),
-                        p.imge.width(), p.imge.height());
-        Imge[i]->setSource(u8(p.image));
-        Imge[i]->setCursor(Qt::PointingHandCursor);
+        Imge[i] = image(QStringLiteral("Imge_%1").arg(i), u8(p.image), p.imge);
+        Imge[i]->setHoverable(false);
+        Imge[i]->setFocusPolicy(Qt::NoFocus);
         Imge[i]->setVisible(i == 6);
     }
     for (int i = 0; i < 9; ++i) {
         const PlaceIcone& p = placesIcones[i];
-        QLabel* l = place(new QLabel(zone_), p.label.x(), p.label.y(), p.label.width(), p.label.height());
-        l->setObjectName(QStringLiteral("Label4_%1").arg(i));
+        QLabel* l = icone[i]->addCaption(QStringLiteral("Label4_%1").arg(i), QString());
+        place(l, p.label.x(), p.label.y(), p.label.width(), p.label.height());
         l->setAlignment(Qt::AlignCenter);
         l->setCursor(Qt::PointingHandCursor);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, rougeFonce);
-        pal.setColor(QPalette::Window, jaune);
-        l->setPalette(pal);
+        platform::setColours(l, rougeFonce);
+        icone[i]->setHighlightColours(jaune);
         police_label(l, QStringLiteral("Comic Sans MS"), i == 0 ? 12 : 9.75, true);
         ecrit_label(l, u8(legendesIcones[i].fr));
         Label4[i] = l;
+        const QString nom = u8(p.commande);
+        for (PictureButton* b : {icone[i], Imge[i]})
+            connect(b, &PictureButton::clicked, this, [this, nom] { commande(nom); });
     }
 
-    auto texte = [this](const QString& nom, int g, int h, int l, int ht) {
-        QLabel* label = place(new QLabel(zone_), g, h, l, ht);
+    auto texte = [this](auto* label, const QString& nom, int g, int h, int l, int ht) {
+        place(label, g, h, l, ht);
         label->setObjectName(nom);
         label->setAlignment(Qt::AlignCenter);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, rougeFonce);
-        pal.setColor(QPalette::Window, jaune);
-        label->setPalette(pal);
+        platform::setColours(label, rougeFonce);
         police_label(label, QStringLiteral("MS Sans Serif"), 13.5, true);
         return label;
     };
-    Label3_0 = texte(QStringLiteral("Label3_0"), 360, 8760, 5895, 375);
-    Label3_1 = texte(QStringLiteral("Label3_1"), 360, 9240, 5895, 375);
-    Label12_0 = texte(QStringLiteral("Label12_0"), 1680, 9720, 2895, 375);
-    Label12_1 = texte(QStringLiteral("Label12_1"), 1680, 10200, 2895, 375);
-    Label3_3 = texte(QStringLiteral("Label3_3"), 4560, 6360, 5895, 375);
-    fond_opaque(Label3_3, true);
+    Label3_0 = texte(new QLabel(zone_), QStringLiteral("Label3_0"), 360, 8760, 5895, 375);
+    Label3_1 = texte(new QLabel(zone_), QStringLiteral("Label3_1"), 360, 9240, 5895, 375);
+    Label12_0 = texte(new QLabel(zone_), QStringLiteral("Label12_0"), 1680, 9720, 2895, 375);
+    Label12_1 = texte(new QLabel(zone_), QStringLiteral("Label12_1"), 1680, 10200, 2895, 375);
+    Label3_3 = texte(new PictureButton(QStringLiteral("Label3_3"), zone_), QStringLiteral("Label3_3"), 4560, 6360,
+                     5895, 375);
+    // The directorate's label keeps its yellow, lit or not.
+    platform::setColours(Label3_3, rougeFonce, jaune);
+    Label3_3->setOpaque(true);
+    Label3_3->setHighlightColours(jaune);
     Label3_3->setCursor(Qt::PointingHandCursor);
     Label3_3->hide();
-    Label3_5 = texte(QStringLiteral("Label3_5"), 8880, 8520, 4935, 615);
+    connect(Label3_3, &PictureButton::clicked, this, [this] { commande(QStringLiteral("mnu_R_Alger")); });
+    Label3_5 = texte(new PictureButton(QStringLiteral("Label3_5"), zone_), QStringLiteral("Label3_5"), 8880, 8520,
+                     4935, 615);
+    Label3_5->setHighlightColours(jaune);
     police_label(Label3_5, QStringLiteral("Comic Sans MS"), 18, true, true);
     ecrit_label(Label3_5, QStringLiteral("Nos autres logiciels"));
     Label3_5->setCursor(Qt::PointingHandCursor);
+    connect(Label3_5, &PictureButton::clicked, this, [this] { commande(QStringLiteral("Label3_5")); });
     // Borders of the design, until the first reset of the highlights.
-    for (QLabel* l : {Label3_0, Label3_3, Label3_5, Label12_0, Label12_1})
+    for (QLabel* l :
+         {Label3_0, static_cast<QLabel*>(Label3_3), static_cast<QLabel*>(Label3_5), Label12_0, Label12_1})
         bordure(l, true);
 
-    Shape1_11 = place(new FormeCadre(QStringLiteral("Shape1_11"), FormeCadre::RectangleArrondi, zone_), 8880, 8520,
-                      4935, 615);
+    Shape1_11 =
+        place(new Shape(QStringLiteral("Shape1_11"), Shape::RoundedRectangle, zone_), 8880, 8520, 4935, 615);
     Shape1_11->hide();
+    connect(Label3_5, &PictureButton::highlightChanged, Shape1_11, &QWidget::setVisible);
+}
+
+void WKORIM::construit_survol()
+{
+    // Over an icon its twin replaces it; over its label the twin shows beside it.
+    survol_ = new HoverGroup(surface_);
+    survol_->watch(zone_);
+    survol_->watch(Image2_0);
+    for (int i = 0; i < 9; ++i) {
+        survol_->add(icone[i]);
+        connect(icone[i], &PictureButton::hovered, this, [this, i](bool surLegende) {
+            Imge[i]->show();
+            if (!surLegende)
+                icone[i]->hide();
+        });
+    }
+    survol_->add(Label3_3);
+    survol_->add(Label3_5);
+    connect(survol_, &HoverGroup::cleared, this, [this] {
+        for (int i = 0; i < 9; ++i) {
+            Imge[i]->hide();
+            icone[i]->show();
+        }
+        Shape1_11->hide();
+        for (QLabel* l : {Label12_0, Label12_1, Label3_0, Label3_1})
+            bordure(l, false);
+    });
+    // The two pictures keep their border over the window's surface; the
+    // background puts it out.
+    survolImages_ = new HoverGroup(Image2_0);
+    survolImages_->add(Image1);
+    survolImages_->add(Image2_1);
 }
 
 QMenu* WKORIM::sous_menu(QWidget* parent, const QString& nom)
@@ -318,10 +357,10 @@ void WKORIM::police_label(QLabel* label, const QString& nom, double points, bool
 
 void WKORIM::applique_police(QLabel* label)
 {
-    QFont f = police(label->property("police").toString(), label->property("points").toDouble() * echelle_,
-                     label->property("gras").toBool());
+    QFont f = platform::police(label->property("police").toString(),
+                               label->property("points").toDouble() * echelle_, label->property("gras").toBool());
     f.setUnderline(label->property("souligne").toBool());
-    ajuste_police(label, f);
+    platform::ajuste_police(label, f);
 }
 
 void WKORIM::ecrit_label(QLabel* label, const QString& texte)
@@ -408,21 +447,7 @@ void WKORIM::affiche_direction()
 
 void WKORIM::efface_survol()
 {
-    for (int i = 0; i < 9; ++i) {
-        Imge[i]->hide();
-        icone[i]->show();
-        surligne_label4(i, false);
-    }
-    Shape1_11->hide();
-    for (QLabel* l : {Label12_0, Label12_1, Label3_0, Label3_1, Label3_3, Label3_5})
-        bordure(l, false);
-    fond_opaque(Label3_5, false);
-}
-
-void WKORIM::surligne_label4(int i, bool on)
-{
-    bordure(Label4[i], on);
-    fond_opaque(Label4[i], on);
+    survol_->clear();
 }
 
 void WKORIM::montre_direction(bool visible)
@@ -510,85 +535,7 @@ void WKORIM::closeEvent(QCloseEvent* event)
 
 bool WKORIM::eventFilter(QObject* watched, QEvent* event)
 {
-    // A control keeps its mouse events: passed on to the surface below, a
-    // move would reset the highlight it just set.
-    const bool controle = watched != surface_ && watched != zone_;
-    switch (event->type()) {
-    case QEvent::Resize:
-        if (watched == surface_)
-            dispose();
-        break;
-    case QEvent::MouseMove:
-        survole(watched);
-        return controle;
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            appuye_ = watched;
-        return controle;
-    case QEvent::MouseButtonRelease: {
-        auto* souris = static_cast<QMouseEvent*>(event);
-        auto* w = qobject_cast<QWidget*>(watched);
-        const bool clic = souris->button() == Qt::LeftButton && appuye_ == watched && w &&
-                          w->rect().contains(souris->position().toPoint());
-        if (souris->button() == Qt::LeftButton)
-            appuye_ = nullptr;
-        if (clic)
-            clique(watched);
-        return controle;
-    }
-    default:
-        break;
-    }
+    if (watched == surface_ && event->type() == QEvent::Resize)
+        dispose();
     return QMainWindow::eventFilter(watched, event);
-}
-
-void WKORIM::survole(QObject* controle)
-{
-    for (int i = 0; i < 9; ++i) {
-        if (controle == icone[i]) {
-            Imge[i]->show();
-            icone[i]->hide();
-            surligne_label4(i, true);
-            return;
-        }
-        if (controle == Label4[i]) {
-            Imge[i]->show();
-            surligne_label4(i, true);
-            return;
-        }
-        if (controle == Imge[i])
-            return;
-    }
-    if (controle == Image1 || controle == Image2_1) {
-        static_cast<ImageCadre*>(controle)->setBordure(true);
-    } else if (controle == Image2_0) {
-        Image1->setBordure(false);
-        Image2_1->setBordure(false);
-        efface_survol();
-    } else if (controle == surface_ || controle == zone_) {
-        efface_survol();
-    } else if (controle == Label3_3) {
-        bordure(Label3_3, true);
-        fond_opaque(Label3_3, true);
-    } else if (controle == Label3_5) {
-        bordure(Label3_5, true);
-        fond_opaque(Label3_5, true);
-        Shape1_11->show();
-    }
-}
-
-void WKORIM::clique(QObject* controle)
-{
-    for (int i = 0; i < 9; ++i) {
-        if (controle == icone[i] || controle == Imge[i] || controle == Label4[i]) {
-            commande(u8(placesIcones[i].commande));
-            return;
-        }
-    }
-    if (controle == Image1 || controle == Image2_1)
-        commande(QStringLiteral("Auteur"));
-    else if (controle == Label3_3)
-        commande(QStringLiteral("mnu_R_Alger"));
-    else if (controle == Label3_5)
-        commande(QStringLiteral("Label3_5"));
 }

@@ -18,8 +18,12 @@
 class QAction;
 class QLabel;
 class QMenu;
-class FormeCadre;
-class ImageCadre;
+namespace platform {
+class HoverGroup;
+class Picture;
+class PictureButton;
+class Shape;
+}  // namespace platform
 
 class WKORIM : public QMainWindow {
     Q_OBJECT
@@ -63,20 +67,21 @@ public:
     // The scale at which the old form's places are drawn.
     double echelle() const { return echelle_; }
 
-    // Controls under their control names (Image2(0) is Image2_0).
-    std::array<ImageCadre*, 9> icone{};
-    std::array<ImageCadre*, 9> Imge{};
+    // Controls under their control names (Image2(0) is Image2_0). Each icon
+    // carries its label Label4(i) as its caption.
+    std::array<platform::PictureButton*, 9> icone{};
+    std::array<platform::PictureButton*, 9> Imge{};
     std::array<QLabel*, 9> Label4{};
-    ImageCadre* Image2_0 = nullptr;
-    ImageCadre* Image2_1 = nullptr;
-    ImageCadre* Image1 = nullptr;
+    platform::Picture* Image2_0 = nullptr;
+    platform::PictureButton* Image2_1 = nullptr;
+    platform::PictureButton* Image1 = nullptr;
     QLabel* Label3_0 = nullptr;
     QLabel* Label3_1 = nullptr;
-    QLabel* Label3_3 = nullptr;
-    QLabel* Label3_5 = nullptr;
+    platform::PictureButton* Label3_3 = nullptr;
+    platform::PictureButton* Label3_5 = nullptr;
     QLabel* Label12_0 = nullptr;
     QLabel* Label12_1 = nullptr;
-    FormeCadre* Shape1_11 = nullptr;
+    platform::Shape* Shape1_11 = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,9 +99,7 @@ private:
     void applique_police(QLabel* label);
     void ecrit_label(QLabel* label, const QString& texte);
     void dispose();
-    void survole(QObject* controle);
-    void clique(QObject* controle);
-    void surligne_label4(int i, bool on);
+    void construit_survol();
     void prend_taille(qint32 largeur, qint32 hauteur);
 
     QWidget* surface_ = nullptr;
@@ -104,7 +107,8 @@ private:
     QList<QPair<QPointer<QWidget>, QRect>> places_;
     QHash<QString, QAction*> menus_;
     QHash<QString, QMenu*> sousMenus_;
-    QPointer<QObject> appuye_;
+    platform::HoverGroup* survol_ = nullptr;        // the icons and the two labels of text
+    platform::HoverGroup* survolImages_ = nullptr;  // the two pictures, put out by the background only
     std::function<bool(const QString&)> commandes_;
     std::function<bool()> fin_;
     double echelle_ = 1.0;

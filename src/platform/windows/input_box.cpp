@@ -1,8 +1,13 @@
 #include "platform/windows/input_box.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 
 namespace platform {
@@ -15,6 +20,12 @@ InputBox::InputBox(const QString& name, QWidget* parent) : QLineEdit(parent)
 
 void InputBox::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {
+        // Ctrl+V, Shift+Insert: the line edit would insert the text unfiltered.
+        event->accept();
+        typeText(QGuiApplication::clipboard()->text());
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const int k = event->key();
 
@@ -73,6 +84,76 @@ void InputBox::typeKey(int code)
         if (code >= 32 && code <= 0xFFFF && !isReadOnly())
             insert(QString(QChar(char16_t(code))));
     }
+}
+
+void InputBox::typeText(const QString& text)
+{
+    if (isReadOnly())
+        return;
+    QPointer<InputBox> self(this);
+    pasting_ = true;
+    for (const QChar c : text) {
+        if (!self)
+            return;
+        if (c.isPrint())
+            typeKey(c.unicode());
+    }
+    pasting_ = false;
+}
+
+void InputBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        // The line edit names its entry only by its caption, translated as here.
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] { typeText(QGuiApplication::clipboard()->text()); });
+        }
+    }
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void InputBox::dropEvent(QDropEvent* event)
+{
+    if (isReadOnly() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    event->acceptProposedAction();
+    typeText(event->mimeData()->text());
+}
+
+void InputBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection of the X11 desktop.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        event->accept();
+        deselect();
+        typeText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void InputBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (committed.isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // What is still being composed shows as the line edit shows it; what the
+    // input method gives is typed.
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&composing);
+    event->accept();
+    typeText(committed);
 }
 
 void InputBox::textWasChanged()

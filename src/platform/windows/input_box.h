@@ -2,7 +2,10 @@
 
 // The old text box: every typed key passes a key filter that may drop or change
 // it; Enter, Up and Down are signals the window uses to move between boxes; a
-// change hook may rewrite the text; a leave hook may keep the focus.
+// change hook may rewrite the text; a leave hook may keep the focus. Text that
+// reaches the box another way (pasted with the keys or the context menu,
+// dropped, the mouse's middle button, composed by an input method) is typed
+// key by key through the same filter and transform.
 
 #include <QLineEdit>
 #include <QList>
@@ -42,6 +45,12 @@ public:
     void setLeaveHook(LeaveHook hook) { leaveHook_ = std::move(hook); }
     const LeaveHook& leaveHook() const { return leaveHook_; }
 
+    // Types a pasted text as keys; characters that are no keys (line ends,
+    // tabs, direction marks) are left out.
+    void typeText(const QString& text);
+    // True while a pasted or dropped text is typed.
+    bool isPasting() const { return pasting_; }
+
 signals:
     void enterPressed();
     void upPressed();
@@ -51,6 +60,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void typeKey(int code);
@@ -62,6 +75,7 @@ private:
     LeaveHook leaveHook_;
     bool inChangeHook_ = false;
     bool inLeaveHook_ = false;
+    bool pasting_ = false;
 };
 
 // Enter and Down move the focus to the next enabled, visible widget of the list,

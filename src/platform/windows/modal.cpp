@@ -10,13 +10,14 @@
 namespace platform {
 namespace {
 
-std::function<void(QWidget*)> modalDriver;
+std::function<void(QWidget*, ModalEnd)> modalDriver;
 
-// Ends the modal loop when the window hides itself or is destroyed. A hide from
-// the window system (minimising) is spontaneous and does not count.
+// Ends the modal loop when the window hides itself (or, waiting for its
+// unload, hides as it unloads) or is destroyed. A hide from the window system
+// (minimising) is spontaneous and does not count.
 class UnloadWatcher : public QObject {
 public:
-    UnloadWatcher(QWidget* window, QEventLoop* loop) : QObject(window), loop_(loop)
+    UnloadWatcher(QWidget* window, QEventLoop* loop, ModalEnd end) : QObject(window), loop_(loop), end_(end)
     {
         window->installEventFilter(this);
         connect(window, &QObject::destroyed, loop, &QEventLoop::quit);
@@ -25,23 +26,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide && !event->spontaneous())
+        if (event->type() == QEvent::Hide && !event->spontaneous() &&
+            (end_ == ModalEnd::HideOrUnload || isUnloaded(static_cast<QWidget*>(watched))))
             loop_->quit();
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QEventLoop* loop_;
+    ModalEnd end_;
 };
 
-}  // namespace
-
-void setModalDriver(std::function<void(QWidget*)> driver)
-{
-    modalDriver = std::move(driver);
-}
-
-void showModal(QWidget* window)
+void show(QWidget* window, ModalEnd end)
 {
     if (!window)
         return;
@@ -50,20 +46,45 @@ void showModal(QWidget* window)
 
     if (modalDriver) {
         window->show();
-        if (!guard || !window->isVisible())
-            return;  // unloaded while loading
+        if (!guard || isUnloaded(window) || (end == ModalEnd::HideOrUnload && !window->isVisible()))
+            return;  // unloaded (or answered) while loading
         QApplication::setActiveWindow(window);
-        modalDriver(window);
+        modalDriver(window, end);
         return;
     }
 
     QEventLoop loop;
-    auto* watcher = new UnloadWatcher(window, &loop);
+    auto* watcher = new UnloadWatcher(window, &loop, end);
     window->show();
-    if (guard && window->isVisible())
+    if (guard && (end == ModalEnd::Unload ? !isUnloaded(window) : window->isVisible()))
         loop.exec(QEventLoop::DialogExec);
     if (guard)
         delete watcher;
+}
+
+}  // namespace
+
+void setModalDriver(std::function<void(QWidget*, ModalEnd)> driver)
+{
+    modalDriver = std::move(driver);
+}
+
+void showModal(QWidget* window)
+{
+    show(window, ModalEnd::HideOrUnload);
+}
+
+void showModalUntilUnloaded(QWidget* window)
+{
+    show(window, ModalEnd::Unload);
+}
+
+bool isUnloaded(const QWidget* window)
+{
+    if (!window)
+        return true;
+    const auto* form = qobject_cast<const Form*>(window);
+    return form && form->isUnloading();
 }
 
 Form::Form(const QString& formName, QWidget* parent) : QDialog(parent)

@@ -2,6 +2,8 @@
 
 // Modal windows as the old program had them: a window is shown and the caller
 // waits until it unloads itself (closes and is deleted later) or hides itself.
+// A window that hides itself for a while (the class picker, while the dossier
+// it opened is shown) is waited for until it unloads.
 
 #include <QDialog>
 #include <QString>
@@ -13,16 +15,28 @@ class QKeyEvent;
 
 namespace platform {
 
+// What ends the wait for a modal window.
+enum class ModalEnd {
+    HideOrUnload,  // the window hides itself (a picker answering through its Tag) or unloads
+    Unload,        // only its unload: it may hide and show itself again meanwhile
+};
+
 // Shows `window` application-modal and returns once it has unloaded or hidden.
 // An unloaded window is deleted when the event loop next runs, so the caller
 // may still read it right after the return.
 void showModal(QWidget* window);
+// Shows `window` application-modal and returns once it has unloaded (a Form's
+// unload, or the window deleted), however often it hides itself before.
+void showModalUntilUnloaded(QWidget* window);
+
+// Whether the window has unloaded: a Form that called unload(), or no window.
+bool isUnloaded(const QWidget* window);
 
 // Tests drive modal windows instead of running an event loop: with a driver set,
-// showModal shows the window, hands it to the driver and returns when the driver
-// does. The driver must leave the window unloaded or hidden. An empty function
-// goes back to the real loop.
-void setModalDriver(std::function<void(QWidget*)> driver);
+// showModal shows the window, hands it to the driver with what must end the
+// wait, and returns when the driver does. An empty function goes back to the
+// real loop.
+void setModalDriver(std::function<void(QWidget*, ModalEnd)> driver);
 
 // Base of the program's windows. Its object name is its form name.
 class Form : public QDialog {

@@ -1,14 +1,16 @@
 #include "platform/windows/picture_button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace platform {
 
-PictureButton::PictureButton(const QString& name, QWidget* parent) : QLabel(parent)
+PictureButton::PictureButton(const QString& name, QWidget* parent) : Picture(name, parent)
 {
-    setObjectName(name);
-    setMouseTracking(true);
+    // The keyboard reaches it; a click of the mouse leaves the focus where it
+    // was, as the old pictures did, so that no box is left by a click.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QLabel* PictureButton::addCaption(const QString& name, const QString& text)
@@ -19,48 +21,94 @@ QLabel* PictureButton::addCaption(const QString& name, const QString& text)
     caption_->setObjectName(name);
     caption_->setMouseTracking(true);
     caption_->installEventFilter(this);
-    applyCaptionStyle();
+    applyLook();
     return caption_;
+}
+
+bool PictureButton::isTextButton() const
+{
+    return !hasPicture();
 }
 
 void PictureButton::setHighlighted(bool on)
 {
     if (on && !isEnabled())
         on = false;
-    if (highlighted_ == on)
-        return;
+    const bool changed = highlighted_ != on;
     highlighted_ = on;
-    applyCaptionStyle();
-    update();
+    applyLook();
+    if (changed)
+        emit highlightChanged(on);
 }
 
 void PictureButton::setHighlightColours(const QColor& background, const QColor& text)
 {
     highlightBackground_ = background;
     highlightText_ = text;
-    applyCaptionStyle();
+    applyLook();
 }
 
-void PictureButton::applyCaptionStyle()
+void PictureButton::setHoverBorder(bool on)
 {
-    if (!caption_)
-        return;
-    QPalette palette = parentWidget() ? parentWidget()->palette() : QLabel::palette();
-    if (highlighted_) {
-        palette.setColor(QPalette::Window, highlightBackground_.isValid() ? highlightBackground_
-                                                                          : palette.color(QPalette::Highlight));
-        palette.setColor(QPalette::WindowText,
-                         highlightText_.isValid() ? highlightText_ : palette.color(QPalette::HighlightedText));
+    hoverBorder_ = on;
+    applyLook();
+}
+
+void PictureButton::setOpaque(bool on)
+{
+    opaque_ = on;
+    applyLook();
+}
+
+void PictureButton::lightLabel(QLabel* label, LabelLook& look, bool on, bool opaque)
+{
+    if (on && !look.lit) {
+        QPalette& rest = look.rest;
+        rest = label->palette();
+        QPalette p = rest;
+        p.setColor(QPalette::Window,
+                   highlightBackground_.isValid() ? highlightBackground_ : rest.color(QPalette::Highlight));
+        p.setColor(QPalette::WindowText, highlightText_.isValid()         ? highlightText_
+                                         : highlightBackground_.isValid() ? rest.color(QPalette::WindowText)
+                                                                          : rest.color(QPalette::HighlightedText));
+        label->setPalette(p);
+    } else if (!on && look.lit) {
+        label->setPalette(look.rest);
     }
-    caption_->setPalette(palette);
-    caption_->setAutoFillBackground(highlighted_);
-    caption_->setFrameShape(highlighted_ ? QFrame::Box : QFrame::NoFrame);
+    look.lit = on;
+    label->setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+    label->setLineWidth(1);
+    label->setAutoFillBackground(on || opaque);
+}
+
+void PictureButton::applyLook()
+{
+    if (isTextButton())
+        lightLabel(this, look_, highlighted_, opaque_);
+    else
+        setBorder(highlighted_ && hoverBorder_);
+    if (caption_)
+        lightLabel(caption_, captionLook_, highlighted_, false);
+}
+
+void PictureButton::hover(bool onCaption)
+{
+    if (!hoverable_ || !isEnabled())
+        return;
+    setHighlighted(true);
+    emit hovered(onCaption);
+}
+
+void PictureButton::click()
+{
+    if (isEnabled())
+        emit clicked();
 }
 
 bool PictureButton::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != caption_)
-        return QLabel::eventFilter(watched, event);
+        return Picture::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -69,16 +117,19 @@ bool PictureButton::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool click = captionPressed_ && mouse->button() == Qt::LeftButton &&
-                           caption_->rect().contains(mouse->position().toPoint());
+        const bool clicked = captionPressed_ && mouse->button() == Qt::LeftButton &&
+                             caption_->rect().contains(mouse->position().toPoint());
         captionPressed_ = false;
-        if (click && isEnabled())
-            emit clicked();
+        if (clicked)
+            click();
         return true;
     }
     case QEvent::MouseMove:
-        // Kept from the container, so that it does not clear the highlight.
-        return true;
+        hover(true);
+        return true;  // kept from the container, which would put the highlight out
+    case QEvent::Enter:
+        hover(true);
+        return false;
     default:
         return false;
     }
@@ -92,34 +143,61 @@ void PictureButton::mousePressEvent(QMouseEvent* event)
 
 void PictureButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click =
+    const bool clicked =
         pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
-    if (click)
-        emit clicked();
+    if (clicked)
+        click();
 }
 
 void PictureButton::mouseMoveEvent(QMouseEvent* event)
 {
-    setHighlighted(true);
+    hover(false);
     event->accept();
 }
 
 void PictureButton::enterEvent(QEnterEvent* event)
 {
-    setHighlighted(true);
-    QLabel::enterEvent(event);
+    hover(false);
+    Picture::enterEvent(event);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event)
+{
+    const int k = event->key();
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    Picture::keyPressEvent(event);
+}
+
+void PictureButton::focusInEvent(QFocusEvent* event)
+{
+    Picture::focusInEvent(event);
+    update();
+}
+
+void PictureButton::focusOutEvent(QFocusEvent* event)
+{
+    Picture::focusOutEvent(event);
+    update();
 }
 
 void PictureButton::paintEvent(QPaintEvent* event)
 {
-    QLabel::paintEvent(event);
-    if (!highlighted_)
+    Picture::paintEvent(event);
+    if (!hasFocus())
         return;
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    QPen pen(palette().color(QPalette::WindowText));
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
 }
 
 void PictureButton::changeEvent(QEvent* event)
@@ -128,7 +206,7 @@ void PictureButton::changeEvent(QEvent* event)
         setHighlighted(false);
         pressed_ = captionPressed_ = false;
     }
-    QLabel::changeEvent(event);
+    Picture::changeEvent(event);
 }
 
 HoverGroup::HoverGroup(QWidget* container) : QObject(container)
@@ -138,9 +216,11 @@ HoverGroup::HoverGroup(QWidget* container) : QObject(container)
 
 void HoverGroup::watch(QWidget* container)
 {
-    if (!container)
+    if (!container || containers_.contains(container))
         return;
+    containers_.append(container);
     container->setMouseTracking(true);
+    container->setAttribute(Qt::WA_NoMousePropagation);
     container->installEventFilter(this);
 }
 
@@ -150,18 +230,47 @@ void HoverGroup::add(PictureButton* button)
         buttons_.append(button);
 }
 
+void HoverGroup::add(QWidget* control, std::function<void(bool)> light)
+{
+    if (!control)
+        return;
+    control->setMouseTracking(true);
+    control->installEventFilter(this);
+    others_.append(Lit{control, std::move(light)});
+}
+
 void HoverGroup::clear()
 {
     for (const QPointer<PictureButton>& button : std::as_const(buttons_)) {
         if (button)
             button->setHighlighted(false);
     }
+    for (const Lit& lit : std::as_const(others_)) {
+        if (lit.control && lit.light)
+            lit.light(false);
+    }
+    emit cleared();
 }
 
 bool HoverGroup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove)
-        clear();
+    if (event->type() != QEvent::MouseMove)
+        return QObject::eventFilter(watched, event);
+    for (const Lit& lit : std::as_const(others_)) {
+        if (lit.control == watched) {
+            if (lit.light)
+                lit.light(true);
+            // Kept from the container while no button is held, so that the
+            // control's own press and drag still work.
+            return static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton;
+        }
+    }
+    for (const QPointer<QWidget>& container : std::as_const(containers_)) {
+        if (container == watched) {
+            clear();
+            break;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #include "shared/windows/Form23.h"
 
+#include "platform/windows/fonts.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 
@@ -29,9 +30,7 @@ Form23::Form23(QWidget* parent) : platform::Form(QStringLiteral("Form23"), paren
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setMargin(platform::twipsToPixels(60));
-    QFont police(QStringLiteral("DejaVu Sans"));
-    police.setPixelSize(platform::fontPixels(9.75));
-    Label1->setFont(police);
+    Label1->setFont(platform::police(QStringLiteral("MS Sans Serif"), 9.75));
 
     const EtatPartage& e = etat();
     const bool arabe = e.langue == 1;

@@ -29,6 +29,11 @@ void makeDateBox(InputBox* box)
 
     QPointer<InputBox> guard(box);
     box->setKeyFilter([guard](const QString& text, int& key) {
+        // A pasted date brings its own slashes, which the box has just put.
+        if (guard && guard->isPasting() && key == '/' && text.endsWith(QLatin1Char('/'))) {
+            key = 0;
+            return key;
+        }
         if (key != platform::key::Backspace)
             return filtre_touche_date(text, key);
         // Rubbing out across a slash would bring it straight back: start again.

@@ -1,12 +1,14 @@
 #include "years/windows/F_Init.h"
 
 #include "frame/parametres.h"
-#include "frame/windows/controles_cadre.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
 #include "platform/seams.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
 #include "platform/windows/input_box.h"
 #include "platform/windows/picture_button.h"
+#include "platform/windows/shape.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
@@ -19,9 +21,11 @@
 
 #include <algorithm>
 
+using platform::ajuste_police;
 using platform::InputBox;
 using platform::MsgBox;
 using platform::PictureButton;
+using platform::police;
 using platform::twipsRect;
 namespace mb = platform::mb;
 
@@ -87,7 +91,6 @@ F_Init::F_Init(QWidget* parent) : platform::Form(QStringLiteral("F_Init"), paren
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(platform::twipsSize(9360, 6720));
-    setMouseTracking(true);
 
     construit_annee();
     construit_cycles();
@@ -100,15 +103,14 @@ F_Init::F_Init(QWidget* parent) : platform::Form(QStringLiteral("F_Init"), paren
 
 void F_Init::construit_annee()
 {
-    auto* Shape1 = new FormeCadre(QStringLiteral("Shape1"), FormeCadre::RectangleArrondi, this, QColor(128, 0, 0));
+    auto* Shape1 =
+        new platform::Shape(QStringLiteral("Shape1"), platform::Shape::RoundedRectangle, this, QColor(128, 0, 0));
     Shape1->setGeometry(twipsRect(120, 120, 9120, 1680));
 
     Label5[4] = etiquette(QStringLiteral("Label5_4"), QStringLiteral("Bienvenue dans l'initialisation"), this,
                           twipsRect(240, 200, 6240, 460), false);
     Label5[4]->setFont(police(QStringLiteral("Comic Sans MS"), 12, true));
-    QPalette rouge = Label5[4]->palette();
-    rouge.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    Label5[4]->setPalette(rouge);
+    platform::setColours(Label5[4], QColor(128, 0, 0));
 
     Label5[0] = etiquette(QStringLiteral("Label5_0"), QStringLiteral("  Année Scolaire initiale"), this,
                           twipsRect(360, 900, 3000, 420));
@@ -121,8 +123,8 @@ void F_Init::construit_annee()
     const auto bouton = [this](int i, const QString& image, const QString& aide, int gauche) {
         auto* b = new PictureButton(QStringLiteral("Image4_") + QString::number(i), this);
         b->setGeometry(twipsRect(gauche, 420, 1020, 1020));
-        b->setAlignment(Qt::AlignCenter);
-        b->setPixmap(image_cadre(image, platform::twipsSize(840, 840)));
+        b->setMargin(platform::twipsToPixels(90));
+        b->setSource(image);
         b->setToolTip(aide);
         b->setCursor(Qt::PointingHandCursor);
         Image4[size_t(i)] = b;
@@ -177,11 +179,7 @@ void F_Init::construit_cycles()
         QLabel* total = etiquette(QStringLiteral("TT_") + QString::number(cycle), QString(),
                                   SSFrame1[size_t(cadreDuCycle[cycle])], twipsRect(1920, hautTotal, 840, 420));
         total->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
-        total->setAutoFillBackground(true);
-        QPalette p = total->palette();
-        p.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        p.setColor(QPalette::Window, QColor(255, 255, 192));
-        total->setPalette(p);
+        platform::setColours(total, QColor(255, 0, 0), QColor(255, 255, 192));
         TT[size_t(cycle)] = total;
     }
 

@@ -1,36 +1,28 @@
 #include "years/windows/Form2.h"
 
-#include "frame/windows/controles_cadre.h"
 #include "platform/msgbox.h"
 #include "platform/seams.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/input_box.h"
 #include "platform/windows/picture_button.h"
+#include "platform/windows/shape.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
 #include "years/classes.h"
 
-#include <QFile>
 #include <QFrame>
-#include <QImageReader>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 
 using platform::MsgBox;
+using platform::police;
+using platform::setColours;
 using platform::twipsRect;
 namespace mb = platform::mb;
-
-// A resource file of a static library is only linked in when named.
-static void charge_images_classes()
-{
-    static const bool chargees = [] {
-        Q_INIT_RESOURCE(images_classes);
-        return true;
-    }();
-    (void)chargees;
-}
 
 namespace {
 
@@ -74,8 +66,8 @@ struct Bouton {
 // Left to right: Nouveau, Corriger, Supprimer, Quitter.
 const Bouton boutons[4] = {
     {1, "Nouveau", "جـديـد", "nouveau", 3360},
-    {0, "Corriger", "مـراجـعـة", ":/classes/corriger.svg", 4920},
-    {2, "Supprimer", "حـذف", ":/classes/supprimer.svg", 6480},
+    {0, "Corriger", "مـراجـعـة", "corriger", 4920},
+    {2, "Supprimer", "حـذف", "supprimer", 6480},
     {3, "Quitter", "مـغادرة", "fermer", 8040},
 };
 
@@ -87,40 +79,14 @@ QString u8(const char* texte)
     return QString::fromUtf8(texte);
 }
 
-// The pictures of this window, or those of the frame when the name has no path.
-QPixmap image(const char* nom, QSize taille)
-{
-    const QString n = u8(nom);
-    if (!n.startsWith(QLatin1Char(':')))
-        return image_cadre(n, taille);
-    charge_images_classes();
-    if (!QFile::exists(n))
-        return {};
-    QImageReader lecteur(n);
-    const QSize naturelle = lecteur.size();
-    lecteur.setScaledSize(naturelle.isValid() ? naturelle.scaled(taille, Qt::KeepAspectRatio) : taille);
-    return QPixmap::fromImage(lecteur.read());
-}
-
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
 {
     auto* b = new platform::PictureButton(nom, parent);
     b->setGeometry(place);
-    b->setAlignment(Qt::AlignCenter);
-    b->setPixmap(image(source, place.size() - QSize(6, 6)));
+    b->setMargin(2);
+    b->setSource(u8(source));
     b->setCursor(Qt::PointingHandCursor);
     return b;
-}
-
-void couleurs(QWidget* w, const QColor& texte, const QColor& fond = QColor())
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, texte);
-    if (fond.isValid()) {
-        p.setColor(QPalette::Window, fond);
-        w->setAutoFillBackground(true);
-    }
-    w->setPalette(p);
 }
 
 QString nombre_ou_vide(int n)
@@ -143,22 +109,19 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(platform::twipsSize(9600, 8025));
     setWindowTitle(QStringLiteral(" "));
-    QPalette fond = palette();
-    fond.setColor(QPalette::Window, fondFenetre);
-    setPalette(fond);
-    setAutoFillBackground(true);
+    setColours(this, QColor(), fondFenetre);
 
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setGeometry(twipsRect(360, 360, 2640, 615));
-    couleurs(Label4, Qt::black, QColor(64, 64, 64));
+    setColours(Label4, Qt::black, QColor(64, 64, 64));
     Label3 = new QLabel(QStringLiteral("Classes"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(twipsRect(240, 240, 2640, 615));
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setFrameShape(QFrame::Box);
     Label3->setFont(police(QStringLiteral("Comic Sans MS"), 14.25, true));
-    couleurs(Label3, rougeFonce, QColor(255, 255, 225));
+    setColours(Label3, rougeFonce, QColor(255, 255, 225));
 
     auto* survol = new platform::HoverGroup(this);
     for (const Bouton& b : boutons) {
@@ -192,7 +155,7 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
             titre->setAlignment(Qt::AlignCenter);
             titre->setFrameShape(QFrame::Box);
             titre->setFont(entetes);
-            couleurs(titre, Qt::white, QColor(40, 70, 120));
+            setColours(titre, Qt::white, QColor(40, 70, 120));
             gauche += colonnes[col].largeur;
         }
         Grid1[c] = new platform::Grid(QStringLiteral("Grid1_%1").arg(c), page);
@@ -218,16 +181,14 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
             comptes[c][k]->setAlignment(Qt::AlignCenter);
             comptes[c][k]->setFrameShape(QFrame::Box);
             comptes[c][k]->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-            couleurs(comptes[c][k], rougeFonce, QColor(255, 255, 225));
+            setColours(comptes[c][k], rougeFonce, QColor(255, 255, 225));
         }
         SSTab1->addTab(page, u8(cycles[c].fr));
     }
 
-    Image1[1] = bouton_image(QStringLiteral("Image1_1"), ":/classes/fleche_bas.svg",
-                             twipsRect(8700, 3120, 600, 600), this);
+    Image1[1] = bouton_image(QStringLiteral("Image1_1"), "fleche_bas", twipsRect(8700, 3120, 600, 600), this);
     Image1[1]->setToolTip(QStringLiteral("Descendre"));
-    Image1[2] = bouton_image(QStringLiteral("Image1_2"), ":/classes/fleche_haut.svg",
-                             twipsRect(8700, 3960, 600, 600), this);
+    Image1[2] = bouton_image(QStringLiteral("Image1_2"), "fleche_haut", twipsRect(8700, 3960, 600, 600), this);
     Image1[2]->setToolTip(QStringLiteral("Monter"));
     survol->add(Image1[1]);
     survol->add(Image1[2]);
@@ -240,11 +201,8 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
     SSPanel1->setGeometry(twipsRect(1560, 3120, 6480, 2640));
     SSPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     SSPanel1->setLineWidth(3);
-    QPalette panneau = SSPanel1->palette();
-    panneau.setColor(QPalette::Window, QColor(222, 230, 240));
-    SSPanel1->setPalette(panneau);
-    SSPanel1->setAutoFillBackground(true);
-    Shape1 = new FormeCadre(QStringLiteral("Shape1"), FormeCadre::Rectangle, SSPanel1);
+    setColours(SSPanel1, QColor(), QColor(222, 230, 240));
+    Shape1 = new platform::Shape(QStringLiteral("Shape1"), platform::Shape::Rectangle, SSPanel1);
     Shape1->setGeometry(twipsRect(90, 90, 6300, 2460));
 
     Label1_15 = new QLabel(SSPanel1);
@@ -253,7 +211,7 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
     Label1_15->setAlignment(Qt::AlignCenter);
     Label1_15->setFrameShape(QFrame::Box);
     Label1_15->setFont(police(QStringLiteral("Comic Sans MS"), 12, true));
-    couleurs(Label1_15, rougeFonce, QColor(255, 255, 225));
+    setColours(Label1_15, rougeFonce, QColor(255, 255, 225));
 
     auto* survolPanneau = new platform::HoverGroup(SSPanel1);
     Image1[0] = bouton_image(QStringLiteral("Image1_0"), "enregistrer", twipsRect(4680, 180, 600, 540), SSPanel1);
@@ -313,6 +271,9 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
         charge_cycle(c);
     SSTab1->setCurrentIndex(0);
     connect(SSTab1, &QTabWidget::currentChanged, this, &Form2::change_onglet);
+    // The keys move through the classes at once; Enter on a picture button
+    // acts only once Tab has reached it.
+    Grid1[1]->setFocus(Qt::OtherFocusReason);
     legendes_arabes();
 }
 
@@ -360,8 +321,6 @@ void Form2::charge_cycle(int c)
     g->clearSelection();
     // An empty cycle has no row to highlight.
     g->setSelectionMode(QAbstractItemView::NoSelection);
-    if (c == cycle_visible())
-        classe_en_cours_ = 0;
 
     const platform::Result<QList<ClasseLue>> lues = classes_du_cycle(c);
     if (!lues.ok()) {
@@ -407,7 +366,13 @@ void Form2::selectionne_classe(int c)
     if (r < 0 || r >= List1[c].size())
         r = 0;
     g->setRow(r);
-    classe_en_cours_ = List1[c].at(r);
+}
+
+qint32 Form2::classe_en_cours() const
+{
+    const int c = cycle_visible();
+    const int r = Grid1[c]->row();
+    return r >= 0 && r < List1[c].size() ? List1[c].at(r) : 0;
 }
 
 void Form2::clic_grille(int c)
@@ -428,9 +393,7 @@ void Form2::double_clic_grille(int c)
 
 void Form2::change_onglet()
 {
-    const int c = cycle_visible();
-    classe_en_cours_ = 0;
-    selectionne_classe(c);
+    selectionne_classe(cycle_visible());
 }
 
 // ---- Edit panel -------------------------------------------------------------
@@ -466,9 +429,9 @@ void Form2::affiche_boutons_classes()
     SSTab1->tabBar()->setEnabled(true);
 }
 
-void Form2::charge_classe()
+void Form2::charge_classe(qint32 num)
 {
-    const platform::Result<std::optional<ClasseLue>> lue = lit_classe(classe_en_cours_);
+    const platform::Result<std::optional<ClasseLue>> lue = lit_classe(num);
     if (!lue.ok() || !lue.value()) {
         platform::beep();
         return;
@@ -481,10 +444,12 @@ void Form2::charge_classe()
 
 void Form2::ouvre_correction()
 {
-    if (List1[cycle_visible()].isEmpty() || classe_en_cours_ == 0)
+    classe_corrigee_ = classe_en_cours();
+    if (classe_corrigee_ == 0)
         return;
+    ligne_corrigee_ = Grid1[cycle_visible()]->row();
     efface_saisie_classe();
-    charge_classe();
+    charge_classe(classe_corrigee_);
     creation_classe = false;
     cache_boutons_classes();
     saisie_modifiee = 0;
@@ -519,7 +484,7 @@ int Form2::enregistre_classe()
     const int c = cycle_visible();
     platform::Grid* g = Grid1[c];
 
-    int r = g->row();
+    int r = ligne_corrigee_;
     if (creation_classe) {
         // The grid shows the class once it is stored, never before.
         const platform::Result<qint32> cree = cree_classe(c, court, section, int(List1[c].size()) + 1);
@@ -539,15 +504,14 @@ int Form2::enregistre_classe()
         g->setRow(r);
         selectionne_classe(c);
     } else {
-        const platform::Status s = corrige_classe(classe_en_cours_, court, section);
+        const platform::Status s = corrige_classe(classe_corrigee_, court, section);
         if (!s.ok()) {
             MsgBox(texte_erreur(s.error()), mb::Critical, QStringLiteral("Velmora"));
             return 2;
         }
     }
-    // As stored: the boxes may hold more than the fields keep.
-    g->setText(r, 1, QLatin1Char(' ') + court.left(longueur_denom).trimmed());
-    g->setText(r, 2, section.left(longueur_long_denom).trimmed() + QLatin1Char(' '));
+    g->setText(r, 1, QLatin1Char(' ') + court);
+    g->setText(r, 2, section + QLatin1Char(' '));
     saisie_modifiee = 0;
     return 1;
 }
@@ -570,13 +534,14 @@ void Form2::annule_saisie()
 void Form2::supprime_classe()
 {
     const int c = cycle_visible();
-    if (List1[c].isEmpty() || classe_en_cours_ == 0)
+    const qint32 num = classe_en_cours();
+    if (num == 0)
         return;
     const bool arabe = etat().langue == 1;
     const QString refus =
         arabe ? u8("حذف هذا القسم غير مسموح به") : QStringLiteral("Impossible de supprimer une classe non vide ");
 
-    const platform::Result<bool> nonVide = classe_non_vide(classe_en_cours_);
+    const platform::Result<bool> nonVide = classe_non_vide(num);
     if (!nonVide.ok()) {
         MsgBox(texte_erreur(nonVide.error()), mb::Critical, QStringLiteral("Velmora"));
         return;
@@ -590,7 +555,7 @@ void Form2::supprime_classe()
     if (MsgBox(question, mb::Question | mb::YesNoCancel, etat().titre_fenetre) != mb::Yes)
         return;
 
-    const platform::Result<Suppression> faite = supprime_division(classe_en_cours_);
+    const platform::Result<Suppression> faite = supprime_division(num);
     if (!faite.ok()) {
         MsgBox(texte_erreur(faite.error()), mb::Critical, QStringLiteral("Velmora"));
         return;

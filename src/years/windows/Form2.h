@@ -13,11 +13,11 @@
 class QFrame;
 class QLabel;
 class QTabWidget;
-class FormeCadre;
 namespace platform {
 class Grid;
 class InputBox;
 class PictureButton;
+class Shape;
 }  // namespace platform
 
 class Form2 : public platform::Form {
@@ -31,8 +31,10 @@ public:
     // The class of the current row of Grid1(c) becomes the current class.
     void selectionne_classe(int c);
 
-    // The class the commands act on; 0 when the visible cycle has none.
-    qint32 classe_en_cours() const { return classe_en_cours_; }
+    // The class the commands act on: that of the current row of the visible
+    // tab's grid, the row the user sees highlighted however it got there
+    // (click, arrow keys, typing); 0 when the cycle has none.
+    qint32 classe_en_cours() const;
 
 protected:
     // No control box: the desktop's close leaves as "Quitter" does, or
@@ -50,7 +52,7 @@ private:
     // Edit panel.
     void ouvre_correction();
     void ouvre_creation();
-    void charge_classe();
+    void charge_classe(qint32 num);
     int enregistre_classe();
     void valide_saisie();
     void annule_saisie();
@@ -80,9 +82,11 @@ private:
     platform::InputBox* Text1 = nullptr;
     platform::InputBox* Text2 = nullptr;
     platform::InputBox* Text4 = nullptr;
-    FormeCadre* Shape1 = nullptr;
+    platform::Shape* Shape1 = nullptr;
 
-    qint32 classe_en_cours_ = 0;
+    // The class and grid row a correction was opened on.
+    qint32 classe_corrigee_ = 0;
+    int ligne_corrigee_ = -1;
     bool creation_classe = false;
     int saisie_modifiee = 0;
     std::array<int, 4> ordre_modifie{};  // 1 to 3

@@ -1,6 +1,7 @@
 #include "years/windows/Mecano.h"
 
 #include "platform/window_registry.h"
+#include "platform/windows/fonts.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
@@ -32,10 +33,7 @@ Mecano::Mecano(QWidget* parent) : platform::Form(QStringLiteral("Mecano"), paren
     title->setObjectName(QStringLiteral("Label1"));
     title->setAlignment(Qt::AlignCenter);
     title->setFrameShape(QFrame::Box);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(platform::fontPixels(12));
-    font.setBold(true);
-    title->setFont(font);
+    title->setFont(platform::police(QStringLiteral("MS Sans Serif"), 12, true));
     title->setGeometry(twipsRect(240, 180, 3855, 480));
 
     File2 = new QListWidget(panel);
@@ -45,13 +43,11 @@ Mecano::Mecano(QWidget* parent) : platform::Form(QStringLiteral("Mecano"), paren
 
     auto* hover = new platform::HoverGroup(panel);
     repair_ = new platform::PictureButton(QStringLiteral("Image1_0"), panel);
-    repair_->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(40, 40));
-    repair_->setAlignment(Qt::AlignCenter);
+    repair_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     repair_->setToolTip(QStringLiteral("Réparer"));
     repair_->setGeometry(twipsRect(600, 3120, 720, 720));
     leave_ = new platform::PictureButton(QStringLiteral("Image1_1"), panel);
-    leave_->setPixmap(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(40, 40));
-    leave_->setAlignment(Qt::AlignCenter);
+    leave_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     leave_->setToolTip(QStringLiteral("Quitter"));
     leave_->setGeometry(twipsRect(3000, 3120, 720, 720));
     hover->add(repair_);

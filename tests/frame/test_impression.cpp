@@ -1,10 +1,9 @@
-// The report header, the class lists, the pupil picker, the weekday names and
-// the print sequence, on a year file opened as the program opens it.
+// The report header and the print sequence, on a year file opened as the
+// program opens it.
 
 #include "frame/connexion_annee.h"
+#include "frame/impression.h"
 #include "platform/report_control.h"
-#include "platform/window_registry.h"
-#include "shared/entete.h"
 #include "shared/etat.h"
 #include "support/year_fixture.h"
 
@@ -103,79 +102,6 @@ TEST_F(Entete, TheHeaderRecordsetStandsOnTheFreshRow)
     EXPECT_EQ(rows[0][3].toString(), QStringLiteral("Année : 2023_2024"));
 }
 
-TEST_F(Entete, ClassListsWithAndWithoutThePupilsOption)
-{
-    open();
-    etat().langue = -1;
-    QStringList noms{QStringLiteral("stale")}, numeros{QStringLiteral("stale")};
-    ASSERT_TRUE(charge_liste_classes(noms, numeros, false).ok());
-    EXPECT_TRUE(noms.isEmpty());
-    EXPECT_TRUE(numeros.isEmpty());
-    EXPECT_EQ(etat().retour, -1);
-
-    // Created out of order: the lists follow Cycle, then ordre.
-    const qint32 c3 = addClass(QStringLiteral("1AM"), 2, 1);
-    const qint32 c2 = addClass(QStringLiteral("2AP"), 1, 2);
-    const qint32 c1 = addClass(QStringLiteral("1AP"), 1, 1);
-    addPupil(c2, QStringLiteral("BENALI"));
-
-    ASSERT_TRUE(charge_liste_classes(noms, numeros, false).ok());
-    EXPECT_EQ(noms, (QStringList{QStringLiteral(" 1AP"), QStringLiteral(" 2AP"), QStringLiteral(" 1AM")}));
-    EXPECT_EQ(numeros, (QStringList{QLatin1Char(' ') + QString::number(c1), QLatin1Char(' ') + QString::number(c2),
-                                    QLatin1Char(' ') + QString::number(c3)}));
-    EXPECT_EQ(etat().retour, 0);
-
-    ASSERT_TRUE(charge_liste_classes(noms, numeros, true).ok());
-    EXPECT_EQ(noms, QStringList{QStringLiteral(" 2AP")});
-    EXPECT_EQ(numeros, QStringList{QLatin1Char(' ') + QString::number(c2)});
-    EXPECT_EQ(etat().retour, 0);
-
-    // Arabic names are a_denom, without the blank.
-    ASSERT_TRUE(
-        etat()
-            .base_annee.execute(QStringLiteral("UPDATE DIVISIONS SET a_denom = 'أولى' WHERE Num = ?"), {c1})
-            .ok());
-    etat().langue = 1;
-    ASSERT_TRUE(charge_liste_classes(noms, numeros, false).ok());
-    EXPECT_EQ(noms.first(), QStringLiteral("أولى"));
-}
-
-TEST_F(Entete, PupilPickerAnswersThroughItsTag)
-{
-    QString tag;
-    int shown = 0;
-    registerWindow(QStringLiteral("Form24A"), [&] {
-        ++shown;
-        etat().texte2 = tag;
-    });
-    tag = QStringLiteral(" 12");
-    EXPECT_EQ(choisit_eleve(), 12);
-    tag = QStringLiteral("0");  // the picker's cancel picture
-    EXPECT_EQ(choisit_eleve(), 0);
-    tag = QString();
-    EXPECT_EQ(choisit_eleve(), 0);
-    EXPECT_EQ(shown, 3);
-    unregisterWindow(QStringLiteral("Form24A"));
-
-    // Until the picker is built, the user is told and nothing is chosen.
-    MessageBoxes::answer(mb::OK);
-    EXPECT_EQ(choisit_eleve(), 0);
-    ASSERT_EQ(MessageBoxes::shown().size(), 1);
-    EXPECT_EQ(MessageBoxes::shown().first().text, QStringLiteral("Fonction non disponible"));
-}
-
-TEST_F(Entete, WeekdayNames)
-{
-    remplit_jours();
-    const QStringList jours{QStringLiteral("Dim"), QStringLiteral("Lun"), QStringLiteral("Mar"),
-                            QStringLiteral("Mer"), QStringLiteral("Jeu"), QStringLiteral("Ven"),
-                            QStringLiteral("Sam")};
-    for (int i = 1; i <= 7; ++i) {
-        EXPECT_EQ(etat().noms_jours[i].size(), 10);
-        EXPECT_EQ(etat().noms_jours[i].trimmed(), jours[i - 1]);
-    }
-}
-
 class Impression : public Entete {
 protected:
     void SetUp() override
@@ -200,13 +126,14 @@ rows = Recap2
         DemandeEtat d;
         d.fichier = QStringLiteral("LISTE.rpt");
         d.message_absent = QStringLiteral("Fichier LISTE.rpt  Absent");
-        d.champs = {{QStringLiteral("ch5"), QStringLiteral("Règlement")}};
+        d.champs = {{5, QStringLiteral("Règlement")}};
         d.remplit_recap2 = true;
-        d.lignes_recap2 = {
-            {{QStringLiteral("Obs0"), QStringLiteral("2")},
-             {QStringLiteral("obs1"), QStringLiteral("ZOUHIR")},
-             {QStringLiteral("C1"), 1}},
-            {{QStringLiteral("obs0"), QStringLiteral("1")}, {QStringLiteral("OBS1"), QStringLiteral("AMINE")}}};
+        d.lignes_recap2.resize(2);
+        d.lignes_recap2[0].obs[0] = QStringLiteral("2");
+        d.lignes_recap2[0].obs[1] = QStringLiteral("ZOUHIR");
+        d.lignes_recap2[0].C[0] = 1;
+        d.lignes_recap2[1].obs[0] = QStringLiteral("1");
+        d.lignes_recap2[1].obs[1] = QStringLiteral("AMINE");
         return d;
     }
 };
@@ -230,7 +157,9 @@ TEST_F(Impression, RunsTheWholeSequenceAndPutsTheLanguageBack)
     EXPECT_TRUE(r.text().contains(QStringLiteral("2 ZOUHIR 1")));
 
     // A second print empties Recap2 first.
-    d.lignes_recap2 = {{{QStringLiteral("obs1"), QStringLiteral("SEUL")}}};
+    d.lignes_recap2.resize(1);
+    d.lignes_recap2[0] = {};
+    d.lignes_recap2[0].obs[1] = QStringLiteral("SEUL");
     ASSERT_TRUE(imprime_etat(d).ok());
     EXPECT_EQ(capture.last()->data().rows.size(), 1);
 }
@@ -259,20 +188,16 @@ TEST_F(Impression, AMissingFileGivesTheRoutinesMessageAndWritesNothing)
 TEST_F(Impression, AFieldThatDoesNotExistIsToldAndNothingPrints)
 {
     ReportCapture capture;
-    for (const bool entete : {true, false}) {
+    for (const int champ : {0, 21}) {
         DemandeEtat d = demande();
-        if (entete)
-            d.champs = {{QStringLiteral("ch21"), QStringLiteral("x")}};
-        else
-            d.lignes_recap2 = {{{QStringLiteral("obs9"), QStringLiteral("x")}}};
+        d.champs = {{champ, QStringLiteral("x")}};
         MessageBoxes::reset();
         MessageBoxes::answer(mb::OK);
         EXPECT_FALSE(imprime_etat(d).ok());
         ASSERT_EQ(MessageBoxes::shown().size(), 1);
         EXPECT_EQ(MessageBoxes::shown().first().icon, mb::Critical);
         EXPECT_TRUE(MessageBoxes::shown().first().text.startsWith(QStringLiteral("Erreur N° ")));
-        EXPECT_TRUE(
-            MessageBoxes::shown().first().text.contains(entete ? QStringLiteral("ch21") : QStringLiteral("obs9")));
+        EXPECT_TRUE(MessageBoxes::shown().first().text.contains(QStringLiteral("ch") + QString::number(champ)));
     }
     EXPECT_EQ(capture.count(), 0);
 }

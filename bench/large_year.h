@@ -1,0 +1,45 @@
+#pragma once
+
+// The large school year the benchmarks time the program on, and the helpers
+// that time and print: each line sets the program's work beside the bare
+// SQLite or bare Qt work that gives the same answer.
+
+#include "platform/error.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace bench {
+
+constexpr int classes = 100;
+constexpr int pupils = 5000;
+constexpr int payments = 50000;
+constexpr int movements = 2000;
+constexpr int year = 2023;
+
+// Ends the benchmark with the failure's text.
+void check(const platform::Status& s, const char* what);
+
+// The median of `count` runs of `work`, in milliseconds; `setup` runs before
+// each and is not timed.
+double medianMs(const std::function<void()>& work, int count = 7, const std::function<void()>& setup = {});
+
+// Times two works taking turns, so that a drift of the machine or the disk
+// falls on both; the medians.
+std::pair<double, double> alternateMs(const std::function<void()>& ours, const std::function<void()>& bare,
+                                      int count, const std::function<void()>& setup = {});
+
+// "what   ours ms   bare ms   ratio X   (target Y)"
+void print(const char* what, double ours, double bare, double target);
+
+// Lays out a program folder in `folder` (the program's own layout), with the
+// year's file filled and listed in INI: 100 classes, 5,000 pupils, 50,000
+// payments, 2,000 receipts and expenses. Points the program at the folder,
+// opens the workspace and gives the year file's path.
+QString layLargeYear(const QString& folder);
+
+// The resident memory of this process, in megabytes.
+double residentMb();
+
+}  // namespace bench

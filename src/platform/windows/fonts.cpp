@@ -1,0 +1,40 @@
+#include "platform/windows/fonts.h"
+
+#include "platform/windows/twips.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStringList>
+
+namespace platform {
+
+QFont police(const QString& nom, double points, bool gras)
+{
+    // Comic Sans MS, MS Sans Serif and Arial are not on Linux; DejaVu Sans has
+    // Arabic letters of its own, Noto Sans Arabic draws them better where a
+    // form asked for an Arabic font.
+    QStringList familles;
+    if (nom == QLatin1String("Arabic Transparent"))
+        familles = {QStringLiteral("Noto Sans Arabic"), QStringLiteral("DejaVu Sans")};
+    else if (nom == QLatin1String("Arial") || nom == QLatin1String("MS Sans Serif"))
+        familles = {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"),
+                    QStringLiteral("DejaVu Sans")};
+    else
+        familles = {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Arabic")};
+    QFont f;
+    f.setFamilies(familles);
+    f.setPixelSize(qMax(1, fontPixels(points)));
+    f.setBold(gras);
+    return f;
+}
+
+void ajuste_police(QLabel* label, QFont f)
+{
+    // Room for a border of one pixel either side, drawn or not.
+    const int place = label->width() - 2 * label->margin() - 4;
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(label->text()) > place)
+        f.setPixelSize(f.pixelSize() - 1);
+    label->setFont(f);
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+// The old picture control: a picture built into the program, or an icon,
+// drawn again at every size with its aspect kept, and an optional single
+// border.
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+
+namespace platform {
+
+// The built-in picture `name` (":/pictures/<name>.svg") drawn to fit `size`;
+// null when there is no such picture. Each windows library adds its own
+// pictures under that prefix.
+QPixmap picture(const QString& name, QSize size);
+
+class Picture : public QLabel {
+    Q_OBJECT
+public:
+    Picture(const QString& name, QWidget* parent);
+
+    QString source() const { return source_; }
+    // A built-in picture, an icon or a pixmap set on the label.
+    bool hasPicture() const { return !source_.isEmpty() || !icon_.isNull() || !pixmap().isNull(); }
+    void setSource(const QString& name);
+    void setIcon(const QIcon& icon);
+
+    bool hasBorder() const { return frameShape() == QFrame::Box; }
+    void setBorder(bool on);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void redraw();
+
+    QString source_;
+    QIcon icon_;
+};
+
+}  // namespace platform

@@ -1,0 +1,289 @@
+// The program's kinds of entry box as the user fills them: typed key by key,
+// or pasted and dropped, every character through the box's own filter.
+
+#include "platform/msgbox.h"
+#include "platform/seams.h"
+#include "platform/windows/input_box.h"
+#include "platform/windows/modal.h"
+#include "platform/windows/picture_button.h"
+#include "shared/windows/entry_boxes.h"
+#include "support/modal_script.h"
+#include "support/velmora_test.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::InputBox;
+using testsupport::MessageBoxes;
+using testsupport::ModalScript;
+using testsupport::WindowProbe;
+namespace mb = platform::mb;
+
+namespace {
+
+void makeKind(InputBox* box, const QString& kind)
+{
+    if (kind == QStringLiteral("digit"))
+        makeDigitBox(box);
+    else if (kind == QStringLiteral("amount"))
+        makeAmountBox(box);
+    else if (kind == QStringLiteral("capitals"))
+        makeCapitalsBox(box, false);
+    else if (kind == QStringLiteral("first"))
+        makeCapitalsBox(box, true);
+    else if (kind == QStringLiteral("date"))
+        makeDateBox(box);
+}
+
+// Types each character as a key press carrying it, letters past ASCII too.
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t upper = c.toUpper().unicode();
+        const auto key = upper < 0x100 ? Qt::Key(upper) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+// The ways a text reaches a box besides the keys.
+enum class Way { CtrlV, ShiftInsert, ContextMenu, Drop };
+
+const char* name(Way way)
+{
+    switch (way) {
+    case Way::CtrlV:
+        return "Ctrl+V";
+    case Way::ShiftInsert:
+        return "Shift+Insert";
+    case Way::ContextMenu:
+        return "context menu";
+    case Way::Drop:
+        return "drop";
+    }
+    return "";
+}
+
+void bring(InputBox* box, const QString& text, Way way)
+{
+    switch (way) {
+    case Way::CtrlV:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Way::ShiftInsert:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case Way::ContextMenu: {
+        QGuiApplication::clipboard()->setText(text);
+        const QPoint at = box->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &event);
+        QPointer<QMenu> menu = box->findChild<QMenu*>();
+        ASSERT_TRUE(menu);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text().startsWith(QStringLiteral("&Paste")))
+                paste = a;
+        }
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        break;
+    }
+    case Way::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(box->width() - 2, box->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        break;
+    }
+    }
+}
+
+// A shown, active window holding the box, with a second box after it.
+class EntryBoxes : public testsupport::VelmoraTest {
+protected:
+    void SetUp() override
+    {
+        VelmoraTest::SetUp();
+        box = new InputBox(QStringLiteral("Text1_0"), &window);
+        next = new InputBox(QStringLiteral("Text1_1"), &window);
+        next->move(0, 30);
+        platform::chainBoxes({box, next});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        box->setFocus();
+    }
+
+    QWidget window;
+    InputBox* box = nullptr;
+    InputBox* next = nullptr;
+};
+
+struct Case {
+    const char* kind;
+    const char* text;
+    const char* expected;
+};
+
+}  // namespace
+
+TEST_F(EntryBoxes, KindsOfBoxFilterWhatIsTyped)
+{
+    const Case cases[] = {
+        {"digit", "a1b2-3.", "123"},
+        {"amount", "12.5.3", "12.53"},
+        {"amount", "-7,5,", "-7.5"},  // a comma is a point, while there is none
+        {"amount", "1 2x", "12"},
+        {"capitals", "abc d\xC3\xA9\xD8\xA8", "ABC D\xC3\xA9\xD8\xA8"},  // only a to z
+        {"first", "ab", "Ab"},
+        {"first", "  ab", "  Ab"},  // blanks do not count
+        {"date", "25122023", "25/12/2023"},
+        {"date", "4", ""},       // no day starts with 4
+        {"date", "193", "19/"},  // no month starts with 3
+    };
+    for (const Case& c : cases) {
+        InputBox typed(QStringLiteral("Text9_0"));
+        makeKind(&typed, QString::fromUtf8(c.kind));
+        typeText(&typed, QString::fromUtf8(c.text));
+        EXPECT_EQ(typed.text(), QString::fromUtf8(c.expected)) << c.kind << " \"" << c.text << "\"";
+    }
+}
+
+// "x7" pasted into a count box once counted as 0 without a word: a text
+// pasted or dropped is typed through the box's filter, whichever way it came.
+TEST_F(EntryBoxes, PastedOrDroppedTextGoesThroughTheSameFilterAsKeys)
+{
+    const Case cases[] = {
+        {"digit", "x7", "7"},
+        {"digit", " 12 345\r\n", "12345"},
+        {"amount", "12,5", "12.5"},
+        {"amount", "-7.5.0x", "-7.50"},
+        {"amount", "1 250 DA", "1250"},
+        {"date", "25122023", "25/12/2023"},
+        {"date", "25/12/2023", "25/12/2023"},  // its own slashes, without a beep
+        {"date", "x31/01/2024", "31/01/2024"},
+        {"capitals", "benali \xC3\xA9", "BENALI \xC3\xA9"},
+        {"first", "ali ben", "Ali ben"},
+    };
+    for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::ContextMenu, Way::Drop}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << name(way) << ", " << c.kind << " \"" << c.text << "\"");
+            box->setKeyFilter({});
+            box->setTransform({});
+            box->setChangeHook({});
+            box->clear();
+            makeKind(box, QString::fromUtf8(c.kind));
+            box->setFocus();
+            bring(box, QString::fromUtf8(c.text), way);
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.expected));
+            EXPECT_EQ(QApplication::focusWidget(), box);  // a line end is no Enter
+        }
+    }
+    // One beep a way: the "x" of the date that does not start with a day.
+    EXPECT_EQ(platform::beepCount(), 4);
+}
+
+TEST_F(EntryBoxes, APasteReplacesTheSelectionAndStopsAtTheBoxWidth)
+{
+    makeDigitBox(box);
+    box->setMaxLength(2);
+    box->setText(QStringLiteral("99"));
+    next->setFocus();
+    box->setFocus();  // entering the box selects its text
+    WindowProbe(&window).paste(QStringLiteral("Text1_0"), QStringLiteral("a7b31"));
+    EXPECT_EQ(box->text(), QStringLiteral("73"));
+}
+
+TEST_F(EntryBoxes, DateBoxCaretAndBackspace)
+{
+    makeDateBox(box);
+    QTest::keyClicks(box, QStringLiteral("25"));
+    EXPECT_EQ(box->text(), QStringLiteral("25/"));
+    EXPECT_EQ(box->cursorPosition(), 3);
+
+    // Short of seven characters, Backspace starts again.
+    QTest::keyClicks(box, QStringLiteral("12"));
+    ASSERT_EQ(box->text(), QStringLiteral("25/12/"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(box->cursorPosition(), 0);
+
+    // From seven on it rubs out one character.
+    QTest::keyClicks(box, QStringLiteral("251220"));
+    ASSERT_EQ(box->text(), QStringLiteral("25/12/20"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("25/12/2"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("25/12/"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QString());
+
+    // Enter halfway through a date beeps and keeps the focus in the box.
+    QTest::keyClicks(box, QStringLiteral("2"));
+    QSignalSpy enters(box, &InputBox::enterPressed);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(enters.count(), 0);
+    EXPECT_EQ(platform::beepCount(), 1);
+}
+
+TEST_F(EntryBoxes, ADateBoxLeftWithAnImpossibleDateIsEmptiedAndKeepsTheFocus)
+{
+    auto* form = new platform::Form(QStringLiteral("F_Essai"));
+    auto* date = new InputBox(QStringLiteral("Text1_0"), form);
+    auto* other = new InputBox(QStringLiteral("Text1_1"), form);
+    other->move(0, 30);
+    makeDateBox(date);
+    platform::chainBoxes({date, other});
+    auto* quit = new platform::PictureButton(QStringLiteral("Image1_0"), form);
+    quit->setGeometry(0, 60, 32, 32);
+    quit->addCaption(QStringLiteral("Label1_0"), QStringLiteral("Quitter"))->move(40, 60);
+    QObject::connect(quit, &platform::PictureButton::clicked, form, [form] {
+        if (platform::MsgBox(QStringLiteral("Quitter ?"), mb::YesNo | mb::Question) == mb::Yes)
+            form->unload();
+    });
+
+    ModalScript::expect(QStringLiteral("F_Essai"), [](WindowProbe& f) {
+        f.focus(QStringLiteral("Text1_0"));
+        f.type(QStringLiteral("Text1_0"), QStringLiteral("25122023"));
+        EXPECT_EQ(f.text(QStringLiteral("Text1_0")), QStringLiteral("25/12/2023"));
+
+        // A good date lets the focus go on.
+        f.key(QStringLiteral("Text1_0"), Qt::Key_Return);
+        EXPECT_EQ(f.focused(), QStringLiteral("Text1_1"));
+
+        // The 31st of February: emptied on leaving, and the box keeps the focus.
+        f.fill(QStringLiteral("Text1_0"), QStringLiteral("31022023"));
+        EXPECT_EQ(f.text(QStringLiteral("Text1_0")), QStringLiteral("31/02/2023"));
+        f.focus(QStringLiteral("Text1_1"));
+        EXPECT_EQ(f.text(QStringLiteral("Text1_0")), QString());
+        EXPECT_EQ(f.focused(), QStringLiteral("Text1_0"));
+        EXPECT_EQ(platform::beepCount(), 1);  // one failed test of the date
+
+        // An empty box may be left.
+        f.focus(QStringLiteral("Text1_1"));
+        EXPECT_EQ(f.focused(), QStringLiteral("Text1_1"));
+
+        MessageBoxes::answer(mb::No);
+        f.click(QStringLiteral("Image1_0"));
+        EXPECT_TRUE(f.window()->isVisible());
+        MessageBoxes::answer(mb::Yes);
+        f.click(QStringLiteral("Label1_0"));
+    });
+    platform::showModal(form);
+    ASSERT_EQ(MessageBoxes::shown().size(), 2);
+    EXPECT_EQ(MessageBoxes::shown()[1].text, QStringLiteral("Quitter ?"));
+}

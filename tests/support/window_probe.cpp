@@ -1,0 +1,258 @@
+#include "support/window_probe.h"
+
+#include "platform/windows/grid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace testsupport {
+
+WindowProbe::WindowProbe(QWidget* window) : window_(window) {}
+
+bool WindowProbe::has(const QString& name) const
+{
+    return window_ && window_->findChild<QObject*>(name);
+}
+
+QWidget* WindowProbe::shownControl(const QString& name) const
+{
+    QWidget* w = find(name);
+    if (!w->isVisibleTo(window_)) {
+        ADD_FAILURE() << "control \"" << name.toStdString() << "\" is not shown";
+        throw MissingControl("hidden control " + name.toStdString());
+    }
+    return w;
+}
+
+void WindowProbe::type(const QString& name, const QString& text) const
+{
+    QWidget* w = find(name);
+    QPointer<QWidget> guard(w);
+    for (const QChar c : text) {
+        if (!guard)
+            return;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        if (!guard)
+            return;
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void WindowProbe::fill(const QString& name, const QString& text) const
+{
+    auto* box = find<QLineEdit>(name);
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    type(name, text);
+}
+
+void WindowProbe::paste(const QString& name, const QString& text) const
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(find(name), Qt::Key_V, Qt::ControlModifier);
+}
+
+void WindowProbe::key(const QString& name, int key, Qt::KeyboardModifiers modifiers) const
+{
+    QTest::keyClick(find(name), Qt::Key(key), modifiers);
+}
+
+void WindowProbe::focus(const QString& name) const
+{
+    find(name)->setFocus(Qt::OtherFocusReason);
+}
+
+QString WindowProbe::focused() const
+{
+    const QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+void WindowProbe::click(const QString& name) const
+{
+    QTest::mouseClick(shownControl(name), Qt::LeftButton);
+}
+
+void WindowProbe::doubleClick(const QString& name) const
+{
+    QTest::mouseDClick(shownControl(name), Qt::LeftButton);
+}
+
+QPoint WindowProbe::rowCentre(platform::Grid* grid, int row) const
+{
+    return grid->visualRect(grid->model()->index(row, qMin(1, grid->cols() - 1))).center();
+}
+
+void WindowProbe::clickRow(const QString& grid, int row) const
+{
+    auto* g = find<platform::Grid>(grid);
+    shownControl(grid);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rowCentre(g, row));
+}
+
+void WindowProbe::doubleClickRow(const QString& grid, int row) const
+{
+    auto* g = find<platform::Grid>(grid);
+    shownControl(grid);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rowCentre(g, row));
+}
+
+void WindowProbe::trigger(const QString& name) const
+{
+    find<QAction>(name)->trigger();
+}
+
+void WindowProbe::clickTab(const QString& tabs, int index) const
+{
+    QTabBar* bar = find<QTabWidget>(tabs)->tabBar();
+    if (index < 0 || index >= bar->count()) {
+        ADD_FAILURE() << "no tab " << index << " in \"" << tabs.toStdString() << "\"";
+        return;
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void WindowProbe::hover(const QString& name) const
+{
+    hover(find(name));
+}
+
+void WindowProbe::hover(QWidget* widget) const
+{
+    const QPointF at(2, 2);
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+QString WindowProbe::text(const QString& name) const
+{
+    QObject* o = find<QObject>(name);
+    if (auto* l = qobject_cast<QLabel*>(o))
+        return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        return e->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(o))
+        return g->title();
+    if (auto* m = qobject_cast<QMenu*>(o))
+        return m->title();
+    if (auto* a = qobject_cast<QAction*>(o))
+        return a->text();
+    if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
+        return w->windowTitle();
+    ADD_FAILURE() << "control \"" << name.toStdString() << "\" shows no text";
+    return {};
+}
+
+QStringList WindowProbe::row(const QString& grid, int row) const
+{
+    auto* g = find<platform::Grid>(grid);
+    QStringList cells;
+    for (int c = 0; c < g->cols(); ++c)
+        cells.append(g->text(row, c));
+    return cells;
+}
+
+QStringList WindowProbe::column(const QString& grid, int column) const
+{
+    auto* g = find<platform::Grid>(grid);
+    QStringList cells;
+    for (int r = 0; r < g->rows(); ++r)
+        cells.append(g->text(r, column));
+    return cells;
+}
+
+int WindowProbe::rows(const QString& grid) const
+{
+    return find<platform::Grid>(grid)->rows();
+}
+
+int WindowProbe::currentRow(const QString& grid) const
+{
+    return find<platform::Grid>(grid)->row();
+}
+
+int WindowProbe::highlightedRow(const QString& grid) const
+{
+    const QList<QTableWidgetItem*> cells = find<platform::Grid>(grid)->selectedItems();
+    return cells.isEmpty() ? -1 : cells.first()->row();
+}
+
+QStringList WindowProbe::list(const QString& name) const
+{
+    QWidget* w = find(name);
+    QStringList items;
+    if (auto* l = qobject_cast<QListWidget*>(w)) {
+        for (int i = 0; i < l->count(); ++i)
+            items.append(l->item(i)->text());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        for (int i = 0; i < c->count(); ++i)
+            items.append(c->itemText(i));
+    } else {
+        ADD_FAILURE() << "control \"" << name.toStdString() << "\" is no list";
+    }
+    return items;
+}
+
+QString WindowProbe::currentItem(const QString& name) const
+{
+    QWidget* w = find(name);
+    if (auto* l = qobject_cast<QListWidget*>(w))
+        return l->currentItem() ? l->currentItem()->text() : QString();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    ADD_FAILURE() << "control \"" << name.toStdString() << "\" is no list";
+    return {};
+}
+
+bool WindowProbe::shown(const QString& name) const
+{
+    return find(name)->isVisibleTo(window_);
+}
+
+bool WindowProbe::enabled(const QString& name) const
+{
+    return find(name)->isEnabled();
+}
+
+bool WindowProbe::bordered(const QString& name) const
+{
+    const auto* frame = qobject_cast<QFrame*>(find(name));
+    return frame && frame->frameShape() == QFrame::Box;
+}
+
+bool WindowProbe::filled(const QString& name) const
+{
+    return find(name)->autoFillBackground();
+}
+
+QColor WindowProbe::textColour(const QString& name) const
+{
+    const QWidget* w = find(name);
+    return w->palette().color(qobject_cast<const QAbstractButton*>(w) ? QPalette::ButtonText
+                                                                      : QPalette::WindowText);
+}
+
+QColor WindowProbe::backColour(const QString& name) const
+{
+    return find(name)->palette().color(QPalette::Window);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,22 @@
+#include "support/modal_script.h"
+#include "support/velmora_test.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+// The main of the window tests: modal windows are driven by the script, and
+// every test ends with no window left to delete.
+int main(int argc, char** argv)
+{
+    testsupport::prepareProcess();
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    testsupport::installSeams();
+    testsupport::ModalScript::install();
+    testsupport::addTestHooks(&testsupport::ModalScript::reset, [] {
+        testsupport::ModalScript::verifyAndReset();
+        testsupport::flushDeletes();
+    });
+    return RUN_ALL_TESTS();
+}
