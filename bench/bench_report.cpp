@@ -6,8 +6,9 @@
 //   bench_report            all figures
 //   bench_report child KIND FOLDER    one print (ours-fr, ours-ar, bare-fr, bare-ar)
 
+#include "large_year.h"
+
 #include "frame/connexion_annee.h"
-#include "frame/program_layout.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -34,22 +35,25 @@
 
 namespace {
 
-constexpr int pupils = 5000;
+using bench::check;
 
-void check(const platform::Status& s, const char* what)
+QStringList headingTexts(bool arabic)
 {
-    if (!s.ok()) {
-        std::fprintf(stderr, "%s: %s\n", what, s.description().toLocal8Bit().constData());
-        std::exit(1);
-    }
+    return arabic ? QStringList{QStringLiteral("الرقم"), QStringLiteral("اللقب"), QStringLiteral("الاسم"),
+                                QStringLiteral("تاريخ الميلاد"), QStringLiteral("المبلغ")}
+                  : QStringList{QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("Prénom"),
+                                QStringLiteral("Né(e) le"), QStringLiteral("Versé")};
 }
 
-const char* const frenchList = R"([page]
+// The list of the year's pupils, as a pupil list prints it: the school header,
+// a title, and a table of one row a pupil with its headings on every page.
+QByteArray listDefinition(bool arabic)
+{
+    QString text = QStringLiteral(R"([page]
 size = A4
 margins = 15 12 15 15
-font = DejaVu Sans
+%1
 font-size = 10
-page-number = Page {page} / {pages}
 
 [data]
 rows = EFFECTIF
@@ -62,90 +66,30 @@ total_versem = ### ### ##0.00
 <html><body>
 <table width="100%" cellspacing="0" cellpadding="0">
 <tr><td width="65%">{{ch1}}<br/><b>{{ch2}}</b><br/>{{ch3}}</td>
-<td width="35%" align="right" valign="top">{{ch4}}</td></tr>
+<td width="35%" %2 valign="top">{{ch4}}</td></tr>
 </table>
 <p align="center" style="font-size:14pt; font-weight:bold">{{ch5}}</p>
 <table width="100%" border="1" cellspacing="0" cellpadding="4" style="border-collapse:collapse">
-<thead><tr>
-<th width="8%">N°</th><th width="30%">Nom</th><th width="30%">Prénom</th><th width="14%">Né(e) le</th><th width="18%">Versé</th>
-</tr></thead>
-{{#rows}}<tr><td align="center">{{row_number}}</td><td>{{nom}}</td><td>{{prenom}}</td><td align="center">{{naiss}}</td><td align="right">{{total_versem}}</td></tr>
+<thead><tr>%3</tr></thead>
+{{#rows}}<tr><td align="center">{{row_number}}</td><td>{{%4}}</td><td>{{%5}}</td><td align="center">{{naiss}}</td><td align="%6">{{total_versem}}</td></tr>
 {{/rows}}</table>
-<p>Nombre d'élèves : {{row_count}}</p>
+<p>%7 {{row_count}}</p>
 </body></html>
-)";
-
-const char* const arabicList = R"([page]
-size = A4
-margins = 15 12 15 15
-direction = rtl
-font = Noto Naskh Arabic
-font-size = 10
-page-number = صفحة {page} / {pages}
-
-[data]
-rows = EFFECTIF
-sort = nom, prenom
-
-[format]
-total_versem = ### ### ##0.00
-
-[template]
-<html><body>
-<table width="100%" cellspacing="0" cellpadding="0">
-<tr><td width="65%">{{ch1}}<br/><b>{{ch2}}</b><br/>{{ch3}}</td>
-<td width="35%" valign="top">{{ch4}}</td></tr>
-</table>
-<p align="center" style="font-size:14pt; font-weight:bold">{{ch5}}</p>
-<table width="100%" border="1" cellspacing="0" cellpadding="4" style="border-collapse:collapse">
-<thead><tr>
-<th width="8%">الرقم</th><th width="30%">اللقب</th><th width="30%">الاسم</th><th width="14%">تاريخ الميلاد</th><th width="18%">المبلغ</th>
-</tr></thead>
-{{#rows}}<tr><td align="center">{{row_number}}</td><td>{{a_Nom}}</td><td>{{a_Prenom}}</td><td align="center">{{naiss}}</td><td align="left">{{total_versem}}</td></tr>
-{{/rows}}</table>
-<p>عدد التلاميذ : {{row_count}}</p>
-</body></html>
-)";
-
-void build(platform::Database& db)
-{
-    platform::Result<platform::Transaction> t = db.begin();
-    check(t.status(), "begin");
-    check(db.execute(
-              QStringLiteral("INSERT INTO DIVISIONS (denom, a_denom, Cycle, ordre) VALUES ('1AP', '1AP', 1, 1)")),
-          "class");
-    for (int p = 1; p <= pupils; ++p) {
-        // Names of different lengths, so that the layout measures real texts.
-        const QString tail = QString(p % 7, QLatin1Char('E'));
-        check(db.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, insc, nom, prenom, a_Nom, a_Prenom, naiss, "
-                                        "total_versem) VALUES (1, ?, ?, ?, ?, ?, ?, ?)"),
-                         {p, QStringLiteral("NOM%1%2").arg(p).arg(tail), QStringLiteral("Prénom%1").arg(p % 97),
-                          QStringLiteral("لقب%1 بن علي").arg(p), QStringLiteral("اسم%1").arg(p % 97),
-                          QStringLiteral("%1/%2/2015")
-                              .arg(1 + p % 28, 2, 10, QLatin1Char('0'))
-                              .arg(1 + p % 12, 2, 10, QLatin1Char('0')),
-                          1500.5 * (p % 13)}),
-              "pupil");
-    }
-    check(db.execute(QStringLiteral("INSERT INTO c_scol (ch1, ch2, ch3, ch4, ch5) VALUES (?, ?, ?, ?, ?)"),
-                     {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"), QStringLiteral("-"),
-                      QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste des élèves")}),
-          "header");
-    check(t.value().commit(), "commit");
-}
-
-// The peak resident memory of this process image (getrusage would carry the
-// parent's peak over the exec).
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+)");
+    const QStringList headings = headingTexts(arabic);
+    const int widths[] = {8, 30, 30, 14, 18};
+    QString cells;
+    for (int i = 0; i < 5; ++i)
+        cells += QStringLiteral("<th width=\"%1%\">%2</th>").arg(widths[i]).arg(headings.at(i));
+    return (arabic
+                ? text.arg(QStringLiteral(
+                               "direction = rtl\nfont = Noto Naskh Arabic\npage-number = صفحة {page} / {pages}"),
+                           QString(), cells, QStringLiteral("a_Nom"), QStringLiteral("a_Prenom"),
+                           QStringLiteral("left"), QStringLiteral("عدد التلاميذ :"))
+                : text.arg(QStringLiteral("font = DejaVu Sans\npage-number = Page {page} / {pages}"),
+                           QStringLiteral("align=\"right\""), cells, QStringLiteral("nom"),
+                           QStringLiteral("prenom"), QStringLiteral("right"), QStringLiteral("Nombre d'élèves :")))
+        .toUtf8();
 }
 
 // ------------------------------------------------------------------ ours
@@ -168,7 +112,7 @@ int ours(const QString& folder, bool arabic)
     platform::ReportCapture capture;  // a PDF is still written
     check(r.run(), "print");
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    std::printf("%.1f %.1f %d\n", ms, peakMb(), capture.last()->pageCount());
+    std::printf("%.1f %.1f %d\n", ms, bench::peakMb(), capture.last()->pageCount());
     return 0;
 }
 
@@ -307,7 +251,7 @@ int bare(const QString& folder, bool arabic)
     pageNumber(page, pages);
     p.end();
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    std::printf("%.1f %.1f %d\n", ms, peakMb(), page);
+    std::printf("%.1f %.1f %d\n", ms, bench::peakMb(), page);
     return 0;
 }
 
@@ -390,21 +334,21 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     QTemporaryDir dir;
-    platform::setProgramFolder(dir.path());
-    check(dispose_dossier_programme(dir.path()), "layout");
-    check(prepare_espace(), "workspace");
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("F2023_24.mdb"));
-    check(platform::Files::copy(QDir(dir.path()).filePath(QStringLiteral("Velmora_0.mdb")), file), "copy");
+    const QString file = bench::layLargeYear(dir.path());
     {
         platform::Database db = etat().espace.openDatabase(file).value();
-        build(db);
+        check(db.execute(
+                  QStringLiteral("INSERT INTO c_scol (ch1, ch2, ch3, ch4, ch5) VALUES (?, ?, ?, ?, ?)"),
+                  {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"), QStringLiteral("-"),
+                   QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste des élèves")}),
+              "header");
         check(db.close(), "close");
     }
-    check(platform::Files::replaceFile(QDir(dir.path()).filePath(QStringLiteral("Long.RPT")),
-                                       QByteArray(frenchList)),
-          "definition");
+    check(
+        platform::Files::replaceFile(QDir(dir.path()).filePath(QStringLiteral("Long.RPT")), listDefinition(false)),
+        "definition");
     check(platform::Files::replaceFile(QDir(dir.path()).filePath(QStringLiteral("Long_A.RPT")),
-                                       QByteArray(arabicList)),
+                                       listDefinition(true)),
           "definition");
 
     for (const bool arabic : {false, true}) {
@@ -414,7 +358,7 @@ int main(int argc, char** argv)
         std::printf(
             "%d-row list to PDF, %s: %.0f ms, %d pages, peak %.1f MB; bare QPainter %.0f ms, %d pages, "
             "peak %.1f MB: ratio %.2f (target 3; peak under 100 MB)\n",
-            pupils, arabic ? "Arabic" : "French", o.ms, o.pages, o.mb, b.ms, b.pages, b.mb, o.ms / b.ms);
+            bench::pupils, arabic ? "Arabic" : "French", o.ms, o.pages, o.mb, b.ms, b.pages, b.mb, o.ms / b.ms);
         std::fflush(stdout);
     }
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_KEEP")) {
