@@ -154,6 +154,26 @@ protected:
         return rows;
     }
 
+    // Every font of the PDF is in it, so that it prints alike anywhere.
+    static void expectFontsEmbedded(const QString& pdf)
+    {
+        const QString fonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+        if (fonts.isEmpty())
+            return;
+        QProcess p;
+        p.start(fonts, {pdf});
+        p.waitForFinished(30000);
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        int listed = 0;
+        for (const QString& line : lines.mid(2)) {
+            if (line.trimmed().isEmpty())
+                continue;
+            ++listed;
+            EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << "font not embedded: " << line.toStdString();
+        }
+        EXPECT_GT(listed, 0);
+    }
+
     // The text of a PDF as pdftotext gives it; empty when the tool is missing.
     static QString pdfText(const QString& pdf)
     {
@@ -531,6 +551,8 @@ TEST_F(Report, AFailedRunSaysWhyAndPrintsNothing)
     writeFile(QStringLiteral("Binaire.RPT"), QByteArray("[template]\n\xff\xfe\x00", 13));
     writeDefinition(QStringLiteral("TotalInconnu.RPT"),
                     "[data]\nrows = Recap2\n[template]\n<p>{{sum.obs9}} {{sum.ch1}}</p>\n");
+    writeDefinition(QStringLiteral("LignesDansLignes.RPT"),
+                    "[data]\nrows = Recap2\n[template]\n{{#rows}}{{#rows}}<p>x</p>{{/rows}}{{/rows}}\n");
     writeDefinition(QStringLiteral("SansGroupe.RPT"),
                     "[data]\nrows = Recap2\n[template]\n{{#groups}}<p>{{obs1}}</p>{{/groups}}\n");
     writeDefinition(QStringLiteral("GroupeInconnu.RPT"),
@@ -568,6 +590,8 @@ TEST_F(Report, AFailedRunSaysWhyAndPrintsNothing)
          QStringLiteral("champ inconnu {Effectif.salaire}")},
         {QStringLiteral("TotalInconnu.RPT"), QString(), rpterr::UnknownField,
          QStringLiteral("champ inconnu {{sum.ch1}}, {{sum.obs9}}")},
+        {QStringLiteral("LignesDansLignes.RPT"), QString(), rpterr::BadDefinition,
+         QStringLiteral("{{#rows}} dans les lignes elles-mêmes")},
         {QStringLiteral("SansGroupe.RPT"), QString(), rpterr::BadDefinition,
          QStringLiteral("{{#groups}} sans regroupement")},
         {QStringLiteral("GroupeInconnu.RPT"), QString(), rpterr::UnknownField,
@@ -712,22 +736,7 @@ TEST_F(Report, FrenchPdfHoldsTheLinesInOrderWithItsFontsEmbedded)
                QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste des élèves"), QStringLiteral("N°"),
                QStringLiteral("MARTIN"), QStringLiteral("Léo"), QStringLiteral("DUPONT"), QStringLiteral("Élise"),
                QStringLiteral("Total : 2"), QStringLiteral("Page 1 / 1")}));
-
-    const QString fonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
-    if (!fonts.isEmpty()) {
-        QProcess p;
-        p.start(fonts, {pdf});
-        p.waitForFinished(30000);
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-        int listed = 0;
-        for (const QString& line : lines.mid(2)) {
-            if (line.trimmed().isEmpty())
-                continue;
-            ++listed;
-            EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << "font not embedded: " << line.toStdString();
-        }
-        EXPECT_GT(listed, 0);
-    }
+    expectFontsEmbedded(pdf);
 }
 
 TEST_F(Report, ArabicPageRunsRightToLeftAndKeepsTheDigitsInOrder)
@@ -741,6 +750,7 @@ TEST_F(Report, ArabicPageRunsRightToLeftAndKeepsTheDigitsInOrder)
     r.setPrintFileName(pdf);
     ReportCapture capture;
     ASSERT_TRUE(r.run().ok());
+    expectFontsEmbedded(pdf);
     // The first column stands at the right: the rows run from the amount to the number.
     EXPECT_TRUE(inOrder(readable(capture.last()->text()),
                         {QStringLiteral("المبلغ\nاللقب\nالرقم"), QStringLiteral("1 500.00\nبن علي\n1")}));
