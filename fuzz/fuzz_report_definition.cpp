@@ -43,8 +43,8 @@ void lit_definition()
     if (!d.compiled || !d.compiled->fault.isEmpty())
         fuzz::faute(QStringLiteral("définition acceptée sans modèle compilé"));
     for (const platform::rpt::Block& b : d.compiled->blocks) {
-        for (const platform::rpt::RowSpec& r : b.table.rows) {
-            for (const platform::rpt::CellSpec& c : r.cells) {
+        for (const platform::rpt::RowTemplate& r : b.table.rows) {
+            for (const platform::rpt::CellTemplate& c : r.cells) {
                 if (c.span < 1)
                     fuzz::faute(QStringLiteral("cellule sans colonne"));
             }

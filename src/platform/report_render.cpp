@@ -104,7 +104,8 @@ public:
     }
 
     // Binds the rows of a table where they stand; cells[row] gets each row's cells.
-    std::vector<BoundItem> items(const std::vector<rpt::TableItem>& in, Scope scope, const rpt::TableSpec& spec,
+    std::vector<BoundItem> items(const std::vector<rpt::TableItem>& in, Scope scope,
+                                 const rpt::TableTemplate& form,
                                  std::vector<std::vector<std::vector<Bound>>>& cells)
     {
         std::vector<BoundItem> out;
@@ -113,13 +114,13 @@ public:
             if (item.kind == rpt::TableItem::Kind::Row) {
                 b.row = item.row;
                 std::vector<std::vector<Bound>>& row = cells[size_t(item.row)];
-                for (const rpt::CellSpec& cell : spec.rows[size_t(item.row)].cells)
+                for (const rpt::CellTemplate& cell : form.rows[size_t(item.row)].cells)
                     row.push_back(nodes(cell.content, scope));
             } else {
                 Scope inner = scope;
                 if (!section(item.name, item.kind == rpt::TableItem::Kind::Inverted, scope, b.kind, b.ref, inner))
                     continue;
-                b.children = items(item.children, inner, spec, cells);
+                b.children = items(item.children, inner, form, cells);
             }
             out.push_back(std::move(b));
         }
@@ -286,7 +287,7 @@ struct Context {
 };
 
 struct FilledRow {
-    int spec = -1;
+    int form = -1;
     QStringList cells;
 };
 
@@ -330,14 +331,14 @@ public:
         }
     }
 
-    void items(const std::vector<BoundItem>& in, const Context& c, const rpt::TableSpec& spec,
+    void items(const std::vector<BoundItem>& in, const Context& c, const rpt::TableTemplate& form,
                const std::vector<std::vector<std::vector<Bound>>>& cells, std::vector<FilledRow>& out) const
     {
         for (const BoundItem& b : in) {
             switch (b.kind) {
             case Bound::Kind::Text: {
                 FilledRow row{b.row, {}};
-                const rpt::RowSpec& r = spec.rows[size_t(b.row)];
+                const rpt::RowTemplate& r = form.rows[size_t(b.row)];
                 for (size_t i = 0; i < r.cells.size(); ++i) {
                     QString content;
                     nodes(cells[size_t(b.row)][i], c, r.cells[i].rich ? Mode::Html : Mode::Plain, content);
@@ -349,20 +350,20 @@ public:
             case Bound::Kind::Section:
             case Bound::Kind::Inverted:
                 if (truth(b.ref, c) == (b.kind == Bound::Kind::Section))
-                    items(b.children, c, spec, cells, out);
+                    items(b.children, c, form, cells, out);
                 break;
             case Bound::Kind::Rows:
                 for (int r = c.from; r < c.to; ++r)
-                    items(b.children, {r, c.from, c.to}, spec, cells, out);
+                    items(b.children, {r, c.from, c.to}, form, cells, out);
                 break;
             case Bound::Kind::Groups:
                 for (int g = 0; g < data_.groupStarts.size(); ++g)
-                    items(b.children, group(g), spec, cells, out);
+                    items(b.children, group(g), form, cells, out);
                 break;
             case Bound::Kind::NoRows:
             case Bound::Kind::NoGroups:
                 if (c.to == c.from)
-                    items(b.children, c, spec, cells, out);
+                    items(b.children, c, form, cells, out);
                 break;
             case Bound::Kind::Value:
                 break;
@@ -637,7 +638,7 @@ struct RenderedReport::Impl {
     QFont bold;
 
     struct Table {
-        const rpt::TableSpec* spec = nullptr;
+        const rpt::TableTemplate* form = nullptr;
         double left = 0;            // from the content's left edge
         std::vector<double> edges;  // of the columns, from the table's left edge
         std::vector<FilledRow> heading;
@@ -666,7 +667,7 @@ struct RenderedReport::Impl {
     };
     std::vector<std::vector<Slice>> pages;
 
-    QTextOption cellOption(const rpt::CellSpec& cell) const
+    QTextOption cellOption(const rpt::CellTemplate& cell) const
     {
         QTextOption option;
         // The start of the line is the right in Arabic; a text layout does not
@@ -686,16 +687,16 @@ struct RenderedReport::Impl {
         return option;
     }
 
-    // The cells of a row, each with its box, in a callback: (cell spec,
-    // column rectangle x, width, content).
+    // The cells of a row in a callback: (the cell's template, its left edge
+    // in the table, its width, its content).
     template <class Each>
     void eachCell(const Table& t, const FilledRow& row, Each each) const
     {
-        const rpt::RowSpec& spec = t.spec->rows[size_t(row.spec)];
+        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
         int column = 0;
         const int columns = int(t.edges.size()) - 1;
-        for (size_t i = 0; i < spec.cells.size() && column < columns; ++i) {
-            const rpt::CellSpec& cell = spec.cells[i];
+        for (size_t i = 0; i < form.cells.size() && column < columns; ++i) {
+            const rpt::CellTemplate& cell = form.cells[i];
             const int end = std::min(columns, column + cell.span);
             each(cell, t.edges[size_t(column)], t.edges[size_t(end)] - t.edges[size_t(column)],
                  row.cells.value(qsizetype(i)));
@@ -703,9 +704,9 @@ struct RenderedReport::Impl {
         }
     }
 
-    double inset(const Table& t) const { return t.spec->padding + t.spec->border / 2; }
+    double inset(const Table& t) const { return t.form->padding + t.form->border / 2; }
 
-    std::unique_ptr<CellBox> box(const Table& t, const rpt::CellSpec& cell, double width,
+    std::unique_ptr<CellBox> box(const Table& t, const rpt::CellTemplate& cell, double width,
                                  const QString& content) const
     {
         return std::make_unique<CellBox>(content, cell.rich, cell.heading ? bold : font, cellOption(cell),
@@ -718,7 +719,7 @@ struct RenderedReport::Impl {
     {
         double content = 0;
         bool any = false;
-        eachCell(t, row, [&](const rpt::CellSpec& cell, double, double width, const QString& text) {
+        eachCell(t, row, [&](const rpt::CellTemplate& cell, double, double width, const QString& text) {
             std::unique_ptr<CellBox> b = box(t, cell, width, text);
             content = std::max(content, b->height());
             any = true;
@@ -730,11 +731,11 @@ struct RenderedReport::Impl {
 
     void columns(Table& t) const
     {
-        const rpt::TableSpec& spec = *t.spec;
+        const rpt::TableTemplate& form = *t.form;
         const double available = geometry.content.width();
         const double width =
-            std::min(available, spec.percent ? available * std::min(spec.width, 100.0) / 100 : spec.width);
-        Qt::Alignment align = spec.align;
+            std::min(available, form.percent ? available * std::min(form.width, 100.0) / 100 : form.width);
+        Qt::Alignment align = form.align;
         if (!align)
             align = definition.rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         t.left = align & Qt::AlignHCenter ? (available - width) / 2
@@ -742,11 +743,11 @@ struct RenderedReport::Impl {
                                           : 0;
         // A column takes the first width a cell of its own gives it; the
         // others share what is left.
-        const int n = std::max(1, spec.columns);
+        const int n = std::max(1, form.columns);
         std::vector<double> given(size_t(n), -1);
-        for (const rpt::RowSpec& row : spec.rows) {
+        for (const rpt::RowTemplate& row : form.rows) {
             int column = 0;
-            for (const rpt::CellSpec& cell : row.cells) {
+            for (const rpt::CellTemplate& cell : row.cells) {
                 if (cell.span == 1 && column < n && cell.width > 0 && given[size_t(column)] < 0)
                     given[size_t(column)] = cell.percent ? width * cell.width / 100 : cell.width;
                 column += cell.span;
@@ -776,15 +777,15 @@ struct RenderedReport::Impl {
     void drawRow(QPainter& painter, const Table& t, const FilledRow& row, double y, double height,
                  const std::vector<std::unique_ptr<CellBox>>* boxes) const
     {
-        const rpt::TableSpec& spec = *t.spec;
-        const rpt::RowSpec& rowSpec = spec.rows[size_t(row.spec)];
+        const rpt::TableTemplate& form = *t.form;
+        const rpt::RowTemplate& rowForm = form.rows[size_t(row.form)];
         const double pad = inset(t);
         size_t i = 0;
-        eachCell(t, row, [&](const rpt::CellSpec& cell, double x, double width, const QString& text) {
+        eachCell(t, row, [&](const rpt::CellTemplate& cell, double x, double width, const QString& text) {
             const QRectF rect(t.left + x, y, width, height);
             const QColor background = cell.background.isValid()      ? cell.background
-                                      : rowSpec.background.isValid() ? rowSpec.background
-                                                                     : spec.background;
+                                      : rowForm.background.isValid() ? rowForm.background
+                                                                     : form.background;
             if (background.isValid())
                 painter.fillRect(rect, background);
             std::unique_ptr<CellBox> made;
@@ -795,8 +796,8 @@ struct RenderedReport::Impl {
                                                                   : 0;
             painter.setPen(Qt::black);
             b->draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift));
-            if (spec.border > 0) {
-                painter.setPen(QPen(spec.borderColor, spec.border));
+            if (form.border > 0) {
+                painter.setPen(QPen(form.borderColor, form.border));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(rect);
             }
@@ -1005,9 +1006,9 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
             continue;
         }
         Impl::Table t;
-        t.spec = &blocks[i].table;
-        filler.items(bound[i].heading, root, *t.spec, bound[i].cells, t.heading);
-        filler.items(bound[i].body, root, *t.spec, bound[i].cells, t.rows);
+        t.form = &blocks[i].table;
+        filler.items(bound[i].heading, root, *t.form, bound[i].cells, t.heading);
+        filler.items(bound[i].body, root, *t.form, bound[i].cells, t.rows);
         d.order.push_back({true, int(d.tables.size())});
         d.tables.push_back(std::move(t));
     }
@@ -1032,9 +1033,9 @@ QString RenderedReport::text() const
         const Impl::Table& t = d_->tables[size_t(index)];
         for (const std::vector<FilledRow>* rows : {&t.heading, &t.rows}) {
             for (const FilledRow& row : *rows) {
-                const rpt::RowSpec& spec = t.spec->rows[size_t(row.spec)];
+                const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
                 for (qsizetype i = 0; i < row.cells.size(); ++i)
-                    parts.append(plainCellText(row.cells.at(i), spec.cells[size_t(i)].rich));
+                    parts.append(plainCellText(row.cells.at(i), form.cells[size_t(i)].rich));
             }
         }
     }

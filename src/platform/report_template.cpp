@@ -630,29 +630,29 @@ private:
     {
         Block b;
         b.isTable = true;
-        TableSpec& spec = b.table;
-        spec.line = lineOf(t_[from]);
-        if (!tableAttributes(t_[from], spec))
+        TableTemplate& form = b.table;
+        form.line = lineOf(t_[from]);
+        if (!tableAttributes(t_[from], form))
             return false;
         size_t end = to;
         if (end > from + 1 && isHtml(t_[end - 1], QLatin1String("table")) && t_[end - 1].closing)
             --end;
         size_t k = from + 1;
         bool inHead = false;
-        if (!items(k, end, spec.body, nullptr, inHead, spec))
+        if (!items(k, end, form.body, nullptr, inHead, form))
             return false;
-        for (const RowSpec& r : spec.rows) {
+        for (const RowTemplate& r : form.rows) {
             int columns = 0;
-            for (const CellSpec& cell : r.cells)
+            for (const CellTemplate& cell : r.cells)
                 columns += cell.span;
-            spec.columns = std::max(spec.columns, columns);
+            form.columns = std::max(form.columns, columns);
         }
         c_.blocks.push_back(std::move(b));
         return true;
     }
 
     bool items(size_t& k, size_t end, std::vector<TableItem>& out, const Token* section, bool& inHead,
-               TableSpec& spec)
+               TableTemplate& form)
     {
         const QString outside = QStringLiteral(" hors des cellules d'une table qui liste des lignes");
         while (k < end) {
@@ -688,7 +688,7 @@ private:
                     item.name = x.name;
                     item.line = lineOf(x);
                     ++k;
-                    if (!items(k, end, item.children, &x, inHead, spec))
+                    if (!items(k, end, item.children, &x, inHead, form))
                         return false;
                     out.push_back(std::move(item));
                 }
@@ -697,7 +697,7 @@ private:
                 break;
             }
             if (x.name == QLatin1String("thead")) {
-                if (!x.closing && (section || !spec.rows.empty()))
+                if (!x.closing && (section || !form.rows.empty()))
                     return fail(x.begin, QStringLiteral("<thead> vient avant les lignes, hors de toute section"));
                 inHead = !x.closing;
                 ++k;
@@ -709,14 +709,14 @@ private:
                     ++k;
                     continue;
                 }
-                RowSpec r;
+                RowTemplate r;
                 if (!row(k, end, r))
                     return false;
-                spec.rows.push_back(std::move(r));
+                form.rows.push_back(std::move(r));
                 TableItem item;
-                item.row = int(spec.rows.size()) - 1;
-                item.line = spec.rows.back().line;
-                (inHead ? spec.heading : out).push_back(item);
+                item.row = int(form.rows.size()) - 1;
+                item.line = form.rows.back().line;
+                (inHead ? form.heading : out).push_back(item);
             } else if (isCellStart(x)) {
                 return fail(x.begin, QStringLiteral("cellule hors d'une ligne <tr>"));
             } else {
@@ -732,7 +732,7 @@ private:
         return true;
     }
 
-    bool row(size_t& k, size_t end, RowSpec& r)
+    bool row(size_t& k, size_t end, RowTemplate& r)
     {
         const Token& tr = t_[k];
         r.line = lineOf(tr);
@@ -750,7 +750,7 @@ private:
             if (endsRow(x))
                 return true;
             if (isCellStart(x)) {
-                CellSpec cell;
+                CellTemplate cell;
                 if (!cellAttributes(x, cell))
                     return false;
                 const size_t to = cellEnd(t_, k, end);
@@ -798,8 +798,8 @@ private:
 
     bool length(const Token& t, const QString& value, double& out, bool& percent)
     {
-        static const QRegularExpression form(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*(%|px)?\\s*$"));
-        const QRegularExpressionMatch m = form.match(value);
+        static const QRegularExpression lengthForm(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*(%|px)?\\s*$"));
+        const QRegularExpressionMatch m = lengthForm.match(value);
         if (!m.hasMatch() || m.captured(1).toDouble() > 10000)
             return fail(t.begin, QStringLiteral("largeur incorrecte \"") + value + QLatin1Char('"'));
         out = m.captured(1).toDouble();
@@ -832,26 +832,26 @@ private:
         return true;
     }
 
-    bool tableAttributes(const Token& t, TableSpec& spec)
+    bool tableAttributes(const Token& t, TableTemplate& form)
     {
         for (const auto& [name, value] : t.attributes) {
             bool ok = true;
             if (name == QLatin1String("width")) {
-                ok = length(t, value, spec.width, spec.percent);
+                ok = length(t, value, form.width, form.percent);
             } else if (name == QLatin1String("border")) {
-                ok = number(t, QStringLiteral("border"), value, 20, spec.border);
+                ok = number(t, QStringLiteral("border"), value, 20, form.border);
             } else if (name == QLatin1String("cellpadding")) {
-                ok = number(t, QStringLiteral("cellpadding"), value, 100, spec.padding);
+                ok = number(t, QStringLiteral("cellpadding"), value, 100, form.padding);
             } else if (name == QLatin1String("align")) {
-                ok = horizontal(t, value, spec.align);
+                ok = horizontal(t, value, form.align);
             } else if (name == QLatin1String("bgcolor")) {
-                ok = color(t, value, spec.background);
+                ok = color(t, value, form.background);
             } else if (name == QLatin1String("style")) {
                 static const QRegularExpression borderColor(QStringLiteral("border-color\\s*:\\s*([^;]+)"),
                                                             QRegularExpression::CaseInsensitiveOption);
                 const QRegularExpressionMatch m = borderColor.match(value);
                 if (m.hasMatch())
-                    ok = color(t, m.captured(1), spec.borderColor);
+                    ok = color(t, m.captured(1), form.borderColor);
             }
             if (!ok)
                 return false;
@@ -859,7 +859,7 @@ private:
         return true;
     }
 
-    bool cellAttributes(const Token& t, CellSpec& cell)
+    bool cellAttributes(const Token& t, CellTemplate& cell)
     {
         cell.heading = t.name == QLatin1String("th");
         if (cell.heading)

@@ -24,7 +24,7 @@ struct Node {
 };
 using Nodes = std::vector<Node>;
 
-struct CellSpec {
+struct CellTemplate {
     bool heading = false;  // <th>: bold and centred unless it says otherwise
     int span = 1;
     double width = 0;  // none when 0
@@ -40,9 +40,9 @@ struct CellSpec {
     Nodes content;
 };
 
-struct RowSpec {
+struct RowTemplate {
     QColor background;
-    std::vector<CellSpec> cells;
+    std::vector<CellTemplate> cells;
     int line = 0;
 };
 
@@ -50,13 +50,13 @@ struct RowSpec {
 struct TableItem {
     enum class Kind { Row, Section, Inverted };
     Kind kind = Kind::Row;
-    int row = -1;  // Row: its index in TableSpec::rows
+    int row = -1;  // Row: its index in TableTemplate::rows
     QString name;  // Section, Inverted
     int line = 0;
     std::vector<TableItem> children;
 };
 
-struct TableSpec {
+struct TableTemplate {
     double width = 100;
     bool percent = true;
     Qt::Alignment align = {};  // none: the start of the line in the page's language
@@ -64,7 +64,7 @@ struct TableSpec {
     QColor borderColor = QColor(0x80, 0x80, 0x80);
     double padding = 0;
     QColor background;
-    std::vector<RowSpec> rows;
+    std::vector<RowTemplate> rows;
     std::vector<TableItem> heading;  // the rows of <thead>, at the top of every page
     std::vector<TableItem> body;
     int columns = 0;
@@ -74,7 +74,7 @@ struct TableSpec {
 struct Block {
     bool isTable = false;
     Nodes flow;  // HTML, with the template's <html><body> before it
-    TableSpec table;
+    TableTemplate table;
 };
 
 struct CompiledTemplate {

@@ -88,7 +88,7 @@ TEST(ReportTemplate, TablesThatListRowsAreDrawnAndTheRestFlows)
     ASSERT_FALSE(c.blocks[2].flow.empty());
     EXPECT_TRUE(c.blocks[2].flow.front().text.startsWith(QStringLiteral("<html><body style=\"font-size:9pt\">")));
 
-    const TableSpec& t = c.blocks[1].table;
+    const TableTemplate& t = c.blocks[1].table;
     EXPECT_EQ(t.width, 80);
     EXPECT_TRUE(t.percent);
     EXPECT_EQ(t.border, 1);
@@ -106,14 +106,14 @@ TEST(ReportTemplate, TablesThatListRowsAreDrawnAndTheRestFlows)
     EXPECT_EQ(t.body[0].children[0].children[0].row, 1);
     EXPECT_EQ(t.body[1].row, 2);
 
-    const RowSpec& heading = t.rows[0];
+    const RowTemplate& heading = t.rows[0];
     EXPECT_TRUE(heading.cells[0].heading);
     EXPECT_EQ(heading.cells[0].width, 10);
     // <br/> is a line of its own in a plain cell; markup makes a cell HTML.
     EXPECT_FALSE(heading.cells[1].rich);
     EXPECT_EQ(heading.cells[1].content[0].text,
               QStringLiteral("Nom") + QChar(QChar::LineSeparator) + QStringLiteral("Prénom"));
-    const RowSpec& row = t.rows[1];
+    const RowTemplate& row = t.rows[1];
     EXPECT_EQ(row.background, QColor(0xee, 0xee, 0xee));
     EXPECT_EQ(row.cells[0].align, Qt::AlignHCenter);
     EXPECT_EQ(row.cells[2].align, Qt::AlignRight | Qt::AlignAbsolute);
