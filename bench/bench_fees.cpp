@@ -102,7 +102,9 @@ struct Lectures {
     std::vector<std::vector<QVariant>> listes, classes, eleves, recap;
 };
 
-Lectures bareReads(sqlite3* db)
+// The opening reads the lists, the classes and the first class's pupils; the
+// recapitulation is read when it is asked for.
+Lectures bareReads(sqlite3* db, bool avecRecap)
 {
     static sqlite3_stmt* s[4] = {prepare(db, listes), prepare(db, classes), prepare(db, eleves),
                                  prepare(db, recap)};
@@ -111,7 +113,8 @@ Lectures bareReads(sqlite3* db)
     l.classes = readAll(s[1]);
     sqlite3_bind_int64(s[2], 1, l.listes.front()[2].toLongLong());
     l.eleves = readAll(s[2]);
-    l.recap = readAll(s[3]);
+    if (avecRecap)
+        l.recap = readAll(s[3]);
     return l;
 }
 
@@ -129,7 +132,7 @@ void programReads()
 // A bare Qt window with the same two grids, filled from the same reads.
 void bareWindow(sqlite3* db)
 {
-    const Lectures l = bareReads(db);
+    const Lectures l = bareReads(db, false);
     QDialog w;
     w.resize(786, 524);
     auto* classesGrid = new QTableWidget(int(l.listes.size()), 4, &w);
@@ -179,7 +182,7 @@ int main(int argc, char** argv)
     sqlite3* bare = bareOpen(QFile::encodeName(file));
 
     const auto [reads, bareRead] = bench::alternateMs(
-        programReads, [bare] { (void)bareReads(bare); }, 41);
+        programReads, [bare] { (void)bareReads(bare, true); }, 41);
     bench::print("fees opening's reads: lists, classes, pupils, recap", reads, bareRead, 3.0);
 
     // A first window of each kind draws its fonts and styles once; not timed.

@@ -477,6 +477,31 @@ TEST_F(SitSoc, TheDateBoxEmptiesAnImpossibleDateAndTheDesktopCloseQuits)
     });
 }
 
+TEST_F(SitSoc, PicturesLightUpAndGoOutOverTheirOwnPanel)
+{
+    annee();
+    open();
+    show([&](WindowProbe& f) {
+        f.hover(u"Image1_4"_s);
+        EXPECT_TRUE(f.bordered(u"Image1_4"_s));
+        EXPECT_TRUE(f.bordered(u"Label2_4"_s));
+        EXPECT_TRUE(f.filled(u"Label2_4"_s));
+        f.hover(u"Label2_6"_s);
+        EXPECT_TRUE(f.bordered(u"Image1_6"_s));
+        f.hover(u"SSPanel3"_s);
+        for (const char* n : {"Image1_4", "Label2_4", "Image1_6", "Label2_6"})
+            EXPECT_FALSE(f.bordered(QString::fromLatin1(n))) << n;
+
+        f.click(u"Image1_4"_s);
+        f.hover(u"Image3_7"_s);
+        EXPECT_TRUE(f.bordered(u"Image3_7"_s));
+        f.hover(u"SSPanel4"_s);
+        EXPECT_FALSE(f.bordered(u"Image3_7"_s));
+        f.click(u"Image3_7"_s);
+        f.click(u"Image1_2"_s);
+    });
+}
+
 TEST_F(SitSoc, TheAdvancesProfileShowsTheAdvancesUnderItsOwnTitle)
 {
     annee();

@@ -15,10 +15,12 @@
 #include "shared/windows/entry_boxes.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableWidgetItem>
 
 using platform::Money;
 using platform::MsgBox;
@@ -147,6 +149,20 @@ platform::PictureButton* bouton_image(const QString& nom, const char* source, co
     return b;
 }
 
+// Our fonts are wider than the old ones: a cell that would be cut gets a
+// smaller font, as ajuste_police does for a caption.
+void ajuste_cellule(platform::Grid* g, int r, int c)
+{
+    QTableWidgetItem* cell = g->item(r, c);
+    if (!cell)
+        return;
+    QFont f = g->font();
+    const int place = g->columnWidth(c) - 8;
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > place)
+        f.setPixelSize(f.pixelSize() - 1);
+    cell->setFont(f);
+}
+
 // The name cell: a blank before the name, nothing for a name that is not there.
 QString cellule_nom(const QString& nom)
 {
@@ -180,11 +196,11 @@ void Sit_Soc::construit_panneau_principal()
     const QFont grille = police(QStringLiteral("MS Sans Serif"), 9.75, true);
 
     // Title and the chosen class, at the top left.
-    Label1[41] = etiquette(QStringLiteral("Label1_41"), QString(), twipsRect(960, 150, 3140, 480), SSPanel3);
+    Label1[41] = etiquette(QStringLiteral("Label1_41"), QString(), twipsRect(1080, 150, 3020, 480), SSPanel3);
     Label1[41]->setAlignment(Qt::AlignCenter);
     Label1[41]->setFrameShape(QFrame::Box);
     setColours(Label1[41], rougeFonce, creme);
-    Label1[8] = etiquette(QStringLiteral("Label1_8"), QString(), twipsRect(960, 720, 3140, 360), SSPanel3);
+    Label1[8] = etiquette(QStringLiteral("Label1_8"), QString(), twipsRect(1080, 720, 3020, 360), SSPanel3);
     Label1[8]->setAlignment(Qt::AlignCenter);
     Label1[8]->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
     setColours(Label1[8], bleuEntete);
@@ -200,7 +216,7 @@ void Sit_Soc::construit_panneau_principal()
         survol->add(Image1[index]);
     };
     if (profil_.impression_moyennes) {
-        ajoute_bouton(6, impressionMoyennes.texte(false), "imprimer", -90);
+        ajoute_bouton(6, impressionMoyennes.texte(false), "imprimer", 0);
         connect(Image1[6], &platform::PictureButton::clicked, this, &Sit_Soc::imprime_moyennes);
     }
     int gauche = largeurFenetre - 140 - 5 * 1020;
@@ -401,6 +417,8 @@ void Sit_Soc::ouverture()
         signale(s.error());
     tri_par_montant_ = 0;
     charge_grille_classes();
+    // The arrow keys move through the classes at once.
+    Grid3->setFocus(Qt::OtherFocusReason);
     legendes_arabes();
 }
 
@@ -570,6 +588,8 @@ void Sit_Soc::charge_eleves_classe()
         Grid1->setText(r, 2, cellule_nom(arabe ? e.a_Prenom : e.prenom));
         Grid1->setText(r, 3, e.telephone1);
         Grid1->setText(r, 4, texte_montant_positif(total));
+        for (int c = 1; c <= 3; ++c)
+            ajuste_cellule(Grid1, r, c);
         if (Grid4) {
             Grid4->setRows(Grid1->rows());
             Grid4->setText(r, 0, cellule_nom(e.nom));
