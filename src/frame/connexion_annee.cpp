@@ -143,22 +143,46 @@ void ferme_base_ou_quitte()
 
 void recompte_effectifs()
 {
+    if (!recompte_effectifs(etat().base_annee).ok())
+        montre_reparation();
+}
+
+Status recompte_effectifs(platform::Database& base)
+{
     // One statement, and only classes whose count changed are written, so a
     // normal start writes nothing.
-    const Status s = etat().base_annee.execute(
+    return base.execute(
         QStringLiteral("UPDATE DIVISIONS SET Nombre = (SELECT count(Num) FROM EFFECTIF "
                        "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-') "
                        "WHERE Nombre IS NOT (SELECT count(Num) FROM EFFECTIF "
                        "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')"));
-    if (!s.ok())
-        montre_reparation();
+}
+
+Status recalcule_totaux_eleves(platform::Database& base)
+{
+    // Summed in whole hundredths, so the totals are exact; pupils already
+    // right are not rewritten.
+    return base.execute(QStringLiteral(
+        "UPDATE EFFECTIF SET total_versem = s.v / 100.0, total_avance = s.a / 100.0 "
+        "FROM (SELECT e.Num AS n, "
+        "coalesce((SELECT sum(CAST(round(f.montant * 100) AS INTEGER)) FROM Frais_Scol f "
+        "WHERE f.num_eleve = e.Num), 0) AS v, "
+        "coalesce((SELECT sum(CAST(round(a.montant * 100) AS INTEGER)) FROM F_Avances a "
+        "WHERE a.num_eleve = e.Num), 0) AS a FROM EFFECTIF e) AS s "
+        "WHERE s.n = EFFECTIF.Num "
+        "AND (EFFECTIF.total_versem IS NOT s.v / 100.0 OR EFFECTIF.total_avance IS NOT s.a / 100.0)"));
 }
 
 Status recalcule_totaux_classes()
 {
+    return recalcule_totaux_classes(etat().base_annee);
+}
+
+Status recalcule_totaux_classes(platform::Database& base)
+{
     // One pass over the pupils, summed in whole hundredths so the totals are
     // exact; struck-off pupils count. Classes already right are not rewritten.
-    return etat().base_annee.execute(QStringLiteral(
+    return base.execute(QStringLiteral(
         "UPDATE DIVISIONS SET total_versem = s.v / 100.0, total_avance = s.a / 100.0 "
         "FROM (SELECT d.Num AS n, "
         "coalesce(sum(CAST(round(e.total_versem * 100) AS INTEGER)), 0) AS v, "

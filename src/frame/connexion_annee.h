@@ -4,6 +4,7 @@
 // with its five table recordsets, closing it, recounting the classes and
 // recomputing their totals.
 
+#include "platform/database.h"
 #include "platform/error.h"
 
 #include <QString>
@@ -27,8 +28,13 @@ platform::Status ferme_base();
 void ajoute_champ_lieu();
 // Nombre of every class = its pupils on the roll.
 void recompte_effectifs();
+platform::Status recompte_effectifs(platform::Database& base);
+// total_versem and total_avance of every pupil = the sums of his payments and
+// of his advances.
+platform::Status recalcule_totaux_eleves(platform::Database& base);
 // total_versem and total_avance of every class = the sums over its pupils.
 platform::Status recalcule_totaux_classes();
+platform::Status recalcule_totaux_classes(platform::Database& base);
 // Deletes one pupil row; nothing else is touched.
 platform::Status supprime_eleve(qint32 num);
 

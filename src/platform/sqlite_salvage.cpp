@@ -413,13 +413,13 @@ private:
             const uchar* p = page(next);
             const qint64 following = be32(p);
             const bool last = remaining <= chunk;
+            const qint64 take = std::min(remaining, chunk);
             // A page whose own link is wrong, or a page of nothing but zeros, is a
             // damaged page: its bytes are not the row's.
             if (last ? following != 0 : (following < 2 || following > limit))
                 return false;
-            if (last && std::all_of(p, p + U_, [](uchar b) { return b == 0; }))
+            if (last && take >= 8 && std::all_of(p, p + U_, [](uchar b) { return b == 0; }))
                 return false;
-            const qint64 take = std::min(remaining, chunk);
             if (claim_)
                 use_[size_t(next)] = Use::Overflow;
             out.append(reinterpret_cast<const char*>(p + 4), qsizetype(take));
@@ -772,7 +772,8 @@ private:
             shapes.append(&s);
         shapes.append(&sequenceShape_);
         for (const Shape* s : shapes) {
-            if (work(s->table))
+            // A schema read whole without key counters has no AUTOINCREMENT table.
+            if (work(s->table) || (s == &sequenceShape_ && f_.schemaWhole))
                 continue;
             Work w;
             w.t.name = s->table;

@@ -185,7 +185,9 @@ TEST_F(StartUp, ADamagedYearIsRepairedAndTheStartGoesOn)
         MessageBoxes::answer(mb::OK);
     start();
     EXPECT_TRUE(etat().base_annee.isOpen());
-    EXPECT_EQ(MessageBoxes::shown().last().text, QStringLiteral("Base de données réparée avec succès"));
+    // The class's page is lost: the repair says so, and the class is back.
+    EXPECT_TRUE(MessageBoxes::shown().last().text.contains(QStringLiteral("\n- DIVISIONS : ")));
+    EXPECT_EQ(etat().tab_divisions.recordCount(), 1);
     while (MessageBoxes::pendingAnswers() > 0)
         platform::MsgBox(QStringLiteral("drain"));
 }

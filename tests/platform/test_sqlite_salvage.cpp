@@ -147,24 +147,9 @@ protected:
     }
     salvage::File read() { return read(shapes_); }
 
-    // Rowids on a leaf page, told by SQLite itself (page order and cell counts).
     QList<qint64> rowidsOnLeaf(const QString& table, int page)
     {
-        db_ = openDatabaseFile(file(), true).value();
-        QList<qint64> all = rows(table).keys();
-        qsizetype at = 0;
-        QList<qint64> on;
-        for (int leaf : damage::leafPages(file(), table)) {
-            const int cells =
-                db_.scalar(u"SELECT ncell FROM dbstat WHERE name = ? AND pageno = ?"_s, {table, leaf})
-                    .value()
-                    .toInt();
-            if (leaf == page)
-                on = all.mid(at, cells);
-            at += cells;
-        }
-        EXPECT_TRUE(db_.close().ok());
-        return on;
+        return damage::rowidsOnLeaf(file(), table, page);
     }
 
     QMap<QString, Rows> before_;
