@@ -207,9 +207,13 @@ bool fitsColumn(const QVariant& v, const Column& c)
     return true;
 }
 
+// Columns added to a table later (ALTER TABLE) are missing from its older
+// records: a record may hold a few columns less than its table, no more.
+constexpr int addedColumns = 2;
+
 bool fits(const Row& r, const Shape& s)
 {
-    if (r.columns == 0 || r.columns > s.columns.size())
+    if (r.columns == 0 || r.columns > s.columns.size() || r.columns < s.columns.size() - addedColumns)
         return false;
     for (qsizetype i = 0; i < r.values.size(); ++i) {
         if (!fitsColumn(r.values.at(i), s.columns.at(i)))
@@ -233,8 +237,8 @@ Shape sequenceShape()
 {
     Shape s;
     s.table = QStringLiteral("sqlite_sequence");
-    s.columns.append({QStringLiteral("name"), Affinity::Text, false, false});
-    s.columns.append({QStringLiteral("seq"), Affinity::Integer, false, false});
+    s.columns.append({QStringLiteral("name"), Affinity::Text, true, false});
+    s.columns.append({QStringLiteral("seq"), Affinity::Integer, true, false});
     s.root = -1;  // no fixed place
     return s;
 }
@@ -643,7 +647,7 @@ private:
     }
 
     // The first leaf under a page, without claiming anything: whether the
-    // page still starts a tree whose rows have this shape.
+    // page still starts a tree whose rows, one at least, have this shape.
     bool startsTree(qint64 pg, const Shape& s) const
     {
         for (int depth = 0; depth <= maxDepth; ++depth) {
@@ -673,7 +677,8 @@ private:
                 if (!decodeRecord(bytes, quint64(local) == size, f_.encoding, r) || !fits(r, s))
                     return false;
             }
-            return true;
+            // An empty page tells nothing of whose it is.
+            return h.cells > 0;
         }
         return false;
     }
@@ -723,6 +728,29 @@ private:
             if (!leafRow(pg, h, i, r))
                 return false;
             rows.push_back(std::move(r));
+        }
+        return true;
+    }
+
+    // Whether the file keeps its tables where a file made from the expected
+    // schema keeps them: every root the surviving schema rows give is the
+    // expected one. A file compacted since has moved them.
+    bool placesTrusted() const
+    {
+        for (const Row& r : schema_.t.rows) {
+            const QString type = r.values.value(0).toString();
+            const qint64 root =
+                r.values.value(3).typeId() == QMetaType::LongLong ? r.values.value(3).toLongLong() : -1;
+            for (const Shape& s : expected_) {
+                if (type == QStringLiteral("table") &&
+                    s.table.compare(r.values.value(1).toString(), Qt::CaseInsensitive) == 0 && s.root != root)
+                    return false;
+                for (const IndexShape& i : s.indexes) {
+                    if (type == QStringLiteral("index") &&
+                        i.name.compare(r.values.value(1).toString(), Qt::CaseInsensitive) == 0 && i.root != root)
+                        return false;
+                }
+            }
         }
         return true;
     }
@@ -780,7 +808,7 @@ private:
             w.shape = s;
             if (f_.schemaWhole)
                 w.t.found = false;  // the file has no such table
-            else if (s->root > 0 && startsTree(s->root, *s))
+            else if (placesTrusted() && s->root > 0 && startsTree(s->root, *s))
                 w.t.root = s->root;
             walk(w);
             works_.push_back(std::move(w));
@@ -797,7 +825,7 @@ private:
                 addIndex(*w, r.values.at(1).toString(), columns, root);
             }
         }
-        if (!f_.schemaWhole) {
+        if (!f_.schemaWhole && placesTrusted()) {
             for (Work& w : works_) {
                 if (!w.shape)
                     continue;

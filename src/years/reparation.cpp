@@ -212,12 +212,9 @@ private:
         // no longer has. An index read whole knows every row.
         const auto connu = connus_.find(forme.table.toLower());
         bool indexEntier = false;
-        bool indexLu = false;
         for (const salvage::Index& ix : f_.indexes) {
-            if (ix.table.compare(forme.table, Qt::CaseInsensitive) == 0) {
-                indexLu = true;
+            if (ix.table.compare(forme.table, Qt::CaseInsensitive) == 0)
                 indexEntier = indexEntier || ix.whole;
-            }
         }
         QList<qint64> perdues;
         if (connu != connus_.end()) {
@@ -229,8 +226,9 @@ private:
         std::sort(perdues.begin(), perdues.end());
         perdues_[forme.table.toLower()] = perdues;
         b.perdues = std::max<int>(int(perdues.size()), t->cellsLost);
-        b.au_moins = indexLu && !indexEntier;
-        if (!indexLu)
+        // Without an index read whole, the rows of the pages lost are not all known.
+        b.au_moins = b.perdues > 0 && !indexEntier;
+        if (!indexEntier)
             b.pages_illisibles = t->pagesLost;
         if (position(cibles, QStringLiteral("Num_recu")) >= 0) {
             for (qint64 rowid : std::as_const(perdues)) {
@@ -339,15 +337,17 @@ private:
         BilanTable& b = bilans_[QStringLiteral("effectif")];
         for (qint64 num : std::as_const(eleves)) {
             const QHash<QString, QVariant> v = connu(QStringLiteral("EFFECTIF"), num);
-            // The class a payment was made in, when the indexes do not say it.
+            // The class of his last payment, or the one he was entered in, when
+            // the indexes do not say it.
             Result<QVariant> classe =
                 v.contains(QStringLiteral("classe"))
                     ? Result<QVariant>(v.value(QStringLiteral("classe")))
-                    : cible_.scalar(
-                          QStringLiteral("SELECT num_classe FROM (SELECT num_classe, Num_recu FROM Frais_Scol "
-                                         "WHERE num_eleve = ?1 UNION ALL SELECT num_classe, Num_recu FROM "
-                                         "F_Avances WHERE num_eleve = ?1) ORDER BY Num_recu DESC LIMIT 1"),
-                          {qlonglong(num)});
+                    : cible_.scalar(QStringLiteral(
+                                        "SELECT num_classe FROM (SELECT num_classe, 1 AS o, Num_recu FROM "
+                                        "Frais_Scol WHERE num_eleve = ?1 UNION ALL SELECT num_classe, 1, Num_recu "
+                                        "FROM F_Avances WHERE num_eleve = ?1 UNION ALL SELECT classe, 0, 0 FROM "
+                                        "PRESENTS WHERE Num = ?1) ORDER BY o DESC, Num_recu DESC LIMIT 1"),
+                                    {qlonglong(num)});
             if (!classe.ok())
                 return classe.status();
             const QString nom = v.value(QStringLiteral("nom")).toString();

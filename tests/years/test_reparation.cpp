@@ -174,8 +174,9 @@ TEST_F(Repair, AZeroedPageLosesNothingElseAndIsToldTableByTable)
         closeDb();
         const int page =
             c.leaf < 0 ? damage::rootPage(yearFile(), table) : damage::leafPages(yearFile(), table).at(c.leaf);
-        if (c.leaf < 0)
+        if (c.leaf < 0) {
             ASSERT_GT(damage::treePages(yearFile(), table).size(), 2) << "an interior root";
+        }
         const QList<qint64> lost = c.leaf < 0 ? QList<qint64>() : damage::rowidsOnLeaf(yearFile(), table, page);
         damage::zeroPage(yearFile(), page);
         const QByteArray damaged = readFile(u"F2023_24.mdb"_s);
