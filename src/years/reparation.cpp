@@ -623,7 +623,8 @@ QString message_reparation(const BilanReparation& bilan)
         return succes + QLatin1Char('\n') + QStringLiteral("L'original endommagé est gardé dans ") +
                bilan.original + QLatin1Char('.');
     }
-    QStringList lignes{QStringLiteral("La base de données a été réparée, mais tout n'a pas pu être récupéré :")};
+    QStringList lignes{QStringLiteral("La base de données a été réparée, mais tout n'a pas pu être récupéré :"),
+                       QString()};
     for (const BilanTable& t : bilan.tables) {
         if (t.absente) {
             lignes.append(QStringLiteral("- %1 : table absente du fichier, refaite vide.").arg(t.table));
@@ -652,6 +653,7 @@ QString message_reparation(const BilanReparation& bilan)
     }
     for (const QString& e : bilan.egarees)
         lignes.append(QStringLiteral("- ") + e + QLatin1Char('.'));
+    lignes.append(QString());
     lignes.append(
         QStringLiteral("Les totaux des élèves et des classes ont été recalculés d'après les lignes gardées."));
     if (!bilan.original.isEmpty())

@@ -90,7 +90,7 @@ TEST_F(MecanoWindow, ADamagedYearTellsWhatWasLostAndWhereTheOriginalIs)
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     const QString text = MessageBoxes::shown()[0].text;
     EXPECT_TRUE(
-        text.startsWith(QStringLiteral("La base de données a été réparée, mais tout n'a pas pu être récupéré :\n"
+        text.startsWith(QStringLiteral("La base de données a été réparée, mais tout n'a pas pu être récupéré :\n\n"
                                        "- Frais_Scol : ")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("ARCHIVES/F2023_24.endommage-")));
