@@ -899,31 +899,23 @@ private:
                 leaves.push_back(pg);
             }
         }
+        const auto take = [this](qint64 pg) {
+            if (use_[size_t(pg)] != Use::Unknown)
+                return;  // reached from another branch already, or a loop
+            Unit u;
+            u.page = int(pg);
+            collect(u, pg, 0);
+            place(std::move(u));
+        };
         // Branches first, from their topmost whole page, then lone leaves.
         for (qint64 pg : interiors) {
-            if (children.contains(pg) || use_[size_t(pg)] != Use::Unknown)
-                continue;
-            Unit u;
-            u.page = int(pg);
-            collect(u, pg, 0);
-            place(std::move(u));
+            if (!children.contains(pg))
+                take(pg);
         }
-        for (qint64 pg : interiors) {
-            if (use_[size_t(pg)] != Use::Unknown)
-                continue;  // reached from another branch, or a loop
-            Unit u;
-            u.page = int(pg);
-            collect(u, pg, 0);
-            place(std::move(u));
-        }
-        for (qint64 pg : leaves) {
-            if (use_[size_t(pg)] != Use::Unknown)
-                continue;
-            Unit u;
-            u.page = int(pg);
-            collect(u, pg, 0);
-            place(std::move(u));
-        }
+        for (qint64 pg : interiors)
+            take(pg);
+        for (qint64 pg : leaves)
+            take(pg);
     }
 
     // The rows of a branch of pages no tree claims; a leaf whose cells are

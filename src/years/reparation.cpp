@@ -311,14 +311,18 @@ private:
                platform::today().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" : à compléter.");
     }
 
-    Result<QList<qint64>> nombres(const QString& sql)
+    // The keys of a table to make again: those its indexes knew and it lost,
+    // and those the rows of `references` point at, in order, once each.
+    Result<QList<qint64>> a_refaire(const QString& table, const QString& references)
     {
-        Result<platform::Recordset> r = cible_.openQuery(sql);
+        Result<platform::Recordset> r = cible_.openQuery(references);
         if (!r.ok())
             return r.error();
-        QList<qint64> liste;
+        QList<qint64> liste = perdues_[table];
         for (platform::Recordset& s = r.value(); !s.eof(); s.moveNext())
             liste.append(s.value(0).toLongLong());
+        std::sort(liste.begin(), liste.end());
+        liste.erase(std::unique(liste.begin(), liste.end()), liste.end());
         return liste;
     }
 
@@ -326,16 +330,15 @@ private:
     // remain: their rows again, with what is known of them.
     Status refait_eleves()
     {
-        Result<QList<qint64>> payeurs = nombres(QStringLiteral(
-            "SELECT num_eleve FROM Frais_Scol WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF) UNION "
-            "SELECT num_eleve FROM F_Avances WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF)"));
-        if (!payeurs.ok())
-            return payeurs.error();
-        QList<qint64> eleves = perdues_[QStringLiteral("effectif")] + payeurs.value();
-        std::sort(eleves.begin(), eleves.end());
-        eleves.erase(std::unique(eleves.begin(), eleves.end()), eleves.end());
+        Result<QList<qint64>> eleves = a_refaire(
+            QStringLiteral("effectif"),
+            QStringLiteral(
+                "SELECT num_eleve FROM Frais_Scol WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF) UNION "
+                "SELECT num_eleve FROM F_Avances WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF)"));
+        if (!eleves.ok())
+            return eleves.error();
         BilanTable& b = bilans_[QStringLiteral("effectif")];
-        for (qint64 num : std::as_const(eleves)) {
+        for (qint64 num : std::as_const(eleves.value())) {
             const QHash<QString, QVariant> v = connu(QStringLiteral("EFFECTIF"), num);
             // The class of his last payment, or the one he was entered in, when
             // the indexes do not say it.
@@ -371,16 +374,14 @@ private:
     // Classes the index still numbers, and classes whose pupils on the roll remain.
     Status refait_classes()
     {
-        Result<QList<qint64>> attendues =
-            nombres(QStringLiteral("SELECT DISTINCT classe FROM EFFECTIF WHERE sortie = '-' AND classe > 0 "
-                                   "AND classe NOT IN (SELECT Num FROM DIVISIONS)"));
-        if (!attendues.ok())
-            return attendues.error();
-        QList<qint64> classes = perdues_[QStringLiteral("divisions")] + attendues.value();
-        std::sort(classes.begin(), classes.end());
-        classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+        Result<QList<qint64>> classes =
+            a_refaire(QStringLiteral("divisions"),
+                      QStringLiteral("SELECT DISTINCT classe FROM EFFECTIF WHERE sortie = '-' AND classe > 0 "
+                                     "AND classe NOT IN (SELECT Num FROM DIVISIONS)"));
+        if (!classes.ok())
+            return classes.error();
         BilanTable& b = bilans_[QStringLiteral("divisions")];
-        for (qint64 num : std::as_const(classes)) {
+        for (qint64 num : std::as_const(classes.value())) {
             const QString denom = QStringLiteral("Classe %1").arg(num).size() <= 9
                                       ? QStringLiteral("Classe %1").arg(num)
                                       : QStringLiteral("N° %1").arg(num);
