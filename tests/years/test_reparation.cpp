@@ -422,6 +422,29 @@ TEST_F(Repair, AnEarlierKeptOriginalIsNeverOverwritten)
     EXPECT_TRUE(message.contains(QFileInfo(keptOriginal(u"-2"_s)).fileName())) << message.toStdString();
 }
 
+// A disk too full for the copy of the original: the repair stops before the
+// original is touched, and says why.
+TEST_F(Repair, NoOriginalKeptMeansNoRepair)
+{
+    fillYear(40);
+    closeDb();
+    damage::zeroPage(yearFile(), damage::leafPages(yearFile(), u"Frais_Scol"_s).first());
+    const QByteArray damaged = readFile(u"F2023_24.mdb"_s);
+    platform::ScopedFaultInjector full(
+        [](platform::FileOp op, const QString& p) -> std::optional<platform::Error> {
+            if (op == platform::FileOp::Copy && p.contains(u"endommage"_s))
+                return platform::makeError(platform::err::DiskFull);
+            return std::nullopt;
+        });
+    MessageBoxes::answer(mb::OK);
+    EXPECT_PROGRAM_END(repare_base(u"F2023_24.mdb"_s));
+    ASSERT_EQ(MessageBoxes::shown().size(), 1);
+    EXPECT_TRUE(MessageBoxes::shown()[0].text.startsWith(u"Erreur N°  61\n"_s))
+        << MessageBoxes::shown()[0].text.toStdString();
+    EXPECT_EQ(readFile(u"F2023_24.mdb"_s), damaged);
+    EXPECT_FALSE(QFile::exists(path(u"prov.mdb"_s)));
+}
+
 TEST_F(Repair, BytesThatAreNoDatabaseAreLeftAsTheyWereAndTheProgramEnds)
 {
     closeDb();
