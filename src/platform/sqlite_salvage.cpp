@@ -998,12 +998,16 @@ private:
                 break;
             }
         }
-        // Else the one table with a lost branch whose key range holds them.
+        // Else the one table with a lost branch whose key range holds them. A
+        // table with an index read whole would have named them: rows it does
+        // not name are not its own (a deleted page the free list lost).
         if (!owner) {
             std::vector<Work*> inGap;
             for (Work* w : fitting) {
-                if (std::any_of(w->gaps.begin(), w->gaps.end(),
-                                [&](const Gap& g) { return g.holds(first, last); }))
+                const bool named = std::any_of(w->indexes.begin(), w->indexes.end(),
+                                               [](const Index& ix) { return ix.whole && !ix.entries.empty(); });
+                if (!named && std::any_of(w->gaps.begin(), w->gaps.end(),
+                                          [&](const Gap& g) { return g.holds(first, last); }))
                     inGap.push_back(w);
             }
             if (inGap.size() == 1)

@@ -213,27 +213,52 @@ TEST_F(Salvage, ALostLeafLosesItsRowsOnlyAndTheIndexNamesThem)
     EXPECT_EQ(qsizetype(f.indexes[0].entries.size()), before_.value(u"Eleves"_s).size());
 }
 
-TEST_F(Salvage, DeletedRowsOnTheFreeListNeverComeBack)
+// A dropped table's pages go to the free list whole, rows and all.
+TEST_F(Salvage, RowsOnTheFreeListNeverComeBack)
 {
     {
         Database db = openDatabaseFile(file(), false).value();
-        // Freed pages keep their old rows, as they do where secure delete is off.
         ASSERT_TRUE(db.execute(u"PRAGMA secure_delete = OFF"_s).ok());
-        ASSERT_TRUE(db.execute(u"DELETE FROM Recus WHERE Num_recu BETWEEN 201 AND 1800"_s).ok());
+        ASSERT_TRUE(db.execute(u"DROP TABLE Avances"_s).ok());
         ASSERT_TRUE(db.close().ok());
     }
-    // Receipt 1000 of pupil 201, 1100: its record is still in the file, on a free page.
-    ASSERT_TRUE(readFile(u"annee.db"_s).contains(QByteArray::fromHex("0402020203e800c9044c")));
+    // Advance 1000 of pupil 201, 1050: its record is still in the file, on a free page.
+    ASSERT_TRUE(readFile(u"annee.db"_s).contains(QByteArray::fromHex("0402020203e800c9041a")));
+    // The receipts' root lost, their leaves hang from nothing, as the free pages do.
     damage::zeroPage(file(), damage::rootPage(file(), u"Recus"_s));
     const salvage::File f = read();
     EXPECT_GT(f.freePages, 3);
-    const salvage::Table* t = f.table(u"Recus"_s);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->rows.size(), 400u);
-    for (const salvage::Row& r : t->rows) {
-        const qint64 recu = r.values.at(0).toLongLong();
-        EXPECT_TRUE(recu <= 200 || recu > 1800) << recu;
+    EXPECT_EQ(differences(found(*f.table(u"Recus"_s), false), before_.value(u"Recus"_s)), "");
+    EXPECT_TRUE(f.table(u"Avances"_s)->rows.empty());
+    EXPECT_TRUE(f.strays.empty());
+}
+
+// With the free list lost too, its pages look like leaves of nothing: a table
+// whose index is read whole takes only the rows the index names.
+TEST_F(Salvage, RowsOfALostFreeListAreNotTakenAgainstTheIndex)
+{
+    {
+        Database db = openDatabaseFile(file(), false).value();
+        ASSERT_TRUE(
+            db.executeScript(u"PRAGMA secure_delete = OFF;"
+                             "CREATE TABLE Anciens (Num INTEGER PRIMARY KEY, nom TEXT, classe INTEGER NOT NULL, "
+                             "montant REAL, note TEXT);"
+                             "INSERT INTO Anciens SELECT Num + 1000, nom, classe, montant, note FROM Eleves;"
+                             "DROP TABLE Anciens;"_s)
+                .ok());
+        ASSERT_TRUE(db.close().ok());
     }
+    const QByteArray header = readFile(u"annee.db"_s).left(100);
+    const int trunk =
+        (quint8(header[32]) << 24) | (quint8(header[33]) << 16) | (quint8(header[34]) << 8) | quint8(header[35]);
+    ASSERT_GT(trunk, 0);
+    damage::zeroPage(file(), trunk);
+    damage::zeroPage(file(), damage::rootPage(file(), u"Eleves"_s));
+    const salvage::File f = read();
+    EXPECT_EQ(differences(found(*f.table(u"Eleves"_s), true), before_.value(u"Eleves"_s)), "");
+    EXPECT_FALSE(f.strays.empty());
+    for (const salvage::Stray& s : f.strays)
+        EXPECT_EQ(s.candidates, QStringList{u"Eleves"_s});  // told, not taken
 }
 
 TEST_F(Salvage, AFileCutShortKeepsTheTablesItStillHolds)
