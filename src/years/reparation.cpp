@@ -1,6 +1,7 @@
 #include "years/reparation.h"
 
 #include "data/grand_livre.h"
+#include "data/sauvetage.h"
 
 #include "data/schema.h"
 #include "frame/connexion_annee.h"
@@ -8,10 +9,12 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
+#include "platform/program_name.h"
 #include "platform/seams.h"
 #include "platform/sqlite_salvage.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
+#include "shared/noms_fichiers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +39,7 @@ const QString succes = QStringLiteral("Base de données réparée avec succès")
 
 QString prov()
 {
-    return platform::inProgramFolder(QStringLiteral("prov.mdb"));
+    return platform::inProgramFolder(noms_fichiers::copie_reparation());
 }
 
 Status echec_base(const QString& texte)
@@ -50,7 +53,7 @@ Status echec_base(const QString& texte)
 // the quit's archive copy never takes.
 Result<QString> garde_original(const QString& chemin)
 {
-    const QString dossier = platform::inProgramFolder(QStringLiteral("ARCHIVES"));
+    const QString dossier = platform::inProgramFolder(noms_fichiers::archives());
     if (!platform::Files::exists(dossier, platform::attr::Folder)) {
         if (Status s = platform::Files::makeFolder(dossier); !s.ok())
             return s.error();
@@ -156,7 +159,7 @@ private:
         }
         if (!t->rows.empty()) {
             // The schema's own rows (the settings row) give way to the file's.
-            if (Status s = cible_.execute(QStringLiteral("DELETE FROM ") + forme.table); !s.ok())
+            if (Status s = sauvetage::vide_table(cible_, forme.table); !s.ok())
                 return s;
         }
         QStringList cibles;
@@ -185,10 +188,7 @@ private:
                 colonnes.append(cibles.at(c));
                 valeurs.append(r.values.at(i));
             }
-            const QString sql = QStringLiteral("INSERT INTO ") + forme.table + QStringLiteral(" (") +
-                                colonnes.join(QLatin1Char(',')) + QStringLiteral(") VALUES (?") +
-                                QStringLiteral(",?").repeated(colonnes.size() - 1) + QLatin1Char(')');
-            if (Status s = cible_.execute(sql, valeurs); !s.ok()) {
+            if (Status s = sauvetage::ecrit_ligne(cible_, forme.table, colonnes, valeurs); !s.ok()) {
                 if (s.number() != platform::dberr::DuplicateKey)
                     return s;
                 ++b.ecartees;  // a second row with the same unique key
@@ -271,24 +271,7 @@ private:
     Status hausse_suite(const QString& table, qint64 valeur)
     {
         const QString nom = nom_table(table);
-        if (nom.isEmpty())
-            return {};
-        Result<QVariant> autoincrement = cible_.scalar(
-            QStringLiteral(
-                "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? AND sql LIKE '%AUTOINCREMENT%'"),
-            {nom});
-        if (!autoincrement.ok())
-            return autoincrement.status();
-        if (autoincrement.value().isNull())
-            return {};
-        if (Status s =
-                cible_.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
-                               {qlonglong(valeur), nom});
-            !s.ok())
-            return s;
-        return cible_.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
-                                             "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)"),
-                              {nom, qlonglong(valeur)});
+        return nom.isEmpty() ? Status() : sauvetage::hausse_suite(cible_, nom, valeur);
     }
 
     // The table's name as the schema spells it; empty when it has none such.
@@ -356,15 +339,13 @@ private:
             if (!classe.ok())
                 return classe.status();
             const QString nom = v.value(QStringLiteral("nom")).toString();
-            Status s =
-                cible_.execute(QStringLiteral("INSERT INTO EFFECTIF (Num, classe, insc, nom, prenom, sortie, Obs) "
-                                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                               {qlonglong(num), classe.value().isNull() ? QVariant(0) : classe.value(),
-                                v.value(QStringLiteral("insc")), nom.isEmpty() ? QStringLiteral("INCONNU") : nom,
-                                v.value(QStringLiteral("prenom")),
-                                v.value(QStringLiteral("sortie")).isNull() ? QStringLiteral("-")
-                                                                           : v.value(QStringLiteral("sortie")),
-                                note()});
+            Status s = sauvetage::refait_eleve(
+                cible_,
+                {num, classe.value().isNull() ? QVariant(0) : classe.value(), v.value(QStringLiteral("insc")),
+                 nom.isEmpty() ? QStringLiteral("INCONNU") : nom, v.value(QStringLiteral("prenom")),
+                 v.value(QStringLiteral("sortie")).isNull() ? QVariant(QStringLiteral("-"))
+                                                            : v.value(QStringLiteral("sortie")),
+                 note()});
             if (!s.ok())
                 return s;
             ++b.refaites;
@@ -393,11 +374,9 @@ private:
                 {qlonglong(num)});
             if (!cycle.ok())
                 return cycle.status();
-            Status s = cible_.execute(
-                QStringLiteral(
-                    "INSERT INTO DIVISIONS (Num, denom, a_denom, long_denom, Cycle) VALUES (?, ?, ?, ?, ?)"),
-                {qlonglong(num), denom.left(9), denom.left(9), QStringLiteral("Refaite par la réparation"),
-                 cycle.value().isNull() ? QVariant(1) : cycle.value()});
+            Status s =
+                sauvetage::refait_classe(cible_, num, denom.left(9), QStringLiteral("Refaite par la réparation"),
+                                         cycle.value().isNull() ? QVariant(1) : cycle.value());
             if (!s.ok())
                 return s;
             ++b.refaites;
@@ -413,14 +392,12 @@ private:
         const salvage::Table* t = f_.table(QStringLiteral("PRESENTS"));
         if (t && t->whole())
             return {};
-        Status s =
-            cible_.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) SELECT Num, classe FROM EFFECTIF "
-                                          "WHERE Num NOT IN (SELECT Num FROM PRESENTS)"));
-        if (!s.ok())
-            return s;
+        Result<qint64> refaites = sauvetage::refait_presents(cible_);
+        if (!refaites.ok())
+            return refaites.error();
         BilanTable& b = bilans_[QStringLiteral("presents")];
-        b.refaites += cible_.rowsAffected();
-        b.gardees += cible_.rowsAffected();
+        b.refaites += refaites.value();
+        b.gardees += refaites.value();
         return {};
     }
 
@@ -505,13 +482,10 @@ void suit_nombre_classes(const QString& chemin)
         return;
     const Result<QVariant> classes = annee_base.value().scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS"));
     (void)annee_base.value().close();
-    Result<Database> controle =
-        etat().espace.openDatabase(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")));
+    Result<Database> controle = etat().espace.openDatabase(platform::inProgramFolder(noms_fichiers::modele()));
     if (!classes.ok() || !controle.ok())
         return;
-    (void)controle.value().execute(
-        QStringLiteral("UPDATE INI SET Nb_Classes = ? WHERE annee = ? AND Nb_Classes <> ?"),
-        {classes.value(), annee, classes.value()});
+    (void)sauvetage::ecrit_nombre_classes_de(controle.value(), annee, classes.value().toInt());
     (void)controle.value().close();
 }
 
@@ -672,7 +646,7 @@ void repare_base(const QString& fichier_choisi)
 
     ferme_base_ou_quitte();
     const auto echec = [](const platform::Error& e) {
-        platform::MsgBox(texte_erreur(e), mb::Exclamation, QStringLiteral("Velmora"));
+        platform::MsgBox(texte_erreur(e), mb::Exclamation, platform::programName());
         platform::endProgram();
     };
     const QString chemin = QDir(platform::programFolder()).filePath(fichier_choisi.trimmed());
@@ -685,7 +659,7 @@ void repare_base(const QString& fichier_choisi)
                                 QStringLiteral("La base de l'année ne s'ouvre pas entière après la réparation.")));
     if (Status s = recalcule_totaux_classes(); !s.ok())
         echec(s.error());
-    platform::MsgBox(message_reparation(bilan.value()), mb::Exclamation, QStringLiteral("Velmora"));
+    platform::MsgBox(message_reparation(bilan.value()), mb::Exclamation, platform::programName());
 }
 
 bool reparation_ouverte()
