@@ -151,6 +151,13 @@ TEST_F(SitSoc, OpensOnTheFirstClassWithItsPupilsTotalsAndAverages)
         EXPECT_EQ(f.highlightedRow(u"Grid1"_s), 2);
         f.doubleClickRow(u"Grid1"_s, 1);
         EXPECT_EQ(fenetre(f)->ligne_eleve(), 1);
+
+        // The keys choose as the mouse does.
+        f.key(u"Grid1"_s, Qt::Key_Down);
+        EXPECT_EQ(fenetre(f)->ligne_eleve(), 2);
+        f.key(u"Grid3"_s, Qt::Key_Down);
+        EXPECT_EQ(fenetre(f)->numero_classe(), ce);
+        EXPECT_EQ(f.column(u"Grid1"_s, 1), QStringList{u" Dali"_s});
         f.click(u"Image1_2"_s);
     });
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());

@@ -15,6 +15,7 @@
 #include "shared/windows/entry_boxes.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -297,6 +298,8 @@ void Sit_Soc::construit_panneau_principal()
     connect(Grid3, &platform::Grid::click, this, &Sit_Soc::clic_classe);
     connect(Grid1, &platform::Grid::click, this, &Sit_Soc::clic_eleve);
     connect(Grid1, &platform::Grid::dblClick, this, &Sit_Soc::double_clic_eleve);
+    Grid3->installEventFilter(this);
+    Grid1->installEventFilter(this);
 
     if (profil_.noms_latins) {
         Grid4 = new platform::Grid(QStringLiteral("Grid4"), SSPanel3);
@@ -496,6 +499,7 @@ void Sit_Soc::charge_grille_classes()
         montre_ligne_classe(int(i), classes_[i]);
     }
     if (!classes_.empty()) {
+        Grid3->setSelectionMode(QAbstractItemView::SingleSelection);
         Grid3->setRow(0);
         clic_classe();
     } else {
@@ -743,6 +747,17 @@ void Sit_Soc::applique_classement()
             charge_eleves_classe();
     }
     ferme_panneau(SSPanel5);
+}
+
+bool Sit_Soc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        if (watched == Grid3 && Grid3->row() >= 0 && Grid3->row() != classe_choisie_)
+            clic_classe();
+        else if (watched == Grid1 && Grid1->row() >= 0 && Grid1->row() != ligne_eleve_)
+            clic_eleve();
+    }
+    return platform::Form::eventFilter(watched, event);
 }
 
 void Sit_Soc::desktopClose()

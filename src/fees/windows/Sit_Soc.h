@@ -64,6 +64,9 @@ public:
 protected:
     // No control box: the desktop's close leaves as "Quitter" does.
     void desktopClose() override;
+    // A row reached with the keys is chosen as by a click, so that the pupils
+    // listed and the pupil the commands take are those highlighted.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void construit_panneau_principal();
