@@ -32,6 +32,8 @@ namespace mb = platform::mb;
 
 namespace {
 
+using Legende = ProfilSituation::Legende;
+
 QString u8(const char* texte)
 {
     return QString::fromUtf8(texte);

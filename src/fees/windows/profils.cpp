@@ -1,6 +1,6 @@
 #include "fees/windows/profils.h"
 
-QString Legende::texte(bool arabe) const
+QString ProfilSituation::Legende::texte(bool arabe) const
 {
     return QString::fromUtf8(arabe ? ar : fr);
 }

@@ -7,13 +7,14 @@
 
 #include <QString>
 
-struct Legende {
-    const char* fr;
-    const char* ar;
-    QString texte(bool arabe) const;
-};
-
 struct ProfilSituation {
+    // A caption in French and in Arabic.
+    struct Legende {
+        const char* fr;
+        const char* ar;
+        QString texte(bool arabe) const;
+    };
+
     const char* fenetre;  // the form's name, under which it is registered
     Sorte sorte;          // the payments table and the total field
     // The title: fixed, or this prefix followed by the next school year
