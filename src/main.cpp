@@ -1,8 +1,10 @@
+#include "fees/windows/fenetres_frais.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/windows/WKORIM.h"
 #include "frame/windows/fenetres_cadre.h"
 #include "frame/windows/fenetres_verrou.h"
+#include "platform/program_name.h"
 #include "platform/seams.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/report_preview.h"
@@ -14,7 +16,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationName(platform::programName());
     platform::installDesktopSeams();
     platform::installReportPreview();
     // An immediate end still closes the year database cleanly.
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
     enregistre_fenetres_cadre();
     enregistre_fenetres_verrou();
     enregistre_fenetres_annees();
+    enregistre_fenetres_frais();
 
     WKORIM window;
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());

@@ -1,4 +1,5 @@
 #include "frame/commandes.h"
+#include "platform/program_name.h"
 
 #include "data/garde.h"
 #include "frame/connexion_annee.h"
@@ -22,7 +23,7 @@ bool a_des_lignes(const QString& sql, int* compte = nullptr)
 {
     platform::Result<platform::Recordset> r = etat().base_annee.openQuery(sql);
     if (!r.ok()) {
-        MsgBox(texte_erreur(r.error()), mb::Exclamation, QStringLiteral("Velmora"));
+        MsgBox(texte_erreur(r.error()), mb::Exclamation, platform::programName());
         return false;
     }
     if (compte)
@@ -45,7 +46,7 @@ void recettes_depenses()
     e.texte = QStringLiteral("Select * from F_avances");
     const bool avances = a_des_lignes(e.texte, &e.compteur2);
     if (!frais && !avances) {
-        MsgBox(QStringLiteral("Aucune recette à noter"), mb::Critical, QStringLiteral("Velmora"));
+        MsgBox(QStringLiteral("Aucune recette à noter"), mb::Critical, platform::programName());
         return;
     }
     ouvre("FRecette");
@@ -78,7 +79,7 @@ void reintegration()
         return;
     etat().texte = QStringLiteral("Select * from effectif where SORTIE <> '-'");
     if (!a_des_lignes(etat().texte)) {
-        MsgBox(QStringLiteral("Aucun élève radié à réintégrer"), mb::Critical, QStringLiteral("Velmora"));
+        MsgBox(QStringLiteral("Aucun élève radié à réintégrer"), mb::Critical, platform::programName());
         return;
     }
     ouvre("Form22B");
@@ -91,7 +92,7 @@ void import_wkorim()
     EtatPartage& e = etat();
     e.fichier_import = e.texte;
     if (!existe_fichier(e.fichier_import, 0)) {
-        MsgBox(QStringLiteral("Base de données introuvable ! ! !"), mb::Critical, QStringLiteral("Velmora"));
+        MsgBox(QStringLiteral("Base de données introuvable ! ! !"), mb::Critical, platform::programName());
         return;
     }
     ouvre("Import_W");
@@ -103,7 +104,7 @@ void agents()
         return;
     etat().texte_sql = QStringLiteral("select * from agents");
     if (!a_des_lignes(etat().texte_sql)) {
-        MsgBox(QStringLiteral("Aucun agent enregistré"), mb::Information, QStringLiteral("Velmora"));
+        MsgBox(QStringLiteral("Aucun agent enregistré"), mb::Information, platform::programName());
         ouvre("Form29");
         return;
     }
@@ -126,7 +127,7 @@ bool garde_verrou()
 {
     if (etat().inscriptions_verrouillees != 1)
         return true;
-    MsgBox(QStringLiteral("Dossier 'Inscriptions verrouillé"), mb::Information, QStringLiteral("Velmora"));
+    MsgBox(QStringLiteral("Dossier 'Inscriptions verrouillé"), mb::Information, platform::programName());
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "frame/configuration.h"
+#include "shared/noms_fichiers.h"
 
 #include "frame/fichiers_programme.h"
 #include "frame/mot_passe.h"
@@ -46,7 +47,7 @@ QString nom_caractere(QChar c)
 
 QString fichier_signature()
 {
-    return platform::inProgramFolder(QStringLiteral("Dir_Data.TXT"));
+    return platform::inProgramFolder(noms_fichiers::signature());
 }
 
 // The level-1 prompt. The window ends the program after three refusals; any
@@ -99,7 +100,7 @@ void lit_signature()
 QString fichier_configuration()
 {
     const QString& chemin = etat().fichier_config;
-    return chemin.isEmpty() ? platform::inProgramFolder(QStringLiteral("Velmora.cfg")) : chemin;
+    return chemin.isEmpty() ? platform::inProgramFolder(noms_fichiers::configuration()) : chemin;
 }
 
 void decode_configuration(int facteur)
@@ -149,7 +150,7 @@ Status charge_configuration()
 
 int lit_region()
 {
-    const QString chemin = platform::inProgramFolder(QStringLiteral("A_Region.TXT"));
+    const QString chemin = platform::inProgramFolder(noms_fichiers::region());
     if (!platform::Files::exists(chemin))
         return 1;
     Result<platform::SequentialReader> lecteur = lit_fichier_texte(chemin);

@@ -1,4 +1,6 @@
 #include "frame/connexion_annee.h"
+#include "platform/program_name.h"
+#include "shared/noms_fichiers.h"
 
 #include "frame/fichiers_programme.h"
 #include "frame/secrets.h"
@@ -34,7 +36,7 @@ bool montre_reparation()
 {
     MsgBox(QStringLiteral("La base de données semble endommagée") + QLatin1Char('\n') +
                QStringLiteral("Chargement du module de réparation"),
-           mb::Exclamation, QStringLiteral("Velmora"));
+           mb::Exclamation, platform::programName());
     platform::showWindow(QStringLiteral("Mecano"));
     return etat().base_annee.isOpen();
 }
@@ -171,7 +173,7 @@ bool ouvre_base_annee()
     }
     ajoute_champ_lieu();
     remet_attribut_archive(e.fichier_annee);
-    remet_attribut_archive(platform::inProgramFolder(QStringLiteral("Velmora.cfg")));
+    remet_attribut_archive(platform::inProgramFolder(noms_fichiers::configuration()));
     if (ouvre_annee_entiere())
         return true;
     laisse_annee();
@@ -201,8 +203,7 @@ bool ferme_base_ou_signale()
 {
     if (!etat().base_annee.isOpen() || ferme_base().ok())
         return true;
-    MsgBox(QStringLiteral("Erreur survenue dans la fermeture de la base"), mb::Critical,
-           QStringLiteral("Velmora"));
+    MsgBox(QStringLiteral("Erreur survenue dans la fermeture de la base"), mb::Critical, platform::programName());
     return false;
 }
 
@@ -235,7 +236,7 @@ Status prepare_espace()
     if (!secrets.ok())
         return secrets.error();
     e.mot_passe_base = construit_mot_base(secrets.value().constante);
-    const QString groupe = platform::inProgramFolder(QStringLiteral("system.mdw"));
+    const QString groupe = platform::inProgramFolder(noms_fichiers::groupe_travail());
     Result<platform::Workspace> espace =
         platform::Workspace::create(QStringLiteral("special"), QStringLiteral("ADMIN"), e.mot_passe_base, groupe);
     if (!espace.ok())

@@ -1,4 +1,6 @@
 #include "frame/demarrage.h"
+#include "platform/program_name.h"
+#include "shared/noms_fichiers.h"
 
 #include "frame/configuration.h"
 #include "frame/connexion_annee.h"
@@ -53,13 +55,14 @@ void cree_dossier(const QString& nom)
 void prepare_environnement()
 {
     fixe_formats_regionaux();
-    cree_dossier(QStringLiteral("Photos"));
-    cree_dossier(QStringLiteral("ARCHIVES"));
-    etat().fichier_config = platform::inProgramFolder(QStringLiteral("Velmora.cfg"));
+    cree_dossier(noms_fichiers::photos());
+    cree_dossier(noms_fichiers::archives());
+    etat().fichier_config = platform::inProgramFolder(noms_fichiers::configuration());
     // The installation's key stands beside the files the engine needs.
-    for (const char* nom : {"Velmora.cfg", "Velmora_0.mdb", "system.mdw", fichier_secrets}) {
-        if (!existe_fichier(platform::inProgramFolder(QString::fromLatin1(nom)), attr::Normal))
-            erreur_fatale(QString::fromLatin1(nom));
+    for (const QString& nom : {noms_fichiers::configuration(), noms_fichiers::modele(),
+                               noms_fichiers::groupe_travail(), noms_fichiers::cle()}) {
+        if (!existe_fichier(platform::inProgramFolder(nom), attr::Normal))
+            erreur_fatale(nom);
     }
 }
 
@@ -68,7 +71,7 @@ void ouvre_espace_travail()
     if (existe_fichier(fichier_parametres(), attr::Normal)) {
         lit_parametres();
     } else if (Status s = parametres_par_defaut(); !s.ok()) {
-        MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("Velmora"));
+        MsgBox(texte_erreur(s.error()), mb::Exclamation, platform::programName());
     }
     if (Status s = prepare_espace(); !s.ok())
         fin_sur_erreur(s.error());
@@ -77,7 +80,7 @@ void ouvre_espace_travail()
 void lit_annees()
 {
     EtatPartage& e = etat();
-    const QString chemin = platform::inProgramFolder(QStringLiteral("Velmora_0.mdb"));
+    const QString chemin = platform::inProgramFolder(noms_fichiers::modele());
     Result<platform::Database> controle = e.espace.openDatabase(chemin);
     if (!controle.ok())
         fin_sur_erreur(erreur_fichier(chemin, controle.error()));
@@ -166,7 +169,7 @@ Status copie_archive()
             QStringLiteral("La base de données %1 semble endommagée : la copie d'archive n'a pas été faite, "
                            "l'archive précédente est gardée.\nLa réparation sera proposée au prochain démarrage.")
                 .arg(QFileInfo(e.fichier_annee).fileName()));
-    const QString dossier = platform::inProgramFolder(QStringLiteral("ARCHIVES"));
+    const QString dossier = platform::inProgramFolder(noms_fichiers::archives());
     const QString nom = QFileInfo(nom_fichier_annee(e.annee_courante)).fileName();
     const QString cible = platform::findName(dossier, nom);
     if (platform::Files::exists(cible, attr::Normal)) {
@@ -184,14 +187,14 @@ Status copie_archive()
 Sortie Form_QueryUnload()
 {
     if (Status s = sauve_parametres(); !s.ok())
-        MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("Velmora"));
+        MsgBox(texte_erreur(s.error()), mb::Exclamation, platform::programName());
     if (MsgBox(QStringLiteral("Veuiller Confirmer Fin de Travail !!"), mb::YesNo | mb::Question,
-               QStringLiteral("Velmora")) != mb::Yes)
+               platform::programName()) != mb::Yes)
         return Sortie::Annulee;
 
     const auto signale = [](const Status& s) {
         if (!s.ok())
-            MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("Velmora"));
+            MsgBox(texte_erreur(s.error()), mb::Exclamation, platform::programName());
     };
     // A year file that did not close may keep its journal: no byte copy of it.
     if (ferme_base_ou_signale() && etat().annee_ouverte == 1) {

@@ -1,4 +1,6 @@
 #include "frame/environnement.h"
+#include "platform/program_name.h"
+#include "shared/noms_fichiers.h"
 
 #include "frame/fichiers_programme.h"
 #include "platform/files.h"
@@ -20,7 +22,7 @@ std::function<void(qint32, qint32)> affichageInstalle;
 
 QString fichier_ecran()
 {
-    return platform::inProgramFolder(QStringLiteral("R_Ecran.TXT"));
+    return platform::inProgramFolder(noms_fichiers::ecran());
 }
 
 void pose_drapeaux(int origine, int r1024, int r800)
@@ -131,7 +133,7 @@ void applique_fichier_ecran()
         e.ecran_lu_origine = e.ecran_lu_1024 = e.ecran_lu_800 = 0;
         platform::MsgBox(QStringLiteral("Le fichier R_Ecran.TXT est illisible : l'écran garde sa "
                                         "résolution d'origine."),
-                         mb::Exclamation, QStringLiteral("Velmora"));
+                         mb::Exclamation, platform::programName());
         return;
     }
     if (e.ecran_lu_1024 == 1)

@@ -1,4 +1,5 @@
 #include "frame/impression.h"
+#include "platform/program_name.h"
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -62,7 +63,7 @@ Status ecrit(const QList<std::pair<int, QString>>& champs)
 
 Status dit_echec(const Status& s)
 {
-    platform::MsgBox(texte_erreur(s.error()), platform::mb::Critical, QStringLiteral("Velmora"));
+    platform::MsgBox(texte_erreur(s.error()), platform::mb::Critical, platform::programName());
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include "data/rapports.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
+#include "platform/program_name.h"
 #include "platform/report_control.h"
 
 #include <QList>
@@ -27,7 +28,7 @@ struct DemandeEtat {
     // The routine's own message when the file is missing; nothing is written then.
     QString message_absent;
     int style_absent = platform::mb::Information;
-    QString titre_absent = QStringLiteral("Velmora");
+    QString titre_absent = platform::programName();
 
     int langue_entete = 0;  // 1 Arabic, -1 French; 0 the interface language
 

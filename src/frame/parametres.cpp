@@ -1,4 +1,5 @@
 #include "frame/parametres.h"
+#include "shared/noms_fichiers.h"
 
 #include "data/garde.h"
 #include "data/permn.h"
@@ -47,7 +48,7 @@ Status sauve_permn()
 
 QString fichier_parametres()
 {
-    return platform::inProgramFolder(QStringLiteral("Velmora.INI"));
+    return platform::inProgramFolder(noms_fichiers::parametres());
 }
 
 void lit_parametres()

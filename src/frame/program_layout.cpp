@@ -1,4 +1,5 @@
 #include "frame/program_layout.h"
+#include "shared/noms_fichiers.h"
 
 #include "data/schema.h"
 #include "frame/fichiers_programme.h"
@@ -64,9 +65,9 @@ Status ecrit_configuration_initiale(const QString& chemin, int facteur)
     return platform::writeRecords(chemin, enregistrements);
 }
 
-bool manque(const QString& dossier, const char* nom)
+bool manque(const QString& dossier, const QString& nom)
 {
-    return !QFileInfo::exists(platform::findName(dossier, QString::fromLatin1(nom)));
+    return !QFileInfo::exists(platform::findName(dossier, nom));
 }
 
 }  // namespace
@@ -85,24 +86,27 @@ Status dispose_dossier_programme(const QString& dossier)
     Result<Secrets> secrets = lit_secrets(dossier);
     bool nouvelle_cle = false;
     if (!secrets.ok()) {
+        // A key that is there but cannot be read is the school's: never replaced.
+        if (!manque(dossier, noms_fichiers::cle()))
+            return erreur_fichier(noms_fichiers::cle(), secrets.error());
         secrets = nouveaux_secrets();
         if (Status s = ecrit_secrets(dossier, secrets.value()); !s.ok())
-            return erreur_fichier(QString::fromLatin1(fichier_secrets), s.error());
+            return erreur_fichier(noms_fichiers::cle(), s.error());
         nouvelle_cle = true;
     }
-    if (nouvelle_cle || manque(dossier, "system.mdw")) {
+    if (nouvelle_cle || manque(dossier, noms_fichiers::groupe_travail())) {
         const QString mot = construit_mot_base(secrets.value().constante);
-        const QString groupe = platform::findName(dossier, QStringLiteral("system.mdw"));
+        const QString groupe = platform::findName(dossier, noms_fichiers::groupe_travail());
         if (Status s = platform::writeWorkgroup(groupe, QStringLiteral("ADMIN"), mot); !s.ok())
             return erreur_fichier(groupe, s.error());
     }
-    if (manque(dossier, "Velmora_0.mdb")) {
-        const QString modele = platform::findName(dossier, QStringLiteral("Velmora_0.mdb"));
+    if (manque(dossier, noms_fichiers::modele())) {
+        const QString modele = platform::findName(dossier, noms_fichiers::modele());
         if (Status s = cree_base_modele(modele); !s.ok())
             return erreur_fichier(modele, s.error());
     }
-    if (manque(dossier, "Velmora.cfg")) {
-        const QString configuration = platform::findName(dossier, QStringLiteral("Velmora.cfg"));
+    if (manque(dossier, noms_fichiers::configuration())) {
+        const QString configuration = platform::findName(dossier, noms_fichiers::configuration());
         if (Status s = ecrit_configuration_initiale(configuration, secrets.value().facteur); !s.ok())
             return erreur_fichier(configuration, s.error());
     }

@@ -1,4 +1,6 @@
 #include "frame/region.h"
+#include "platform/program_name.h"
+#include "shared/noms_fichiers.h"
 
 #include "frame/fichiers_programme.h"
 #include "platform/msgbox.h"
@@ -16,13 +18,11 @@ void sauve_region(int choisi)
         return;
     platform::SequentialWriter ecrit;
     ecrit.writeInteger(choisi);
-    const platform::Status sauve =
-        ecrit_fichier_texte(ecrit, platform::inProgramFolder(QStringLiteral("A_Region.TXT")));
+    const platform::Status sauve = ecrit_fichier_texte(ecrit, platform::inProgramFolder(noms_fichiers::region()));
     if (!sauve.ok()) {
-        platform::MsgBox(texte_erreur(sauve.error()), mb::Exclamation, QStringLiteral("Velmora"));
+        platform::MsgBox(texte_erreur(sauve.error()), mb::Exclamation, platform::programName());
         return;
     }
     e.index_direction = choisi;
-    platform::MsgBox(QStringLiteral("Sauvegarde effectuée avec succès"), mb::Information,
-                     QStringLiteral("Velmora"));
+    platform::MsgBox(QStringLiteral("Sauvegarde effectuée avec succès"), mb::Information, platform::programName());
 }

@@ -1,4 +1,5 @@
 #include "frame/secrets.h"
+#include "shared/noms_fichiers.h"
 
 #include "frame/fichiers_programme.h"
 #include "platform/program_folder.h"
@@ -47,8 +48,8 @@ QString construit_mot_base(const QString& constante)
 
 Result<Secrets> lit_secrets(const QString& dossier)
 {
-    const QString chemin = platform::findName(dossier.isEmpty() ? platform::programFolder() : dossier,
-                                              QString::fromLatin1(fichier_secrets));
+    const QString chemin =
+        platform::findName(dossier.isEmpty() ? platform::programFolder() : dossier, noms_fichiers::cle());
     Result<platform::SequentialReader> lecteur = lit_fichier_texte(chemin);
     if (!lecteur.ok())
         return erreur_fichier(chemin, lecteur.error());
@@ -72,7 +73,7 @@ Status ecrit_secrets(const QString& dossier, const Secrets& secrets)
     if (Status s = w.writeText(secrets.constante); !s.ok())
         return s;
     w.writeInteger(secrets.facteur);
-    return w.save(QDir(dossier).filePath(QString::fromLatin1(fichier_secrets)));
+    return w.save(QDir(dossier).filePath(noms_fichiers::cle()));
 }
 
 Secrets nouveaux_secrets()

@@ -8,8 +8,6 @@
 
 #include <QString>
 
-inline constexpr char fichier_secrets[] = "Velmora.key";
-
 struct Secrets {
     QString constante;  // 32 decimal digits
     int facteur = 0;    // small positive integer

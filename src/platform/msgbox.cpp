@@ -1,4 +1,5 @@
 #include "platform/msgbox.h"
+#include "platform/program_name.h"
 
 #include <cstdio>
 
@@ -9,7 +10,7 @@ std::function<int(const MessageBoxRequest&)> presenter;
 
 QString MessageBoxRequest::shownTitle() const
 {
-    return title.isEmpty() ? QStringLiteral("Velmora") : title;
+    return title.isEmpty() ? programName() : title;
 }
 
 QList<int> MessageBoxRequest::answers() const

@@ -1,6 +1,7 @@
 #include "platform/report_render.h"
 
 #include "platform/number_text.h"
+#include "platform/program_name.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -1101,7 +1102,7 @@ Status RenderedReport::writePdf(const QString& path) const
     {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
-        writer.setCreator(QStringLiteral("Velmora"));
+        writer.setCreator(programName());
         writer.setTitle(d_->definition.fileName);
         if (Status s = print(&writer); !s.ok()) {
             file.cancelWriting();

@@ -1,4 +1,5 @@
 #include "platform/window_registry.h"
+#include "platform/program_name.h"
 
 #include "platform/msgbox.h"
 
@@ -37,7 +38,7 @@ bool showWindow(const QString& name)
 {
     const auto it = registry().constFind(name);
     if (it == registry().constEnd() || !it.value()) {
-        MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, QStringLiteral("Velmora"));
+        MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, programName());
         return false;
     }
     // A copy: the window may register others while it is open.

@@ -1,4 +1,5 @@
 #include "years/classes.h"
+#include "shared/noms_fichiers.h"
 
 #include "data/annees.h"
 #include "data/divisions.h"
@@ -60,7 +61,7 @@ void rouvre_tab_divisions()
 Result<int> avec_nombre_classes(const std::function<Status(platform::Database&)>& change)
 {
     platform::Database& base = etat().base_annee;
-    if (Status s = base.attach(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")), controle); !s.ok())
+    if (Status s = base.attach(platform::inProgramFolder(noms_fichiers::modele()), controle); !s.ok())
         return s.error();
     struct Detache {
         platform::Database& base;

@@ -1,4 +1,5 @@
 #include "years/premiere_init.h"
+#include "shared/noms_fichiers.h"
 
 #include "data/annees.h"
 #include "frame/connexion_annee.h"
@@ -201,7 +202,7 @@ Status cree_premiere_annee(int annee, const NombresClasses& nombres)
             return s;
     }
 
-    const QString modele = platform::inProgramFolder(QStringLiteral("Velmora_0.mdb"));
+    const QString modele = platform::inProgramFolder(noms_fichiers::modele());
     const QString cible = nom_fichier_annee(annee);
     // A year file already there may hold a school's year: it is never replaced,
     // unless it is what a cut-short first initialisation left (INI is empty here).

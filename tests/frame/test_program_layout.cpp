@@ -68,6 +68,16 @@ TEST_F(ProgramLayout, ALostKeyGetsANewWorkgroupFileThatMatchesIt)
         platform::checkWorkgroupUser(path(QStringLiteral("system.mdw")), QStringLiteral("ADMIN"), password).ok());
 }
 
+TEST_F(ProgramLayout, AnUnreadableKeyIsNeverReplaced)
+{
+    ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
+    writeFile(QStringLiteral("Velmora.key"), QByteArray("\x01garbage"));
+    const platform::Status s = dispose_dossier_programme(folder());
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.description().startsWith(QStringLiteral("Velmora.key"))) << s.description().toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("Velmora.key")), QByteArray("\x01garbage"));
+}
+
 TEST(WorkgroupPassword, BuiltFromTheDigitsOfTheConstant)
 {
     // Groups at positions 2, 6, ... 30: 130/2 = 65 "A"; 131/2 = 65.5 -> 66 "B";

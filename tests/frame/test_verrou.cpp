@@ -5,6 +5,7 @@
 #include "frame/verrou_fixture.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "shared/noms_fichiers.h"
 
 using platform::mb::Critical;
 using platform::mb::Information;
@@ -184,7 +185,7 @@ TEST_F(VerrouTest, AFailedWriteLeavesFileAndMemoryAsTheyWere)
 
 TEST_F(VerrouTest, AMissingKeyFileWritesNothing)
 {
-    ASSERT_TRUE(platform::Files::remove(path(QString::fromLatin1(fichier_secrets))).ok());
+    ASSERT_TRUE(platform::Files::remove(path(noms_fichiers::cle())).ok());
     const QByteArray avant = readFile(QStringLiteral("Velmora.cfg"));
     etat().texte5 = QStringLiteral("NOUVEAU");
     MessageBoxes::answer(OK);

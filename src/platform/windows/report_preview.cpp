@@ -1,4 +1,5 @@
 #include "platform/windows/report_preview.h"
+#include "platform/program_name.h"
 
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
@@ -32,7 +33,7 @@ constexpr double maxZoom = 4;
 void tellFailure(const Status& s)
 {
     MsgBox(QStringLiteral("Erreur N° ") + Str(s.number()) + QStringLiteral("\n") + s.description(), mb::Critical,
-           QStringLiteral("Velmora"));
+           programName());
 }
 
 }  // namespace
@@ -222,7 +223,7 @@ void ReportPreview::updatePageLabel()
 void ReportPreview::printReport()
 {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        MsgBox(QStringLiteral("Aucune imprimante installée"), mb::Information, QStringLiteral("Velmora"));
+        MsgBox(QStringLiteral("Aucune imprimante installée"), mb::Information, programName());
         return;
     }
     QPrinter printer(QPrinter::HighResolution);

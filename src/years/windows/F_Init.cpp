@@ -1,4 +1,5 @@
 #include "years/windows/F_Init.h"
+#include "platform/program_name.h"
 
 #include "frame/parametres.h"
 #include "platform/msgbox.h"
@@ -289,7 +290,7 @@ void F_Init::valide()
         return;
     }
     if (platform::Status s = sauve_parametres(); !s.ok())
-        MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("Velmora"));
+        MsgBox(texte_erreur(s.error()), mb::Exclamation, platform::programName());
     unload();
 }
 

@@ -1,4 +1,5 @@
 #include "years/windows/Form2.h"
+#include "platform/program_name.h"
 
 #include "platform/msgbox.h"
 #include "platform/seams.h"
@@ -324,7 +325,7 @@ void Form2::charge_cycle(int c)
 
     const platform::Result<QList<ClasseLue>> lues = classes_du_cycle(c);
     if (!lues.ok()) {
-        MsgBox(texte_erreur(lues.error()), mb::Critical, QStringLiteral("Velmora"));
+        MsgBox(texte_erreur(lues.error()), mb::Critical, platform::programName());
         return;
     }
     if (lues.value().isEmpty())
@@ -475,7 +476,7 @@ int Form2::enregistre_classe()
     if (saisie_modifiee == 0)
         return 1;
     if (Text1->text().trimmed().isEmpty() || Text4->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Saisie incomplète"), mb::Information, QStringLiteral("Velmora"));
+        MsgBox(QStringLiteral("Saisie incomplète"), mb::Information, platform::programName());
         return 2;
     }
     Text2->setText(Text1->text());
@@ -489,7 +490,7 @@ int Form2::enregistre_classe()
         // The grid shows the class once it is stored, never before.
         const platform::Result<qint32> cree = cree_classe(c, court, section, int(List1[c].size()) + 1);
         if (!cree.ok()) {
-            MsgBox(texte_erreur(cree.error()), mb::Critical, QStringLiteral("Velmora"));
+            MsgBox(texte_erreur(cree.error()), mb::Critical, platform::programName());
             return 2;
         }
         if (!List1[c].isEmpty())
@@ -506,7 +507,7 @@ int Form2::enregistre_classe()
     } else {
         const platform::Status s = corrige_classe(classe_corrigee_, court, section);
         if (!s.ok()) {
-            MsgBox(texte_erreur(s.error()), mb::Critical, QStringLiteral("Velmora"));
+            MsgBox(texte_erreur(s.error()), mb::Critical, platform::programName());
             return 2;
         }
     }
@@ -543,7 +544,7 @@ void Form2::supprime_classe()
 
     const platform::Result<bool> nonVide = classe_non_vide(num);
     if (!nonVide.ok()) {
-        MsgBox(texte_erreur(nonVide.error()), mb::Critical, QStringLiteral("Velmora"));
+        MsgBox(texte_erreur(nonVide.error()), mb::Critical, platform::programName());
         return;
     }
     if (nonVide.value()) {
@@ -557,7 +558,7 @@ void Form2::supprime_classe()
 
     const platform::Result<Suppression> faite = supprime_division(num);
     if (!faite.ok()) {
-        MsgBox(texte_erreur(faite.error()), mb::Critical, QStringLiteral("Velmora"));
+        MsgBox(texte_erreur(faite.error()), mb::Critical, platform::programName());
         return;
     }
     if (faite.value() == Suppression::NonVide) {
@@ -567,7 +568,7 @@ void Form2::supprime_classe()
     charge_cycle(c);
     Grid1[c]->setRow(Grid1[c]->rows() - 1);
     selectionne_classe(c);
-    MsgBox(QStringLiteral("Classe  supprimée"), mb::Information, QStringLiteral("Velmora"));
+    MsgBox(QStringLiteral("Classe  supprimée"), mb::Information, platform::programName());
 }
 
 // ---- Order ------------------------------------------------------------------
@@ -621,7 +622,7 @@ bool Form2::sauve_ordres_modifies()
     const platform::Status s = ecrit_ordres_classes(ordres);
     if (!s.ok()) {
         // The window stays open with the order shown, so that it can be saved again.
-        MsgBox(texte_erreur(s.error()), mb::Critical, QStringLiteral("Velmora"));
+        MsgBox(texte_erreur(s.error()), mb::Critical, platform::programName());
         return false;
     }
     ordre_modifie = {};
