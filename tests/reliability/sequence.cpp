@@ -27,6 +27,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -171,6 +172,8 @@ void firstInitialisation()
 
 // --- Pupils and payments -------------------------------------------------
 
+int pupilsToSeed = 30;
+
 // Names with the characters that SQL, LIKE and the formula reader treat apart, and Arabic.
 const char* const pupilNames[] = {"O'Brien",    "50 % payé", "_Ali_",     "Ben*Said", "--Omar",
                                   "Nour; DROP", "بن علي",    "Zoé \"Z\"", "SELECT",   "عائشة"};
@@ -232,7 +235,8 @@ Outcome seedPupils()
     if (paid.value().toInt() > 0)
         return {true, 0, {}};
     const QList<qint64> classes = classRows(db).keys();
-    for (int p = int(db.scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF")).value().toInt()); p < 30; ++p) {
+    for (int p = int(db.scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF")).value().toInt()); p < pupilsToSeed;
+         ++p) {
         if (Outcome o = inscribe(p, qint32(classes.at(p % classes.size()))); !o.saved)
             return o;
         if (p % 7 != 3)
@@ -553,6 +557,39 @@ Outcome quit()
                      context.boxes == QStringList{QStringLiteral("Veuiller Confirmer Fin de Travail !!")});
 }
 
+// The repair of a year file found damaged: at the start (the repair window
+// shown by ouvre_base_annee) or from the menu. What it keeps is what the user
+// is told, so the year's values are noted once it has spoken; the campaign
+// checks them against the file as it was before the damage.
+bool repairedAtStart = false;
+
+// The last box of a repair, or an empty text.
+QString repairMessage()
+{
+    const auto told = std::find_if(context.boxes.crbegin(), context.boxes.crend(), [](const QString& b) {
+        return b.startsWith(QStringLiteral("Base de données réparée")) ||
+               b.startsWith(QStringLiteral("La base de données a été réparée"));
+    });
+    return told == context.boxes.crend() ? QString() : *told;
+}
+
+QString repairedAtStartMessage;
+
+Outcome damagedRepair()
+{
+    EtatPartage& e = etat();
+    if (!repairedAtStart)
+        repare_base(QFileInfo(e.fichier_annee).fileName());
+    QString message = repairedAtStart ? repairedAtStartMessage : repairMessage();
+    if (!e.base_annee.isOpen() || message.isEmpty())
+        return fromBoxes(false);
+    say(QStringLiteral("message ") + message.replace(QLatin1Char('\n'), QStringLiteral(" | ")));
+    context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
+    context.intend(QStringLiteral("données"), dataText(e.base_annee));
+    context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
+    return {true, 0, {}};
+}
+
 struct Step {
     const char* name;
     Outcome (*run)();
@@ -610,8 +647,13 @@ void installSeams(JournalWriter* journal)
     platform::registerWindow(QStringLiteral("Form_v2"), [] { etat().retour = 1; });
     // The repair window: the user repairs the year file.
     platform::registerWindow(QStringLiteral("Mecano"), [] {
+        // Not shown again while its repair runs (a reopening that fails).
+        if (reparation_ouverte())
+            return;
         context.journal->note(QStringLiteral("fenêtre de réparation"));
         repare_base(QFileInfo(etat().fichier_annee).fileName());
+        repairedAtStart = true;
+        repairedAtStartMessage = repairMessage();
     });
     platform::registerWindow(QStringLiteral("F_Init"), firstInitialisation);
 }
@@ -685,8 +727,16 @@ int run(const RunOptions& o)
         Form_Load(FenetreDemarrage{});
         return Outcome{true, 0, {}};
     });
+    pupilsToSeed = o.pupils;
     if (o.seedPupils)
         runStep(QStringLiteral("eleves"), seedPupils);
+    if (o.repair) {
+        runStep(QStringLiteral("reparation_endommagee"), damagedRepair);
+        ferme_base_ou_quitte();
+        platform::releaseSingleInstance();
+        journal->note(QStringLiteral("fin"));
+        return 0;
+    }
 
     const int total = o.steps < 0 ? 1'000'000 : o.steps;
     const int size = int(std::size(sequence));
