@@ -4,7 +4,6 @@
 #include "large_year.h"
 
 #include "frame/connexion_annee.h"
-#include "platform/sqlite_functions.h"
 #include "register/inscription.h"
 #include "shared/etat.h"
 
@@ -14,23 +13,12 @@
 
 #include <sqlite3.h>
 
+using bench::bareOpen;
 using bench::check;
 
 namespace {
 
 constexpr qint32 classe = 43;
-
-// A bare connection as the program's: same file, same journal and syncing,
-// the same collation.
-sqlite3* bareOpen(const QByteArray& file)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    platform::registerFunctions(db);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
-                 nullptr, nullptr);
-    return db;
-}
 
 int bareInsc = 500000;
 

@@ -86,6 +86,11 @@ private:
     LabelLook captionLook_;
 };
 
+// A button of the built-in picture `source` at `place` (pixels) in `parent`,
+// with the hand cursor and, when given, a tip.
+PictureButton* pictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent,
+                             const QString& tip = {});
+
 // Puts out the highlight of its members whenever the mouse moves over one of
 // the watched containers (the form, its panels). A move over a watched
 // container stops there: a panel's buttons and the form's are put out apart.

@@ -128,19 +128,6 @@ InputBox* boite(const QString& nom, QWidget* parent, const QRect& place, int lon
     return b;
 }
 
-PictureButton* bouton_image(const QString& nom, const QString& source, const QRect& place, QWidget* parent,
-                            const QString& aide = {})
-{
-    auto* b = new PictureButton(nom, parent);
-    b->setGeometry(place);
-    b->setMargin(2);
-    b->setSource(source);
-    b->setCursor(Qt::PointingHandCursor);
-    if (!aide.isEmpty())
-        b->setToolTip(aide);
-    return b;
-}
-
 // A count in a grid cell or a label: the number with its leading blank, or
 // nothing below 1.
 QString compte(int n)
@@ -206,8 +193,8 @@ void Form3::construit_haut()
 
     auto* survol = new platform::HoverGroup(this);
     for (const Bouton& b : boutons) {
-        PictureButton* image = bouton_image(QStringLiteral("Image3_%1").arg(b.index), u8(b.image),
-                                            twipsRect(b.gauche, 60, 615, 615), this);
+        PictureButton* image = platform::pictureButton(QStringLiteral("Image3_%1").arg(b.index), u8(b.image),
+                                                       twipsRect(b.gauche, 60, 615, 615), this);
         QLabel* legende = image->addCaption(QStringLiteral("Label5_%1").arg(b.index), u8(b.legende));
         legende->setGeometry(twipsRect(b.gauche - 480, 690, 1575, 330));
         legende->setAlignment(Qt::AlignCenter);
@@ -287,10 +274,11 @@ void Form3::construit_panneau()
     });
 
     auto* survol = new platform::HoverGroup(SSPanel1);
-    Image4[0] = bouton_image(QStringLiteral("Image4_0"), QStringLiteral("valider"), twipsRect(840, 3360, 735, 735),
-                             SSPanel1, QStringLiteral("Commencer les inscriptions"));
-    Image4[1] = bouton_image(QStringLiteral("Image4_1"), QStringLiteral("fermer"), twipsRect(1920, 3360, 735, 735),
-                             SSPanel1, QStringLiteral("Quitter"));
+    Image4[0] = platform::pictureButton(QStringLiteral("Image4_0"), QStringLiteral("commencer"),
+                                        twipsRect(840, 3360, 735, 735), SSPanel1,
+                                        QStringLiteral("Commencer les inscriptions"));
+    Image4[1] = platform::pictureButton(QStringLiteral("Image4_1"), QStringLiteral("fermer"),
+                                        twipsRect(1920, 3360, 735, 735), SSPanel1, QStringLiteral("Quitter"));
     for (PictureButton* b : Image4)
         survol->add(b);
     connect(Image4[0], &PictureButton::clicked, this, &Form3::accepte_panneau);
@@ -321,10 +309,11 @@ void Form3::construit_eleve(QWidget* page)
 
     auto* survol = new platform::HoverGroup(SSTab1);
     survol->watch(page);
-    image1[0] = bouton_image(QStringLiteral("image1_0"), QStringLiteral("enregistrer"),
-                             twipsRect(4200, 1080, 615, 615), page, QStringLiteral("Enregistrer l'élève"));
-    image1[1] = bouton_image(QStringLiteral("image1_1"), QStringLiteral("liste"), twipsRect(6000, 120, 615, 615),
-                             page, QStringLiteral("Élèves saisis"));
+    image1[0] =
+        platform::pictureButton(QStringLiteral("image1_0"), QStringLiteral("enregistrer"),
+                                twipsRect(4200, 1080, 615, 615), page, QStringLiteral("Enregistrer l'élève"));
+    image1[1] = platform::pictureButton(QStringLiteral("image1_1"), QStringLiteral("liste"),
+                                        twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
     connect(image1[0], &PictureButton::clicked, this, &Form3::valide_eleve);
     connect(image1[1], &PictureButton::clicked, this, &Form3::affiche_liste);
 
@@ -358,8 +347,9 @@ void Form3::construit_eleve(QWidget* page)
     makeCapitalsBox(Text1[0], false);
     makeCapitalsBox(Text1[1], true);
     makeCapitalsBox(Text1[2], true);
-    Image2 = bouton_image(QStringLiteral("Image2"), QStringLiteral("copie_arabe"), twipsRect(3135, 2640, 690, 690),
-                          page, QStringLiteral("Recopier les noms en arabe"));
+    Image2 = platform::pictureButton(QStringLiteral("Image2"), QStringLiteral("copie_arabe"),
+                                     twipsRect(3135, 2640, 690, 690), page,
+                                     QStringLiteral("Recopier les noms en arabe"));
     connect(Image2, &PictureButton::clicked, this, &Form3::copie_noms_arabes);
     for (PictureButton* b : image1)
         if (b)
@@ -433,8 +423,8 @@ void Form3::construit_classes(QWidget* page)
         x += 720;
     }
 
-    image1[2] = bouton_image(QStringLiteral("image1_2"), QStringLiteral("liste"), twipsRect(6000, 120, 615, 615),
-                             page, QStringLiteral("Élèves saisis"));
+    image1[2] = platform::pictureButton(QStringLiteral("image1_2"), QStringLiteral("liste"),
+                                        twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
     connect(image1[2], &PictureButton::clicked, this, &Form3::affiche_liste);
     auto* survol = new platform::HoverGroup(page);
     survol->add(image1[2]);

@@ -46,12 +46,8 @@ Q_classe::Q_classe(QWidget* parent) : platform::Form(QStringLiteral("Q_classe"),
 
     auto* survol = new platform::HoverGroup(this);
     const auto image = [&](int i, const QString& source, int gauche, const QString& aide) {
-        auto* b = new PictureButton(QStringLiteral("Image1_%1").arg(i), this);
-        b->setGeometry(twipsRect(gauche, 4620, 615, 615));
-        b->setMargin(2);
-        b->setSource(source);
-        b->setToolTip(aide);
-        b->setCursor(Qt::PointingHandCursor);
+        PictureButton* b = platform::pictureButton(QStringLiteral("Image1_%1").arg(i), source,
+                                                   twipsRect(gauche, 4620, 615, 615), this, aide);
         survol->add(b);
         Image1[size_t(i)] = b;
     };
