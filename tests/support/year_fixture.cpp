@@ -77,6 +77,18 @@ QVariant YearTest::scalar(const QString& sql, const QVariantList& params)
     return v.value();
 }
 
+QString YearTest::addYear(int annee, int classes)
+{
+    const QString file = nom_fichier_annee(annee);
+    EXPECT_TRUE(platform::Files::copy(path(QStringLiteral("Velmora_0.mdb")), file).ok());
+    platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+    EXPECT_TRUE(
+        control.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, ?)"), {annee, classes})
+            .ok());
+    EXPECT_TRUE(control.close().ok());
+    return file;
+}
+
 qint32 YearTest::addClass(const QString& denom, int cycle, int ordre)
 {
     const platform::Result<qint32> num = ajoute_classe(db(), {denom, denom, denom, cycle, 0, ordre});

@@ -39,6 +39,10 @@ protected:
 
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
+    // Another school year of INI with its file, a copy of the template, and
+    // `classes` as its Nb_Classes; gives the file's path.
+    QString addYear(int annee, int classes = 0);
+
 private:
     platform::Database db_;
 };
