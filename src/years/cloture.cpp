@@ -21,6 +21,7 @@
 
 #include <QCursor>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -71,6 +72,25 @@ Status prepare_nouvelle_annee(platform::Database& base, int annee, const QString
     });
 }
 
+// What a closing cut short may have left of the new year beside its file: its
+// journal and the transaction's super-journal. INI does not name that year, and
+// a stale journal beside the new copy would be played back into it.
+Status efface_journaux(const QString& copie)
+{
+    const QFileInfo fichier(copie);
+    const QDir dossier = fichier.absoluteDir();
+    QStringList restes = platform::Files::list(dossier.path(), fichier.fileName() + QStringLiteral("-mj*"));
+    restes.append(fichier.fileName() + QStringLiteral("-journal"));
+    for (const QString& reste : std::as_const(restes)) {
+        const QString chemin = dossier.filePath(reste);
+        if (!platform::Files::exists(chemin, platform::attr::Normal))
+            continue;
+        if (Status s = platform::Files::remove(chemin); !s.ok())
+            return erreur_fichier(chemin, s.error());
+    }
+    return {};
+}
+
 // Back to the closed year as it was, without the copy.
 Status abandonne(const AnneeEnPlace& avant, const QString& copie, const Status& raison)
 {
@@ -112,6 +132,8 @@ Status execute_cloture(const QString& date_entree)
     // A byte copy of a closed file: a file left by a closing cut short or an
     // annulled year is replaced.
     ferme_base_ou_quitte();
+    if (Status s = efface_journaux(copie); !s.ok())
+        return abandonne(avant, copie, s);
     if (Status s = platform::Files::copy(avant.fichier_annee, copie); !s.ok())
         return abandonne(avant, copie, erreur_fichier(copie, s.error()));
     if (bascule_annee(annee_de_l_ini(nouvelle, avant.nombre_classes, true), avant) != Bascule::Faite)

@@ -1,5 +1,6 @@
 #include "support/year_fixture.h"
 
+#include "data/annees.h"
 #include "data/divisions.h"
 #include "data/eleves.h"
 #include "data/versements.h"
@@ -87,6 +88,17 @@ QString YearTest::addYear(int annee, int classes)
             .ok());
     EXPECT_TRUE(control.close().ok());
     return file;
+}
+
+QString YearTest::ini()
+{
+    platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+    const std::vector<AnneeIni> annees = liste_annees(control).value();
+    EXPECT_TRUE(control.close().ok());
+    QStringList rows;
+    for (const AnneeIni& a : annees)
+        rows.append(QStringLiteral("%1:%2").arg(a.annee).arg(a.nb_classes));
+    return rows.join(QLatin1Char(' '));
 }
 
 qint32 YearTest::addClass(const QString& denom, int cycle, int ordre)

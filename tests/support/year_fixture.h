@@ -42,6 +42,8 @@ protected:
     // Another school year of INI with its file, a copy of the template, and
     // `classes` as its Nb_Classes; gives the file's path.
     QString addYear(int annee, int classes = 0);
+    // The rows of INI in the control database, oldest first: "2023:4 2024:4".
+    QString ini();
 
 private:
     platform::Database db_;

@@ -28,6 +28,9 @@ protected:
         YearTest::SetUp();
         addPupil(addClass(QStringLiteral("1AP")), QStringLiteral("AMRANI"));
         closeDb();
+        platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+        ASSERT_TRUE(control.execute(QStringLiteral("UPDATE INI SET Nb_Classes = 1")).ok());
+        ASSERT_TRUE(control.close().ok());
         platform::registerWindow(QStringLiteral("mnu_annule"), menu_annule);
         platform::registerWindow(QStringLiteral("F_ecrase"), [this] {
             warnings.append(etat().retour);
@@ -50,16 +53,6 @@ protected:
         etat().langue = -1;  // a new installation starts in Arabic
         ASSERT_EQ(etat().annee_courante, 2024);
         ASSERT_EQ(starts, 1);
-    }
-    QString ini()
-    {
-        platform::Database c = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
-        QStringList rows;
-        const std::vector<AnneeIni> annees = liste_annees(c).value();
-        for (const AnneeIni& a : annees)
-            rows.append(QString::number(a.annee));
-        EXPECT_TRUE(c.close().ok());
-        return rows.join(QLatin1Char(' '));
     }
     QString file2024() const { return path(QStringLiteral("F2024_25.mdb")); }
 
@@ -89,7 +82,7 @@ TEST_F(Annulment, TheInitialYearIsRefused)
     EXPECT_EQ(MessageBoxes::shown().at(0).title, QStringLiteral("***  Velmora  ***"));
     EXPECT_EQ(MessageBoxes::shown().at(0).icon, mb::Critical);
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(ini(), QStringLiteral("2023"));
+    EXPECT_EQ(ini(), QStringLiteral("2023:1"));
     EXPECT_TRUE(etat().base_annee.isOpen());
 }
 
@@ -108,7 +101,7 @@ TEST_F(Annulment, ARefusedPasswordOrAnnulerChangesNothing)
     EXPECT_EQ(warnings, QList<int>{3});  // shown in its annulment wording
 
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
-    EXPECT_EQ(ini(), QStringLiteral("2023 2024"));
+    EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
     EXPECT_TRUE(QFile::exists(file2024()));
     EXPECT_EQ(etat().annee_courante, 2024);
     EXPECT_TRUE(etat().base_annee.isOpen());
@@ -125,7 +118,7 @@ TEST_F(Annulment, ContinuerDeletesTheYearAndStartsOverOnTheYearBefore)
     EXPECT_EQ(MessageBoxes::shown().at(0).text, QStringLiteral("annulation terminée"));
     EXPECT_EQ(MessageBoxes::shown().at(0).title, QStringLiteral("***  Velmora  ***"));
     EXPECT_EQ(MessageBoxes::shown().at(0).icon, mb::Information);
-    EXPECT_EQ(ini(), QStringLiteral("2023"));
+    EXPECT_EQ(ini(), QStringLiteral("2023:1"));
     EXPECT_FALSE(QFile::exists(file2024()));
     // The start-up ran again, with the main window's hooks of the first run.
     EXPECT_EQ(starts, 2);
@@ -138,7 +131,7 @@ TEST_F(Annulment, ContinuerDeletesTheYearAndStartsOverOnTheYearBefore)
     EXPECT_EQ(e.tab_effectif.recordCount(), 1);
     // The year before can be closed again.
     EXPECT_TRUE(execute_cloture(QStringLiteral("10/09/2024")).ok());
-    EXPECT_EQ(ini(), QStringLiteral("2023 2024"));
+    EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
 }
 
 TEST_F(Annulment, ARowThatCannotBeRemovedDeletesNothingAndReopensTheYear)
@@ -173,7 +166,7 @@ TEST_F(Annulment, ARowThatCannotBeRemovedDeletesNothingAndReopensTheYear)
             << MessageBoxes::shown().at(0).text.toStdString();
         EXPECT_EQ(MessageBoxes::shown().at(0).title, QStringLiteral("***  Velmora  ***"));
         user.reset();
-        EXPECT_EQ(ini(), QStringLiteral("2023 2024"));
+        EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
         EXPECT_TRUE(QFile::exists(file2024()));
         EXPECT_EQ(etat().annee_courante, 2024);
         EXPECT_EQ(etat().fichier_annee, file2024());
@@ -199,13 +192,13 @@ TEST_F(Annulment, AFileThatCannotBeDeletedIsSaidAndTheNextClosingReplacesIt)
     EXPECT_TRUE(MessageBoxes::shown().at(0).text.contains(QStringLiteral("F2024_25.mdb")))
         << MessageBoxes::shown().at(0).text.toStdString();
     EXPECT_EQ(MessageBoxes::shown().at(0).title, QStringLiteral("***  Velmora  ***"));
-    EXPECT_EQ(ini(), QStringLiteral("2023"));
+    EXPECT_EQ(ini(), QStringLiteral("2023:1"));
     EXPECT_TRUE(QFile::exists(file2024()));
     EXPECT_EQ(starts, 2);
     EXPECT_EQ(etat().annee_courante, 2023);
     EXPECT_TRUE(etat().base_annee.isOpen());
 
     ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
-    EXPECT_EQ(ini(), QStringLiteral("2023 2024"));
+    EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
     EXPECT_EQ(etat().tab_effectif.recordCount(), 1);
 }

@@ -57,16 +57,6 @@ protected:
         ASSERT_TRUE(c.execute(QStringLiteral("UPDATE INI SET Nb_Classes = ?"), {n}).ok());
         ASSERT_TRUE(c.close().ok());
     }
-    QString ini()
-    {
-        platform::Database c = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
-        QStringList rows;
-        const std::vector<AnneeIni> annees = liste_annees(c).value();
-        for (const AnneeIni& a : annees)
-            rows.append(QStringLiteral("%1:%2").arg(a.annee).arg(a.nb_classes));
-        EXPECT_TRUE(c.close().ok());
-        return rows.join(QLatin1Char(' '));
-    }
     // Every row of the year's tables, to tell that nothing moved.
     QString contents(const QString& file)
     {
@@ -168,18 +158,21 @@ TEST_F(Closing, AFailureAnywhereLeavesTheClosedYearOpenAndNoCopy)
     }
 }
 
-TEST_F(Closing, ALeftoverFileOfTheNewYearIsReplaced)
+TEST_F(Closing, ALeftoverFileOfTheNewYearIsReplacedWithItsJournals)
 {
-    // What an annulment that could not delete the file, or a closing cut short, leaves.
-    QFile leftover(nextFile());
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-    leftover.write("not a year file at all");
-    leftover.close();
+    // What an annulment that could not delete the file, or a closing cut short,
+    // leaves: the file, and after a kill inside the transaction its journal and
+    // the super-journal, which SQLite would play back into the new copy.
+    for (const QString& name : {QStringLiteral("F2024_25.mdb"), QStringLiteral("F2024_25.mdb-journal"),
+                                QStringLiteral("F2024_25.mdb-mj0A1B2C3D")})
+        writeFile(name, "not a year file at all");
 
     ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
     EXPECT_EQ(etat().fichier_annee, nextFile());
     EXPECT_EQ(etat().annee_courante, 2024);
     EXPECT_EQ(ini(), QStringLiteral("2023:2 2024:2"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("F2024_25.mdb-journal"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("F2024_25.mdb-mj0A1B2C3D"))));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF")).toInt(), 2);  // the closed year
     platform::Database d = etat().espace.openDatabase(nextFile()).value();
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT group_concat(nom, ',') FROM EFFECTIF")).value().toString(),

@@ -102,16 +102,6 @@ protected:
         EXPECT_TRUE(d.close().ok());
         return all;
     }
-    QString ini()
-    {
-        platform::Database c = etat().espace.openDatabase(path(u"Velmora_0.mdb"_s)).value();
-        QStringList all;
-        const std::vector<AnneeIni> annees = liste_annees(c).value();
-        for (const AnneeIni& a : annees)
-            all.append(QStringLiteral("%1:%2").arg(a.annee).arg(a.nb_classes));
-        EXPECT_TRUE(c.close().ok());
-        return all.join(QLatin1Char(' '));
-    }
 
     int refreshed = 0;
 };

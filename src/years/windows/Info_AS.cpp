@@ -22,7 +22,7 @@ Info_AS::Info_AS(QWidget* parent) : platform::Form(QStringLiteral("Info_AS"), pa
 {
     setWindowTitle(QStringLiteral("Information"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(platform::twipsSize(6600, 5160));
+    setFixedSize(platform::twipsSize(6600, 4500));
     const EtatPartage& e = etat();
 
     SSPanel1 = new QFrame(this);
@@ -58,7 +58,7 @@ Info_AS::Info_AS(QWidget* parent) : platform::Form(QStringLiteral("Info_AS"), pa
     const int pas = 380;
     int haut = 1020;
     ligne(2, QStringLiteral("Un nouveau dossier pour l'année"), twipsRect(gauche, haut, 3600, 360));
-    ligne(11, e.texte3, twipsRect(gauche + 3660, haut - 30, 1500, 420));
+    ligne(11, e.texte3, twipsRect(gauche + 3240, haut - 30, 1500, 420));
     haut += pas;
     ligne(3, QStringLiteral("vient d'être installé avec la même carte et les"),
           twipsRect(gauche, haut, largeur, 360));
