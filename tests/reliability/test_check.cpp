@@ -24,7 +24,8 @@ protected:
     {
         work_ = new QTemporaryDir;
         ASSERT_TRUE(work_->isValid());
-        const QString e = reliability::prepareFolder(program, sound(), journal(), 11);
+        // A whole pass: every key written, the year closed and the closing annulled.
+        const QString e = reliability::prepareFolder(program, sound(), journal(), 13);
         ASSERT_TRUE(e.isEmpty()) << e.toStdString();
     }
     static void TearDownTestSuite()

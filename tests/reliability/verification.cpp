@@ -180,13 +180,20 @@ private:
             fault(QFileInfo(path).fileName() + QStringLiteral(" n'est pas sain : ") + check.value());
     }
 
-    // The year files there are, each sound, and exactly those INI names.
+    // The year files there are, each sound, and exactly those INI names. The
+    // file of the year after INI's last is what a closing cut short (or an
+    // annulled year that could not be deleted) leaves: the next closing
+    // replaces it, journal and all, so it is held to nothing.
     void checkFiles(const Reading& reading)
     {
+        QString leftover;
+        if (reading.ini && !reading.ini->empty())
+            leftover = QFileInfo(nom_fichier_annee(reading.ini->back().annee + 1)).fileName().toLower();
         QSet<QString> files;
         for (const QString& f : fichiers_annees()) {
             files.insert(f.toLower());
-            checkSound(platform::inProgramFolder(f));
+            if (f.toLower() != leftover)
+                checkSound(platform::inProgramFolder(f));
         }
         QSet<QString> named;
         if (reading.ini) {
@@ -194,6 +201,8 @@ private:
                 named.insert(QFileInfo(nom_fichier_annee(a.annee)).fileName().toLower());
         }
         for (const QString& f : files - named) {
+            if (f == leftover)
+                continue;
             // While INI is empty, a year file with classes only is what a first
             // initialisation cut short leaves; the next one makes it again.
             if (reading.ini && reading.ini->empty() && classesOnly(platform::inProgramFolder(f)))
@@ -206,7 +215,8 @@ private:
         QStringList opened = fichiers_annees();
         opened.append(QStringLiteral("Velmora_0.mdb"));
         for (const QString& f : std::as_const(opened)) {
-            if (QFileInfo::exists(platform::inProgramFolder(f) + QStringLiteral("-journal")))
+            if (f.toLower() != leftover &&
+                QFileInfo::exists(platform::inProgramFolder(f) + QStringLiteral("-journal")))
                 fault(QStringLiteral("journal resté après la fermeture : ") + f);
         }
     }
