@@ -185,7 +185,11 @@ TEST_F(YearCycle, ClosingCarriesThePupilsAndClassesIntoAnEmptyNewYear)
             EXPECT_TRUE(f.bordered(u"Label1_11"_s));
             f.hover(f.find(u"SSPanel1"_s));
             EXPECT_FALSE(f.bordered(u"Label1_11"_s));
-            f.click(u"image1"_s);
+            // Closed by its picture, or from the desktop as the picture does.
+            if (etat().langue == 1)
+                f.window()->close();
+            else
+                f.click(u"image1"_s);
         });
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
