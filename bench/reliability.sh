@@ -5,15 +5,17 @@
 #   the failing disk: a tmpfs that fills up (root only) and a folder made
 #   read-only half-way;
 #   QUITS quits on a year file that lost a page while the program ran;
+#   REPAIRS year files damaged at a random page, each repaired and checked;
 #   FUZZ_RUNS executions of every fuzz target under the sanitizers, a crash
 #   kept in the target's corpus.
-# Usage: bench/reliability.sh [KILLS] [FUZZ_RUNS]   (200 and 1000000 by default)
+# Usage: bench/reliability.sh [KILLS] [FUZZ_RUNS] [REPAIRS]   (200, 1000000 and 200 by default)
 # The builds are those of scripts/test.sh unless VELMORA_BUILD,
 # VELMORA_ASAN_BUILD and VELMORA_FUZZ_BUILD name others.
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 kills="${1:-200}"
 runs="${2:-1000000}"
+repairs="${3:-200}"
 rel="${VELMORA_BUILD:-$top/build/test}"
 asan="${VELMORA_ASAN_BUILD:-$top/build/asan}"
 fuzz="${VELMORA_FUZZ_BUILD:-$top/build/fuzz}"
@@ -55,6 +57,11 @@ section "Failing disk"
 
 section "Quits on a damaged year"
 "$rel/$harness" archive-endommagee "${QUITS:-50}" --seed "$RANDOM" --work "$work/archive" | tail -5 || status=1
+
+section "Repairs of damaged year files, release build"
+start=$SECONDS
+"$rel/$harness" reparations "$repairs" --seed "$RANDOM" --work "$work/reparations" | tail -20 || status=1
+echo "($((SECONDS - start)) s)"
 
 section "Fuzz targets, $runs executions each"
 start=$SECONDS

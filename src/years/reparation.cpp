@@ -1,185 +1,665 @@
 #include "years/reparation.h"
 
+#include "data/grand_livre.h"
+#include "data/sauvetage.h"
+
 #include "data/schema.h"
 #include "frame/connexion_annee.h"
 #include "platform/database.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
+#include "platform/program_name.h"
 #include "platform/seams.h"
+#include "platform/sqlite_salvage.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
+#include "shared/noms_fichiers.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
 
 using platform::Database;
 using platform::Result;
 using platform::Status;
 namespace mb = platform::mb;
+namespace salvage = platform::salvage;
 
 namespace {
 
 bool ouverte = false;
 
-const QString prov()
+const QString succes = QStringLiteral("Base de données réparée avec succès");
+
+QString prov()
 {
-    return platform::inProgramFolder(QStringLiteral("prov.mdb"));
+    return platform::inProgramFolder(noms_fichiers::copie_reparation());
 }
 
-// Copies every row of `table` that can be read from `source` into `cible`.
-Status sauve_table(Database& source, Database& cible, const QString& table)
+Status echec_base(const QString& texte)
 {
-    Result<QStringList> colonnesSource = source.fieldNames(table);
-    Result<QStringList> colonnesCible = cible.fieldNames(table);
-    if (!colonnesSource.ok() || !colonnesCible.ok())
-        return {};  // a table the damaged file lost stays empty
-    QStringList communes;
-    for (const QString& c : colonnesCible.value()) {
-        if (colonnesSource.value().contains(c, Qt::CaseInsensitive))
-            communes.append(c);
-    }
-    if (communes.isEmpty())
-        return {};
-    const QString liste = communes.join(QLatin1Char(','));
-    const QString insertion = QStringLiteral("INSERT OR IGNORE INTO ") + table + QStringLiteral(" (") + liste +
-                              QStringLiteral(") VALUES (?") + QStringLiteral(",?").repeated(communes.size() - 1) +
-                              QLatin1Char(')');
-    if (Status s = cible.execute(QStringLiteral("DELETE FROM ") + table); !s.ok())
-        return s;
-    const auto copie = [&](platform::Recordset& lignes) -> Status {
-        for (lignes.moveFirst(); !lignes.eof(); lignes.moveNext()) {
-            QVariantList valeurs;
-            for (int i = 0; i < lignes.fieldCount(); ++i)
-                valeurs.append(lignes.value(i));
-            if (Status s = cible.execute(insertion, valeurs); !s.ok())
-                return s;
-        }
-        return {};
-    };
-    const QString lecture = QStringLiteral("SELECT ") + liste + QStringLiteral(" FROM ") + table;
-    Result<platform::Recordset> tout = source.openQuery(lecture);
-    if (tout.ok())
-        return copie(tout.value());
-    // The table cannot be read through: row by row, as far as its keys go.
-    Result<QVariant> dernier = source.scalar(QStringLiteral("SELECT max(rowid) FROM ") + table);
-    const qint64 fin = dernier.ok() ? std::min<qint64>(dernier.value().toLongLong(), 10'000'000) : 100'000;
-    for (qint64 cle = 1; cle <= fin; ++cle) {
-        Result<platform::Recordset> ligne = source.openQuery(lecture + QStringLiteral(" WHERE rowid = ?"), {cle});
-        if (ligne.ok()) {
-            if (Status s = copie(ligne.value()); !s.ok())
-                return s;
-        }
-    }
-    return {};
+    return platform::makeError(platform::dberr::NotADatabase, texte);
 }
 
-Status sauvetage(const QString& chemin, const QString& copie)
+// --- The damaged original, kept ------------------------------------------------------
+
+// ARCHIVES/F2023_24.endommage-20241212.mdb, never over an earlier one; a name
+// the quit's archive copy never takes.
+Result<QString> garde_original(const QString& chemin)
 {
-    Result<Database> source = platform::openDatabaseFile(chemin, true);
-    if (!source.ok())
-        return source.error();
+    const QString dossier = platform::inProgramFolder(noms_fichiers::archives());
+    if (!platform::Files::exists(dossier, platform::attr::Folder)) {
+        if (Status s = platform::Files::makeFolder(dossier); !s.ok())
+            return s.error();
+    }
+    const QFileInfo info(chemin);
+    const QString base = info.completeBaseName() + QStringLiteral(".endommage-") +
+                         platform::today().toString(QStringLiteral("yyyyMMdd"));
+    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1; n < 10'000; ++n) {
+        const QString nom = base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + extension;
+        const QString cible = QDir(dossier).filePath(nom);
+        if (platform::Files::exists(cible, platform::attr::Hidden) || QFileInfo::exists(cible))
+            continue;
+        if (Status s = platform::Files::copy(chemin, cible); !s.ok())
+            return s.error();
+        return cible;
+    }
+    return platform::makeError(platform::err::FileExists);
+}
+
+// --- Writing what was read into the fresh file -----------------------------------------
+
+qsizetype position(const QStringList& noms, const QString& nom)
+{
+    for (qsizetype i = 0; i < noms.size(); ++i) {
+        if (noms.at(i).compare(nom, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// What the file's indexes still say of rows its tables lost: per table, per
+// rowid, the indexed values by column name.
+using Connu = QHash<qint64, QHash<QString, QVariant>>;
+
+std::map<QString, Connu> connus_par_index(const salvage::File& f)
+{
+    std::map<QString, Connu> connus;
+    for (const salvage::Index& ix : f.indexes) {
+        Connu& c = connus[ix.table.toLower()];
+        for (const QVariantList& e : ix.entries) {
+            if (e.size() != ix.columns.size() + 1)
+                continue;
+            QHash<QString, QVariant>& valeurs = c[e.last().toLongLong()];
+            for (qsizetype i = 0; i < ix.columns.size(); ++i)
+                valeurs.insert(ix.columns.at(i).toLower(), e.at(i));
+        }
+    }
+    return connus;
+}
+
+class Ecriture {
+public:
+    Ecriture(Database& cible, const salvage::File& f, const QList<salvage::Shape>& formes)
+        : cible_(cible), f_(f), formes_(formes), connus_(connus_par_index(f))
+    {
+    }
+
+    Status ecrit(BilanReparation& bilan)
+    {
+        for (const salvage::Shape& forme : formes_) {
+            BilanTable b;
+            b.table = forme.table;
+            if (Status s = table(forme, b); !s.ok())
+                return s;
+            bilans_.insert(forme.table.toLower(), b);
+        }
+        if (Status s = suites(); !s.ok())
+            return s;
+        // Rows the pupils and classes tables lost, made again from what the
+        // indexes and the rows that point at them still say.
+        if (Status s = refait_eleves(); !s.ok())
+            return s;
+        if (Status s = refait_classes(); !s.ok())
+            return s;
+        if (Status s = refait_presents(); !s.ok())
+            return s;
+        for (const salvage::Shape& forme : formes_) {
+            const BilanTable& b = bilans_.value(forme.table.toLower());
+            if (b.perdues || b.pages_illisibles || b.refaites || b.par_defaut || b.partielles || b.ecartees ||
+                b.absente)
+                bilan.tables.append(b);
+        }
+        for (const salvage::Stray& e : f_.strays) {
+            bilan.egarees.append(QStringLiteral("%1 ligne(s) de la page %2 n'ont pu être rendues à aucune table%3")
+                                     .arg(e.rows.size())
+                                     .arg(e.page)
+                                     .arg(e.candidates.isEmpty()
+                                              ? QString()
+                                              : QStringLiteral(" (") + e.candidates.join(QStringLiteral(" ou ")) +
+                                                    QLatin1Char(')')));
+        }
+        return {};
+    }
+
+private:
+    Status table(const salvage::Shape& forme, BilanTable& b)
+    {
+        const salvage::Table* t = f_.table(forme.table);
+        if (!t || !t->found) {
+            b.absente = true;
+            return {};
+        }
+        if (!t->rows.empty()) {
+            // The schema's own rows (the settings row) give way to the file's.
+            if (Status s = sauvetage::vide_table(cible_, forme.table); !s.ok())
+                return s;
+        }
+        QStringList cibles;
+        for (const salvage::Column& c : forme.columns)
+            cibles.append(c.name);
+        // Where each column of the file's records goes in the fresh table.
+        QList<qsizetype> vers;
+        for (const QString& nom : t->columns)
+            vers.append(position(cibles, nom));
+        qsizetype alias = -1;
+        for (qsizetype i = 0; i < forme.columns.size(); ++i) {
+            if (forme.columns.at(i).rowidAlias)
+                alias = i;
+        }
+        QSet<qint64>& gardees = gardees_[forme.table.toLower()];
+        for (const salvage::Row& r : t->rows) {
+            QStringList colonnes{alias >= 0 ? cibles.at(alias) : QStringLiteral("rowid")};
+            QVariantList valeurs{qlonglong(r.rowid)};
+            for (qsizetype i = 0; i < r.values.size() && i < vers.size(); ++i) {
+                const qsizetype c = vers.at(i);
+                if (c < 0 || c == alias || colonnes.contains(cibles.at(c), Qt::CaseInsensitive))
+                    continue;
+                // A Null where the table wants a value takes the column's default.
+                if (r.values.at(i).isNull() && forme.columns.at(c).notNull)
+                    continue;
+                colonnes.append(cibles.at(c));
+                valeurs.append(r.values.at(i));
+            }
+            if (Status s = sauvetage::ecrit_ligne(cible_, forme.table, colonnes, valeurs); !s.ok()) {
+                if (s.number() != platform::dberr::DuplicateKey)
+                    return s;
+                ++b.ecartees;  // a second row with the same unique key
+                continue;
+            }
+            gardees.insert(r.rowid);
+            if (r.partial)
+                ++b.partielles;
+        }
+        b.gardees = int(gardees.size());
+        b.partielles = std::min(b.partielles, b.gardees);
+        if (t->whole())
+            return {};
+        if (t->rows.empty()) {
+            // Nothing of it could be read: the rows a new year file holds stay (the settings row).
+            Result<QVariant> defaut = cible_.scalar(QStringLiteral("SELECT count(*) FROM ") + forme.table);
+            if (!defaut.ok())
+                return defaut.status();
+            b.par_defaut = defaut.value().toInt();
+            b.gardees = b.par_defaut;
+        }
+        // The rows the file held and lost: those its indexes know and its table
+        // no longer has. An index read whole knows every row.
+        const auto connu = connus_.find(forme.table.toLower());
+        bool indexEntier = false;
+        for (const salvage::Index& ix : f_.indexes) {
+            if (ix.table.compare(forme.table, Qt::CaseInsensitive) == 0)
+                indexEntier = indexEntier || ix.whole;
+        }
+        QList<qint64> perdues;
+        if (connu != connus_.end()) {
+            for (auto it = connu->second.cbegin(); it != connu->second.cend(); ++it) {
+                if (!gardees.contains(it.key()))
+                    perdues.append(it.key());
+            }
+        }
+        std::sort(perdues.begin(), perdues.end());
+        perdues_[forme.table.toLower()] = perdues;
+        b.perdues = std::max<int>(int(perdues.size()), t->cellsLost);
+        // Without an index read whole, the rows of the pages lost are not all known.
+        b.au_moins = b.perdues > 0 && !indexEntier;
+        if (!indexEntier)
+            b.pages_illisibles = t->pagesLost;
+        if (position(cibles, QStringLiteral("Num_recu")) >= 0) {
+            for (qint64 rowid : std::as_const(perdues)) {
+                const QVariant recu = connu->second.value(rowid).value(QStringLiteral("num_recu"));
+                if (!recu.isNull())
+                    b.recus.append(recu.toLongLong());
+            }
+            std::sort(b.recus.begin(), b.recus.end());
+        }
+        return {};
+    }
+
+    // Keys given once are never given again, even those of rows lost.
+    Status suites()
+    {
+        if (const salvage::Table* t = f_.table(QStringLiteral("sqlite_sequence"))) {
+            for (const salvage::Row& r : t->rows) {
+                if (r.values.size() < 2 || r.values.at(1).typeId() != QMetaType::LongLong)
+                    continue;
+                if (Status s = hausse_suite(r.values.at(0).toString(), r.values.at(1).toLongLong()); !s.ok())
+                    return s;
+            }
+        }
+        for (const auto& [table, perdues] : perdues_) {
+            if (!perdues.isEmpty()) {
+                if (Status s = hausse_suite(table, perdues.last()); !s.ok())
+                    return s;
+            }
+        }
+        // A dossier deleted on purpose keeps its PRESENTS row: its number stays taken.
+        Result<QVariant> present = cible_.scalar(QStringLiteral("SELECT max(Num) FROM PRESENTS"));
+        if (!present.ok())
+            return present.status();
+        return present.value().isNull() ? Status()
+                                        : hausse_suite(QStringLiteral("EFFECTIF"), present.value().toLongLong());
+    }
+
+    Status hausse_suite(const QString& table, qint64 valeur)
+    {
+        const QString nom = nom_table(table);
+        return nom.isEmpty() ? Status() : sauvetage::hausse_suite(cible_, nom, valeur);
+    }
+
+    // The table's name as the schema spells it; empty when it has none such.
+    QString nom_table(const QString& table) const
+    {
+        for (const salvage::Shape& forme : formes_) {
+            if (forme.table.compare(table, Qt::CaseInsensitive) == 0)
+                return forme.table;
+        }
+        return {};
+    }
+
+    QHash<QString, QVariant> connu(const QString& table, qint64 rowid) const
+    {
+        const auto it = connus_.find(table.toLower());
+        return it == connus_.end() ? QHash<QString, QVariant>() : it->second.value(rowid);
+    }
+
+    QString note() const
+    {
+        return QStringLiteral("Dossier refait par la réparation du ") +
+               platform::today().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" : à compléter.");
+    }
+
+    // The keys of a table to make again: those its indexes knew and it lost,
+    // and those the rows of `references` point at, in order, once each.
+    Result<QList<qint64>> a_refaire(const QString& table, const QString& references)
+    {
+        Result<platform::Recordset> r = cible_.openQuery(references);
+        if (!r.ok())
+            return r.error();
+        QList<qint64> liste = perdues_[table];
+        for (platform::Recordset& s = r.value(); !s.eof(); s.moveNext())
+            liste.append(s.value(0).toLongLong());
+        std::sort(liste.begin(), liste.end());
+        liste.erase(std::unique(liste.begin(), liste.end()), liste.end());
+        return liste;
+    }
+
+    // Pupils the indexes still name, and pupils whose payments or advances
+    // remain: their rows again, with what is known of them.
+    Status refait_eleves()
+    {
+        Result<QList<qint64>> eleves = a_refaire(
+            QStringLiteral("effectif"),
+            QStringLiteral(
+                "SELECT num_eleve FROM Frais_Scol WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF) UNION "
+                "SELECT num_eleve FROM F_Avances WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF)"));
+        if (!eleves.ok())
+            return eleves.error();
+        BilanTable& b = bilans_[QStringLiteral("effectif")];
+        for (qint64 num : std::as_const(eleves.value())) {
+            const QHash<QString, QVariant> v = connu(QStringLiteral("EFFECTIF"), num);
+            // The class of his last payment, or the one he was entered in, when
+            // the indexes do not say it.
+            Result<QVariant> classe =
+                v.contains(QStringLiteral("classe"))
+                    ? Result<QVariant>(v.value(QStringLiteral("classe")))
+                    : cible_.scalar(QStringLiteral(
+                                        "SELECT num_classe FROM (SELECT num_classe, 1 AS o, Num_recu FROM "
+                                        "Frais_Scol WHERE num_eleve = ?1 UNION ALL SELECT num_classe, 1, Num_recu "
+                                        "FROM F_Avances WHERE num_eleve = ?1 UNION ALL SELECT classe, 0, 0 FROM "
+                                        "PRESENTS WHERE Num = ?1) ORDER BY o DESC, Num_recu DESC LIMIT 1"),
+                                    {qlonglong(num)});
+            if (!classe.ok())
+                return classe.status();
+            const QString nom = v.value(QStringLiteral("nom")).toString();
+            Status s = sauvetage::refait_eleve(
+                cible_,
+                {num, classe.value().isNull() ? QVariant(0) : classe.value(), v.value(QStringLiteral("insc")),
+                 nom.isEmpty() ? QStringLiteral("INCONNU") : nom, v.value(QStringLiteral("prenom")),
+                 v.value(QStringLiteral("sortie")).isNull() ? QVariant(QStringLiteral("-"))
+                                                            : v.value(QStringLiteral("sortie")),
+                 note()});
+            if (!s.ok())
+                return s;
+            ++b.refaites;
+            ++b.gardees;
+        }
+        return {};
+    }
+
+    // Classes the index still numbers, and classes whose pupils on the roll remain.
+    Status refait_classes()
+    {
+        Result<QList<qint64>> classes =
+            a_refaire(QStringLiteral("divisions"),
+                      QStringLiteral("SELECT DISTINCT classe FROM EFFECTIF WHERE sortie = '-' AND classe > 0 "
+                                     "AND classe NOT IN (SELECT Num FROM DIVISIONS)"));
+        if (!classes.ok())
+            return classes.error();
+        BilanTable& b = bilans_[QStringLiteral("divisions")];
+        for (qint64 num : std::as_const(classes.value())) {
+            const QString denom = QStringLiteral("Classe %1").arg(num).size() <= 9
+                                      ? QStringLiteral("Classe %1").arg(num)
+                                      : QStringLiteral("N° %1").arg(num);
+            // The cycle the class's payments were made in.
+            Result<QVariant> cycle = cible_.scalar(
+                QStringLiteral("SELECT Cycle FROM Frais_Scol WHERE num_classe = ? ORDER BY Num_recu DESC LIMIT 1"),
+                {qlonglong(num)});
+            if (!cycle.ok())
+                return cycle.status();
+            Status s =
+                sauvetage::refait_classe(cible_, num, denom.left(9), QStringLiteral("Refaite par la réparation"),
+                                         cycle.value().isNull() ? QVariant(1) : cycle.value());
+            if (!s.ok())
+                return s;
+            ++b.refaites;
+            ++b.gardees;
+        }
+        return {};
+    }
+
+    // Every pupil is written with his PRESENTS row: rows of it that were lost
+    // come back from the pupils.
+    Status refait_presents()
+    {
+        const salvage::Table* t = f_.table(QStringLiteral("PRESENTS"));
+        if (t && t->whole())
+            return {};
+        Result<qint64> refaites = sauvetage::refait_presents(cible_);
+        if (!refaites.ok())
+            return refaites.error();
+        BilanTable& b = bilans_[QStringLiteral("presents")];
+        b.refaites += refaites.value();
+        b.gardees += refaites.value();
+        return {};
+    }
+
+    Database& cible_;
+    const salvage::File& f_;
+    const QList<salvage::Shape>& formes_;
+    std::map<QString, Connu> connus_;
+    QHash<QString, BilanTable> bilans_;
+    std::map<QString, QSet<qint64>> gardees_;
+    std::map<QString, QList<qint64>> perdues_;
+};
+
+// The salvage of a damaged file into `cible`, a fresh file of the schema,
+// with the running totals recomputed from the rows kept.
+Result<BilanReparation> sauvetage(const salvage::File& lu, Database& cible, const QList<salvage::Shape>& attendues)
+{
+    BilanReparation bilan;
+    bilan.endommage = true;
+    Result<platform::Transaction> t = cible.begin();
+    Status s = t.status();
+    if (s.ok())
+        s = Ecriture(cible, lu, attendues).ecrit(bilan);
+    if (s.ok())
+        s = recalcule_tout(cible);
+    if (s.ok())
+        s = t.value().commit();
+    if (!s.ok())
+        return s.error();
+    return bilan;
+}
+
+// The copy that takes the file's place: compacted when the file is sound,
+// else salvaged into a fresh file of the schema. Sound is what SQLite's check
+// and the salvage reader both find whole: SQLite does not look inside the
+// last page of a long text, the reader does not check the indexes.
+Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copie)
+{
     Result<Database> cible = platform::createDatabase(copie);
     if (!cible.ok())
         return cible.error();
-    Status s = cree_schema(cible.value());
-    if (s.ok()) {
-        Result<platform::Transaction> t = cible.value().begin();
-        s = t.status();
-        for (const char* table : {"INI", "DIVISIONS", "EFFECTIF", "PRESENTS", "Frais_Scol", "F_Avances", "Agents",
-                                  "Recettes", "Depenses", "c_scol", "Recap2", "Permn"}) {
-            if (s.ok())
-                s = sauve_table(source.value(), cible.value(), QString::fromLatin1(table));
-        }
-        // Keys given once are never given again, even those of deleted rows.
-        Result<platform::Recordset> suites =
-            source.value().openQuery(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
-        if (s.ok() && suites.ok()) {
-            for (platform::Recordset& r = suites.value(); !r.eof() && s.ok(); r.moveNext()) {
-                s = cible.value().execute(
-                    QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
-                    {r.value(1), r.value(0)});
-                if (s.ok())
-                    s = cible.value().execute(
-                        QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? "
-                                       "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?)"),
-                        {r.value(0), r.value(1), r.value(0)});
-            }
-        }
-        if (s.ok())
-            s = t.value().commit();
+    const auto abandon = [&](const platform::Error& e) -> Result<BilanReparation> {
+        (void)cible.value().close();
+        return e;
+    };
+    if (Status s = cree_schema(cible.value()); !s.ok())
+        return abandon(s.error());
+    Result<QList<salvage::Shape>> attendues = salvage::shapesOf(cible.value());
+    if (!attendues.ok())
+        return abandon(attendues.error());
+    Result<salvage::File> lu = salvage::read(chemin, attendues.value());
+    if (!lu.ok())
+        return abandon(lu.error());
+    const Result<QString> controle = platform::integrityCheck(chemin);
+    if (!lu.value().whole() || !controle.ok() || controle.value() != QStringLiteral("ok")) {
+        Result<BilanReparation> bilan = sauvetage(lu.value(), cible.value(), attendues.value());
+        const Status fermeture = cible.value().close();
+        if (bilan.ok() && !fermeture.ok())
+            return fermeture.error();
+        return bilan;
     }
+    (void)cible.value().close();
+    (void)platform::Files::remove(copie);
+    // A sound file compacts in one statement.
+    Result<Database> source = platform::openDatabaseFile(chemin, true);
+    if (!source.ok())
+        return source.error();
+    Status s = source.value().execute(QStringLiteral("VACUUM INTO ?"), {copie});
     (void)source.value().close();
-    const Status fermeture = cible.value().close();
-    return s.ok() ? fermeture : s;
+    if (!s.ok())
+        return s.error();
+    return BilanReparation{};
+}
+
+// The INI row of the repaired year follows its number of classes.
+void suit_nombre_classes(const QString& chemin)
+{
+    const int annee = annee_du_fichier(QFileInfo(chemin).fileName());
+    if (annee < 0 || !etat().espace.isValid())
+        return;
+    Result<Database> annee_base = platform::openDatabaseFile(chemin, true);
+    if (!annee_base.ok())
+        return;
+    const Result<QVariant> classes = annee_base.value().scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS"));
+    (void)annee_base.value().close();
+    Result<Database> controle = etat().espace.openDatabase(platform::inProgramFolder(noms_fichiers::modele()));
+    if (!classes.ok() || !controle.ok())
+        return;
+    (void)sauvetage::ecrit_nombre_classes_de(controle.value(), annee, classes.value().toInt());
+    (void)controle.value().close();
+}
+
+QString plages(QList<qint64> nombres)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < nombres.size();) {
+        qsizetype j = i;
+        while (j + 1 < nombres.size() && nombres.at(j + 1) == nombres.at(j) + 1)
+            ++j;
+        parts.append(j == i ? QString::number(nombres.at(i))
+                            : QStringLiteral("%1 à %2").arg(nombres.at(i)).arg(nombres.at(j)));
+        i = j + 1;
+    }
+    if (parts.size() > 8)
+        parts = parts.mid(0, 8) << QStringLiteral("…");
+    return parts.join(QStringLiteral(", "));
+}
+
+bool ouvre_entiere()
+{
+    ouvre_base_annee();
+    const EtatPartage& e = etat();
+    for (const platform::Recordset* r :
+         {&e.tab_divisions, &e.tab_effectif, &e.tab_presents, &e.tab_entete, &e.tab_permn}) {
+        if (r->table().isEmpty())
+            return false;
+    }
+    return e.base_annee.isOpen();
 }
 
 }  // namespace
 
-QStringList fichiers_annees()
+int annee_du_fichier(const QString& nom)
 {
-    return platform::Files::list(platform::programFolder(), QStringLiteral("F20*.MDB"));
+    static const QRegularExpression forme(QStringLiteral("^F(\\d{1,4})_\\d{2}\\.mdb$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = forme.match(nom);
+    if (!m.hasMatch())
+        return -1;
+    const int annee = m.captured(1).toInt();
+    return QFileInfo(nom_fichier_annee(annee)).fileName().compare(nom, Qt::CaseInsensitive) == 0 ? annee : -1;
 }
 
-Status repare_fichier(const QString& chemin)
+QStringList fichiers_annees()
+{
+    QStringList fichiers;
+    for (const QString& nom : platform::Files::list(platform::programFolder(), QStringLiteral("F*.MDB"))) {
+        if (annee_du_fichier(nom) >= 0 || platform::Files::matches(nom, QStringLiteral("F20*.MDB")))
+            fichiers.append(nom);
+    }
+    // By year, so the last one is the newest: "F1999_00" before "F2023_24", "F5_06" first.
+    const auto cle = [](const QString& nom) {
+        const int annee = annee_du_fichier(nom);
+        return annee >= 0 ? QStringLiteral("%1").arg(annee, 4, 10, QLatin1Char('0')) : nom.mid(1).toLower();
+    };
+    std::stable_sort(fichiers.begin(), fichiers.end(),
+                     [&](const QString& a, const QString& b) { return cle(a) < cle(b); });
+    return fichiers;
+}
+
+Result<BilanReparation> repare_fichier(const QString& chemin)
 {
     const QString copie = prov();
     // A repair cut short leaves its copy, and may leave the copy's journal.
     for (const QString& reste : {copie, copie + QStringLiteral("-journal")}) {
         if (platform::Files::exists(reste, platform::attr::Normal)) {
             if (Status s = platform::Files::remove(reste); !s.ok())
-                return s;
+                return s.error();
         }
     }
     if (!platform::Files::exists(chemin, platform::attr::Normal))
         return platform::makeError(platform::err::FileNotFound);
 
-    // A sound file compacts in one statement; a damaged one is salvaged.
-    Status s;
-    {
-        Result<Database> source = platform::openDatabaseFile(chemin, true);
-        s = source.status();
-        if (s.ok()) {
-            s = source.value().execute(QStringLiteral("VACUUM INTO ?"), {copie});
-            (void)source.value().close();
-        }
-    }
-    if (!s.ok()) {
-        (void)platform::Files::remove(copie);
-        s = sauvetage(chemin, copie);
-    }
+    Result<BilanReparation> bilan = copie_reparee(chemin, copie);
+    Status s = bilan.status();
     if (s.ok()) {
         Result<QString> controle = platform::integrityCheck(copie);
         if (!controle.ok())
             s = controle.error();
         else if (controle.value() != QStringLiteral("ok"))
-            s = platform::makeError(platform::dberr::NotADatabase,
-                                    QStringLiteral("La copie réparée n'est pas saine : ") + controle.value());
+            s = echec_base(QStringLiteral("La copie réparée n'est pas saine : ") + controle.value());
+    }
+    // The damaged original stays whole in ARCHIVES before its copy replaces it.
+    if (s.ok() && bilan.value().endommage) {
+        Result<QString> garde = garde_original(chemin);
+        if (garde.ok())
+            bilan.value().original =
+                QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(garde.value()));
+        s = garde.status();
     }
     if (s.ok())
         s = platform::Files::renameOver(copie, chemin);
-    if (!s.ok())
+    if (!s.ok()) {
         (void)platform::Files::remove(copie);
-    return s;
+        return s.error();
+    }
+    if (bilan.value().endommage)
+        suit_nombre_classes(chemin);
+    return bilan;
+}
+
+QString message_reparation(const BilanReparation& bilan)
+{
+    if (bilan.complet()) {
+        if (bilan.original.isEmpty())
+            return succes;
+        return succes + QLatin1Char('\n') + QStringLiteral("L'original endommagé est gardé dans ") +
+               bilan.original + QLatin1Char('.');
+    }
+    QStringList lignes{QStringLiteral("La base de données a été réparée, mais tout n'a pas pu être récupéré :"),
+                       QString()};
+    for (const BilanTable& t : bilan.tables) {
+        if (t.absente) {
+            lignes.append(QStringLiteral("- %1 : table absente du fichier, refaite vide.").arg(t.table));
+            continue;
+        }
+        QStringList dit{QStringLiteral("%1 ligne(s) gardée(s)").arg(t.gardees)};
+        if (t.perdues)
+            dit.append(QStringLiteral("%1%2 perdue(s)")
+                           .arg(t.au_moins ? QStringLiteral("au moins ") : QString())
+                           .arg(t.perdues) +
+                       (t.recus.isEmpty() ? QString() : QStringLiteral(" (reçus n° %1)").arg(plages(t.recus))));
+        if (t.pages_illisibles)
+            dit.append(QStringLiteral("%1 page(s) illisible(s) : des lignes ont pu être perdues")
+                           .arg(t.pages_illisibles));
+        if (t.refaites)
+            dit.append(QStringLiteral("%1 refaite(s) d'après ce que le fichier en disait encore, à compléter")
+                           .arg(t.refaites));
+        if (t.par_defaut)
+            dit.append(QStringLiteral("%1 remise(s) aux valeurs par défaut").arg(t.par_defaut));
+        if (t.partielles)
+            dit.append(QStringLiteral("%1 lue(s) en partie (textes longs coupés)").arg(t.partielles));
+        if (t.ecartees)
+            dit.append(QStringLiteral("%1 en double écartée(s)").arg(t.ecartees));
+        lignes.append(QStringLiteral("- ") + t.table + QStringLiteral(" : ") + dit.join(QStringLiteral(", ")) +
+                      QLatin1Char('.'));
+    }
+    for (const QString& e : bilan.egarees)
+        lignes.append(QStringLiteral("- ") + e + QLatin1Char('.'));
+    lignes.append(QString());
+    lignes.append(
+        QStringLiteral("Les totaux des élèves et des classes ont été recalculés d'après les lignes gardées."));
+    if (!bilan.original.isEmpty())
+        lignes.append(QStringLiteral("L'original endommagé est gardé dans ") + bilan.original + QLatin1Char('.'));
+    return lignes.join(QLatin1Char('\n'));
 }
 
 void repare_base(const QString& fichier_choisi)
 {
+    // The window cannot open again while its repair runs (a reopening that fails).
+    const bool avant = reparation_ouverte();
+    marque_reparation_ouverte(true);
+    struct Remet {
+        bool avant;
+        ~Remet() { marque_reparation_ouverte(avant); }
+    } remet{avant};
+
     ferme_base_ou_quitte();
     const auto echec = [](const platform::Error& e) {
-        platform::MsgBox(texte_erreur(e), mb::Exclamation, QStringLiteral("Velmora"));
+        platform::MsgBox(texte_erreur(e), mb::Exclamation, platform::programName());
         platform::endProgram();
     };
     const QString chemin = QDir(platform::programFolder()).filePath(fichier_choisi.trimmed());
-    if (Status s = repare_fichier(chemin); !s.ok())
-        echec(s.error());
-    ouvre_base_annee();
-    if (!etat().base_annee.isOpen())
-        echec(platform::makeError(platform::dberr::CannotOpen,
-                                  QStringLiteral("La base de l'année ne s'ouvre pas après la réparation.")));
+    Result<BilanReparation> bilan = repare_fichier(chemin);
+    if (!bilan.ok())
+        echec(bilan.error());
+    if (!ouvre_entiere())
+        echec(
+            platform::makeError(platform::dberr::CannotOpen,
+                                QStringLiteral("La base de l'année ne s'ouvre pas entière après la réparation.")));
     if (Status s = recalcule_totaux_classes(); !s.ok())
         echec(s.error());
-    platform::MsgBox(QStringLiteral("Base de données réparée avec succès"), mb::Exclamation,
-                     QStringLiteral("Velmora"));
+    platform::MsgBox(message_reparation(bilan.value()), mb::Exclamation, platform::programName());
 }
 
 bool reparation_ouverte()

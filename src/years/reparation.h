@@ -1,25 +1,58 @@
 #pragma once
 
-// Repair and compaction of a year file: a checked, compacted copy is written
-// to prov.mdb and only then put in the place of the original, so the original
-// stays whole whatever fails.
+// Repair and compaction of a year file. A sound file is compacted into
+// prov.mdb; a damaged one is salvaged page by page into a fresh file of the
+// year's schema. Either copy is checked before it takes the original's place,
+// and a damaged original is first kept in ARCHIVES, so nothing that could be
+// read is lost and the user always has the file as it was.
 
 #include "platform/error.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// The year files of the program folder ("F20*.MDB"), in name order.
+// The year files of the program folder: every name a school year's file can
+// have ("F<annee>_<yy>.mdb", years before 2000 included) and the names
+// "F20*.MDB", oldest year first.
 QStringList fichiers_annees();
 
-// Builds the repaired copy of `chemin` in prov.mdb and puts it in its place.
-// A file that cannot be read as a database whole is salvaged table by table:
-// every row that can still be read is kept.
-platform::Status repare_fichier(const QString& chemin);
+// The school year a file name is the year file of, or -1.
+int annee_du_fichier(const QString& nom);
+
+// What a repair kept of one table, when it could not keep it whole.
+struct BilanTable {
+    QString table;
+    int gardees = 0;           // rows of the repaired file
+    int perdues = 0;           // rows the damaged file held that could not be read
+    bool au_moins = false;     // perdues is a lower bound: the indexes were damaged too
+    int pages_illisibles = 0;  // pages lost whose rows no index counts
+    int refaites = 0;          // rows made again from what the file still told of them
+    int par_defaut = 0;        // rows lost and put back as a new year file holds them (settings)
+    int partielles = 0;        // rows whose long texts were cut by a lost page
+    int ecartees = 0;          // rows read but refused by the table (a key already there)
+    bool absente = false;      // the file had no such table: it is made again, empty
+    QList<qint64> recus;       // receipt numbers of the payments lost
+};
+
+struct BilanReparation {
+    bool endommage = false;    // the file failed SQLite's check and was salvaged
+    QString original;          // where the damaged original is kept, from the program folder
+    QList<BilanTable> tables;  // only tables the repair could not keep whole
+    QStringList egarees;       // rows no table could take, one line a page
+    bool complet() const { return tables.isEmpty() && egarees.isEmpty(); }
+};
+
+// Repairs `chemin` in place; its damaged original is kept in ARCHIVES.
+platform::Result<BilanReparation> repare_fichier(const QString& chemin);
+
+// The message that ends a repair: the success text when nothing was lost,
+// else what was kept and lost, table by table, and where the original is.
+QString message_reparation(const BilanReparation& bilan);
 
 // The repair of the window: closes the year database, repairs the chosen file
 // of the program folder, reopens the open year and recomputes its class
-// totals, then says so. A failure ends the program after its message.
+// totals, then says what was kept. A failure ends the program after its message.
 void repare_base(const QString& fichier_choisi);
 
 // Whether the repair window is open (it cannot be opened twice).

@@ -226,10 +226,13 @@ TEST_F(StartUp, ADamagedYearIsRepairedAndTheStartGoesOn)
         MessageBoxes::answer(mb::OK);
     start();
     EXPECT_TRUE(etat().base_annee.isOpen());
-    EXPECT_EQ(etat().tab_divisions.recordCount(), 2);
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(MessageBoxes::shown().value(0).text, QStringLiteral("La base de données semble endommagée\n"
                                                                   "Chargement du module de réparation"));
+    // The payments' page is lost: the repair says so, and both classes stay.
+    EXPECT_TRUE(MessageBoxes::shown().last().text.contains(QStringLiteral("\n- Frais_Scol : ")))
+        << MessageBoxes::shown().last().text.toStdString();
+    EXPECT_EQ(etat().tab_divisions.recordCount(), 2);
     while (MessageBoxes::pendingAnswers() > 0)
         platform::MsgBox(QStringLiteral("drain"));
 }

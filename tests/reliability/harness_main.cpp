@@ -1,14 +1,14 @@
 // The reliability harness: the driver, the check and the campaigns in one
 // program, so that a run, its kill and its check are separate processes.
 //   layout FOLDER JOURNAL
-//   run FOLDER JOURNAL [--steps N] [--pause-after K] [--eleves] [--user UID] [--quitte]
-//   check FOLDER JOURNAL
-//   kills N [--seed S] [--work DIR] [--verbose]
-//   disque-plein [--work DIR]
+//   run FOLDER JOURNAL [--steps N] [--pause-after K] [--eleves [--nombre-eleves N]] [--reparer] [--user UID]
+//   [--quitte] check FOLDER JOURNAL kills N [--seed S] [--work DIR] [--verbose] disque-plein [--work DIR]
 //   lecture-seule [--work DIR]
 //   archive-endommagee N [--seed S] [--work DIR]
+//   reparations N [--seed S] [--work DIR] [--verbose]
 
 #include "campaigns.h"
+#include "repair_campaign.h"
 #include "sequence.h"
 #include "verification.h"
 
@@ -48,7 +48,8 @@ int usage()
     std::cerr << "usage: velmora_reliability layout|run|check FOLDER JOURNAL [options]\n"
                  "       velmora_reliability kills N [--seed S] [--work DIR] [--verbose]\n"
                  "       velmora_reliability disque-plein|lecture-seule [--work DIR]\n"
-                 "       velmora_reliability archive-endommagee N [--seed S] [--work DIR]\n";
+                 "       velmora_reliability archive-endommagee N [--seed S] [--work DIR]\n"
+                 "       velmora_reliability reparations N [--seed S] [--work DIR] [--verbose]\n";
     return 2;
 }
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
         o.steps = option(args, QStringLiteral("--steps"), QStringLiteral("-1")).toInt();
         o.pauseAfter = option(args, QStringLiteral("--pause-after"), QStringLiteral("-1")).toInt();
         o.seedPupils = args.contains(QStringLiteral("--eleves"));
+        o.pupils = option(args, QStringLiteral("--nombre-eleves"), QStringLiteral("30")).toInt();
+        o.repair = args.contains(QStringLiteral("--reparer"));
         o.user = option(args, QStringLiteral("--user"), QStringLiteral("-1")).toInt();
         o.quit = args.contains(QStringLiteral("--quitte"));
         return reliability::run(o);
@@ -104,6 +107,22 @@ int main(int argc, char** argv)
                   .arg(figures.inconsistent)
                   .arg(figures.stepsSaved));
         return figures.inconsistent == 0 ? 0 : 1;
+    }
+    if (mode == QStringLiteral("reparations")) {
+        const int files = args.value(1).toInt();
+        if (files <= 0)
+            return usage();
+        const bool verbose = args.contains(QStringLiteral("--verbose"));
+        const auto figures = reliability::repairRuns(
+            self, workFolder(args, temporary), files,
+            option(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt(), [verbose](const QString& line) {
+                if (verbose)
+                    print(line);
+            });
+        for (const QString& f : figures.faults)
+            print(QStringLiteral("incohérence : ") + f);
+        print(figures.summary());
+        return figures.faults.isEmpty() ? 0 : 1;
     }
     if (mode == QStringLiteral("disque-plein") || mode == QStringLiteral("lecture-seule")) {
         const QString work = workFolder(args, temporary);

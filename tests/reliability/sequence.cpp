@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -174,6 +175,8 @@ void firstInitialisation()
 // Stand in for the inscription and payment procedures until those exist: the
 // rows a year holds, with their totals, written in one transaction.
 
+int pupilsToSeed = 30;
+
 Outcome seedPupils()
 {
     EtatPartage& e = etat();
@@ -191,7 +194,7 @@ Outcome seedPupils()
         return fromStatus(t.status());
     int receipt = 0;
     int advance = 0;
-    for (int p = 0; p < 30; ++p) {
+    for (int p = 0; p < pupilsToSeed; ++p) {
         const qint64 classe = classes.at(p % classes.size());
         const QString nom = QString::fromUtf8(names[p % 10]);
         const QString sortie = p % 7 == 3 ? QStringLiteral("12/01/2024") : QStringLiteral("-");
@@ -590,6 +593,39 @@ Outcome quit()
                      context.boxes == QStringList{QStringLiteral("Veuiller Confirmer Fin de Travail !!")});
 }
 
+// The repair of a year file found damaged: at the start (the repair window
+// shown by ouvre_base_annee) or from the menu. What it keeps is what the user
+// is told, so the year's values are noted once it has spoken; the campaign
+// checks them against the file as it was before the damage.
+bool repairedAtStart = false;
+
+// The last box of a repair, or an empty text.
+QString repairMessage()
+{
+    const auto told = std::find_if(context.boxes.crbegin(), context.boxes.crend(), [](const QString& b) {
+        return b.startsWith(QStringLiteral("Base de données réparée")) ||
+               b.startsWith(QStringLiteral("La base de données a été réparée"));
+    });
+    return told == context.boxes.crend() ? QString() : *told;
+}
+
+QString repairedAtStartMessage;
+
+Outcome damagedRepair()
+{
+    EtatPartage& e = etat();
+    if (!repairedAtStart)
+        repare_base(QFileInfo(e.fichier_annee).fileName());
+    QString message = repairedAtStart ? repairedAtStartMessage : repairMessage();
+    if (!e.base_annee.isOpen() || message.isEmpty())
+        return fromBoxes(false);
+    say(QStringLiteral("message ") + message.replace(QLatin1Char('\n'), QStringLiteral(" | ")));
+    context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
+    context.intend(QStringLiteral("données"), dataText(e.base_annee));
+    context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
+    return {true, 0, {}};
+}
+
 struct Step {
     const char* name;
     Outcome (*run)();
@@ -639,8 +675,13 @@ void installSeams(JournalWriter* journal)
     platform::registerWindow(QStringLiteral("Form_v2"), [] { etat().retour = 1; });
     // The repair window: the user repairs the year file.
     platform::registerWindow(QStringLiteral("Mecano"), [] {
+        // Not shown again while its repair runs (a reopening that fails).
+        if (reparation_ouverte())
+            return;
         context.journal->note(QStringLiteral("fenêtre de réparation"));
         repare_base(QFileInfo(etat().fichier_annee).fileName());
+        repairedAtStart = true;
+        repairedAtStartMessage = repairMessage();
     });
     platform::registerWindow(QStringLiteral("F_Init"), firstInitialisation);
     // The closing's date as proposed, its notice read, and the annulment's warning passed.
@@ -717,8 +758,16 @@ int run(const RunOptions& o)
         Form_Load(FenetreDemarrage{});
         return Outcome{true, 0, {}};
     });
+    pupilsToSeed = o.pupils;
     if (o.seedPupils)
         runStep(QStringLiteral("eleves"), seedPupils);
+    if (o.repair) {
+        runStep(QStringLiteral("reparation_endommagee"), damagedRepair);
+        ferme_base_ou_quitte();
+        platform::releaseSingleInstance();
+        journal->note(QStringLiteral("fin"));
+        return 0;
+    }
 
     const int total = o.steps < 0 ? 1'000'000 : o.steps;
     const int size = int(std::size(sequence));

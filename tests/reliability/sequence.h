@@ -14,6 +14,8 @@ struct RunOptions {
     int steps = -1;           // -1: until killed (at most a long while)
     int pauseAfter = -1;      // prints "pause" after so many steps and waits for a line on stdin
     bool seedPupils = false;  // adds pupils and payments when the year has none
+    int pupils = 30;          // how many
+    bool repair = false;      // after the start, repairs the year file (a damaged one) and stops
     int user = -1;            // as root: the user id the run drops to
     bool quit = false;        // ends with the program's quit, the user confirming (a pause before it counts)
 };

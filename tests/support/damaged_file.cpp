@@ -91,6 +91,39 @@ QList<int> leafPages(const QString& file, const QString& table)
     return leaves;
 }
 
+QList<qint64> rowidsOnLeaf(const QString& file, const QString& table, int page)
+{
+    QList<qint64> rowids;
+    QList<int> cells;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT rowid FROM \"" + name + "\" ORDER BY rowid").constData(), -1, &st,
+                           nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rowids.append(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "SELECT ncell FROM dbstat WHERE pageno = ?", -1, &st, nullptr);
+        for (int leaf : leafPages(file, table)) {
+            sqlite3_bind_int(st, 1, leaf);
+            cells.append(sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    const QList<int> leaves = leafPages(file, table);
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < leaves.size(); ++i) {
+        if (leaves.at(i) == page)
+            return rowids.mid(at, cells.at(i));
+        at += cells.at(i);
+    }
+    ADD_FAILURE() << "page " << page << " is no leaf of " << table.toStdString();
+    return {};
+}
+
 void zeroPage(const QString& file, int page)
 {
     overwrite(file, qint64(page - 1) * pageSize(file), QByteArray(pageSize(file), '\0'));

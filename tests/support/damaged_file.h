@@ -17,6 +17,9 @@ int rootPage(const QString& file, const QString& table);
 // walked while the file is whole.
 QList<int> treePages(const QString& file, const QString& table);
 QList<int> leafPages(const QString& file, const QString& table);
+// The rowids on one leaf page of a table, as SQLite counts the cells of its
+// leaves in key order, read while the file is whole.
+QList<qint64> rowidsOnLeaf(const QString& file, const QString& table, int page);
 // Page numbers count from 1, as SQLite counts them.
 void zeroPage(const QString& file, int page);
 void cutShort(const QString& file, int pagesKept);

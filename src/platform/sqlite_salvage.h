@@ -1,0 +1,123 @@
+#pragma once
+
+// Reads what can still be read of a damaged SQLite database file, straight
+// from its bytes by the published file format, without SQLite's own checks
+// stopping at the first bad page.
+//
+// Each table's tree is walked from its root while its pages are whole. Table
+// pages that no tree reaches any more (their parent page is lost) are given
+// back to a table by the evidence they carry: the table's surviving indexes
+// name their rows, the key range of the lost branch holds them, or only one
+// table has rows of their shape. Pages on the free list hold deleted rows and
+// are never read. Every offset, length and page number comes from a file that
+// may be hostile: each is checked before use, and every loop is bounded.
+
+#include "platform/error.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <vector>
+
+namespace platform {
+class Database;
+}
+
+namespace platform::salvage {
+
+// How a column stores its values (SQLite's type affinity).
+enum class Affinity { Integer, Real, Text, Numeric, Blob };
+
+struct Column {
+    QString name;
+    Affinity affinity = Affinity::Blob;
+    bool notNull = false;
+    bool rowidAlias = false;  // INTEGER PRIMARY KEY: stored as Null, the rowid is its value
+};
+
+struct IndexShape {
+    QString name;
+    QStringList columns;  // the table's columns it holds, in order
+    int root = 0;         // where the index starts in a file made from the same schema
+};
+
+// What a table of the expected schema looks like, so that its rows are known
+// again on pages no tree reaches.
+struct Shape {
+    QString table;
+    QList<Column> columns;
+    QList<IndexShape> indexes;
+    int root = 0;  // where the table starts in a file made from the same schema
+};
+
+struct Row {
+    qint64 rowid = 0;
+    QVariantList values;   // the columns read whole, in the record's order
+    int columns = 0;       // columns the record holds
+    bool partial = false;  // its overflow pages were lost: only the leading values are here
+};
+
+struct Table {
+    QString name;
+    QString sql;            // its CREATE statement, empty when its schema row is lost
+    QStringList columns;    // column names in record order, from sql or the expected shape
+    int root = 0;           // 0 when neither the schema nor the expected shape found it
+    std::vector<Row> rows;  // ascending rowid, one copy of each
+    int pagesLost = 0;      // pages of its tree that could not be read
+    int cellsLost = 0;      // rows on readable pages whose bytes make no record
+    int rowsAdopted = 0;    // rows found on pages the tree no longer reached
+    bool found = true;      // false: the expected table is missing from a whole schema
+    bool whole() const { return found && pagesLost == 0 && cellsLost == 0 && root > 0; }
+};
+
+// A surviving index of a table that lost pages: one entry per row it knew.
+struct Index {
+    QString name;
+    QString table;
+    QStringList columns;
+    std::vector<QVariantList> entries;  // the indexed values, then the rowid
+    bool whole = true;                  // every page of its tree was read
+};
+
+// Rows on a page (or branch) that no table could take.
+struct Stray {
+    int page = 0;
+    std::vector<Row> rows;
+    QStringList candidates;  // tables whose shape they fit (empty: none)
+};
+
+struct File {
+    int pageSize = 0;
+    int reserved = 0;
+    int encoding = 1;          // 1 UTF-8, 2 UTF-16le, 3 UTF-16be
+    qint64 pages = 0;          // whole pages in the file
+    qint64 pagesInHeader = 0;  // as the header says (more when the file was cut short)
+    bool headerWhole = false;
+    bool schemaWhole = false;
+    int freePages = 0;
+    std::vector<Table> tables;
+    std::vector<Index> indexes;
+    std::vector<Stray> strays;
+
+    const Table* table(const QString& name) const;
+    bool whole() const;  // header, schema and every table read whole, nothing stray
+};
+
+// Reads a file. A file whose bytes show no page of a database fails with the
+// engine's "not a database" error and is left as it is.
+Result<File> read(const QString& path, const QList<Shape>& expected);
+Result<File> read(QByteArrayView bytes, const QList<Shape>& expected);
+
+// The tables of a sound database (a file made from the expected schema), with
+// their columns, indexes and root pages.
+Result<QList<Shape>> shapesOf(Database& schema);
+
+// The column names of a CREATE TABLE statement, in order; empty when the
+// statement cannot be read as one.
+QStringList columnNames(const QString& createTable);
+
+}  // namespace platform::salvage
