@@ -75,6 +75,18 @@ TEST_F(Check, ASoundFolderHasNoFault)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Check, WhatAClosingCutShortLeavesIsNoFault)
+{
+    // The next years' files that INI does not name, with a stale journal: the
+    // closing that makes each year again replaces them.
+    const QStringList faults = faultsAfter(QStringLiteral("reste-de-cloture"), [](const QString& f) {
+        write(f, QStringLiteral("F2024_25.mdb"), "copie coupée");
+        write(f, QStringLiteral("F2025_26.mdb"), "copie coupée");
+        write(f, QStringLiteral("F2025_26.mdb-journal"), "journal resté");
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Check, EveryKindOfDamageIsNamed)
 {
     const QString year = QStringLiteral("F2023_24.mdb");
