@@ -126,6 +126,10 @@ Status execute_cloture(const QString& date_entree)
         return s;
     const AnneeEnPlace avant = annee_en_place();
     const int nouvelle = avant.annee_courante + 1;
+    const QDate entree = QDate::fromString(date_entree, QStringLiteral("dd/MM/yyyy"));
+    if (!entree.isValid() || entree.year() != nouvelle)
+        return platform::makeError(platform::dberr::InvalidArgument,
+                                   QStringLiteral("Date incorrecte : ") + date_entree);
     const QString copie = nom_fichier_annee(nouvelle);
     Sablier sablier;
 

@@ -21,7 +21,8 @@ QString libelle_annee_cloture(int annee);
 int verifie_date_rentree(const QString& jour, const QString& mois, int annee);
 
 // The closing of the open newest year into the next, with `date_entree`
-// (dd/mm/yyyy) as every pupil's entry date. On success the new year is open
+// (dd/mm/yyyy, a real day of the new year, else refused before anything is
+// done) as every pupil's entry date. On success the new year is open
 // (annee_courante, fichier_annee, nombre_classes, annee_ouverte 1), texte3 and
 // texte4 name the new and the closed year. On failure nothing is kept: the
 // transaction rolls back, the copy is removed and the closed year is open

@@ -200,12 +200,25 @@ TEST_F(Closing, AReadOnlyControlDatabaseRefusesTheClosingAndLosesNothing)
     EXPECT_EQ(contents(yearFile()), year);
 }
 
-TEST_F(Closing, AnEarlierYearIsNeverClosed)
+TEST_F(Closing, AnEarlierYearOrADateOutsideTheNewYearIsRefusedBeforeAnything)
 {
-    etat().annee_ouverte = 0;
-    const platform::Status s = execute_cloture(QStringLiteral("09/09/2024"));
-    EXPECT_FALSE(s.ok());
-    EXPECT_EQ(s.description(), QStringLiteral("Fonction non autorisée sur année antérieure"));
-    EXPECT_FALSE(QFile::exists(nextFile()));
-    EXPECT_EQ(ini(), QStringLiteral("2023:2"));
+    const struct {
+        int ouverte;
+        const char* date;
+        const char* refus;
+    } cases[] = {
+        {0, "09/09/2024", "Fonction non autorisée sur année antérieure"},
+        {1, "31/02/2024", "Date incorrecte : 31/02/2024"},
+        {1, "09/09/2023", "Date incorrecte : 09/09/2023"},
+        {1, "9/9/2024", "Date incorrecte : 9/9/2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        etat().annee_ouverte = c.ouverte;
+        const platform::Status s = execute_cloture(QString::fromLatin1(c.date));
+        EXPECT_EQ(s.description(), QString::fromUtf8(c.refus));
+        EXPECT_FALSE(QFile::exists(nextFile()));
+        EXPECT_EQ(ini(), QStringLiteral("2023:2"));
+        EXPECT_TRUE(etat().base_annee.isOpen());
+    }
 }
