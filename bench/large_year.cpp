@@ -162,16 +162,31 @@ QString layLargeYear(const QString& folder)
     return file;
 }
 
-double residentMb()
+namespace {
+
+// A size of /proc/self/status ("VmRSS:"), in megabytes.
+double statusMb(const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+}  // namespace
+
+double residentMb()
+{
+    return statusMb(QByteArrayLiteral("VmRSS:"));
+}
+
+double peakMb()
+{
+    return statusMb(QByteArrayLiteral("VmHWM:"));
 }
 
 }  // namespace bench

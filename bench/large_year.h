@@ -41,5 +41,8 @@ QString layLargeYear(const QString& folder);
 
 // The resident memory of this process, in megabytes.
 double residentMb();
+// Its peak since the process image started (getrusage would carry a parent's
+// peak over an exec), in megabytes.
+double peakMb();
 
 }  // namespace bench

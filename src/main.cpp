@@ -1,3 +1,4 @@
+#include "fees/windows/fenetres_frais.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/windows/WKORIM.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     enregistre_fenetres_cadre();
     enregistre_fenetres_verrou();
     enregistre_fenetres_annees();
+    enregistre_fenetres_frais();
 
     WKORIM window;
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());

@@ -3,6 +3,7 @@
 // and no other row changes.
 
 #include "data/annees.h"
+#include "fees/windows/fenetres_frais.h"
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
 #include "frame/mot_passe.h"
@@ -10,6 +11,7 @@
 #include "frame/windows/fenetres_verrou.h"
 #include "platform/record_file.h"
 #include "platform/report_formula.h"
+#include "platform/sqlite_functions.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 #include "shared/etat.h"
@@ -20,6 +22,9 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QRadioButton>
+
+#include <algorithm>
 
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
@@ -194,6 +199,36 @@ TEST_F(HostileText, PupilNamesAreFoundByTheSelectionFormulaAndThePrefixSearch)
             expected)
             << raw;
     }
+}
+
+TEST_F(HostileText, PupilNamesListAndSortInTheFeesWindowAsTyped)
+{
+    enregistre_fenetres_frais();
+    open();
+    // Equal totals: by amount, the names decide as they do by name.
+    QStringList attendus;
+    for (const char* nom : hostile)
+        attendus.append(text(nom).left(20));
+    std::stable_sort(attendus.begin(), attendus.end(),
+                     [](const QString& a, const QString& b) { return platform::compareText(a, b) < 0; });
+    for (QString& nom : attendus)
+        nom.prepend(QLatin1Char(' '));
+    const QString before = others(0);
+    ModalScript::expect(QStringLiteral("Sit_Soc"), [&](WindowProbe& f) {
+        EXPECT_EQ(f.column(QStringLiteral("Grid1"), 1), attendus);
+        f.click(QStringLiteral("Image1_5"));
+        f.click(QStringLiteral("Option1_1"));
+        f.click(QStringLiteral("Image3_8"));
+        EXPECT_EQ(f.column(QStringLiteral("Grid1"), 1), attendus);
+        f.clickRow(QStringLiteral("Grid3"), 2);
+        EXPECT_EQ(f.column(QStringLiteral("Grid1"), 1), attendus);
+        f.click(QStringLiteral("Image1_2"));
+    });
+    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    EXPECT_EQ(others(0), before);
 }
 
 TEST_F(HostileText, PasswordsAreStoredAndAcceptedAsTyped)

@@ -274,4 +274,14 @@ bool HoverGroup::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+PictureButton* makePictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent)
+{
+    auto* b = new PictureButton(name, parent);
+    b->setGeometry(place);
+    b->setMargin(2);
+    b->setSource(source);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
 }  // namespace platform

@@ -119,4 +119,8 @@ private:
     QList<Lit> others_;
 };
 
+// A picture button of the window kit placed in `parent`: a picture named
+// `source` of the built-in pictures, its margin and pointing-hand cursor.
+PictureButton* makePictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent);
+
 }  // namespace platform

@@ -1,0 +1,768 @@
+#include "fees/windows/Sit_Soc.h"
+
+#include "platform/msgbox.h"
+#include "platform/program_name.h"
+#include "platform/seams.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/grid.h"
+#include "platform/windows/input_box.h"
+#include "platform/windows/picture_button.h"
+#include "platform/windows/twips.h"
+#include "shared/etat.h"
+#include "shared/listes.h"
+#include "shared/messages.h"
+#include "shared/windows/entry_boxes.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidgetItem>
+
+using platform::Money;
+using platform::MsgBox;
+using platform::police;
+using platform::setColours;
+using platform::twipsRect;
+namespace mb = platform::mb;
+
+namespace {
+
+using Legende = ProfilSituation::Legende;
+
+QString u8(const char* texte)
+{
+    return QString::fromUtf8(texte);
+}
+
+struct Colonne {
+    int entete;  // Label1(entete), the heading above the column
+    Legende titre;
+    int largeur;
+    int alignement;
+};
+
+const Colonne colonnesClasses[4] = {
+    {3, {"Classe", "القسم"}, 1040, platform::Grid::Centre},
+    {34, {"Eff.", "عدد"}, 480, platform::Grid::Centre},
+    {35, {"Versem.", "دفـع"}, 1080, platform::Grid::Right},  // the profile's
+    {36, {"Moyenne", "معدل"}, 1080, platform::Grid::Right},
+};
+
+const Colonne colonnesEleves[5] = {
+    {7, {"N°", "رقم"}, 450, platform::Grid::Centre},
+    {5, {"Nom", "اللـقـب"}, 2150, platform::Grid::Left},
+    {4, {"Prénom", "الإســم"}, 2150, platform::Grid::Left},
+    {0, {"Téléphone", "الـهـاتـف"}, 1200, platform::Grid::Centre},
+    {44, {"Montant", "المبلغ"}, 1180, platform::Grid::Right},
+};
+
+struct Bouton {
+    int index;  // Image1(index), Label2(index)
+    Legende legende;
+    const char* image;
+};
+
+// The toolbar, left to right; Zoom and Quitter take the profile's captions.
+const Bouton boutons[5] = {
+    {1, {"Impr.", "طـبـاعـة"}, "imprimer"},      {0, {"Zoom", "ZOOM"}, "zoom"},
+    {4, {"Récap", "حـوصـلـة"}, "recapitulatif"}, {5, {"Reclasser", "تـرتـيـب"}, "reclasser"},
+    {2, {"Quitter", "مـغادرة"}, "fermer"},
+};
+const Legende impressionMoyennes{"Impr.", "طـبـاعـة"};
+
+struct LigneRecap {
+    int libelle;  // Label1(libelle) beside the value Label1(valeur)
+    int valeur;
+    Legende texte;
+};
+const LigneRecap lignesRecap[4] = {
+    {25, 27, {"Primaire", "الإبتدائي"}},
+    {23, 28, {"Moyen", "الـمـتوسط"}},
+    {24, 29, {"Second.", "الثانوي"}},
+    {26, 30, {"Total", "المجموع"}},
+};
+const Legende titreRecap{"Récapitulatif Global", "حوصلة عامة"};
+const Legende titreClassement{"Classement sur . . .", "الترتيب حسب"};
+const Legende optionsClassement[2] = {{"Ordre alphabétique", "الـهـجـاشي"},
+                                      {"Montant des versements", "الـمـبـلـغ"}};
+const Legende entetImpression{"Imprimer en", "لـغـة الـطـباعـة"};
+const Legende languesImpression[2] = {{" Arabe", "عـربـيـة"}, {" Français", "فـرنـسـيـة"}};
+const Legende legendeDate{" Date", "تـاريـخ"};
+
+// Layout, in twips.
+constexpr int largeurFenetre = 11790;
+constexpr int hauteurFenetre = 7860;
+constexpr int gaucheClasses = 120;
+constexpr int gaucheEleves = 4220;
+constexpr int hautEntetes = 1380;
+constexpr int hautGrilles = 1680;
+constexpr int hauteurGrilles = 5400;
+constexpr int hautTotaux = hautGrilles + hauteurGrilles + 60;
+constexpr int cadre = 15;  // the grid's frame
+constexpr int barreDefilement = 270;
+
+const QColor fondFenetre(236, 240, 246);
+const QColor rougeFonce(150, 0, 0);
+const QColor creme(255, 255, 225);
+const QColor bleuEntete(40, 70, 120);
+const QColor fondPanneau(222, 230, 240);
+
+QFrame* panneau(const QString& nom, const QRect& place, QWidget* parent)
+{
+    auto* p = new QFrame(parent);
+    p->setObjectName(nom);
+    p->setGeometry(place);
+    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    p->setLineWidth(3);
+    p->setAutoFillBackground(true);
+    setColours(p, QColor(), fondPanneau);
+    return p;
+}
+
+QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
+{
+    auto* l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    l->setGeometry(place);
+    return l;
+}
+
+QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent)
+{
+    QLabel* l = etiquette(nom, QString(), place, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::Box);
+    l->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    setColours(l, rougeFonce, creme);
+    return l;
+}
+
+platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
+{
+    return platform::makePictureButton(nom, u8(source), place, parent);
+}
+
+// Our fonts are wider than the old ones: a cell that would be cut gets a
+// smaller font, as ajuste_police does for a caption.
+void ajuste_cellule(platform::Grid* g, int r, int c)
+{
+    QTableWidgetItem* cell = g->item(r, c);
+    if (!cell)
+        return;
+    QFont f = g->font();
+    const int place = g->columnWidth(c) - 8;
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > place)
+        f.setPixelSize(f.pixelSize() - 1);
+    cell->setFont(f);
+}
+
+// The name cell: a blank before the name, nothing for a name that is not there.
+QString cellule_nom(const QString& nom)
+{
+    return nom.isEmpty() ? QString() : QLatin1Char(' ') + nom;
+}
+
+}  // namespace
+
+Sit_Soc::Sit_Soc(const ProfilSituation& profil, QWidget* parent)
+    : platform::Form(QString::fromUtf8(profil.fenetre), parent), profil_(profil)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(platform::twipsSize(largeurFenetre, hauteurFenetre));
+    setColours(this, QColor(), fondFenetre);
+
+    construit_panneau_principal();
+    construit_recapitulatif();
+    construit_classement();
+    ouverture();
+}
+
+Sit_Soc::~Sit_Soc() = default;
+
+void Sit_Soc::construit_panneau_principal()
+{
+    SSPanel3 = new QFrame(this);
+    SSPanel3->setObjectName(QStringLiteral("SSPanel3"));
+    SSPanel3->setGeometry(0, 0, width(), height());
+    SSPanel3->setMouseTracking(true);
+    const QFont gras = police(QStringLiteral("MS Sans Serif"), 8.25, true);
+    const QFont grille = police(QStringLiteral("MS Sans Serif"), 9.75, true);
+
+    // Title and the chosen class, at the top left.
+    Label1[41] = etiquette(QStringLiteral("Label1_41"), QString(), twipsRect(1080, 150, 3020, 480), SSPanel3);
+    Label1[41]->setAlignment(Qt::AlignCenter);
+    Label1[41]->setFrameShape(QFrame::Box);
+    setColours(Label1[41], rougeFonce, creme);
+    Label1[8] = etiquette(QStringLiteral("Label1_8"), QString(), twipsRect(1080, 720, 3020, 360), SSPanel3);
+    Label1[8]->setAlignment(Qt::AlignCenter);
+    Label1[8]->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
+    setColours(Label1[8], bleuEntete);
+
+    auto* survol = new platform::HoverGroup(SSPanel3);
+    const auto ajoute_bouton = [&](int index, const QString& legende, const char* image, int gauche) {
+        Image1[index] = bouton_image(QStringLiteral("Image1_%1").arg(index), image,
+                                     twipsRect(gauche + 240, 150, 540, 540), SSPanel3);
+        QLabel* l = Image1[index]->addCaption(QStringLiteral("Label2_%1").arg(index), legende);
+        l->setGeometry(twipsRect(gauche, 750, 1020, 300));
+        l->setAlignment(Qt::AlignCenter);
+        Image1[index]->setHighlightColours(creme, rougeFonce);
+        survol->add(Image1[index]);
+    };
+    if (profil_.impression_moyennes) {
+        ajoute_bouton(6, impressionMoyennes.texte(false), "imprimer", 0);
+        connect(Image1[6], &platform::PictureButton::clicked, this, &Sit_Soc::imprime_moyennes);
+    }
+    int gauche = largeurFenetre - 140 - 5 * 1020;
+    for (const Bouton& b : boutons) {
+        QString legende = b.legende.texte(false);
+        if (b.index == 0)
+            legende = profil_.zoom.texte(false);
+        else if (b.index == 2)
+            legende = profil_.quitter.texte(false);
+        ajoute_bouton(b.index, legende, b.image, gauche);
+        gauche += 1020;
+    }
+    connect(Image1[1], &platform::PictureButton::clicked, this, &Sit_Soc::imprime_classe);
+    connect(Image1[0], &platform::PictureButton::clicked, this, &Sit_Soc::zoom);
+    connect(Image1[4], &platform::PictureButton::clicked, this, &Sit_Soc::montre_recapitulatif);
+    connect(Image1[5], &platform::PictureButton::clicked, this, &Sit_Soc::montre_classement);
+    connect(Image1[2], &platform::PictureButton::clicked, this, &Sit_Soc::unload);
+
+    // The date of the prints and the language they are printed in.
+    Text2 = new QLineEdit(legendeDate.texte(false), SSPanel3);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(twipsRect(gaucheEleves, 150, 780, 330));
+    Text2->setReadOnly(true);
+    Text2->setFocusPolicy(Qt::NoFocus);
+    Text2->setFont(gras);
+    Text3 = new platform::InputBox(QStringLiteral("Text3"), SSPanel3);
+    Text3->setGeometry(twipsRect(gaucheEleves + 780, 150, 1380, 330));
+    Text3->setFont(grille);
+    makeDateBox(Text3);
+    if (profil_.langue_impression) {
+        Label4 = etiquette(QStringLiteral("Label4"), entetImpression.texte(false),
+                           twipsRect(gaucheEleves, 570, 2160, 270), SSPanel3);
+        Label4->setAlignment(Qt::AlignCenter);
+        Label4->setFont(gras);
+        Combo1 = new QComboBox(SSPanel3);
+        Combo1->setObjectName(QStringLiteral("Combo1"));
+        Combo1->setGeometry(twipsRect(gaucheEleves, 840, 2160, 345));
+        Combo1->setFont(gras);
+        for (const Legende& l : languesImpression)
+            Combo1->addItem(l.texte(false));
+    }
+
+    // The grids, their headings above them and their totals under them.
+    const auto entetes = [&](const Colonne* colonnes, int n, int gaucheGrille) {
+        int x = gaucheGrille + cadre;
+        for (int c = 0; c < n; ++c) {
+            QLabel* l =
+                etiquette(QStringLiteral("Label1_%1").arg(colonnes[c].entete), colonnes[c].titre.texte(false),
+                          twipsRect(x, hautEntetes, colonnes[c].largeur, 285), SSPanel3);
+            l->setAlignment(Qt::AlignCenter);
+            l->setFrameShape(QFrame::Box);
+            l->setFont(gras);
+            setColours(l, Qt::white, bleuEntete);
+            Label1[colonnes[c].entete] = l;
+            x += colonnes[c].largeur;
+        }
+    };
+    entetes(colonnesClasses, 4, gaucheClasses);
+    Label1[35]->setText(profil_.versement.texte(false));
+    entetes(colonnesEleves, 5, gaucheEleves);
+
+    const auto grille_de = [&](const QString& nom, int gaucheGrille, const Colonne* colonnes, int n) {
+        int largeur = 2 * cadre + barreDefilement;
+        for (int c = 0; c < n; ++c)
+            largeur += colonnes[c].largeur;
+        auto* g = new platform::Grid(nom, SSPanel3);
+        g->setGeometry(twipsRect(gaucheGrille, hautGrilles, largeur, hauteurGrilles));
+        g->setFont(grille);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        g->setCols(n);
+        g->setRowHeightTwips(300);
+        g->setRows(1);
+        return g;
+    };
+    Grid3 = grille_de(QStringLiteral("Grid3"), gaucheClasses, colonnesClasses, 4);
+    Grid1 = grille_de(QStringLiteral("Grid1"), gaucheEleves, colonnesEleves, 5);
+    connect(Grid3, &platform::Grid::click, this, &Sit_Soc::clic_classe);
+    connect(Grid1, &platform::Grid::click, this, &Sit_Soc::clic_eleve);
+    connect(Grid1, &platform::Grid::dblClick, this, &Sit_Soc::double_clic_eleve);
+    Grid3->installEventFilter(this);
+    Grid1->installEventFilter(this);
+
+    if (profil_.noms_latins) {
+        Grid4 = new platform::Grid(QStringLiteral("Grid4"), SSPanel3);
+        Grid4->setCols(2);
+        Grid4->setRows(1);
+        Grid4->hide();
+    }
+
+    int x = gaucheClasses + cadre;
+    for (int c = 0; c < 4; ++c) {
+        if (c >= 1 && profil_.ligne_totaux) {
+            TT[size_t(c)] = boite_valeur(QStringLiteral("TT_%1").arg(c),
+                                         twipsRect(x, hautTotaux, colonnesClasses[c].largeur, 315), SSPanel3);
+            if (c == 1)
+                TT[1]->setAlignment(Qt::AlignCenter);
+        }
+        x += colonnesClasses[c].largeur;
+    }
+    x = gaucheEleves + cadre;
+    for (int c = 0; c < 4; ++c)
+        x += colonnesEleves[c].largeur;
+    Label1[10] = boite_valeur(QStringLiteral("Label1_10"),
+                              twipsRect(x, hautTotaux, colonnesEleves[4].largeur, 315), SSPanel3);
+}
+
+void Sit_Soc::construit_recapitulatif()
+{
+    SSPanel4 = panneau(QStringLiteral("SSPanel4"), twipsRect(3480, 1980, 4800, 3600), this);
+    Label1[31] =
+        etiquette(QStringLiteral("Label1_31"), titreRecap.texte(false), twipsRect(240, 180, 4320, 480), SSPanel4);
+    Label1[31]->setAlignment(Qt::AlignCenter);
+    Label1[31]->setFrameShape(QFrame::Box);
+    Label1[31]->setFont(police(QStringLiteral("Comic Sans MS"), 12, true));
+    setColours(Label1[31], rougeFonce, creme);
+    int haut = 900;
+    for (const LigneRecap& l : lignesRecap) {
+        if (l.valeur == 30)
+            haut += 180;  // the total apart from the cycles
+        QLabel* libelle = etiquette(QStringLiteral("Label1_%1").arg(l.libelle), l.texte.texte(false),
+                                    twipsRect(480, haut, 1680, 375), SSPanel4);
+        libelle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        libelle->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+        Label1[l.libelle] = libelle;
+        Label1[l.valeur] =
+            boite_valeur(QStringLiteral("Label1_%1").arg(l.valeur), twipsRect(2280, haut, 1920, 375), SSPanel4);
+        haut += 480;
+    }
+    Image3[7] = bouton_image(QStringLiteral("Image3_7"), "fermer", twipsRect(4080, 2940, 480, 480), SSPanel4);
+    Image3[7]->setToolTip(QStringLiteral("Fermer"));
+    auto* survol = new platform::HoverGroup(SSPanel4);
+    survol->add(Image3[7]);
+    connect(Image3[7], &platform::PictureButton::clicked, this, &Sit_Soc::ferme_recapitulatif);
+    SSPanel4->hide();
+}
+
+void Sit_Soc::construit_classement()
+{
+    SSPanel5 = panneau(QStringLiteral("SSPanel5"), twipsRect(3480, 2280, 4800, 2820), this);
+    Label1[38] = etiquette(QStringLiteral("Label1_38"), titreClassement.texte(false),
+                           twipsRect(240, 180, 4320, 540), SSPanel5);
+    Label1[38]->setAlignment(Qt::AlignCenter);
+    Label1[38]->setFrameShape(QFrame::Box);
+    Label1[38]->setFont(police(QStringLiteral("Comic Sans MS"), 14, true));
+    setColours(Label1[38], rougeFonce, creme);
+    for (int i = 0; i < 2; ++i) {
+        Option1[size_t(i)] = new QRadioButton(optionsClassement[i].texte(false), SSPanel5);
+        Option1[size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        Option1[size_t(i)]->setGeometry(twipsRect(720, 900 + i * 480, 3600, 375));
+        Option1[size_t(i)]->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+        // As wide as its caption: a click beside the caption chooses nothing.
+        Option1[size_t(i)]->adjustSize();
+    }
+    Image3[8] = bouton_image(QStringLiteral("Image3_8"), "valider", twipsRect(2160, 2040, 480, 480), SSPanel5);
+    Image3[8]->setToolTip(QStringLiteral("OK"));
+    auto* survol = new platform::HoverGroup(SSPanel5);
+    survol->add(Image3[8]);
+    connect(Image3[8], &platform::PictureButton::clicked, this, &Sit_Soc::applique_classement);
+    SSPanel5->hide();
+}
+
+void Sit_Soc::prepare_grilles()
+{
+    for (int c = 0; c < 4; ++c) {
+        Grid3->setColWidth(c, colonnesClasses[c].largeur);
+        Grid3->setColAlignment(c, colonnesClasses[c].alignement);
+    }
+    for (int c = 0; c < 5; ++c) {
+        Grid1->setColWidth(c, colonnesEleves[c].largeur);
+        Grid1->setColAlignment(c, colonnesEleves[c].alignement);
+    }
+    if (Grid4) {
+        Grid4->setColWidth(0, 1300);
+        Grid4->setColWidth(1, 1330);
+    }
+}
+
+void Sit_Soc::ouverture()
+{
+    EtatPartage& e = etat();
+    setWindowTitle(QStringLiteral(" "));
+    if (profil_.titre_annee_suivante) {
+        const bool arabe = e.langue == 1;
+        Label1[41]->setText(profil_.titre.texte(arabe) + QString::number(e.annee_courante + 1) + QLatin1Char('_') +
+                            QString::number(e.annee_courante + 2));
+    } else {
+        Label1[41]->setText(profil_.titre.texte(false));
+    }
+    Label1[41]->setFont(police(QStringLiteral("Comic Sans MS"), 14, true));
+    platform::ajuste_police(Label1[41], Label1[41]->font());
+    platform::centre_fenetre(this);
+    prepare_grilles();
+    Text3->setText(platform::today().toString(QStringLiteral("dd/MM/yyyy")));
+    if (Combo1)
+        Combo1->setCurrentIndex(1);
+    Option1[0]->setChecked(true);
+
+    if (const platform::Status s = charge_liste_classes(List2, List3, true); !s.ok())
+        signale(s.error());
+    tri_par_montant_ = 0;
+    charge_grille_classes();
+    // The arrow keys move through the classes at once.
+    Grid3->setFocus(Qt::OtherFocusReason);
+    legendes_arabes();
+}
+
+void Sit_Soc::legendes_arabes()
+{
+    if (etat().langue != 1)
+        return;
+    const QFont taille12 = police(QStringLiteral("MS Sans Serif"), 12, true);
+    const QFont entetes = police(QStringLiteral("MS Sans Serif"), 9.75, true);
+    for (const Bouton& b : boutons) {
+        QLabel* l = Image1[b.index]->caption();
+        if (b.index == 0)
+            l->setText(profil_.zoom.texte(true));
+        else if (b.index == 2)
+            l->setText(profil_.quitter.texte(true));
+        else
+            l->setText(b.legende.texte(true));
+        platform::ajuste_police(l, taille12);
+    }
+    if (profil_.impression_moyennes) {
+        Image1[6]->caption()->setText(impressionMoyennes.texte(true));
+        platform::ajuste_police(Image1[6]->caption(), taille12);
+    }
+    if (profil_.langue_impression) {
+        Label4->setText(entetImpression.texte(true));
+        platform::ajuste_police(Label4, entetes);
+        Combo1->clear();
+        for (const Legende& l : languesImpression)
+            Combo1->addItem(l.texte(true));
+        Combo1->setCurrentIndex(0);
+    }
+    for (const Colonne& c : colonnesClasses) {
+        Label1[c.entete]->setText(c.entete == 35 ? profil_.versement.texte(true) : c.titre.texte(true));
+        platform::ajuste_police(Label1[c.entete], entetes);
+    }
+    for (const Colonne& c : colonnesEleves) {
+        Label1[c.entete]->setText(c.titre.texte(true));
+        platform::ajuste_police(Label1[c.entete], entetes);
+    }
+    if (!profil_.titre_annee_suivante) {
+        Label1[41]->setText(profil_.titre.texte(true));
+        platform::ajuste_police(Label1[41], police(QStringLiteral("MS Sans Serif"), 14, true));
+    }
+    Text2->setText(legendeDate.texte(true));
+    for (const LigneRecap& l : lignesRecap)
+        Label1[l.libelle]->setText(l.texte.texte(true));
+    Label1[31]->setText(titreRecap.texte(true));
+    Label1[31]->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
+    for (int i = 0; i < 2; ++i) {
+        Option1[size_t(i)]->setText(optionsClassement[i].texte(true));
+        Option1[size_t(i)]->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+        Option1[size_t(i)]->adjustSize();
+    }
+    Label1[38]->setText(titreClassement.texte(true));
+    Label1[38]->setFont(police(QStringLiteral("MS Sans Serif"), 14, true));
+}
+
+// ---- Classes ----------------------------------------------------------------
+
+void Sit_Soc::charge_grille_classes()
+{
+    Grid3->setRows(1);
+    for (int c = 0; c < 4; ++c)
+        Grid3->setText(0, c, QString());
+    classes_.clear();
+    platform::Result<std::vector<LigneClasse>> lues = lignes_classes(etat().base_annee, profil_.sorte, List3);
+    if (!lues.ok()) {
+        signale(lues.error());
+        return;
+    }
+    classes_ = std::move(lues.value());
+    for (size_t i = 0; i < classes_.size(); ++i) {
+        if (Grid3->rows() < int(i) + 1)
+            Grid3->setRows(int(i) + 1);
+        montre_ligne_classe(int(i), classes_[i]);
+    }
+    if (!classes_.empty()) {
+        Grid3->setSelectionMode(QAbstractItemView::SingleSelection);
+        Grid3->setRow(0);
+        clic_classe();
+    } else {
+        // No class listed: nothing to choose, no row to light.
+        Grid3->setSelectionMode(QAbstractItemView::NoSelection);
+    }
+}
+
+void Sit_Soc::montre_ligne_classe(int ligne, const LigneClasse& classe)
+{
+    if (ligne < 0 || ligne >= Grid3->rows())
+        return;
+    if (size_t(ligne) < classes_.size())
+        classes_[size_t(ligne)] = classe;
+    if (!classe.trouvee) {
+        for (int c = 0; c < 4; ++c)
+            Grid3->setText(ligne, c, QString());
+        return;
+    }
+    Grid3->setText(ligne, 0, QLatin1Char(' ') + classe.denom);
+    Grid3->setText(ligne, 1, QString::number(classe.Nombre));
+    Grid3->setText(ligne, 2, texte_montant_positif(classe.total));
+    Grid3->setText(ligne, 3, texte_moyenne(classe.total, classe.Nombre));
+}
+
+void Sit_Soc::clic_classe()
+{
+    const int r = Grid3->row();
+    if (r < 0 || r >= List2.size())
+        return;
+    Grid3->setRow(r);
+    classe_choisie_ = r;
+    charge_eleves_classe();
+}
+
+void Sit_Soc::vide_grille_eleves()
+{
+    Grid1->setRows(1);
+    for (int c = 0; c < 5; ++c)
+        Grid1->setText(0, c, QString());
+    if (Grid4) {
+        Grid4->setRows(1);
+        Grid4->setText(0, 0, QString());
+        Grid4->setText(0, 1, QString());
+    }
+    List1.clear();
+    montants_eleves_.clear();
+    requete_classe_.clear();
+    ligne_eleve_ = 0;
+}
+
+void Sit_Soc::charge_eleves_classe()
+{
+    vide_grille_eleves();
+    const int i = classe_choisie_;
+    if (i < 0 || size_t(i) >= classes_.size() || !classes_[size_t(i)].trouvee) {
+        // The blank row of a class that is gone: no class is chosen.
+        classe_choisie_ = -1;
+        numero_classe_ = 0;
+        cycle_classe_ = 0;
+        Label1[8]->clear();
+        Grid1->setSelectionMode(QAbstractItemView::NoSelection);
+        totalise_grille_eleves();
+        totalise_grille_classes();
+        return;
+    }
+    const LigneClasse& classe = classes_[size_t(i)];
+    numero_classe_ = classe.Num;
+    cycle_classe_ = classe.Cycle;
+    Label1[8]->setText(List2.value(i));
+    platform::ajuste_police(Label1[8], police(QStringLiteral("MS Sans Serif"), 12, true));
+
+    platform::Result<std::vector<Eleve>> lus =
+        eleves_situation(etat().base_annee, profil_.sorte, numero_classe_, tri_par_montant_ != 0);
+    if (!lus.ok())
+        signale(lus.error());
+    else
+        requete_classe_ = std::move(lus.value());
+
+    const bool arabe = etat().langue == 1;
+    int n = 0;
+    for (const Eleve& e : requete_classe_) {
+        ++n;
+        if (Grid1->rows() < n)
+            Grid1->setRows(n);
+        const int r = n - 1;
+        const Money total = total_eleve(e, profil_.sorte);
+        Grid1->setText(r, 0, QStringLiteral("  ") + QString::number(n));
+        Grid1->setText(r, 1, cellule_nom(arabe ? e.a_Nom : e.nom));
+        Grid1->setText(r, 2, cellule_nom(arabe ? e.a_Prenom : e.prenom));
+        Grid1->setText(r, 3, e.telephone1);
+        Grid1->setText(r, 4, texte_montant_positif(total));
+        for (int c = 1; c <= 3; ++c)
+            ajuste_cellule(Grid1, r, c);
+        if (Grid4) {
+            Grid4->setRows(Grid1->rows());
+            Grid4->setText(r, 0, cellule_nom(e.nom));
+            Grid4->setText(r, 1, cellule_nom(e.prenom));
+        }
+        List1.append(e.Num);
+        montants_eleves_.push_back(montant_montre(total));
+    }
+    Grid1->setSelectionMode(List1.isEmpty() ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
+    totalise_grille_eleves();
+    Grid1->setRow(0);
+    ligne_eleve_ = 0;
+    totalise_grille_classes();
+}
+
+// ---- Pupils -----------------------------------------------------------------
+
+qint32 Sit_Soc::eleve_de_ligne(int ligne) const
+{
+    return ligne >= 0 && ligne < List1.size() ? List1.at(ligne) : 0;
+}
+
+void Sit_Soc::montre_total_eleve(int ligne, Money total)
+{
+    if (ligne < 0 || size_t(ligne) >= montants_eleves_.size())
+        return;
+    montants_eleves_[size_t(ligne)] = montant_montre(total);
+    Grid1->setText(ligne, 4, texte_montant_positif(total));
+}
+
+void Sit_Soc::totalise_grille_eleves()
+{
+    const int courante = Grid1->row();
+    Label1[10]->setText(texte_montant_positif(platform::sum(montants_eleves_)));
+    if (courante >= 0 && !List1.isEmpty()) {
+        Grid1->setRow(courante);
+        ligne_eleve_ = courante;
+    }
+}
+
+void Sit_Soc::totalise_grille_classes()
+{
+    if (!profil_.ligne_totaux)
+        return;
+    // Only the rows shown now: the chosen class's row may have changed since the opening.
+    const TotauxClasses t = totaux_classes(classes_);
+    TT[1]->setText(t.effectif > 0 ? QLatin1Char(' ') + QString::number(t.effectif) : QString());
+    TT[2]->setText(texte_montant_positif(t.total));
+    TT[3]->setText(texte_moyenne(t.total, t.effectif));
+}
+
+void Sit_Soc::clic_eleve()
+{
+    const int r = Grid1->row();
+    if (List1.isEmpty()) {
+        Grid1->clearSelection();
+        return;
+    }
+    if (r < 0 || r >= List1.size())
+        return;
+    Grid1->setRow(r);
+    ligne_eleve_ = r;
+}
+
+void Sit_Soc::double_clic_eleve()
+{
+    clic_eleve();
+    zoom();
+}
+
+void Sit_Soc::zoom()
+{
+    // An earlier year is read-only: the payments panel stays shut, without a word.
+    if (etat().annee_ouverte == 0)
+        return;
+    if (eleve_de_ligne(ligne_eleve_) == 0)
+        return;
+    // The payments panel of the pupil opens here once it is built.
+}
+
+// ---- Prints -----------------------------------------------------------------
+
+void Sit_Soc::imprime_classe()
+{
+    if (classe_choisie_ < 0)
+        return;
+    MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, platform::programName());
+}
+
+void Sit_Soc::imprime_moyennes()
+{
+    if (classes_.empty())
+        return;
+    MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, platform::programName());
+}
+
+// ---- Recapitulation and order -----------------------------------------------
+
+void Sit_Soc::recapitule_cycles()
+{
+    for (const LigneRecap& l : lignesRecap)
+        Label1[l.valeur]->clear();
+    const platform::Result<Recapitulatif> r = recapitulatif(etat().base_annee, profil_.sorte);
+    if (!r.ok()) {
+        signale(r.error());
+        return;
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        if (r.value()[k])
+            Label1[lignesRecap[k].valeur]->setText(texte_montant(*r.value()[k]));
+    }
+    Label1[30]->setText(texte_montant_positif(total_recapitulatif(r.value())));
+}
+
+void Sit_Soc::ouvre_panneau(QFrame* p)
+{
+    SSPanel3->setEnabled(false);
+    p->show();
+    p->raise();
+}
+
+void Sit_Soc::ferme_panneau(QFrame* p)
+{
+    p->hide();
+    SSPanel3->setEnabled(true);
+}
+
+void Sit_Soc::montre_recapitulatif()
+{
+    recapitule_cycles();
+    ouvre_panneau(SSPanel4);
+}
+
+void Sit_Soc::ferme_recapitulatif()
+{
+    ferme_panneau(SSPanel4);
+}
+
+void Sit_Soc::montre_classement()
+{
+    ouvre_panneau(SSPanel5);
+}
+
+void Sit_Soc::applique_classement()
+{
+    const int ordre = Option1[0]->isChecked() ? 0 : 1;
+    if (ordre != tri_par_montant_) {
+        tri_par_montant_ = ordre;
+        // With no pupil listed the order is only kept for the next class chosen.
+        if (!List1.isEmpty())
+            charge_eleves_classe();
+    }
+    ferme_panneau(SSPanel5);
+}
+
+bool Sit_Soc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        if (watched == Grid3 && Grid3->row() >= 0 && Grid3->row() != classe_choisie_)
+            clic_classe();
+        else if (watched == Grid1 && Grid1->row() >= 0 && Grid1->row() != ligne_eleve_)
+            clic_eleve();
+    }
+    return platform::Form::eventFilter(watched, event);
+}
+
+void Sit_Soc::desktopClose()
+{
+    unload();
+}
+
+void Sit_Soc::signale(const platform::Error& erreur)
+{
+    MsgBox(texte_erreur(erreur), mb::Critical, platform::programName());
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+// The window of the school fees (or, by its profile, of the advances): the
+// classes that have pupils on the roll with their counts, totals and
+// averages; the pupils of the chosen class with their totals; the
+// recapitulation by cycle and the order of the pupils, in panels over the
+// disabled main panel. It writes nothing.
+
+#include "fees/situation.h"
+#include "fees/windows/profils.h"
+#include "platform/money.h"
+#include "platform/windows/modal.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+namespace platform {
+class Grid;
+class InputBox;
+class PictureButton;
+}  // namespace platform
+
+class Sit_Soc : public platform::Form {
+    Q_OBJECT
+public:
+    explicit Sit_Soc(const ProfilSituation& profil, QWidget* parent = nullptr);
+    ~Sit_Soc() override;
+
+    const ProfilSituation& profil() const { return profil_; }
+
+    // The procedures of the window, as the payments panel calls them.
+    void charge_grille_classes();
+    void charge_eleves_classe();
+    void totalise_grille_eleves();
+    void totalise_grille_classes();
+    void recapitule_cycles();
+
+    // The chosen class: its entry in the class lists (-1 when none), its
+    // Num and Cycle (0 when none).
+    int classe_choisie() const { return classe_choisie_; }
+    qint32 numero_classe() const { return numero_classe_; }
+    int cycle_classe() const { return cycle_classe_; }
+    int tri_par_montant() const { return tri_par_montant_; }
+    // The current pupil row and the pupil it shows (0 when the grid lists none).
+    int ligne_eleve() const { return ligne_eleve_; }
+    qint32 eleve_de_ligne(int ligne) const;
+    // The pupils listed, in the grid's order.
+    const std::vector<Eleve>& requete_classe() const { return requete_classe_; }
+
+    // A pupil's or the chosen class's new total, shown at once (the totals
+    // line under the classes waits for the next load of pupils).
+    void montre_total_eleve(int ligne, platform::Money total);
+    void montre_ligne_classe(int ligne, const LigneClasse& classe);
+
+protected:
+    // No control box: the desktop's close leaves as "Quitter" does.
+    void desktopClose() override;
+    // A row reached with the keys is chosen as by a click, so that the pupils
+    // listed and the pupil the commands take are those highlighted.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void construit_panneau_principal();
+    void construit_recapitulatif();
+    void construit_classement();
+    void prepare_grilles();
+    void ouverture();
+    void legendes_arabes();
+
+    void clic_classe();
+    void clic_eleve();
+    void double_clic_eleve();
+    void zoom();
+    void imprime_classe();
+    void imprime_moyennes();
+    void montre_recapitulatif();
+    void ferme_recapitulatif();
+    void montre_classement();
+    void applique_classement();
+    void ouvre_panneau(QFrame* panneau);
+    void ferme_panneau(QFrame* panneau);
+    void vide_grille_eleves();
+    void signale(const platform::Error& erreur);
+
+    const ProfilSituation& profil_;
+
+    // Hidden lists, index for index with the grids' rows.
+    QStringList List2;    // class names as the lists give them
+    QStringList List3;    // class numbers, with their leading blank
+    QList<qint32> List1;  // pupils' Num
+
+    // The exact values behind the cells.
+    std::vector<LigneClasse> classes_;
+    std::vector<platform::Money> montants_eleves_;
+    std::vector<Eleve> requete_classe_;
+
+    int classe_choisie_ = -1;
+    qint32 numero_classe_ = 0;
+    int cycle_classe_ = 0;
+    int tri_par_montant_ = 0;
+    int ligne_eleve_ = 0;
+
+    QFrame* SSPanel3 = nullptr;  // the main panel
+    QFrame* SSPanel4 = nullptr;  // recapitulation
+    QFrame* SSPanel5 = nullptr;  // order
+    platform::Grid* Grid1 = nullptr;
+    platform::Grid* Grid3 = nullptr;
+    platform::Grid* Grid4 = nullptr;
+    std::map<int, QLabel*> Label1;
+    std::map<int, platform::PictureButton*> Image1;
+    std::map<int, platform::PictureButton*> Image3;
+    std::array<QLabel*, 4> TT{};  // 1 to 3
+    std::array<QRadioButton*, 2> Option1{};
+    QLabel* Label4 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    platform::InputBox* Text3 = nullptr;
+};
