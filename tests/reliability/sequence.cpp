@@ -21,11 +21,14 @@
 #include "platform/window_registry.h"
 #include "register/inscription.h"
 #include "shared/etat.h"
+#include "years/annulation.h"
 #include "years/classes.h"
+#include "years/cloture.h"
 #include "years/premiere_init.h"
 #include "years/reparation.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -534,6 +537,121 @@ Outcome deleteClass()
     return {true, 0, {}};
 }
 
+// --- The closing of the year and its annulment ----------------------------
+
+std::vector<AnneeIni> iniYears()
+{
+    Result<platform::Database> control =
+        etat().espace.openDatabase(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")));
+    if (!control.ok())
+        return {};
+    Result<std::vector<AnneeIni>> ini = liste_annees(control.value());
+    (void)control.value().close();
+    return ini.ok() ? ini.value() : std::vector<AnneeIni>();
+}
+
+QString yearsText(const std::vector<AnneeIni>& ini, int drop, int add)
+{
+    QStringList years;
+    for (size_t i = 0; i + size_t(drop) < ini.size(); ++i)
+        years.append(QString::number(ini[i].annee));
+    if (add > 0)
+        years.append(QString::number(add));
+    return years.join(QLatin1Char(' '));
+}
+
+// What the ARCHIVES key will read once `year` is the last of INI.
+QString archiveOf(int year)
+{
+    Reading reading;
+    reading.yearNumber = year;
+    for (const Key& k : keys()) {
+        if (k.name == QStringLiteral("ARCHIVES"))
+            return k.read(reading);
+    }
+    return absent;
+}
+
+// The year's data as the closing leaves it, written here from the closing's
+// rules rather than from its code: every pupil with the entry date, no total
+// and no mark; the payments, advances and book emptied.
+QString closedDataText(platform::Database& db, const QString& entree)
+{
+    Result<QStringList> fields = db.fieldNames(QStringLiteral("EFFECTIF"));
+    if (!fields.ok())
+        return unreadable(fields.error().description);
+    static const QRegularExpression mark(QStringLiteral("^ech([1-9]|1[0-2])$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList columns;
+    for (const QString& f : fields.value()) {
+        const QString lower = f.toLower();
+        if (lower == QStringLiteral("entree"))
+            columns.append(QStringLiteral("'%1'").arg(entree));
+        else if (lower == QStringLiteral("total_versem") || lower == QStringLiteral("total_avance"))
+            columns.append(QStringLiteral("0.0"));
+        else if (mark.match(f).hasMatch())
+            columns.append(QStringLiteral("0"));
+        else
+            columns.append(QLatin1Char('"') + f + QLatin1Char('"'));
+    }
+    QHash<QString, QString> selects{
+        {QStringLiteral("EFFECTIF"),
+         QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM EFFECTIF")}};
+    for (const char* emptied : {"Frais_Scol", "F_Avances", "Recettes", "Depenses"})
+        selects.insert(QString::fromLatin1(emptied),
+                       QStringLiteral("SELECT * FROM %1 WHERE 0").arg(QString::fromLatin1(emptied)));
+    return dataText(db, selects);
+}
+
+bool toldDone(const QString& french)
+{
+    // The completion message follows the interface language.
+    return context.shown(french) || context.shown(QStringLiteral(" إنـتـهاء  الـمهـمـة "));
+}
+
+// The menu's closing, the user confirming and keeping the proposed date.
+Outcome closing()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int next = e.annee_courante + 1;
+    context.intend(QStringLiteral("INI"), yearsText(iniYears(), 0, next));
+    context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
+    context.intend(QStringLiteral("données"), closedDataText(e.base_annee, QStringLiteral("09/09/%1").arg(next)));
+    context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
+    context.intend(QStringLiteral("ARCHIVES"), archiveOf(next));
+    menu_cloturer();
+    return fromBoxes(toldDone(QStringLiteral("Clôture terminée")) && yearOpen() && e.annee_courante == next);
+}
+
+// The menu's annulment, the user going on past the warning; the start-up
+// then runs again on the year before.
+Outcome annulment()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const std::vector<AnneeIni> ini = iniYears();
+    if (ini.size() < 2)
+        return {true, 0, {}};  // the initial year: the menu refuses, nothing to write
+    const int previous = ini[ini.size() - 2].annee;
+    context.intend(QStringLiteral("INI"), yearsText(ini, 1, 0));
+    {
+        Result<platform::Database> kept = e.espace.openDatabase(nom_fichier_annee(previous), true);
+        if (!kept.ok())
+            return fromStatus(kept.status());
+        context.intend(QStringLiteral("classes"), classesText(classRows(kept.value())));
+        context.intend(QStringLiteral("données"), dataText(kept.value()));
+        context.intend(QStringLiteral("Permn"), permnText(kept.value()));
+        (void)kept.value().close();
+    }
+    context.intend(QStringLiteral("ARCHIVES"), archiveOf(previous));
+    menu_annule();
+    return fromBoxes(toldDone(QStringLiteral("annulation terminée")) && yearOpen() &&
+                     e.annee_courante == previous);
+}
+
 // The quit as the user ends the program: the settings, the archive copy of
 // the year, the screen and signature files. Told saved when no box but the
 // confirmation was shown.
@@ -609,8 +727,10 @@ const Step sequence[] = {
     {"ordre_classes", orderClasses},
     {"archive", archive},
     {"saisie_supprimee", deleteEntry},
+    {"cloture", closing},
     {"classe_supprimee", deleteClass},
     {"reparation", repair},
+    {"annulation", annulment},
 };
 
 // --- Seams of the run ----------------------------------------------------
@@ -656,6 +776,14 @@ void installSeams(JournalWriter* journal)
         repairedAtStartMessage = repairMessage();
     });
     platform::registerWindow(QStringLiteral("F_Init"), firstInitialisation);
+    // The closing's date as proposed, its notice read, and the annulment's warning passed.
+    platform::registerWindow(QStringLiteral("Date_R"), [] {
+        EtatPartage& e = etat();
+        e.date_entree = QStringLiteral("09/09/") + e.texte.trimmed();
+        e.retour = 1;
+    });
+    platform::registerWindow(QStringLiteral("Info_AS"), [] {});
+    platform::registerWindow(QStringLiteral("F_ecrase"), [] { etat().retour = 1; });
 }
 
 bool dropTo(int user)
@@ -670,6 +798,16 @@ bool dropTo(int user)
 int sequenceLength()
 {
     return int(std::size(sequence));
+}
+
+int stepsThrough(const QString& name, int first)
+{
+    const int size = sequenceLength();
+    for (int n = 0; n < size; ++n) {
+        if (QString::fromLatin1(sequence[(first + n) % size].name) == name)
+            return n + 1;
+    }
+    return size;
 }
 
 int layout(const QString& folder, const QString& journalPath)

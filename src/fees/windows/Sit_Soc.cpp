@@ -144,7 +144,7 @@ QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent)
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
 {
-    return platform::pictureButton(nom, u8(source), place, parent);
+    return platform::makePictureButton(nom, u8(source), place, parent);
 }
 
 // Our fonts are wider than the old ones: a cell that would be cut gets a

@@ -209,19 +209,6 @@ void PictureButton::changeEvent(QEvent* event)
     Picture::changeEvent(event);
 }
 
-PictureButton* pictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent,
-                             const QString& tip)
-{
-    auto* b = new PictureButton(name, parent);
-    b->setGeometry(place);
-    b->setMargin(2);
-    b->setSource(source);
-    b->setCursor(Qt::PointingHandCursor);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
-}
-
 HoverGroup::HoverGroup(QWidget* container) : QObject(container)
 {
     watch(container);
@@ -285,6 +272,19 @@ bool HoverGroup::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+PictureButton* makePictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent,
+                                 const QString& tip)
+{
+    auto* b = new PictureButton(name, parent);
+    b->setGeometry(place);
+    b->setMargin(2);
+    b->setSource(source);
+    b->setCursor(Qt::PointingHandCursor);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
 }
 
 }  // namespace platform

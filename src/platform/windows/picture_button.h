@@ -86,11 +86,6 @@ private:
     LabelLook captionLook_;
 };
 
-// A button of the built-in picture `source` at `place` (pixels) in `parent`,
-// with the hand cursor and, when given, a tip.
-PictureButton* pictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent,
-                             const QString& tip = {});
-
 // Puts out the highlight of its members whenever the mouse moves over one of
 // the watched containers (the form, its panels). A move over a watched
 // container stops there: a panel's buttons and the form's are put out apart.
@@ -123,5 +118,11 @@ private:
     QList<QPointer<PictureButton>> buttons_;
     QList<Lit> others_;
 };
+
+// A picture button of the window kit placed in `parent`: a picture named
+// `source` of the built-in pictures, its margin and pointing-hand cursor and,
+// when given, a tip.
+PictureButton* makePictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent,
+                                 const QString& tip = {});
 
 }  // namespace platform

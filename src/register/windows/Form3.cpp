@@ -193,7 +193,7 @@ void Form3::construit_haut()
 
     auto* survol = new platform::HoverGroup(this);
     for (const Bouton& b : boutons) {
-        PictureButton* image = platform::pictureButton(QStringLiteral("Image3_%1").arg(b.index), u8(b.image),
+        PictureButton* image = platform::makePictureButton(QStringLiteral("Image3_%1").arg(b.index), u8(b.image),
                                                        twipsRect(b.gauche, 60, 615, 615), this);
         QLabel* legende = image->addCaption(QStringLiteral("Label5_%1").arg(b.index), u8(b.legende));
         legende->setGeometry(twipsRect(b.gauche - 480, 690, 1575, 330));
@@ -274,10 +274,10 @@ void Form3::construit_panneau()
     });
 
     auto* survol = new platform::HoverGroup(SSPanel1);
-    Image4[0] = platform::pictureButton(QStringLiteral("Image4_0"), QStringLiteral("commencer"),
+    Image4[0] = platform::makePictureButton(QStringLiteral("Image4_0"), QStringLiteral("commencer"),
                                         twipsRect(840, 3360, 735, 735), SSPanel1,
                                         QStringLiteral("Commencer les inscriptions"));
-    Image4[1] = platform::pictureButton(QStringLiteral("Image4_1"), QStringLiteral("fermer"),
+    Image4[1] = platform::makePictureButton(QStringLiteral("Image4_1"), QStringLiteral("fermer"),
                                         twipsRect(1920, 3360, 735, 735), SSPanel1, QStringLiteral("Quitter"));
     for (PictureButton* b : Image4)
         survol->add(b);
@@ -310,9 +310,9 @@ void Form3::construit_eleve(QWidget* page)
     auto* survol = new platform::HoverGroup(SSTab1);
     survol->watch(page);
     image1[0] =
-        platform::pictureButton(QStringLiteral("image1_0"), QStringLiteral("enregistrer"),
+        platform::makePictureButton(QStringLiteral("image1_0"), QStringLiteral("enregistrer"),
                                 twipsRect(4200, 1080, 615, 615), page, QStringLiteral("Enregistrer l'élève"));
-    image1[1] = platform::pictureButton(QStringLiteral("image1_1"), QStringLiteral("liste"),
+    image1[1] = platform::makePictureButton(QStringLiteral("image1_1"), QStringLiteral("liste"),
                                         twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
     connect(image1[0], &PictureButton::clicked, this, &Form3::valide_eleve);
     connect(image1[1], &PictureButton::clicked, this, &Form3::affiche_liste);
@@ -347,7 +347,7 @@ void Form3::construit_eleve(QWidget* page)
     makeCapitalsBox(Text1[0], false);
     makeCapitalsBox(Text1[1], true);
     makeCapitalsBox(Text1[2], true);
-    Image2 = platform::pictureButton(QStringLiteral("Image2"), QStringLiteral("copie_arabe"),
+    Image2 = platform::makePictureButton(QStringLiteral("Image2"), QStringLiteral("copie_arabe"),
                                      twipsRect(3135, 2640, 690, 690), page,
                                      QStringLiteral("Recopier les noms en arabe"));
     connect(Image2, &PictureButton::clicked, this, &Form3::copie_noms_arabes);
@@ -423,7 +423,7 @@ void Form3::construit_classes(QWidget* page)
         x += 720;
     }
 
-    image1[2] = platform::pictureButton(QStringLiteral("image1_2"), QStringLiteral("liste"),
+    image1[2] = platform::makePictureButton(QStringLiteral("image1_2"), QStringLiteral("liste"),
                                         twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
     connect(image1[2], &PictureButton::clicked, this, &Form3::affiche_liste);
     auto* survol = new platform::HoverGroup(page);

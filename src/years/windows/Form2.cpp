@@ -82,7 +82,7 @@ QString u8(const char* texte)
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
 {
-    return platform::pictureButton(nom, u8(source), place, parent);
+    return platform::makePictureButton(nom, u8(source), place, parent);
 }
 
 QString nombre_ou_vide(int n)
