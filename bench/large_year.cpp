@@ -6,11 +6,14 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
+#include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -187,6 +190,16 @@ double residentMb()
 double peakMb()
 {
     return statusMb(QByteArrayLiteral("VmHWM:"));
+}
+
+sqlite3* bareOpen(const QByteArray& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    platform::registerFunctions(db);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
+                 nullptr, nullptr);
+    return db;
 }
 
 }  // namespace bench

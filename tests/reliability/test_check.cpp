@@ -2,6 +2,7 @@
 // folder in one way, and the check must name it.
 
 #include "campaigns.h"
+#include "sequence.h"
 
 #include "platform/database.h"
 
@@ -25,7 +26,7 @@ protected:
         work_ = new QTemporaryDir;
         ASSERT_TRUE(work_->isValid());
         // A whole pass: every key written, the year closed and the closing annulled.
-        const QString e = reliability::prepareFolder(program, sound(), journal(), 13);
+        const QString e = reliability::prepareFolder(program, sound(), journal(), reliability::sequenceLength());
         ASSERT_TRUE(e.isEmpty()) << e.toStdString();
     }
     static void TearDownTestSuite()
