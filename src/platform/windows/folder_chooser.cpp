@@ -62,9 +62,9 @@ FolderChooser::FolderChooser(const QString& start, const FolderChooserTexts& tex
     Cancel->setObjectName(QStringLiteral("Cancel"));
     Cancel->setFont(f);
     Cancel->setAutoDefault(false);
-    // Right to left, the geometry is mirrored by the layout direction.
-    Ok->setGeometry(twipsRect(3060, 4740, 1560, 420));
-    Cancel->setGeometry(twipsRect(4860, 4740, 1560, 420));
+    // Right to left, the confirmation comes first in reading order.
+    Ok->setGeometry(twipsRect(texts.rightToLeft ? 4860 : 3060, 4740, 1560, 420));
+    Cancel->setGeometry(twipsRect(texts.rightToLeft ? 3060 : 4860, 4740, 1560, 420));
     connect(Ok, &QPushButton::clicked, this, &FolderChooser::accept);
     connect(Cancel, &QPushButton::clicked, this, &FolderChooser::cancel);
 

@@ -144,11 +144,14 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
                           twipsRect(4680, 360, 4200, 360), Qt::AlignCenter);
     platform::setColours(Label5[0], blanc, rouge);
     Label5[0]->setAutoFillBackground(true);
-    Label5[1] =
-        etiquette(QStringLiteral("Label5_1"),
-                  QStringLiteral("  Les données que vous allez importer vont écraser les données actuelles."),
-                  SSPanel4, twipsRect(4680, 780, 4200, 720), Qt::AlignCenter);
+    // A reminder in two lines rather than one shrunk to fit.
+    Label5[1] = new QLabel(
+        QStringLiteral("  Les données que vous allez importer vont écraser les données actuelles."), SSPanel4);
+    Label5[1]->setObjectName(QStringLiteral("Label5_1"));
+    Label5[1]->setGeometry(twipsRect(4680, 780, 4200, 720));
+    Label5[1]->setAlignment(Qt::AlignCenter);
     Label5[1]->setWordWrap(true);
+    Label5[1]->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
     platform::setColours(Label5[1], rouge);
     Label2 = etiquette(QStringLiteral("Label2"), QStringLiteral("Archivages existants"), SSPanel4,
                        twipsRect(4680, 1620, 3360, 360), Qt::AlignCenter);
@@ -210,6 +213,10 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
     change_dossier(1, dossier_archives());
     if (e.langue == 1)
         legendes_arabes();
+    if (mode_ == 0)
+        SSCommand1[0]->setFocus();
+    else
+        listes_[0]->setFocus();
     platform::centre_fenetre(this);
 }
 
@@ -315,8 +322,9 @@ void F_Arch2::legendes_arabes()
     arabe(Label4[0], QStringLiteral("الـموقع الأصلي"));
     arabe(Label1, QStringLiteral("تخزين معطيات التاريخ"));
     arabe(Label2, QStringLiteral("استرجاع معطيات التاريخ"));
+    // Absolute: right to left text takes a plain right for its leading side.
     for (QLabel* l : {Label4[3], Label4[5], Label1})
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     setWindowTitle(mode_ == 0 ? QStringLiteral("  تخزين قاعدة الـمـعطـيات  ")
                               : QStringLiteral("  استرجاع قاعدة الـمـعـطيات   "));
 }
