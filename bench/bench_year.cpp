@@ -4,7 +4,6 @@
 #include "large_year.h"
 
 #include "frame/connexion_annee.h"
-#include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>
@@ -27,9 +26,7 @@ constexpr int deletes = 1000;
 // the same collation (the schema's names use it).
 sqlite3* bareOpen(const QByteArray& file)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    platform::registerFunctions(db);
+    sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READWRITE);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
                  nullptr, nullptr);
     return db;
