@@ -15,22 +15,13 @@
 #include <cstdio>
 #include <vector>
 
+using bench::bareOpen;
 using bench::check;
 
 namespace {
 
 constexpr int lookups = 1000;
 constexpr int deletes = 1000;
-
-// A bare connection as the program's: same file, same journal and syncing,
-// the same collation (the schema's names use it).
-sqlite3* bareOpen(const QByteArray& file)
-{
-    sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READWRITE);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
-                 nullptr, nullptr);
-    return db;
-}
 
 void stepAll(sqlite3_stmt* s, std::vector<sqlite3_int64>* firstColumn = nullptr)
 {

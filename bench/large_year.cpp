@@ -391,4 +391,12 @@ double peakMb()
     return statusMb(QByteArrayLiteral("VmHWM:"));
 }
 
+sqlite3* bareOpen(const QByteArray& file)
+{
+    sqlite3* db = bareOpen(file, SQLITE_OPEN_READWRITE);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
+                 nullptr, nullptr);
+    return db;
+}
+
 }  // namespace bench

@@ -67,6 +67,10 @@ sqlite3* bareOpen(const QByteArray& file, int flags);
 // A prepared statement; ends the benchmark when SQLite refuses it.
 sqlite3_stmt* prepare(sqlite3* db, const char* sql);
 
+// A bare SQLite connection to the file as the program's: read and write, the
+// same journal and syncing, the same collation (the schema's names use it).
+sqlite3* bareOpen(const QByteArray& file);
+
 // The resident memory of this process, in megabytes.
 double residentMb();
 // Its peak since the process image started (getrusage would carry a parent's
