@@ -10,7 +10,6 @@
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
 #include "platform/seams.h"
-#include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 #include "years/archives.h"
 
@@ -27,12 +26,8 @@ namespace {
 
 void integrityCheck(const QByteArray& file)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    // The schema's indexes use the program's collation: without it the check stops short.
-    platform::registerFunctions(db);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
+    sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* s = bench::prepare(db, "PRAGMA integrity_check");
     while (sqlite3_step(s) == SQLITE_ROW)
         (void)sqlite3_column_text(s, 0);
     sqlite3_finalize(s);
