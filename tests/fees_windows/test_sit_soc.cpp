@@ -149,8 +149,11 @@ TEST_F(SitSoc, OpensOnTheFirstClassWithItsPupilsTotalsAndAverages)
         EXPECT_EQ(fenetre(f)->ligne_eleve(), 2);
         EXPECT_EQ(fenetre(f)->eleve_de_ligne(2), cherif);
         EXPECT_EQ(f.highlightedRow(u"Grid1"_s), 2);
+        // A double click chooses the pupil and opens his payments.
         f.doubleClickRow(u"Grid1"_s, 1);
         EXPECT_EQ(fenetre(f)->ligne_eleve(), 1);
+        EXPECT_TRUE(f.shown(u"SSPanel1"_s));
+        f.click(u"Image3_5"_s);
 
         // The keys choose as the mouse does.
         f.key(u"Grid1"_s, Qt::Key_Down);
