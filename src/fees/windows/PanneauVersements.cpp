@@ -97,6 +97,8 @@ PanneauVersements::PanneauVersements(const ProfilPanneau& profil, HotePanneau ho
     construit_saisie();
     if (profil_.echeances)
         construit_echeances();
+    for (const Libelle& l : libelles)
+        Label1[l.index]->setText(l.texte.texte(false));
     hide();
 }
 
@@ -174,11 +176,6 @@ void PanneauVersements::construit()
     connect(Image3[4], &platform::PictureButton::clicked, this, &PanneauVersements::supprime_versement);
     connect(Image3[5], &platform::PictureButton::clicked, this, &PanneauVersements::quitte);
     connect(Image3[6], &platform::PictureButton::clicked, this, &PanneauVersements::imprime);
-
-    for (const Libelle& l : libelles) {
-        if (Label1.count(l.index))
-            Label1[l.index]->setText(l.texte.texte(false));
-    }
 }
 
 void PanneauVersements::construit_saisie()
@@ -323,8 +320,10 @@ void PanneauVersements::charge_versements(qint32 eleve, const QString& nom, cons
     for (size_t i = 0; i < lignes_.size(); ++i) {
         if (Grid2->rows() < int(i) + 1)
             Grid2->setRows(int(i) + 1);
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < 4; ++c) {
             Grid2->setText(int(i), c, lignes_[i].cellules.value(c));
+            ajuste_cellule(Grid2, int(i), c);
+        }
         List4_.append(lignes_[i].versement.Num_recu);
     }
     Grid2->setSelectionMode(lignes_.empty() ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);

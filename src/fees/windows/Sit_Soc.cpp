@@ -104,20 +104,6 @@ constexpr int hautTotaux = hautGrilles + hauteurGrilles + 60;
 constexpr int cadre = 15;  // the grid's frame
 constexpr int barreDefilement = 270;
 
-// Our fonts are wider than the old ones: a cell that would be cut gets a
-// smaller font, as ajuste_police does for a caption.
-void ajuste_cellule(platform::Grid* g, int r, int c)
-{
-    QTableWidgetItem* cell = g->item(r, c);
-    if (!cell)
-        return;
-    QFont f = g->font();
-    const int place = g->columnWidth(c) - 8;
-    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > place)
-        f.setPixelSize(f.pixelSize() - 1);
-    cell->setFont(f);
-}
-
 // The name cell: a blank before the name, nothing for a name that is not there.
 QString cellule_nom(const QString& nom)
 {

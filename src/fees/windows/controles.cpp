@@ -2,10 +2,13 @@
 
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
+#include "platform/windows/grid.h"
 #include "platform/windows/picture_button.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QTableWidgetItem>
 
 namespace controles {
 
@@ -47,6 +50,18 @@ QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWi
     l->setFont(platform::police(QStringLiteral("MS Sans Serif"), 8.25, true));
     platform::setColours(l, Qt::white, bleuEntete);
     return l;
+}
+
+void ajuste_cellule(platform::Grid* grille, int ligne, int colonne)
+{
+    QTableWidgetItem* cell = grille->item(ligne, colonne);
+    if (!cell)
+        return;
+    QFont f = grille->font();
+    const int place = grille->columnWidth(colonne) - 8;
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > place)
+        f.setPixelSize(f.pixelSize() - 1);
+    cell->setFont(f);
 }
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)

@@ -11,8 +11,9 @@ class QFrame;
 class QLabel;
 class QWidget;
 namespace platform {
+class Grid;
 class PictureButton;
-}
+}  // namespace platform
 
 namespace controles {
 
@@ -29,6 +30,10 @@ QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, 
 QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent);
 // A heading over a grid's column: white on blue, framed, centred.
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
+// Our fonts are wider than the old ones: a cell that would be cut gets a
+// smaller font, as ajuste_police does for a caption.
+void ajuste_cellule(platform::Grid* grille, int ligne, int colonne);
+
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent);
 
 }  // namespace controles
