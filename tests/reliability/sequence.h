@@ -20,6 +20,9 @@ struct RunOptions {
     bool quit = false;        // ends with the program's quit, the user confirming (a pause before it counts)
 };
 
+// The steps of one pass of the sequence.
+int sequenceLength();
+
 // A laid-out program folder, and the values its keys hold noted as saved.
 int layout(const QString& folder, const QString& journal);
 

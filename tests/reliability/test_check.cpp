@@ -2,6 +2,7 @@
 // folder in one way, and the check must name it.
 
 #include "campaigns.h"
+#include "sequence.h"
 
 #include "platform/database.h"
 
@@ -24,7 +25,8 @@ protected:
     {
         work_ = new QTemporaryDir;
         ASSERT_TRUE(work_->isValid());
-        const QString e = reliability::prepareFolder(program, sound(), journal(), 11);
+        // One whole pass: every key written once.
+        const QString e = reliability::prepareFolder(program, sound(), journal(), reliability::sequenceLength());
         ASSERT_TRUE(e.isEmpty()) << e.toStdString();
     }
     static void TearDownTestSuite()
