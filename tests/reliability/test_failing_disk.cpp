@@ -3,6 +3,7 @@
 // short or missing.
 
 #include "campaigns.h"
+#include "sequence.h"
 
 #include <QTemporaryDir>
 
@@ -14,11 +15,14 @@ const QString program = QStringLiteral(VELMORA_RELIABILITY_PROGRAM);
 
 class FailingDisk : public ::testing::TestWithParam<qint64> {};
 
+// Every step of the sequence meets the full disk, and every step after the
+// switch meets the read-only folder (a start takes a step or two).
 TEST_P(FailingDisk, AFullDiskFailsStepsWithTheirMessagesAndLosesNothing)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const reliability::DiskFigures d = reliability::fullDiskRun(program, work.path(), GetParam(), 22);
+    const reliability::DiskFigures d =
+        reliability::fullDiskRun(program, work.path(), GetParam(), reliability::sequenceLength() + 2);
     if (!d.skipped.isEmpty())
         GTEST_SKIP() << d.skipped.toStdString();
     EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
@@ -34,7 +38,8 @@ TEST(ReadOnlyFolder, WritesAfterTheSwitchFailWithTheirMessagesAndTheFilesStayWho
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const reliability::DiskFigures d = reliability::readOnlyRun(program, work.path(), 11, 11);
+    const reliability::DiskFigures d =
+        reliability::readOnlyRun(program, work.path(), 11, reliability::sequenceLength());
     if (!d.skipped.isEmpty())
         GTEST_SKIP() << d.skipped.toStdString();
     EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
