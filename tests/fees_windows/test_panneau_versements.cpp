@@ -17,6 +17,8 @@
 #include "support/year_fixture.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
 
 using platform::Money;
 using testsupport::MessageBoxes;
@@ -227,6 +229,21 @@ TEST_F(Panneau, APupilWithoutPaymentsShowsOneEmptyRowAndOnlyNewAndQuitAct)
         MessageBoxes::answer(mb::OK);
         f.click(u"Image3_6"_s);
         EXPECT_EQ(boites(), QStringList{u"Fonction non disponible"_s});
+        f.click(u"Image3_5"_s);
+        f.click(u"Image1_2"_s);
+    });
+}
+
+TEST_F(Panneau, ATotalInTheMillionsWithHundredthsFitsItsBox)
+{
+    addPayment(cherif, Money::fromCents(987654321));
+    open();
+    show([&](WindowProbe& f) {
+        ouvre(f, 2);
+        EXPECT_EQ(f.text(u"Label1_16"_s), u"9 876 543.21 "_s);
+        const auto* total = f.window()->findChild<QLabel*>(u"Label1_16"_s);
+        ASSERT_NE(total, nullptr);
+        EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), total->contentsRect().width());
         f.click(u"Image3_5"_s);
         f.click(u"Image1_2"_s);
     });
