@@ -7,14 +7,11 @@
 #include "data/versements.h"
 #include "fees/windows/PanneauVersements.h"
 #include "fees/windows/Sit_Soc.h"
-#include "fees/windows/fenetres_frais.h"
-#include "frame/commandes.h"
+#include "fees_windows/fees_window_fixture.h"
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
-#include "support/year_fixture.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -23,25 +20,18 @@
 using platform::Money;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::unites;
 using testsupport::WindowProbe;
 namespace mb = platform::mb;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-Money unites(qint64 n)
-{
-    return Money::fromCents(n * 100);
-}
-
-class Panneau : public testsupport::YearTest {
+class Panneau : public testsupport::FeesWindowTest {
 protected:
     void SetUp() override
     {
-        YearTest::SetUp();
-        enregistre_fenetres_frais();
-        etat().titre_fenetre = u"Velmora - 2023/2024"_s;
-        etat().langue = -1;
+        FeesWindowTest::SetUp();
         cp = addClass(u"CP A"_s, 1, 1);
         ce = addClass(u"CE B"_s, 1, 2);
         amrani = addPupil(cp, u"Amrani"_s, u"Lina"_s);
@@ -53,20 +43,6 @@ protected:
         addPayment(addPupil(ce, u"Dali"_s, u"Nour"_s), unites(2500));  // 3
     }
 
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
-    void show(ModalScript::ProbeDriver driver, const QString& commande = u"mnu_Aides"_s,
-              const QString& nom = u"Sit_Soc"_s)
-    {
-        ModalScript::expect(nom, std::move(driver));
-        ASSERT_TRUE(execute_commande(commande, [] {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
-    }
     platform::Database& base() { return etat().base_annee; }
     QVariant valeur(const QString& sql, const QVariantList& params = {})
     {

@@ -741,8 +741,9 @@ Outcome paymentWrite(const std::function<ReponseVersement(platform::Database&)>&
     return fromAnswer(write(db));
 }
 
-// The pupils on the roll, whom the fees window lists.
-QList<qint32> pupilsOnRoll(platform::Database& db)
+// The k-th pupil on the roll (the fees window lists those), round the roll;
+// none when the roll is empty.
+std::optional<qint32> pupilOnRoll(platform::Database& db, int k)
 {
     QList<qint32> nums;
     Result<platform::Recordset> r =
@@ -750,7 +751,9 @@ QList<qint32> pupilsOnRoll(platform::Database& db)
     if (r.ok())
         for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
             nums.append(q.value(0).toInt());
-    return nums;
+    if (nums.isEmpty())
+        return std::nullopt;
+    return nums.at(k % nums.size());
 }
 
 QList<qint64> receipts(platform::Database& db, Sorte sorte)
@@ -775,10 +778,9 @@ Outcome newPayment()
     if (!yearOpen())
         return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
-    const QList<qint32> pupils = pupilsOnRoll(e.base_annee);
-    if (pupils.isEmpty())
+    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i);
+    if (!eleve)
         return {true, 0, {}};
-    const qint32 eleve = pupils.at(i % pupils.size());
     return paymentWrite([&](platform::Database& db) {
         MoteurVersements m(db, kindAt(i));
         Result<QString> recu = m.numero_suivant();
@@ -788,7 +790,7 @@ Outcome newPayment()
             r.erreur = recu.error();
             return r;
         }
-        return m.nouveau(eleve,
+        return m.nouveau(*eleve,
                          {recu.value(), QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                           amountText(i), objectText(i)});
     });
@@ -833,13 +835,12 @@ Outcome marks()
     if (!yearOpen())
         return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
-    const QList<qint32> pupils = pupilsOnRoll(e.base_annee);
-    if (pupils.isEmpty())
+    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i / 3);
+    if (!eleve)
         return {true, 0, {}};
-    const qint32 eleve = pupils.at((i / 3) % pupils.size());
     return paymentWrite([&](platform::Database& db) {
         ReponseVersement r;
-        Result<Echeances> chargees = lit_echeances(db, eleve);
+        Result<Echeances> chargees = lit_echeances(db, *eleve);
         if (!chargees.ok()) {
             r.issue = Issue::Echec;
             r.erreur = chargees.error();
@@ -849,7 +850,7 @@ Outcome marks()
         Echeances cochees = chargees.value();
         cochees[size_t(i % 11)] ^= 1;
         cochees[size_t((i / 11) % 11)] ^= 1;
-        Result<bool> s = sauve_echeances(db, eleve, chargees.value(), cochees);
+        Result<bool> s = sauve_echeances(db, *eleve, chargees.value(), cochees);
         if (!s.ok()) {
             r.issue = Issue::Echec;
             r.erreur = s.error();

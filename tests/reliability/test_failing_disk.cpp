@@ -15,8 +15,7 @@ const QString program = QStringLiteral(VELMORA_RELIABILITY_PROGRAM);
 
 class FailingDisk : public ::testing::TestWithParam<qint64> {};
 
-// Every step of the sequence meets the full disk, and every step after the
-// switch meets the read-only folder (a start takes a step or two).
+// Every step of the sequence meets the full disk (a start takes a step or two).
 TEST_P(FailingDisk, AFullDiskFailsStepsWithTheirMessagesAndLosesNothing)
 {
     QTemporaryDir work;
@@ -38,12 +37,24 @@ TEST(ReadOnlyFolder, WritesAfterTheSwitchFailWithTheirMessagesAndTheFilesStayWho
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const reliability::DiskFigures d =
-        reliability::readOnlyRun(program, work.path(), 11, reliability::sequenceLength());
+    const reliability::DiskFigures d = reliability::readOnlyRun(program, work.path(), 11, 11);
     if (!d.skipped.isEmpty())
         GTEST_SKIP() << d.skipped.toStdString();
     EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(d.failed, 0) << "no write was refused in the read-only folder";
+}
+
+TEST(ReadOnlyFolder, PaymentsCorrectionsDeletionsAndMarksFailWithTheirMessages)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // The five payment steps, then one more.
+    const reliability::DiskFigures d =
+        reliability::readOnlyRun(program, work.path(), 0, 6, QStringLiteral("versement"));
+    if (!d.skipped.isEmpty())
+        GTEST_SKIP() << d.skipped.toStdString();
+    EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(d.failed, 4) << "the payment steps were not refused";
 }
 
 }  // namespace
