@@ -235,7 +235,7 @@ struct BarePayments {
              "100.0 WHERE Num = ?"},
         };
         for (const auto& [s, text] : sql)
-            sqlite3_prepare_v2(db, text, -1, s, nullptr);
+            *s = bench::prepare(db, text);
     }
     ~BarePayments()
     {
@@ -400,12 +400,9 @@ int main(int argc, char** argv)
         // What the fees window reads again before a new payment: the pupil's
         // class and its row, beside bare SQLite's same two reads.
         const qint32 classe = classe_versement(etat().base_annee, eleve).value().num_classe;
-        sqlite3_stmt* pupils = nullptr;
-        sqlite3_stmt* division = nullptr;
-        sqlite3_prepare_v2(bare,
-                           "SELECT * FROM EFFECTIF WHERE classe = ? AND sortie = '-' ORDER BY nom, prenom, Num",
-                           -1, &pupils, nullptr);
-        sqlite3_prepare_v2(bare, "SELECT * FROM DIVISIONS WHERE Num = ?", -1, &division, nullptr);
+        sqlite3_stmt* pupils = bench::prepare(
+            bare, "SELECT * FROM EFFECTIF WHERE classe = ? AND sortie = '-' ORDER BY nom, prenom, Num");
+        sqlite3_stmt* division = bench::prepare(bare, "SELECT * FROM DIVISIONS WHERE Num = ?");
         const auto [reload, bareReload] = bench::alternateMs(
             [&] { check(relit_classe(etat().base_annee, Sorte::Frais, classe, false).status(), "reload"); },
             [&] {
