@@ -3,6 +3,8 @@
 // and no other row changes.
 
 #include "data/annees.h"
+#include "data/grand_livre.h"
+#include "fees/windows/Sit_Soc.h"
 #include "fees/windows/fenetres_frais.h"
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
@@ -230,6 +232,63 @@ TEST_F(HostileText, PupilNamesListAndSortInTheFeesWindowAsTyped)
     ModalScript::verifyAndReset();
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
     EXPECT_EQ(others(0), before);
+}
+
+TEST_F(HostileText, PaymentEntryBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectAsTyped)
+{
+    enregistre_fenetres_frais();
+    open();
+    const QString rowsOf = QStringLiteral("SELECT * FROM %1 WHERE %2 <> %3");
+    ModalScript::expect(QStringLiteral("Sit_Soc"), [&](WindowProbe& f) {
+        for (const char* raw : hostile) {
+            const QString typed = text(raw);
+            f.doubleClickRow(QStringLiteral("Grid1"), 0);
+            const qint32 eleve = qobject_cast<Sit_Soc*>(f.window())->eleve_de_ligne(0);
+            f.click(QStringLiteral("Image3_2"));
+            const qint64 recu = f.text(QStringLiteral("Label1_21")).trimmed().toLongLong();
+            // The amount box keeps digits, "-" and one point; the date box only a date's keys.
+            QString allowed;
+            for (const QChar c : typed + QStringLiteral("1';.-2."))
+                if (c.isDigit() || c == QLatin1Char('-') || (c == QLatin1Char('.') && !allowed.contains(c)))
+                    allowed += c;
+            f.fill(QStringLiteral("Text1_1"), QString());
+            f.paste(QStringLiteral("Text1_1"), typed + QStringLiteral("1';.-2."));
+            EXPECT_EQ(f.text(QStringLiteral("Text1_1")), allowed.left(10)) << raw;
+            f.fill(QStringLiteral("Text1_0"), typed);
+            for (const QChar c : f.text(QStringLiteral("Text1_0")))
+                EXPECT_TRUE(c.isDigit() || c == QLatin1Char('/')) << raw;
+            f.fill(QStringLiteral("Text1_0"), QStringLiteral("02102023"));
+            f.fill(QStringLiteral("Text1_1"), QStringLiteral("15"));
+            f.fill(QStringLiteral("Text1_2"), typed);
+            const QString others =
+                rows(rowsOf.arg(QStringLiteral("Frais_Scol"), QStringLiteral("Num_recu")).arg(recu)) +
+                rows(rowsOf.arg(QStringLiteral("EFFECTIF"), QStringLiteral("Num")).arg(eleve)) +
+                rows(QStringLiteral("SELECT * FROM F_Avances")) + rows(QStringLiteral("SELECT * FROM PRESENTS"));
+            MessageBoxes::answer(platform::mb::OK);
+            f.click(QStringLiteral("Image3_0"));
+            ASSERT_EQ(MessageBoxes::shown().size(), 1) << raw;
+            EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Versement enregistré avec succès")) << raw;
+            MessageBoxes::reset();
+            EXPECT_EQ(
+                etat()
+                    .base_annee.scalar(QStringLiteral("SELECT Objet FROM Frais_Scol WHERE Num_recu = ?"), {recu})
+                    .value()
+                    .toString(),
+                typed.left(25).trimmed())
+                << raw;
+            EXPECT_EQ(rows(rowsOf.arg(QStringLiteral("Frais_Scol"), QStringLiteral("Num_recu")).arg(recu)) +
+                          rows(rowsOf.arg(QStringLiteral("EFFECTIF"), QStringLiteral("Num")).arg(eleve)) +
+                          rows(QStringLiteral("SELECT * FROM F_Avances")) +
+                          rows(QStringLiteral("SELECT * FROM PRESENTS")),
+                      others)
+                << raw;
+        }
+        f.click(QStringLiteral("Image1_2"));
+    });
+    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_TRUE(verifie_totaux(etat().base_annee).value().empty());
 }
 
 TEST_F(HostileText, PasswordsAreStoredAndAcceptedAsTyped)
