@@ -4,7 +4,6 @@
 #include "large_year.h"
 
 #include "frame/connexion_annee.h"
-#include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>
@@ -16,24 +15,13 @@
 #include <cstdio>
 #include <vector>
 
+using bench::bareOpen;
 using bench::check;
 
 namespace {
 
 constexpr int lookups = 1000;
 constexpr int deletes = 1000;
-
-// A bare connection as the program's: same file, same journal and syncing,
-// the same collation (the schema's names use it).
-sqlite3* bareOpen(const QByteArray& file)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    platform::registerFunctions(db);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
-                 nullptr, nullptr);
-    return db;
-}
 
 void stepAll(sqlite3_stmt* s, std::vector<sqlite3_int64>* firstColumn = nullptr)
 {

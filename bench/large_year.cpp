@@ -6,11 +6,14 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
+#include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -162,16 +165,41 @@ QString layLargeYear(const QString& folder)
     return file;
 }
 
-double residentMb()
+namespace {
+
+// A size of /proc/self/status ("VmRSS:"), in megabytes.
+double statusMb(const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+}  // namespace
+
+double residentMb()
+{
+    return statusMb(QByteArrayLiteral("VmRSS:"));
+}
+
+double peakMb()
+{
+    return statusMb(QByteArrayLiteral("VmHWM:"));
+}
+
+sqlite3* bareOpen(const QByteArray& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    platform::registerFunctions(db);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
+                 nullptr, nullptr);
+    return db;
 }
 
 }  // namespace bench

@@ -6,9 +6,12 @@
 
 #include "platform/error.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+
+struct sqlite3;
 
 namespace bench {
 
@@ -39,7 +42,14 @@ void print(const char* what, double ours, double bare, double target);
 // opens the workspace and gives the year file's path.
 QString layLargeYear(const QString& folder);
 
+// A bare SQLite connection to the file as the program's: read and write, the
+// same journal and syncing, the same collation (the schema's names use it).
+sqlite3* bareOpen(const QByteArray& file);
+
 // The resident memory of this process, in megabytes.
 double residentMb();
+// Its peak since the process image started (getrusage would carry a parent's
+// peak over an exec), in megabytes.
+double peakMb();
 
 }  // namespace bench

@@ -8,6 +8,7 @@
 #include "platform/seams.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/report_preview.h"
+#include "register/windows/fenetres_registre.h"
 #include "years/windows/Mecano.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     enregistre_fenetres_verrou();
     enregistre_fenetres_annees();
     enregistre_fenetres_frais();
+    enregistre_fenetres_registre();
 
     WKORIM window;
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());

@@ -355,6 +355,15 @@ Result<std::vector<Eleve>> eleves_de_classe(Database& base, qint32 classe, Ordre
     return ecriture::lignes(base, sql, {classe}, lit_ligne);
 }
 
+Result<int> nombre_inscrits(Database& base, qint32 classe)
+{
+    Result<qint64> n = ecriture::nombre(
+        base, QStringLiteral("SELECT count(*) FROM EFFECTIF WHERE classe = ? AND sortie = '-'"), {classe});
+    if (!n.ok())
+        return n.error();
+    return int(n.value());
+}
+
 Result<qint32> prochain_insc(Database& base)
 {
     return suivant(base, "insc");

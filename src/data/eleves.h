@@ -98,6 +98,9 @@ platform::Result<std::vector<Eleve>> eleves_de_classe(platform::Database& base, 
                                                       OrdreEleves ordre = OrdreEleves::Nom,
                                                       bool seulement_inscrits = true);
 
+// The pupils of the class on its roll (sortie "-"), counted in EFFECTIF.
+platform::Result<int> nombre_inscrits(platform::Database& base, qint32 classe);
+
 // The next numbers: highest insc, matricule or num_sortie of EFFECTIF plus one (1 when none).
 platform::Result<qint32> prochain_insc(platform::Database& base);
 platform::Result<qint32> prochain_matricule(platform::Database& base);

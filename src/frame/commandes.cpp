@@ -190,7 +190,8 @@ bool execute_commande(const QString& nom, const std::function<void()>& actualise
         {QStringLiteral("mnu_insc"),
          [] {
              // While an earlier year is viewed the command does nothing at all.
-             if (!annee_anterieure_ouverte() && garde_verrou())
+             // The window needs a class to inscribe into.
+             if (!annee_anterieure_ouverte() && garde_verrou() && garde_classes())
                  ouvre("Form3");
          }},
         {QStringLiteral("mnu_maj"), apres_eleves_et_classes("Q_classe")},

@@ -110,10 +110,17 @@ void lit_annees()
     e.base_annee = {};
 }
 
+FenetreDemarrage& premier_demarrage()
+{
+    static FenetreDemarrage fenetre;
+    return fenetre;
+}
+
 }  // namespace
 
 void Form_Load(const FenetreDemarrage& fenetre)
 {
+    premier_demarrage() = fenetre;
     if (!platform::acquireSingleInstance(platform::programFolder())) {
         // Another copy running ends this one without a word; a folder that
         // cannot take the lock file must say why the program does not start.
@@ -154,6 +161,24 @@ void Form_Load(const FenetreDemarrage& fenetre)
         fenetre.actualise();
     if (CTRL_Imprimante() == -1)
         MsgBox(QStringLiteral("Aucune imprimante installée"), mb::Critical, QStringLiteral("ATTENTION"));
+}
+
+void relance_demarrage()
+{
+    EtatPartage& e = etat();
+    e.requete_ini = {};
+    (void)e.base_structure.close();
+    e.base_structure = {};
+    if (e.base_annee.isOpen())
+        ferme_base_ou_quitte();
+    // A copy: the sequence stores again the hooks it is given.
+    const FenetreDemarrage fenetre = premier_demarrage();
+    Form_Load(fenetre);
+}
+
+void oublie_demarrage()
+{
+    premier_demarrage() = {};
 }
 
 Status copie_archive()

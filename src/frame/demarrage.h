@@ -16,7 +16,15 @@ struct FenetreDemarrage {
 
 // The start-up sequence. Ends the program itself where the sequence says so
 // (second copy, missing file, refused password, missing year file, ...).
+// The hooks are kept for the start-up that an annulment runs again.
 void Form_Load(const FenetreDemarrage& fenetre);
+
+// The start-up run again on the open main window (after the annulment of a
+// closing), with the hooks of the first run: whatever the first run left
+// open is closed before the new workspace replaces espace.
+void relance_demarrage();
+// Forgets the hooks of the first run (tests: they point into a window gone).
+void oublie_demarrage();
 
 enum class Sortie { Annulee, Terminee };
 // The quit sequence: the settings are saved, the user confirms, the year

@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
+#include "platform/program_name.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,7 +114,7 @@ Status ReportControl::run()
         MsgBox(QStringLiteral("Erreur N° ") + Str(outcome.number()) + QStringLiteral("\n") +
                    QStringLiteral("L'état ") + (name.isEmpty() ? reportFileName_ : name) +
                    QStringLiteral(" n'a pas été imprimé.\n") + outcome.description(),
-               mb::Critical, QStringLiteral("Velmora"));
+               mb::Critical, programName());
     }
     return outcome;
 }

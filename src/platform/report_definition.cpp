@@ -7,8 +7,6 @@
 #include <QSizeF>
 #include <QStringDecoder>
 
-#include <kainjow/mustache.hpp>
-
 #include <cmath>
 
 namespace platform {
@@ -38,14 +36,24 @@ public:
                 line.chop(1);
             const QString trimmed = line.trimmed();
             if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-                section = trimmed.mid(1, trimmed.size() - 2).trimmed().toLower();
-                static const QStringList known = {QStringLiteral("page"), QStringLiteral("data"),
-                                                  QStringLiteral("format"), QStringLiteral("template")};
-                if (!known.contains(section))
+                const QStringList words = trimmed.mid(1, trimmed.size() - 2).simplified().split(QLatin1Char(' '));
+                section = words.value(0).toLower();
+                argument_ = words.value(1);
+                static const QStringList known = {QStringLiteral("page"),   QStringLiteral("data"),
+                                                  QStringLiteral("format"), QStringLiteral("words"),
+                                                  QStringLiteral("fields"), QStringLiteral("template")};
+                if (!known.contains(section) || words.size() > 2 ||
+                    (section == QStringLiteral("words")) != (words.size() == 2))
                     return fail(QStringLiteral("section inconnue ") + trimmed);
-                if (seenSections.contains(section))
+                if (section == QStringLiteral("words")) {
+                    if (!isIdentifier(argument_))
+                        return fail(QStringLiteral("nom de champ incorrect ") + argument_);
+                    d_.words.append({argument_, {}, false, {}});
+                }
+                const QString seen = section + QLatin1Char(' ') + argument_.toLower();
+                if (seenSections.contains(seen))
                     return fail(QStringLiteral("section répétée ") + trimmed);
-                seenSections.append(section);
+                seenSections.append(seen);
                 seenKeys.clear();
                 if (section == QStringLiteral("template")) {
                     // The template runs to the end of the file, as written.
@@ -55,6 +63,7 @@ public:
                             l.chop(1);
                     }
                     d_.htmlTemplate = rest.join(QLatin1Char('\n'));
+                    d_.templateLine = line_ + 1;
                     return finish();
                 }
                 continue;
@@ -77,8 +86,12 @@ public:
                 s = pageKey(lowered, value);
             else if (section == QStringLiteral("data"))
                 s = dataKey(lowered, value);
-            else
+            else if (section == QStringLiteral("format"))
                 s = formatKey(key, value);
+            else if (section == QStringLiteral("words"))
+                s = wordsKey(key, value);
+            else
+                s = fieldsKey(key, value);
             if (!s.ok())
                 return s.error();
         }
@@ -223,16 +236,65 @@ private:
             }
             return {};
         }
+        if (key == QStringLiteral("group")) {
+            if (!isIdentifier(value))
+                return fail(QStringLiteral("regroupement incorrect ") + value + QStringLiteral(" (un champ)"));
+            d_.group = value;
+            return {};
+        }
         return fail(QStringLiteral("clé inconnue ") + key + QStringLiteral(" dans [data]"));
     }
 
     Status formatKey(const QString& field, const QString& pattern)
     {
-        if (!isIdentifier(field))
+        const bool sum = field.startsWith(QStringLiteral("sum."), Qt::CaseInsensitive);
+        if (!isIdentifier(sum ? field.mid(4) : field))
             return fail(QStringLiteral("nom de champ incorrect ") + field);
         if (pattern.isEmpty())
             return fail(QStringLiteral("format vide pour ") + field);
+        const PatternKind kind = patternKind(pattern);
+        if (kind == PatternKind::Number && !pattern.contains(QLatin1Char('#')) &&
+            !pattern.contains(QLatin1Char('0')))
+            return fail(QStringLiteral("format inconnu ") + pattern +
+                        QStringLiteral(" (### ###.00, dd/mm/yyyy, yyyy/mm/dd ou tick)"));
+        if (sum && kind != PatternKind::Number)
+            return fail(QStringLiteral("un total se formate comme un nombre : ") + field + QStringLiteral(" = ") +
+                        pattern);
         d_.formats.append({field, pattern});
+        return {};
+    }
+
+    // One stored value (or "*" for any other) and its word.
+    Status wordsKey(const QString& value, const QString& word)
+    {
+        if (value.isEmpty())
+            return fail(QStringLiteral("valeur vide dans [words ") + argument_ + QLatin1Char(']'));
+        ReportWords& w = d_.words.last();
+        if (value == QStringLiteral("*")) {
+            w.hasOther = true;
+            w.other = word;
+        } else {
+            w.words.append({value, word});
+        }
+        return {};
+    }
+
+    Status fieldsKey(const QString& name, const QString& value)
+    {
+        static const QStringList reserved = {QStringLiteral("rows"), QStringLiteral("groups"),
+                                             QStringLiteral("row_number"), QStringLiteral("row_count"),
+                                             QStringLiteral("sum")};
+        if (!isIdentifier(name) || reserved.contains(name.toLower()))
+            return fail(QStringLiteral("nom de champ incorrect ") + name);
+        QStringList fields = value.split(QLatin1Char('|'));
+        for (QString& f : fields) {
+            f = f.trimmed();
+            if (!isIdentifier(f))
+                return fail(QStringLiteral("champs incorrects ") + value + QStringLiteral(" (champ | champ ...)"));
+        }
+        if (fields.size() < 2)
+            return fail(QStringLiteral("champs incorrects ") + value + QStringLiteral(" (champ | champ ...)"));
+        d_.fallbacks.append({name, fields});
         return {};
     }
 
@@ -247,15 +309,24 @@ private:
             d_.marginsMm.top() + d_.marginsMm.bottom() > oriented.height() - 20)
             return fail(QStringLiteral("les marges ne laissent pas de place à la page"));
 
-        // Values reach the page only escaped: a text with "<" or "&" prints as typed.
-        static const QRegularExpression unescaped(QStringLiteral("\\{\\{\\s*(\\{|&)"));
-        if (unescaped.match(d_.htmlTemplate).hasMatch())
-            return fail(QStringLiteral("champ sans échappement ({{{...}}} ou {{&...}}) dans le modèle"));
+        if (!d_.group.isEmpty() && d_.rows == ReportDefinition::Rows::None)
+            return fail(QStringLiteral("un regroupement sans lignes à regrouper (rows = none)"));
+        for (const ReportWords& w : std::as_const(d_.words)) {
+            for (const auto& [field, pattern] : std::as_const(d_.formats)) {
+                if (field.compare(w.field, Qt::CaseInsensitive) == 0)
+                    return fail(QStringLiteral("le champ ") + w.field +
+                                QStringLiteral(" a un format et des mots : l'un ou l'autre"));
+            }
+        }
         if (d_.htmlTemplate.trimmed().isEmpty())
             return fail(QStringLiteral("modèle vide"));
-        const kainjow::mustache::mustache tmpl(d_.htmlTemplate.toStdString());
-        if (!tmpl.is_valid())
-            return fail(QStringLiteral("modèle incorrect : ") + QString::fromStdString(tmpl.error_message()));
+        auto compiled = std::make_shared<rpt::CompiledTemplate>(
+            rpt::compileTemplate(d_.htmlTemplate, d_.rightToLeft, d_.templateLine));
+        if (!compiled->fault.isEmpty()) {
+            line_ = compiled->faultLine;
+            return fail(compiled->fault);
+        }
+        d_.compiled = std::move(compiled);
         return d_;
     }
 
@@ -263,9 +334,32 @@ private:
     QString fileName_;
     ReportDefinition d_;
     int line_ = 0;
+    QString argument_;  // of the current section: [words FIELD]
 };
 
 }  // namespace
+
+PatternKind patternKind(const QString& pattern)
+{
+    if (pattern.trimmed().compare(QStringLiteral("tick"), Qt::CaseInsensitive) == 0)
+        return PatternKind::Tick;
+    if (pattern.contains(QStringLiteral("yyyy"), Qt::CaseInsensitive))
+        return PatternKind::Date;
+    return PatternKind::Number;
+}
+
+QString ReportDefinition::formatOf(const QString& field) const
+{
+    for (const auto& [name, pattern] : formats) {
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return pattern;
+    }
+    if (field.startsWith(QStringLiteral("sum."), Qt::CaseInsensitive)) {
+        const QString of = formatOf(field.mid(4));
+        return patternKind(of) == PatternKind::Number ? of : QString();
+    }
+    return {};
+}
 
 Result<ReportDefinition> parseReportDefinition(const QString& text, const QString& fileName)
 {

@@ -6,6 +6,7 @@
 // the format.
 
 #include "platform/error.h"
+#include "platform/report_template.h"
 
 #include <QList>
 #include <QMarginsF>
@@ -13,6 +14,8 @@
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace platform {
 
@@ -29,6 +32,20 @@ constexpr int Output = 20506;    // the destination refused the report
 struct ReportSort {
     QString field;
     bool descending = false;
+};
+
+// [words FIELD]: the word printed for each stored value of a field.
+struct ReportWords {
+    QString field;
+    QList<std::pair<QString, QString>> words;  // stored value, word
+    bool hasOther = false;                     // "*": any other value
+    QString other;
+};
+
+// [fields]: a field that prints the first of its fields that is set.
+struct ReportFallback {
+    QString name;
+    QStringList fields;
 };
 
 struct ReportDefinition {
@@ -48,13 +65,27 @@ struct ReportDefinition {
     Rows rows = Rows::None;
     QString table;  // the table whose rows are listed (Recap2 or a table of the year file)
     QList<ReportSort> sort;
+    QString group;  // consecutive rows of one value of this field make a group
 
-    // [format]: field name -> pattern, for the listed rows.
+    // [format]: field name (or "sum." and a field) -> pattern, for the listed rows.
     QList<std::pair<QString, QString>> formats;
+    QList<ReportWords> words;
+    QList<ReportFallback> fallbacks;
 
     // [template]
     QString htmlTemplate;
+    int templateLine = 0;  // of its first line in the file
+    // Compiled, with the rows of its tables turned on a right-to-left page.
+    std::shared_ptr<const rpt::CompiledTemplate> compiled;
+
+    // The pattern of a field ("sum.x" first takes its own, then x's number
+    // pattern), empty when it has none.
+    QString formatOf(const QString& field) const;
 };
+
+// What a [format] pattern does.
+enum class PatternKind { Number, Date, Tick };
+PatternKind patternKind(const QString& pattern);
 
 // Reads a definition from its text. A damaged definition is refused with the
 // line at fault.

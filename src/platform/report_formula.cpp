@@ -2,9 +2,11 @@
 
 #include "platform/report_definition.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -16,6 +18,15 @@ struct Token {
     QString text;  // operator, field "Table.field", text value
     QVariant number;
     int position = 0;  // 1-based, for messages
+};
+
+// A condition in SQL with its values, in the order of its "?". A bare
+// comparison "field = value" keeps its column, so that a chain of them can be
+// written as one IN list.
+struct Expr {
+    QString sql;
+    QVariantList params;
+    QString equalColumn;
 };
 
 class FormulaParser {
@@ -30,8 +41,8 @@ public:
         if (s_.trimmed().isEmpty())
             return SqlCondition{};
         next();
-        QString sql;
-        if (Status st = orExpr(sql); !st.ok())
+        Expr e;
+        if (Status st = orExpr(e); !st.ok())
             return st.error();
         if (tok_.kind != Tok::End)
             return fail(QStringLiteral("\"and\", \"or\" ou fin de formule attendu"));
@@ -39,82 +50,119 @@ public:
         // values are bound, so every parenthesis of the text is a nesting.
         int depth = 0;
         int deepest = 0;
-        for (const QChar c : std::as_const(sql)) {
+        for (const QChar c : std::as_const(e.sql)) {
             depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
             deepest = std::max(deepest, depth);
         }
         if (deepest > 24)
             return failAt(1, QStringLiteral("formule trop imbriquée"), rpterr::BadFormula);
-        return SqlCondition{sql, params_};
+        return SqlCondition{e.sql, e.params};
     }
 
 private:
     // or/and chains are read in loops, so a long list of terms ({Agents.num} = 1
     // or ... ) never deepens the recursion.
-    Status orExpr(QString& out)
+    Status orExpr(Expr& out)
     {
-        QStringList terms;
+        std::vector<Expr> terms;
         do {
-            QString term;
-            if (Status st = andExpr(term); !st.ok())
+            Expr t;
+            if (Status st = andExpr(t); !st.ok())
                 return st;
-            terms.append(term);
+            terms.push_back(std::move(t));
         } while (accept(Tok::Or));
-        out = balanced(terms, 0, terms.size(), QStringLiteral(" OR "));
+        // SQLite compiles a long chain of "or" in a time that grows with its
+        // square; the equalities on one column become one IN list instead.
+        std::vector<Expr> joined;
+        QHash<QString, qsizetype> lists;
+        for (Expr& t : terms) {
+            if (t.equalColumn.isEmpty()) {
+                joined.push_back(std::move(t));
+                continue;
+            }
+            const auto it = lists.constFind(t.equalColumn);
+            if (it == lists.constEnd()) {
+                lists.insert(t.equalColumn, qsizetype(joined.size()));
+                joined.push_back(std::move(t));
+                continue;
+            }
+            Expr& list = joined[size_t(*it)];
+            list.params.append(t.params);
+            list.equalColumn = t.equalColumn;
+        }
+        for (Expr& t : joined) {
+            if (t.params.size() > 1 && !t.equalColumn.isEmpty()) {
+                t.sql = QLatin1Char('"') + t.equalColumn + QStringLiteral("\" IN (") +
+                        QStringList(t.params.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
+            }
+        }
+        out = {};
+        if (joined.size() == 1 && joined.front().params.size() == 1)
+            out.equalColumn = joined.front().equalColumn;
+        balanced(joined, 0, joined.size(), QStringLiteral(" OR "), out);
         return {};
     }
 
-    Status andExpr(QString& out)
+    Status andExpr(Expr& out)
     {
-        QStringList terms;
+        std::vector<Expr> terms;
         do {
-            QString term;
-            if (Status st = notExpr(term); !st.ok())
+            Expr t;
+            if (Status st = notExpr(t); !st.ok())
                 return st;
-            terms.append(term);
+            terms.push_back(std::move(t));
         } while (accept(Tok::And));
-        out = balanced(terms, 0, terms.size(), QStringLiteral(" AND "));
+        out = {};
+        if (terms.size() == 1)
+            out.equalColumn = terms.front().equalColumn;
+        balanced(terms, 0, terms.size(), QStringLiteral(" AND "), out);
         return {};
     }
 
     // SQLite refuses expressions nested deeper than 1000: a chain of a
-    // thousand terms is written as a balanced tree instead.
-    static QString balanced(const QStringList& terms, qsizetype from, qsizetype to, const QString& op)
+    // thousand terms is written as a balanced tree instead, appended to one
+    // text so that a long chain costs its length.
+    static void balanced(const std::vector<Expr>& terms, size_t from, size_t to, const QString& op, Expr& out)
     {
-        if (to - from == 1)
-            return terms.at(from);
-        const qsizetype middle = from + (to - from) / 2;
-        return QLatin1Char('(') + balanced(terms, from, middle, op) + op + balanced(terms, middle, to, op) +
-               QLatin1Char(')');
+        if (to - from == 1) {
+            out.sql += terms[from].sql;
+            out.params += terms[from].params;
+            return;
+        }
+        const size_t middle = from + (to - from) / 2;
+        out.sql += QLatin1Char('(');
+        balanced(terms, from, middle, op, out);
+        out.sql += op;
+        balanced(terms, middle, to, op, out);
+        out.sql += QLatin1Char(')');
     }
 
-    Status notExpr(QString& out)
+    Status notExpr(Expr& out)
     {
         int nots = 0;
         while (accept(Tok::Not))
             ++nots;
-        QString inner;
-        if (Status st = primary(inner); !st.ok())
+        if (Status st = primary(out); !st.ok())
             return st;
-        out = inner;
-        for (int i = 0; i < nots; ++i)
-            out = QStringLiteral("(NOT ") + out + QLatin1Char(')');
+        for (int i = 0; i < nots; ++i) {
+            out.sql = QStringLiteral("(NOT ") + out.sql + QLatin1Char(')');
+            out.equalColumn.clear();
+        }
         return {};
     }
 
-    Status primary(QString& out)
+    Status primary(Expr& out)
     {
         if (accept(Tok::LParen)) {
             if (++depth_ > 64)
                 return fail(QStringLiteral("trop de parenthèses imbriquées"));
-            QString inner;
-            if (Status st = orExpr(inner); !st.ok())
+            if (Status st = orExpr(out); !st.ok())
                 return st;
             if (tok_.kind != Tok::RParen)
                 return fail(QStringLiteral("\")\" attendue"));
             next();
             --depth_;
-            out = inner;
             return {};
         }
         if (tok_.kind != Tok::Field)
@@ -129,13 +177,14 @@ private:
         const QString op = tok_.text;
         next();
         if (tok_.kind == Tok::Number)
-            params_.append(tok_.number);
+            out.params = {tok_.number};
         else if (tok_.kind == Tok::Text)
-            params_.append(tok_.text);
+            out.params = {tok_.text};
         else
             return fail(QStringLiteral("valeur attendue : un nombre ou un texte entre apostrophes"));
         next();
-        out = QLatin1Char('"') + column + QStringLiteral("\" ") + op + QStringLiteral(" ?");
+        out.sql = QLatin1Char('"') + column + QStringLiteral("\" ") + op + QStringLiteral(" ?");
+        out.equalColumn = op == QStringLiteral("=") ? column : QString();
         return {};
     }
 
@@ -234,20 +283,37 @@ private:
         }
         if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i_ + 1 < s_.size() &&
                             (s_.at(i_ + 1).isDigit() || s_.at(i_ + 1) == QLatin1Char('.')))) {
-            static const QRegularExpression number(QStringLiteral("-?(\\d+(\\.\\d*)?|\\.\\d+)"));
-            const QRegularExpressionMatch m = number.match(s_, i_, QRegularExpression::NormalMatch,
-                                                           QRegularExpression::AnchorAtOffsetMatchOption);
-            if (!m.hasMatch())
+            // Read by hand: a regular expression would check the whole formula
+            // at every number, and a long chain would cost its square.
+            qsizetype end = i_;
+            if (s_.at(end) == QLatin1Char('-'))
+                ++end;
+            qsizetype digits = 0;
+            const auto isDigit = [this](qsizetype at) {
+                return at < s_.size() && s_.at(at) >= QLatin1Char('0') && s_.at(at) <= QLatin1Char('9');
+            };
+            while (isDigit(end)) {
+                ++end;
+                ++digits;
+            }
+            const bool decimal = end < s_.size() && s_.at(end) == QLatin1Char('.');
+            if (decimal) {
+                ++end;
+                while (isDigit(end)) {
+                    ++end;
+                    ++digits;
+                }
+            }
+            if (digits == 0)
                 return bad(QStringLiteral("nombre incorrect"));
-            const QString digits = m.captured(0);
-            const qsizetype end = i_ + digits.size();
             if (end < s_.size() && (s_.at(end).isLetterOrNumber() || s_.at(end) == QLatin1Char('_')))
                 return bad(QStringLiteral("nombre incorrect"));
-            if (digits.contains(QLatin1Char('.'))) {
-                tok_.number = digits.toDouble();
+            const QString text = s_.mid(i_, end - i_);
+            if (decimal) {
+                tok_.number = text.toDouble();
             } else {
                 bool ok = false;
-                const qlonglong v = digits.toLongLong(&ok);
+                const qlonglong v = text.toLongLong(&ok);
                 if (!ok)
                     return bad(QStringLiteral("nombre trop grand"));
                 tok_.number = v;
@@ -306,7 +372,6 @@ private:
     QStringList fields_;
     qsizetype i_ = 0;
     Token tok_;
-    QVariantList params_;
     int depth_ = 0;
 };
 

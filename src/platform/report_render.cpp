@@ -1,14 +1,12 @@
 #include "platform/report_render.h"
 
-#include "platform/files.h"
 #include "platform/number_text.h"
-#include "platform/report_formula.h"
+#include "platform/program_name.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QDate>
 #include <QFileInfo>
-#include <QImage>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -18,196 +16,13 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
-#include <QTextTable>
-
-#include <kainjow/mustache.hpp>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace platform {
-
-namespace mu = kainjow::mustache;
-
-// ---------------------------------------------------------------- data
-
-QString ReportData::headerText(const QString& field) const
-{
-    for (int i = 0; i < headerFields.size(); ++i) {
-        if (headerFields.at(i).compare(field, Qt::CaseInsensitive) == 0)
-            return header.value(i);
-    }
-    return {};
-}
-
-QString ReportData::text(int row, const QString& field) const
-{
-    if (row < 0 || row >= rows.size())
-        return {};
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
-            return rows.at(row).value(i);
-    }
-    return {};
-}
-
-namespace {
-
-QString quotedName(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-QString plainText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        return Str(d).trimmed();
-    }
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-        return QString::number(v.toLongLong());
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
-    default:
-        return v.toString();
-    }
-}
-
-// A pattern with "yyyy" formats a date (stored ISO or dd/mm/yyyy); any other
-// pattern formats a number with Format.
-QString formatted(const QVariant& v, const QString& pattern)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    if (pattern.contains(QStringLiteral("yyyy"), Qt::CaseInsensitive)) {
-        const QString text = plainText(v).trimmed();
-        QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (!date.isValid())
-            date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-        if (!date.isValid())
-            return text;
-        QString qtPattern = pattern;
-        qtPattern.replace(QStringLiteral("mm"), QStringLiteral("MM"));
-        return date.toString(qtPattern);
-    }
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        return plainText(v);
-    return Format(d, pattern);
-}
-
-Result<QStringList> tableFields(Database& db, const QString& table)
-{
-    Result<QStringList> names = db.fieldNames(table);
-    if (!names.ok())
-        return makeError(rpterr::DataFile, QStringLiteral("La table ") + table +
-                                               QStringLiteral(" est absente du fichier de données"));
-    return names;
-}
-
-}  // namespace
-
-Result<ReportData> readReportData(Database& db, const ReportDefinition& definition, const QString& formula)
-{
-    ReportData data;
-    Result<QStringList> headerFields = tableFields(db, QStringLiteral("c_scol"));
-    if (!headerFields.ok())
-        return headerFields.error();
-    data.headerFields = headerFields.value();
-    {
-        Result<Recordset> header = db.openQuery(QStringLiteral("SELECT * FROM \"c_scol\" ORDER BY rowid LIMIT 1"));
-        if (!header.ok())
-            return makeError(rpterr::DataFile, header.error().description);
-        Recordset& r = header.value();
-        for (int i = 0; i < data.headerFields.size(); ++i)
-            data.header.append(r.eof() ? QString() : plainText(r.value(data.headerFields.at(i))));
-    }
-
-    if (definition.rows == ReportDefinition::Rows::None) {
-        if (!formula.trimmed().isEmpty())
-            return makeError(rpterr::BadFormula, QStringLiteral("Formule de sélection refusée : l'état ") +
-                                                     definition.fileName +
-                                                     QStringLiteral(" ne liste aucune table\n") + formula);
-        return data;
-    }
-
-    Result<QStringList> fields = tableFields(db, definition.table);
-    if (!fields.ok())
-        return fields.error();
-    data.fields = fields.value();
-    Result<QVariant> spelled = db.scalar(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-        {definition.table});
-    data.table = spelled.ok() && !spelled.value().isNull() ? spelled.value().toString() : definition.table;
-
-    const auto column = [&](const QString& name) -> QString {
-        for (const QString& f : std::as_const(data.fields)) {
-            if (f.compare(name, Qt::CaseInsensitive) == 0)
-                return f;
-        }
-        return {};
-    };
-
-    Result<SqlCondition> condition = parseSelectionFormula(formula, data.table, data.fields);
-    if (!condition.ok())
-        return condition.error();
-
-    QStringList order;
-    for (const ReportSort& s : definition.sort) {
-        const QString c = column(s.field);
-        if (c.isEmpty())
-            return makeError(rpterr::UnknownField, QStringLiteral("Tri de l'état ") + definition.fileName +
-                                                       QStringLiteral(" : champ inconnu ") + s.field +
-                                                       QStringLiteral(" dans ") + data.table);
-        order.append(quotedName(c) + (s.descending ? QStringLiteral(" DESC") : QString()));
-    }
-    // Rows of equal sort keys, and Recap2's rows, come in the order they were added.
-    order.append(QStringLiteral("rowid"));
-
-    QList<std::pair<int, QString>> formats;
-    for (const auto& [field, pattern] : definition.formats) {
-        const QString c = column(field);
-        if (c.isEmpty())
-            return makeError(rpterr::UnknownField, QStringLiteral("Format de l'état ") + definition.fileName +
-                                                       QStringLiteral(" : champ inconnu ") + field +
-                                                       QStringLiteral(" dans ") + data.table);
-        formats.append({int(data.fields.indexOf(c)), pattern});
-    }
-
-    QString sql = QStringLiteral("SELECT ");
-    QStringList columns;
-    for (const QString& f : std::as_const(data.fields))
-        columns.append(quotedName(f));
-    sql += columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quotedName(data.table);
-    if (!condition.value().sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition.value().sql;
-    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-
-    Result<Recordset> rows = db.openQuery(sql, condition.value().parameters);
-    if (!rows.ok())
-        return makeError(rpterr::DataFile, rows.error().description);
-    Recordset& r = rows.value();
-    for (r.moveFirst(); !r.eof(); r.moveNext()) {
-        QStringList texts;
-        for (int i = 0; i < data.fields.size(); ++i)
-            texts.append(plainText(r.value(i)));
-        for (const auto& [index, pattern] : std::as_const(formats))
-            texts[index] = formatted(r.value(index), pattern);
-        data.rows.append(texts);
-    }
-    return data;
-}
-
-// ---------------------------------------------------------------- template
 
 QString keepDigitOrder(const QString& text)
 {
@@ -227,6 +42,176 @@ QString keepDigitOrder(const QString& text)
 }
 
 namespace {
+
+// ---------------------------------------------------------------- binding
+
+// What a name of the template stands for.
+struct Ref {
+    enum class Kind { Header, Field, RowNumber, RowCount, Sum };
+    Kind kind = Kind::Header;
+    int index = -1;
+    QString pattern;  // Sum
+};
+
+struct Bound {
+    enum class Kind { Text, Value, Section, Inverted, Rows, NoRows, Groups, NoGroups };
+    Kind kind = Kind::Text;
+    QString text;
+    Ref ref;
+    std::vector<Bound> children;
+};
+
+// A table's rows and sections, with each row's cells bound where it stands.
+struct BoundItem {
+    Bound::Kind kind = Bound::Kind::Text;  // Text: a row
+    int row = -1;
+    Ref ref;
+    std::vector<BoundItem> children;
+};
+
+enum class Scope { Root, Group, Row };
+
+class Binder {
+public:
+    Binder(const ReportDefinition& d, const ReportData& data) : d_(d), data_(data) {}
+
+    std::vector<Bound> nodes(const rpt::Nodes& in, Scope scope)
+    {
+        std::vector<Bound> out;
+        for (const rpt::Node& n : in) {
+            Bound b;
+            switch (n.kind) {
+            case rpt::Node::Kind::Text:
+                b.text = n.text;
+                break;
+            case rpt::Node::Kind::Field:
+                b.kind = Bound::Kind::Value;
+                if (!resolve(n.text, scope, b.ref, false))
+                    continue;
+                break;
+            case rpt::Node::Kind::Section:
+            case rpt::Node::Kind::Inverted: {
+                const bool inverted = n.kind == rpt::Node::Kind::Inverted;
+                Scope inner = scope;
+                if (!section(n.text, inverted, scope, b.kind, b.ref, inner))
+                    continue;
+                b.children = nodes(n.children, inner);
+                break;
+            }
+            }
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
+
+    // Binds the rows of a table where they stand; cells[row] gets each row's cells.
+    std::vector<BoundItem> items(const std::vector<rpt::TableItem>& in, Scope scope,
+                                 const rpt::TableTemplate& form,
+                                 std::vector<std::vector<std::vector<Bound>>>& cells)
+    {
+        std::vector<BoundItem> out;
+        for (const rpt::TableItem& item : in) {
+            BoundItem b;
+            if (item.kind == rpt::TableItem::Kind::Row) {
+                b.row = item.row;
+                std::vector<std::vector<Bound>>& row = cells[size_t(item.row)];
+                for (const rpt::CellTemplate& cell : form.rows[size_t(item.row)].cells)
+                    row.push_back(nodes(cell.content, scope));
+            } else {
+                Scope inner = scope;
+                if (!section(item.name, item.kind == rpt::TableItem::Kind::Inverted, scope, b.kind, b.ref, inner))
+                    continue;
+                b.children = items(item.children, inner, form, cells);
+            }
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
+
+    std::set<QString> unknown;
+    QString fault;
+
+private:
+    bool section(const QString& name, bool inverted, Scope scope, Bound::Kind& kind, Ref& ref, Scope& inner)
+    {
+        const QString lower = name.toLower();
+        if (lower == QLatin1String("rows")) {
+            if (scope == Scope::Row)
+                return refuse(QStringLiteral("{{#rows}} dans les lignes elles-mêmes"));
+            kind = inverted ? Bound::Kind::NoRows : Bound::Kind::Rows;
+            if (!inverted)
+                inner = Scope::Row;
+            return true;
+        }
+        if (lower == QLatin1String("groups")) {
+            if (scope != Scope::Root)
+                return refuse(QStringLiteral("{{#groups}} dans un groupe ou une ligne"));
+            if (d_.group.isEmpty())
+                return refuse(QStringLiteral("{{#groups}} sans regroupement ([data] group = champ)"));
+            kind = inverted ? Bound::Kind::NoGroups : Bound::Kind::Groups;
+            if (!inverted)
+                inner = Scope::Group;
+            return true;
+        }
+        kind = inverted ? Bound::Kind::Inverted : Bound::Kind::Section;
+        return resolve(name, scope, ref, true);
+    }
+
+    bool resolve(const QString& name, Scope scope, Ref& ref, bool asSection)
+    {
+        const QString lower = name.toLower();
+        if (!asSection && (lower == QLatin1String("rows") || lower == QLatin1String("groups")))
+            return refuse(QStringLiteral("{{") + name + QStringLiteral("}} s'emploie en section : {{#") + name +
+                          QStringLiteral("}} ... {{/") + name + QStringLiteral("}}"));
+        if (lower == QLatin1String("row_number") && scope == Scope::Row) {
+            ref.kind = Ref::Kind::RowNumber;
+            return true;
+        }
+        if (lower == QLatin1String("row_count")) {
+            ref.kind = Ref::Kind::RowCount;
+            return true;
+        }
+        if (lower.startsWith(QLatin1String("sum."))) {
+            for (int i = 0; i < data_.summed.size(); ++i) {
+                if (data_.summed.at(i).compare(lower.mid(4), Qt::CaseInsensitive) == 0) {
+                    ref.kind = Ref::Kind::Sum;
+                    ref.index = i;
+                    ref.pattern = d_.formatOf(lower);
+                    return true;
+                }
+            }
+        } else {
+            if (scope != Scope::Root) {
+                ref.index = data_.fieldIndex(name);
+                if (ref.index >= 0) {
+                    ref.kind = Ref::Kind::Field;
+                    return true;
+                }
+            }
+            for (int i = 0; i < data_.headerFields.size(); ++i) {
+                if (data_.headerFields.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                    ref.kind = Ref::Kind::Header;
+                    ref.index = i;
+                    return true;
+                }
+            }
+        }
+        unknown.insert(name);
+        return false;
+    }
+
+    bool refuse(const QString& what)
+    {
+        if (fault.isEmpty())
+            fault = what;
+        return false;
+    }
+
+    const ReportDefinition& d_;
+    const ReportData& data_;
+};
+
+// ---------------------------------------------------------------- filling
 
 QString escapeHtml(const QString& raw, bool rightToLeft)
 {
@@ -262,154 +247,214 @@ QString escapeHtml(const QString& raw, bool rightToLeft)
     return out;
 }
 
-// Names are found without regard to case, as the old engine found fields; a
-// name the data does not hold is remembered, so that the template is refused.
-class ReportContext : public mu::basic_context<std::string> {
-public:
-    explicit ReportContext(const mu::data* root) { items_.push_back(root); }
+// A value in a plain cell: as typed, a line feed a line of its own.
+QString plainValue(const QString& raw, bool rightToLeft)
+{
+    QString text = rightToLeft ? keepDigitOrder(raw) : raw;
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    return text;
+}
 
-    void push(const mu::data* data) override { items_.insert(items_.begin(), data); }
-    void pop() override { items_.erase(items_.begin()); }
-
-    const mu::data* get(const std::string& name) const override
-    {
-        if (name == ".")
-            return items_.front();
-        std::string lowered = name;
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
-        for (const mu::data* item : items_) {
-            if (const mu::data* v = item->get(lowered))
-                return v;
+// Blanks run together as HTML runs them; line separators stay.
+QString collapseBlanks(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    bool blank = false;
+    for (const QChar c : s) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\f')) {
+            blank = true;
+            continue;
         }
-        unknown_.insert(name);
-        return nullptr;
+        if (c == QChar::LineSeparator) {
+            out += c;
+            blank = false;
+            continue;
+        }
+        if (blank && !out.isEmpty() && out.back() != QChar::LineSeparator)
+            out += QLatin1Char(' ');
+        blank = false;
+        out += c;
     }
+    return out;
+}
 
-    const mu::data* get_partial(const std::string& name) const override
-    {
-        unknown_.insert("> " + name);
-        return nullptr;
-    }
-
-    const std::set<std::string>& unknown() const { return unknown_; }
-
-private:
-    std::vector<const mu::data*> items_;
-    mutable std::set<std::string> unknown_;
+struct Context {
+    int row = -1;  // the current row, or the first of the current group
+    int from = 0;  // the rows in scope
+    int to = 0;
 };
 
-std::string key(const QString& field)
-{
-    return field.toLower().toStdString();
-}
+struct FilledRow {
+    int form = -1;
+    QStringList cells;
+};
 
-// An empty text is false, so that {{#ch7}}...{{/ch7}} prints only when ch7
-// holds something; it still prints as nothing.
-mu::data value(const QString& text)
-{
-    if (text.isEmpty())
-        return mu::data(false);
-    return mu::data(text.toStdString());
-}
+class Filler {
+public:
+    Filler(const ReportData& data, bool rightToLeft) : data_(data), rtl_(rightToLeft) {}
 
-mu::data buildData(const ReportData& data, bool probe)
-{
-    mu::data root{mu::data::type::object};
-    for (int i = 0; i < data.headerFields.size(); ++i)
-        root.set(key(data.headerFields.at(i)), value(data.header.value(i)));
-    mu::data rows{mu::data::type::list};
-    const int count = probe ? 1 : int(data.rows.size());
-    for (int r = 0; r < count; ++r) {
-        mu::data row{mu::data::type::object};
-        // The probe row holds a blank in every field, so that the sections on
-        // a field are walked too.
-        for (int i = 0; i < data.fields.size(); ++i)
-            row.set(key(data.fields.at(i)), probe ? mu::data(std::string(" ")) : value(data.rows.at(r).value(i)));
-        row.set("row_number", std::to_string(r + 1));
-        rows.push_back(row);
+    enum class Mode { Html, Plain };
+
+    void nodes(const std::vector<Bound>& in, const Context& c, Mode mode, QString& out) const
+    {
+        for (const Bound& b : in) {
+            switch (b.kind) {
+            case Bound::Kind::Text:
+                out += b.text;
+                break;
+            case Bound::Kind::Value: {
+                const QString v = value(b.ref, c);
+                out += mode == Mode::Html ? escapeHtml(v, rtl_) : plainValue(v, rtl_);
+                break;
+            }
+            case Bound::Kind::Section:
+            case Bound::Kind::Inverted:
+                if (truth(b.ref, c) == (b.kind == Bound::Kind::Section))
+                    nodes(b.children, c, mode, out);
+                break;
+            case Bound::Kind::Rows:
+                for (int r = c.from; r < c.to; ++r)
+                    nodes(b.children, {r, c.from, c.to}, mode, out);
+                break;
+            case Bound::Kind::Groups:
+                for (int g = 0; g < data_.groupStarts.size(); ++g)
+                    nodes(b.children, group(g), mode, out);
+                break;
+            case Bound::Kind::NoRows:
+            case Bound::Kind::NoGroups:
+                if (c.to == c.from)
+                    nodes(b.children, c, mode, out);
+                break;
+            }
+        }
     }
-    root.set("rows", rows);
-    root.set("row_count", std::to_string(probe ? 0 : data.rows.size()));
-    return root;
+
+    void items(const std::vector<BoundItem>& in, const Context& c, const rpt::TableTemplate& form,
+               const std::vector<std::vector<std::vector<Bound>>>& cells, std::vector<FilledRow>& out) const
+    {
+        for (const BoundItem& b : in) {
+            switch (b.kind) {
+            case Bound::Kind::Text: {
+                FilledRow row{b.row, {}};
+                const rpt::RowTemplate& r = form.rows[size_t(b.row)];
+                for (size_t i = 0; i < r.cells.size(); ++i) {
+                    QString content;
+                    nodes(cells[size_t(b.row)][i], c, r.cells[i].rich ? Mode::Html : Mode::Plain, content);
+                    row.cells.append(r.cells[i].rich ? content : collapseBlanks(content));
+                }
+                out.push_back(std::move(row));
+                break;
+            }
+            case Bound::Kind::Section:
+            case Bound::Kind::Inverted:
+                if (truth(b.ref, c) == (b.kind == Bound::Kind::Section))
+                    items(b.children, c, form, cells, out);
+                break;
+            case Bound::Kind::Rows:
+                for (int r = c.from; r < c.to; ++r)
+                    items(b.children, {r, c.from, c.to}, form, cells, out);
+                break;
+            case Bound::Kind::Groups:
+                for (int g = 0; g < data_.groupStarts.size(); ++g)
+                    items(b.children, group(g), form, cells, out);
+                break;
+            case Bound::Kind::NoRows:
+            case Bound::Kind::NoGroups:
+                if (c.to == c.from)
+                    items(b.children, c, form, cells, out);
+                break;
+            case Bound::Kind::Value:
+                break;
+            }
+        }
+    }
+
+private:
+    Context group(int g) const
+    {
+        const int from = data_.groupStarts.at(g);
+        const int to = g + 1 < data_.groupStarts.size() ? data_.groupStarts.at(g + 1) : int(data_.rows.size());
+        return {from, from, to};
+    }
+
+    Money sum(const Ref& ref, const Context& c) const
+    {
+        Money total;
+        for (int r = c.from; r < c.to; ++r)
+            total += data_.amount(r, ref.index);
+        return total;
+    }
+
+    QString value(const Ref& ref, const Context& c) const
+    {
+        switch (ref.kind) {
+        case Ref::Kind::Header:
+            return data_.header.value(ref.index);
+        case Ref::Kind::Field:
+            return c.row >= 0 ? data_.rows.at(c.row).value(ref.index) : QString();
+        case Ref::Kind::RowNumber:
+            return QString::number(c.row + 1);
+        case Ref::Kind::RowCount:
+            return QString::number(c.to - c.from);
+        case Ref::Kind::Sum: {
+            const Money total = sum(ref, c);
+            return ref.pattern.isEmpty() ? Str(total.toDouble()).trimmed() : total.format(ref.pattern);
+        }
+        }
+        return {};
+    }
+
+    // Empty, blank and zero are false, as the old report engine tested them.
+    bool truth(const Ref& ref, const Context& c) const
+    {
+        switch (ref.kind) {
+        case Ref::Kind::Header:
+            return isSetText(data_.header.value(ref.index));
+        case Ref::Kind::Field:
+            return c.row >= 0 && data_.isSet(c.row, ref.index);
+        case Ref::Kind::RowNumber:
+            return true;
+        case Ref::Kind::RowCount:
+            return c.to > c.from;
+        case Ref::Kind::Sum:
+            return !sum(ref, c).isZero();
+        }
+        return false;
+    }
+
+    const ReportData& data_;
+    bool rtl_;
+};
+
+// A flow with nothing to show (what stands between two tables, the closing
+// tags) takes no room on the page.
+bool hasContent(const QString& html)
+{
+    static const QRegularExpression hidden(
+        QStringLiteral("<(head|style|title)\\b.*?</\\1\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression visible(QStringLiteral("<(img|hr|br)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString text = html;
+    text.remove(hidden);
+    if (visible.match(text).hasMatch())
+        return true;
+    text.remove(tag);
+    return !text.trimmed().isEmpty();
 }
 
 // ---------------------------------------------------------------- layout
 
-// Qt lays table columns left to right whatever the direction: on a
-// right-to-left page the first column must stand at the right.
-void mirrorTable(QTextTable* table)
-{
-    struct Cell {
-        int row, column, rowSpan, columnSpan;
-        QTextTableCellFormat format;
-        QTextBlockFormat blockFormat;
-        QTextDocumentFragment content;
-    };
-    const int rows = table->rows();
-    const int columns = table->columns();
-    QList<Cell> cells;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (!cell.isValid() || cell.row() != r || cell.column() != c)
-                continue;  // covered by a spanning cell
-            QTextCursor cursor = cell.firstCursorPosition();
-            const QTextBlockFormat block = cursor.blockFormat();
-            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            cells.append({r, c, cell.rowSpan(), cell.columnSpan(), cell.format().toTableCellFormat(), block,
-                          cursor.selection()});
-        }
-    }
-    for (const Cell& cell : std::as_const(cells)) {
-        if (cell.rowSpan > 1 || cell.columnSpan > 1)
-            table->splitCell(cell.row, cell.column, 1, 1);
-    }
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            QTextCursor cursor = cell.firstCursorPosition();
-            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        }
-    }
-    for (const Cell& cell : std::as_const(cells)) {
-        const int target = columns - cell.column - cell.columnSpan;
-        QTextTableCell into = table->cellAt(cell.row, target);
-        into.setFormat(cell.format);
-        QTextCursor cursor = into.firstCursorPosition();
-        cursor.setBlockFormat(cell.blockFormat);
-        cursor.insertFragment(cell.content);
-        QTextCursor first = table->cellAt(cell.row, target).firstCursorPosition();
-        first.setBlockFormat(cell.blockFormat);
-    }
-    for (const Cell& cell : std::as_const(cells)) {
-        if (cell.rowSpan > 1 || cell.columnSpan > 1)
-            table->mergeCells(cell.row, columns - cell.column - cell.columnSpan, cell.rowSpan, cell.columnSpan);
-    }
-    QTextTableFormat format = table->format();
-    QList<QTextLength> widths = format.columnWidthConstraints();
-    std::reverse(widths.begin(), widths.end());
-    format.setColumnWidthConstraints(widths);
-    table->setFormat(format);
-}
-
-void collectTables(QTextFrame* frame, QList<QTextTable*>& tables)
-{
-    const QList<QTextFrame*> children = frame->childFrames();
-    for (QTextFrame* child : children) {
-        collectTables(child, tables);  // inner tables first
-        if (auto* table = qobject_cast<QTextTable*>(child))
-            tables.append(table);
-    }
-}
-
 struct PageGeometry {
-    QRectF content;  // device pixels, from the page's corner
+    QRectF content;  // layout dots, from the page's corner
     QRectF footer;
 };
 
-PageGeometry geometry(const ReportDefinition& d, const QPaintDevice* device)
+PageGeometry pageGeometry(const ReportDefinition& d, const QPaintDevice* device)
 {
     const double x = device->logicalDpiX() / 25.4;
     const double y = device->logicalDpiY() / 25.4;
@@ -427,53 +472,149 @@ void setPage(const ReportDefinition& d, QPagedPaintDevice* device)
     device->setPageLayout(QPageLayout(d.pageSize, d.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-std::unique_ptr<QTextDocument> buildDocument(const ReportDefinition& d, const QString& html, QPaintDevice* device)
+// Qt gives every block of an HTML document the direction of its <body>.
+void setRightToLeft(QTextDocument& doc)
+{
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().layoutDirection() != Qt::LayoutDirectionAuto)
+            continue;
+        QTextBlockFormat format;
+        format.setLayoutDirection(Qt::RightToLeft);
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+// A flow of the page laid out in the page's width, on one long sheet that the
+// report cuts into pages between its lines.
+std::unique_ptr<QTextDocument> flowDocument(const ReportDefinition& d, const QString& html, QPaintDevice* device,
+                                            const QFont& font, double width)
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
     doc->documentLayout()->setPaintDevice(device);
     doc->setDocumentMargin(0);
-    QFont font(d.fontFamily);
-    font.setPointSizeF(d.fontSize);
     doc->setDefaultFont(font);
     if (d.rightToLeft) {
         QTextOption option = doc->defaultTextOption();
         option.setTextDirection(Qt::RightToLeft);
         doc->setDefaultTextOption(option);
-    }
-    if (d.rightToLeft) {
-        // Qt gives every block under <body> the body's direction, left to
-        // right unless the body says otherwise.
         static const QRegularExpression body(QStringLiteral("<body(?![^>]*\\bdir\\s*=)"),
                                              QRegularExpression::CaseInsensitiveOption);
         QString rtl = html;
         rtl.replace(body, QStringLiteral("<body dir=\"rtl\""));
         doc->setHtml(rtl);
+        setRightToLeft(*doc);
     } else {
         doc->setHtml(html);
     }
-    if (d.rightToLeft) {
-        QList<QTextTable*> tables;
-        collectTables(doc->rootFrame(), tables);
-        // One edit block: the layout runs once, not after every moved cell.
-        QTextCursor block(doc.get());
-        block.beginEditBlock();
-        for (QTextTable* t : std::as_const(tables))
-            mirrorTable(t);
-        block.endEditBlock();
-        // A template without <body> leaves the direction to each block.
-        QTextCursor cursor(doc.get());
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            if (block.blockFormat().layoutDirection() != Qt::LayoutDirectionAuto)
-                continue;
-            QTextBlockFormat format;
-            format.setLayoutDirection(Qt::RightToLeft);
-            cursor.setPosition(block.position());
-            cursor.mergeBlockFormat(format);
+    doc->setTextWidth(width);
+    return doc;
+}
+
+// The content of one cell, laid out in its width: plain text by a text
+// layout, markup by a small text document.
+class CellBox {
+public:
+    CellBox(const QString& content, bool rich, const QFont& font, const QTextOption& option, double width,
+            QPaintDevice* device, bool rightToLeft)
+    {
+        if (!rich) {
+            layout_ = std::make_unique<QTextLayout>(content, font, device);
+            layout_->setTextOption(option);
+            layout_->beginLayout();
+            for (;;) {
+                QTextLine line = layout_->createLine();
+                if (!line.isValid())
+                    break;
+                line.setLeadingIncluded(true);
+                line.setLineWidth(width);
+                line.setPosition(QPointF(0, height_));
+                height_ += line.height();
+            }
+            layout_->endLayout();
+            return;
+        }
+        doc_ = std::make_unique<QTextDocument>();
+        doc_->setUndoRedoEnabled(false);
+        doc_->documentLayout()->setPaintDevice(device);
+        doc_->setDocumentMargin(0);
+        doc_->setDefaultFont(font);
+        doc_->setDefaultTextOption(option);
+        doc_->setHtml(content);
+        if (rightToLeft)
+            setRightToLeft(*doc_);
+        doc_->setTextWidth(width);
+        height_ = doc_->size().height();
+    }
+
+    double height() const { return height_; }
+
+    void draw(QPainter& painter, const QPointF& at) const
+    {
+        if (layout_) {
+            layout_->draw(&painter, at);
+            return;
+        }
+        painter.save();
+        painter.translate(at);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, painter.pen().color());
+        doc_->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+
+private:
+    std::unique_ptr<QTextLayout> layout_;
+    std::unique_ptr<QTextDocument> doc_;
+    double height_ = 0;
+};
+
+// Where each line of a laid-out document stands: its top and bottom, tables'
+// cells included.
+std::vector<std::pair<double, double>> lineExtents(const QTextDocument& doc)
+{
+    std::vector<std::pair<double, double>> lines;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* l = block.layout();
+        if (!l || l->lineCount() == 0)
+            continue;
+        const double top = layout->blockBoundingRect(block).top() - l->boundingRect().top();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QRectF r = l->lineAt(i).rect();
+            lines.push_back({top + r.top(), top + r.bottom()});
         }
     }
-    doc->setPageSize(geometry(d, device).content.size());
-    return doc;
+    return lines;
+}
+
+// The lowest place at or above `limit` that cuts no line.
+double breakBefore(const std::vector<std::pair<double, double>>& lines, double limit)
+{
+    double cut = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [top, bottom] : lines) {
+            if (top < cut && cut < bottom) {
+                cut = top;
+                moved = true;
+            }
+        }
+    }
+    return cut;
+}
+
+QString plainCellText(const QString& content, bool rich)
+{
+    if (rich)
+        return QTextDocumentFragment::fromHtml(content).toPlainText();
+    QString text = content;
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    return text;
 }
 
 QString pageNumberText(const ReportDefinition& d, int page, int pages)
@@ -486,112 +627,438 @@ QString pageNumberText(const ReportDefinition& d, int page, int pages)
 
 }  // namespace
 
-Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefinition& definition,
-                                                               const ReportData& data)
-{
-    mu::mustache tmpl(definition.htmlTemplate.toStdString());
-    if (!tmpl.is_valid())
-        return makeError(rpterr::BadDefinition, QStringLiteral("Modèle de l'état ") + definition.fileName +
-                                                    QStringLiteral(" incorrect : ") +
-                                                    QString::fromStdString(tmpl.error_message()));
-    const bool rtl = definition.rightToLeft;
-    tmpl.set_custom_escape(
-        [rtl](const std::string& s) { return escapeHtml(QString::fromStdString(s), rtl).toStdString(); });
+// ---------------------------------------------------------------- the report
 
-    // A first pass over one empty row finds names of the rows' section even
-    // when no row is kept.
-    std::set<std::string> unknown;
-    for (const bool probe : {true, false}) {
-        const mu::data values = buildData(data, probe);
-        ReportContext context(&values);
-        const std::string out = tmpl.render(context);
-        if (!tmpl.is_valid())
-            return makeError(rpterr::BadDefinition, QStringLiteral("Modèle de l'état ") + definition.fileName +
-                                                        QStringLiteral(" incorrect : ") +
-                                                        QString::fromStdString(tmpl.error_message()));
-        unknown.insert(context.unknown().begin(), context.unknown().end());
-        if (!unknown.empty()) {
-            QStringList names;
-            for (const std::string& n : unknown)
-                names.append(QStringLiteral("{{") + QString::fromStdString(n) + QStringLiteral("}}"));
-            return makeError(rpterr::UnknownField, QStringLiteral("Modèle de l'état ") + definition.fileName +
-                                                       QStringLiteral(" : champ inconnu ") +
-                                                       names.join(QStringLiteral(", ")));
+struct RenderedReport::Impl {
+    ReportDefinition definition;
+    ReportData data;
+    std::unique_ptr<QIODevice> referenceBuffer;
+    std::unique_ptr<QPagedPaintDevice> reference;  // the layout's device, never painted
+    PageGeometry geometry;
+    QFont font;
+    QFont bold;
+
+    struct Table {
+        const rpt::TableTemplate* form = nullptr;
+        double left = 0;            // from the content's left edge
+        std::vector<double> edges;  // of the columns, from the table's left edge
+        std::vector<FilledRow> heading;
+        std::vector<FilledRow> rows;
+        std::vector<std::vector<std::unique_ptr<CellBox>>> headingBoxes;  // laid out once for every page
+        std::vector<double> headingHeights;
+        std::vector<float> rowHeights;
+        double headingHeight = 0;
+    };
+    std::vector<std::unique_ptr<QTextDocument>> flows;
+    std::vector<Table> tables;
+    std::vector<std::pair<bool, int>> order;  // (a table, its index) as they print
+
+    // What a page holds: a page of a flow, or rows of a table.
+    struct Slice {
+        bool table = false;
+        int index = 0;
+        double top = 0;  // on the page
+        // A flow: the part of its document from `from` to `to`.
+        double from = 0;
+        double to = 0;
+        // A table: its headings, then its rows from `first` to `last`.
+        bool headings = false;
+        int first = 0;
+        int last = 0;
+    };
+    std::vector<std::vector<Slice>> pages;
+
+    QTextOption cellOption(const rpt::CellTemplate& cell) const
+    {
+        QTextOption option;
+        // The start of the line is the right in Arabic; a text layout does not
+        // turn its alignment with its direction, so it is given on the page.
+        Qt::Alignment align = cell.align & Qt::AlignHorizontal_Mask;
+        if (!align)
+            align = Qt::AlignLeft;
+        if (definition.rightToLeft && !(align & Qt::AlignAbsolute)) {
+            if (align & Qt::AlignLeft)
+                align = Qt::AlignRight;
+            else if (align & Qt::AlignRight)
+                align = Qt::AlignLeft;
         }
-        if (!probe) {
-            std::shared_ptr<RenderedReport> report(new RenderedReport);
-            report->definition_ = definition;
-            report->data_ = data;
-            report->html_ = QString::fromStdString(out);
-            auto buffer = std::make_unique<QBuffer>();
-            auto writer = std::make_unique<QPdfWriter>(buffer.get());
-            writer->setResolution(300);
-            setPage(definition, writer.get());
-            report->document_ = buildDocument(definition, report->html_, writer.get());
-            report->reference_ = std::move(writer);
-            report->referenceBuffer_ = std::move(buffer);
-            return report;
+        option.setAlignment(align | Qt::AlignAbsolute);
+        option.setWrapMode(cell.noWrap ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTextDirection(definition.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        return option;
+    }
+
+    // The cells of a row in a callback: (the cell's template, its left edge
+    // in the table, its width, its content).
+    template <class Each>
+    void eachCell(const Table& t, const FilledRow& row, Each each) const
+    {
+        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+        int column = 0;
+        const int columns = int(t.edges.size()) - 1;
+        for (size_t i = 0; i < form.cells.size() && column < columns; ++i) {
+            const rpt::CellTemplate& cell = form.cells[i];
+            const int end = std::min(columns, column + cell.span);
+            each(cell, t.edges[size_t(column)], t.edges[size_t(end)] - t.edges[size_t(column)],
+                 row.cells.value(qsizetype(i)));
+            column = end;
         }
     }
-    return makeError(rpterr::BadDefinition, QStringLiteral("Modèle non rendu"));
-}
+
+    double inset(const Table& t) const { return t.form->padding + t.form->border / 2; }
+
+    std::unique_ptr<CellBox> box(const Table& t, const rpt::CellTemplate& cell, double width,
+                                 const QString& content) const
+    {
+        return std::make_unique<CellBox>(content, cell.rich, cell.heading ? bold : font, cellOption(cell),
+                                         std::max(1.0, width - 2 * inset(t)), reference.get(),
+                                         definition.rightToLeft);
+    }
+
+    double rowHeight(const Table& t, const FilledRow& row,
+                     std::vector<std::unique_ptr<CellBox>>* keep = nullptr) const
+    {
+        double content = 0;
+        bool any = false;
+        eachCell(t, row, [&](const rpt::CellTemplate& cell, double, double width, const QString& text) {
+            std::unique_ptr<CellBox> b = box(t, cell, width, text);
+            content = std::max(content, b->height());
+            any = true;
+            if (keep)
+                keep->push_back(std::move(b));
+        });
+        return any ? content + 2 * inset(t) : 0;
+    }
+
+    void columns(Table& t) const
+    {
+        const rpt::TableTemplate& form = *t.form;
+        const double available = geometry.content.width();
+        const double width =
+            std::min(available, form.percent ? available * std::min(form.width, 100.0) / 100 : form.width);
+        Qt::Alignment align = form.align;
+        if (!align)
+            align = definition.rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        t.left = align & Qt::AlignHCenter ? (available - width) / 2
+                 : align & Qt::AlignRight ? available - width
+                                          : 0;
+        // A column takes the first width a cell of its own gives it; the
+        // others share what is left.
+        const int n = std::max(1, form.columns);
+        std::vector<double> given(size_t(n), -1);
+        for (const rpt::RowTemplate& row : form.rows) {
+            int column = 0;
+            for (const rpt::CellTemplate& cell : row.cells) {
+                if (cell.span == 1 && column < n && cell.width > 0 && given[size_t(column)] < 0)
+                    given[size_t(column)] = cell.percent ? width * cell.width / 100 : cell.width;
+                column += cell.span;
+            }
+        }
+        double fixed = 0;
+        int free = 0;
+        for (const double g : given) {
+            if (g < 0)
+                ++free;
+            else
+                fixed += g;
+        }
+        const double share = free > 0 ? std::max(0.0, width - fixed) / free : 0;
+        std::vector<double> widths;
+        for (const double g : given)
+            widths.push_back(g < 0 ? share : g);
+        double total = 0;
+        for (const double w : widths)
+            total += w;
+        const double scale = total > 0 && (total > width || free == 0) ? width / total : 1;
+        t.edges.assign(1, 0);
+        for (const double w : widths)
+            t.edges.push_back(t.edges.back() + w * scale);
+    }
+
+    void drawRow(QPainter& painter, const Table& t, const FilledRow& row, double y, double height,
+                 const std::vector<std::unique_ptr<CellBox>>* boxes) const
+    {
+        const rpt::TableTemplate& form = *t.form;
+        const rpt::RowTemplate& rowForm = form.rows[size_t(row.form)];
+        const double pad = inset(t);
+        size_t i = 0;
+        eachCell(t, row, [&](const rpt::CellTemplate& cell, double x, double width, const QString& text) {
+            const QRectF rect(t.left + x, y, width, height);
+            const QColor background = cell.background.isValid()      ? cell.background
+                                      : rowForm.background.isValid() ? rowForm.background
+                                                                     : form.background;
+            if (background.isValid())
+                painter.fillRect(rect, background);
+            std::unique_ptr<CellBox> made;
+            const CellBox* b = boxes ? (*boxes)[i].get() : (made = box(t, cell, width, text)).get();
+            const double room = height - 2 * pad;
+            const double shift = cell.valign & Qt::AlignBottom    ? room - b->height()
+                                 : cell.valign & Qt::AlignVCenter ? (room - b->height()) / 2
+                                                                  : 0;
+            painter.setPen(Qt::black);
+            b->draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift));
+            if (form.border > 0) {
+                painter.setPen(QPen(form.borderColor, form.border));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(rect);
+            }
+            ++i;
+        });
+    }
+
+    void layOut()
+    {
+        const double pageHeight = geometry.content.height();
+        pages.assign(1, {});
+        double y = 0;
+        const auto newPage = [&] {
+            pages.emplace_back();
+            y = 0;
+        };
+        for (const auto& [isTable, index] : order) {
+            if (!isTable) {
+                // A flow runs on from where the page is left, and breaks
+                // between two lines where the page ends.
+                const QTextDocument& doc = *flows[size_t(index)];
+                const std::vector<std::pair<double, double>> lines = lineExtents(doc);
+                const double height = doc.size().height();
+                double from = 0;
+                for (;;) {
+                    double to = height;
+                    if (from + (pageHeight - y) < height) {
+                        to = breakBefore(lines, from + (pageHeight - y));
+                        if (to <= from && y == 0)
+                            to = from + pageHeight;  // a line taller than a page
+                    }
+                    if (to > from)
+                        pages.back().push_back({false, index, y, from, to, false, 0, 0});
+                    y += to - from;
+                    from = to;
+                    if (from >= height)
+                        break;
+                    newPage();
+                }
+                continue;
+            }
+            Table& t = tables[size_t(index)];
+            columns(t);
+            t.headingBoxes.resize(t.heading.size());
+            t.headingHeight = 0;
+            for (size_t i = 0; i < t.heading.size(); ++i) {
+                t.headingHeights.push_back(rowHeight(t, t.heading[i], &t.headingBoxes[i]));
+                t.headingHeight += t.headingHeights.back();
+            }
+            t.rowHeights.reserve(t.rows.size());
+            for (const FilledRow& row : t.rows)
+                t.rowHeights.push_back(float(rowHeight(t, row)));
+            // The headings never stand alone at the foot of a page.
+            const double first = t.headingHeight + (t.rowHeights.empty() ? 0 : t.rowHeights.front());
+            if (y > 0 && y + first > pageHeight)
+                newPage();
+            pages.back().push_back({true, index, y, 0, 0, true, 0, 0});
+            y += t.headingHeight;
+            for (size_t r = 0; r < t.rows.size(); ++r) {
+                const double h = t.rowHeights[r];
+                if (y + h > pageHeight && pages.back().back().last > pages.back().back().first) {
+                    newPage();
+                    pages.back().push_back({true, index, 0, 0, 0, true, int(r), int(r)});
+                    y = t.headingHeight;
+                }
+                pages.back().back().last = int(r) + 1;
+                y += h;
+            }
+        }
+    }
+
+    void paintPage(QPainter& painter, int page, double layoutDpi) const
+    {
+        if (definition.rightToLeft)
+            painter.setLayoutDirection(Qt::RightToLeft);
+        const QRectF& content = geometry.content;
+        for (const Slice& s : pages[size_t(page)]) {
+            painter.save();
+            if (!s.table) {
+                painter.translate(content.left(), content.top() + s.top - s.from);
+                const QRectF part(0, s.from, content.width(), s.to - s.from);
+                painter.setClipRect(part, Qt::IntersectClip);
+                // Lines that only touch the part belong to the next or the
+                // previous page: not drawn at all, so that a PDF holds each once.
+                QAbstractTextDocumentLayout::PaintContext context;
+                context.clip = part.adjusted(0, 0.5, 0, -0.5);
+                flows[size_t(s.index)]->documentLayout()->draw(&painter, context);
+            } else {
+                painter.translate(content.left(), content.top());
+                // A row taller than the page stops at its foot.
+                painter.setClipRect(QRectF(QPointF(-content.left(), 0),
+                                           QSizeF(content.width() + 2 * content.left(), content.height())),
+                                    Qt::IntersectClip);
+                const Table& t = tables[size_t(s.index)];
+                double y = s.top;
+                if (s.headings) {
+                    for (size_t i = 0; i < t.heading.size(); ++i) {
+                        drawRow(painter, t, t.heading[i], y, t.headingHeights[i], &t.headingBoxes[i]);
+                        y += t.headingHeights[i];
+                    }
+                }
+                for (int r = s.first; r < s.last; ++r) {
+                    drawRow(painter, t, t.rows[size_t(r)], y, t.rowHeights[size_t(r)], nullptr);
+                    y += t.rowHeights[size_t(r)];
+                }
+            }
+            painter.restore();
+        }
+        if (!definition.pageNumber.isEmpty()) {
+            // In the layout's dots: a size in points would follow the painter's device.
+            QFont footerFont(definition.fontFamily);
+            footerFont.setPixelSize(qRound(std::max(6.0, definition.fontSize - 1) * layoutDpi / 72));
+            painter.setFont(footerFont);
+            painter.setPen(Qt::black);
+            painter.drawText(geometry.footer, Qt::AlignCenter,
+                             pageNumberText(definition, page + 1, int(pages.size())));
+        }
+    }
+};
+
+RenderedReport::RenderedReport() : d_(std::make_unique<Impl>()) {}
 
 RenderedReport::~RenderedReport()
 {
-    document_.reset();
-    reference_.reset();
+    d_->flows.clear();
+    d_->tables.clear();
+    d_->reference.reset();
+}
+
+const ReportDefinition& RenderedReport::definition() const
+{
+    return d_->definition;
+}
+
+const ReportData& RenderedReport::data() const
+{
+    return d_->data;
+}
+
+Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefinition& definition,
+                                                               const ReportData& data)
+{
+    if (!definition.compiled)
+        return makeError(rpterr::BadDefinition,
+                         QStringLiteral("Modèle de l'état ") + definition.fileName + QStringLiteral(" absent"));
+    std::shared_ptr<RenderedReport> report(new RenderedReport);
+    Impl& d = *report->d_;
+    d.definition = definition;
+    d.data = data;
+
+    // Every name is checked before anything prints, whether rows are listed or not.
+    Binder binder(d.definition, d.data);
+    struct BoundBlock {
+        std::vector<Bound> flow;
+        std::vector<BoundItem> heading, body;
+        std::vector<std::vector<std::vector<Bound>>> cells;
+    };
+    std::vector<BoundBlock> bound;
+    for (const rpt::Block& block : d.definition.compiled->blocks) {
+        BoundBlock b;
+        if (!block.isTable) {
+            b.flow = binder.nodes(block.flow, Scope::Root);
+        } else {
+            b.cells.resize(block.table.rows.size());
+            b.heading = binder.items(block.table.heading, Scope::Root, block.table, b.cells);
+            b.body = binder.items(block.table.body, Scope::Root, block.table, b.cells);
+        }
+        bound.push_back(std::move(b));
+    }
+    if (!binder.fault.isEmpty())
+        return makeError(rpterr::BadDefinition, QStringLiteral("Modèle de l'état ") + definition.fileName +
+                                                    QStringLiteral(" incorrect : ") + binder.fault);
+    if (!binder.unknown.empty()) {
+        QStringList names;
+        for (const QString& n : binder.unknown)
+            names.append(QStringLiteral("{{") + n + QStringLiteral("}}"));
+        return makeError(rpterr::UnknownField, QStringLiteral("Modèle de l'état ") + definition.fileName +
+                                                   QStringLiteral(" : champ inconnu ") +
+                                                   names.join(QStringLiteral(", ")));
+    }
+
+    auto buffer = std::make_unique<QBuffer>();
+    auto writer = std::make_unique<QPdfWriter>(buffer.get());
+    writer->setResolution(300);
+    setPage(d.definition, writer.get());
+    d.geometry = pageGeometry(d.definition, writer.get());
+    d.font = QFont(QFont(d.definition.fontFamily), writer.get());
+    d.font.setPointSizeF(d.definition.fontSize);
+    d.bold = d.font;
+    d.bold.setBold(true);
+    d.reference = std::move(writer);
+    d.referenceBuffer = std::move(buffer);
+
+    const Filler filler(d.data, d.definition.rightToLeft);
+    const Context root{-1, 0, int(d.data.rows.size())};
+    const auto& blocks = d.definition.compiled->blocks;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (!blocks[i].isTable) {
+            QString html;
+            filler.nodes(bound[i].flow, root, Filler::Mode::Html, html);
+            if (!hasContent(html))
+                continue;
+            d.order.push_back({false, int(d.flows.size())});
+            d.flows.push_back(
+                flowDocument(d.definition, html, d.reference.get(), d.font, d.geometry.content.width()));
+            continue;
+        }
+        Impl::Table t;
+        t.form = &blocks[i].table;
+        filler.items(bound[i].heading, root, *t.form, bound[i].cells, t.heading);
+        filler.items(bound[i].body, root, *t.form, bound[i].cells, t.rows);
+        d.order.push_back({true, int(d.tables.size())});
+        d.tables.push_back(std::move(t));
+    }
+    d.layOut();
+    return report;
 }
 
 int RenderedReport::pageCount() const
 {
-    return document_ ? document_->pageCount() : 0;
+    return int(d_->pages.size());
 }
 
-namespace {
-
-// One page of a laid-out report: its part of the document inside the margins
-// and its number under them.
-void paintPage(QPainter& painter, const ReportDefinition& d, QTextDocument& doc, const PageGeometry& g, int page,
-               int pages, double layoutDpi)
+QString RenderedReport::text() const
 {
-    if (d.rightToLeft)
-        painter.setLayoutDirection(Qt::RightToLeft);
-    painter.save();
-    painter.translate(g.content.left(), g.content.top() - page * g.content.height());
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, page * g.content.height(), g.content.width(), g.content.height());
-    doc.documentLayout()->draw(&painter, context);
-    painter.restore();
-    if (!d.pageNumber.isEmpty()) {
-        // In the layout's dots: a size in points would follow the painter's device.
-        QFont footerFont(d.fontFamily);
-        footerFont.setPixelSize(qRound(std::max(6.0, d.fontSize - 1) * layoutDpi / 72));
-        painter.setFont(footerFont);
-        painter.setPen(Qt::black);
-        painter.drawText(g.footer, Qt::AlignCenter, pageNumberText(d, page + 1, pages));
+    QStringList parts;
+    for (const auto& [isTable, index] : d_->order) {
+        if (!isTable) {
+            // The blanks around a flow are the template's line ends.
+            parts.append(d_->flows[size_t(index)]->toPlainText().trimmed());
+            continue;
+        }
+        const Impl::Table& t = d_->tables[size_t(index)];
+        for (const std::vector<FilledRow>* rows : {&t.heading, &t.rows}) {
+            for (const FilledRow& row : *rows) {
+                const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+                for (qsizetype i = 0; i < row.cells.size(); ++i)
+                    parts.append(plainCellText(row.cells.at(i), form.cells[size_t(i)].rich));
+            }
+        }
     }
+    return parts.join(QLatin1Char('\n'));
 }
-
-}  // namespace
 
 Status RenderedReport::print(QPagedPaintDevice* device) const
 {
     // Every destination draws the one layout, scaled to its dots: the preview,
     // the printer and the PDF break their pages at the same rows.
-    setPage(definition_, device);
-    const double layoutDpi = reference_->logicalDpiX();
-    const int pages = pageCount();
-    const PageGeometry g = geometry(definition_, reference_.get());
+    setPage(d_->definition, device);
+    const double layoutDpi = d_->reference->logicalDpiX();
     QPainter painter;
     if (!painter.begin(device))
         return makeError(rpterr::Output, QStringLiteral("L'impression n'a pas pu commencer."));
     painter.scale(device->logicalDpiX() / layoutDpi, device->logicalDpiY() / layoutDpi);
-    for (int page = 0; page < pages; ++page) {
+    for (int page = 0; page < pageCount(); ++page) {
         if (page > 0 && !device->newPage()) {
             painter.end();
             return makeError(rpterr::Output, QStringLiteral("Page suivante refusée par l'imprimante."));
         }
-        paintPage(painter, definition_, *document_, g, page, pages, layoutDpi);
+        d_->paintPage(painter, page, layoutDpi);
     }
     if (!painter.end())
         return makeError(rpterr::Output, QStringLiteral("L'impression n'a pas pu se terminer."));
@@ -600,8 +1067,8 @@ Status RenderedReport::print(QPagedPaintDevice* device) const
 
 QSizeF RenderedReport::pageSizeMm() const
 {
-    const QSizeF size = definition_.pageSize.size(QPageSize::Millimeter);
-    return definition_.orientation == QPageLayout::Landscape ? size.transposed() : size;
+    const QSizeF size = d_->definition.pageSize.size(QPageSize::Millimeter);
+    return d_->definition.orientation == QPageLayout::Landscape ? size.transposed() : size;
 }
 
 QImage RenderedReport::pageImage(int page, double dpi) const
@@ -614,14 +1081,13 @@ QImage RenderedReport::pageImage(int page, double dpi) const
         return image;
     // Drawn in the layout's own units (its device's dots), scaled to the
     // image: the fonts keep the sizes the layout measured them at.
-    const double layoutDpi = reference_->logicalDpiX();
+    const double layoutDpi = d_->reference->logicalDpiX();
     image.setDotsPerMeterX(qRound(layoutDpi / 0.0254));
     image.setDotsPerMeterY(qRound(layoutDpi / 0.0254));
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.scale(dpi / layoutDpi, dpi / layoutDpi);
-    paintPage(painter, definition_, *document_, geometry(definition_, reference_.get()), page, pageCount(),
-              layoutDpi);
+    d_->paintPage(painter, page, layoutDpi);
     return image;
 }
 
@@ -636,8 +1102,8 @@ Status RenderedReport::writePdf(const QString& path) const
     {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
-        writer.setCreator(QStringLiteral("Velmora"));
-        writer.setTitle(definition_.fileName);
+        writer.setCreator(programName());
+        writer.setTitle(d_->definition.fileName);
         if (Status s = print(&writer); !s.ok()) {
             file.cancelWriting();
             return s;

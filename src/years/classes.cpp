@@ -1,12 +1,11 @@
 #include "years/classes.h"
-#include "shared/noms_fichiers.h"
 
 #include "data/annees.h"
 #include "data/divisions.h"
 #include "data/garde.h"
 #include "platform/database.h"
-#include "platform/program_folder.h"
 #include "shared/etat.h"
+#include "years/controle_attache.h"
 
 #include <functional>
 
@@ -15,8 +14,6 @@ using platform::Result;
 using platform::Status;
 
 namespace {
-
-const QString controle = QStringLiteral("controle");
 
 const QString selectionClasses = QStringLiteral(
     "SELECT Num, denom, a_denom, long_denom, Cycle, Nombre, "
@@ -61,25 +58,17 @@ void rouvre_tab_divisions()
 Result<int> avec_nombre_classes(const std::function<Status(platform::Database&)>& change)
 {
     platform::Database& base = etat().base_annee;
-    if (Status s = base.attach(platform::inProgramFolder(noms_fichiers::modele()), controle); !s.ok())
-        return s.error();
-    struct Detache {
-        platform::Database& base;
-        ~Detache() { (void)base.detach(controle); }
-    } detache{base};
-
-    Result<platform::Transaction> t = base.begin();
-    if (!t.ok())
-        return t.error();
-    if (Status s = change(base); !s.ok())
-        return s.error();
-    Result<QVariant> nombre = base.scalar(QStringLiteral("SELECT count(*) FROM main.DIVISIONS"));
-    if (!nombre.ok())
-        return nombre.error();
-    const int classes = nombre.value().toInt();
-    if (Status s = ecrit_nombre_classes(base, classes, controle); !s.ok())
-        return s.error();
-    if (Status s = t.value().commit(); !s.ok())
+    int classes = 0;
+    const Status s = dans_controle(base, [&](const QString& controle) -> Status {
+        if (Status c = change(base); !c.ok())
+            return c;
+        Result<QVariant> nombre = base.scalar(QStringLiteral("SELECT count(*) FROM main.DIVISIONS"));
+        if (!nombre.ok())
+            return nombre.status();
+        classes = nombre.value().toInt();
+        return ecrit_nombre_classes(base, classes, controle);
+    });
+    if (!s.ok())
         return s.error();
     return classes;
 }

@@ -193,12 +193,14 @@ TEST_F(Commands, LockClassesAndEarlierYearGuards)
     etat().inscriptions_verrouillees = 0;
 
     etat().nombre_classes = 0;
-    MessageBoxes::answer(mb::OK);
-    run("mnu_list");
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(MessageBoxes::shown().last().text, QStringLiteral("Vous devez d'abord initialiser les classes"));
-    EXPECT_EQ(MessageBoxes::shown().last().icon, 0);
-    EXPECT_EQ(MessageBoxes::shown().last().title, QStringLiteral("Velmora"));
+    for (const char* command : {"mnu_list", "mnu_insc"}) {
+        MessageBoxes::answer(mb::OK);
+        run(command);
+        EXPECT_TRUE(opened.isEmpty()) << command;
+        EXPECT_EQ(MessageBoxes::shown().last().text, QStringLiteral("Vous devez d'abord initialiser les classes"));
+        EXPECT_EQ(MessageBoxes::shown().last().icon, 0);
+        EXPECT_EQ(MessageBoxes::shown().last().title, QStringLiteral("Velmora"));
+    }
 
     etat().annee_ouverte = 0;
     const int before = int(MessageBoxes::shown().size());

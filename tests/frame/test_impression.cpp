@@ -154,7 +154,7 @@ TEST_F(Impression, RunsTheWholeSequenceAndPutsTheLanguageBack)
     EXPECT_EQ(r.data().text(0, QStringLiteral("obs1")), QStringLiteral("ZOUHIR"));
     EXPECT_EQ(r.data().text(0, QStringLiteral("c1")), QStringLiteral("1"));
     EXPECT_EQ(r.data().text(1, QStringLiteral("obs1")), QStringLiteral("AMINE"));
-    EXPECT_TRUE(r.document()->toPlainText().contains(QStringLiteral("2 ZOUHIR 1")));
+    EXPECT_TRUE(r.text().contains(QStringLiteral("2 ZOUHIR 1")));
 
     // A second print empties Recap2 first.
     d.lignes_recap2.resize(1);

@@ -11,10 +11,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
+
+// Texts in failures as a reader sees them.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 using namespace platform;
 using testsupport::MessageBoxes;
@@ -141,6 +145,35 @@ protected:
         return r;
     }
 
+    // The rows a run printed, each row's cells joined by "|".
+    static QStringList printedRows(const ReportData& data)
+    {
+        QStringList rows;
+        for (const QStringList& r : data.rows)
+            rows.append(r.join(QLatin1Char('|')));
+        return rows;
+    }
+
+    // Every font of the PDF is in it, so that it prints alike anywhere.
+    static void expectFontsEmbedded(const QString& pdf)
+    {
+        const QString fonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+        if (fonts.isEmpty())
+            return;
+        QProcess p;
+        p.start(fonts, {pdf});
+        p.waitForFinished(30000);
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        int listed = 0;
+        for (const QString& line : lines.mid(2)) {
+            if (line.trimmed().isEmpty())
+                continue;
+            ++listed;
+            EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << "font not embedded: " << line.toStdString();
+        }
+        EXPECT_GT(listed, 0);
+    }
+
     // The text of a PDF as pdftotext gives it; empty when the tool is missing.
     static QString pdfText(const QString& pdf)
     {
@@ -152,25 +185,6 @@ protected:
                        QStringLiteral("-")});
         p.waitForFinished(30000);
         return readable(QString::fromUtf8(p.readAllStandardOutput()));
-    }
-
-    QTextTable* firstTableWithHeader(QTextDocument* doc)
-    {
-        const QList<QTextFrame*> frames = doc->rootFrame()->childFrames();
-        for (QTextFrame* f : frames) {
-            auto* t = qobject_cast<QTextTable*>(f);
-            if (t && t->format().headerRowCount() > 0)
-                return t;
-        }
-        return nullptr;
-    }
-
-    static QString cellText(QTextTable* t, int row, int column)
-    {
-        const QTextTableCell cell = t->cellAt(row, column);
-        QTextCursor c = cell.firstCursorPosition();
-        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-        return c.selectedText();
     }
 };
 
@@ -195,10 +209,29 @@ TEST_F(Report, DamagedDefinitionsAreRefusedWithTheLineAtFault)
         {QStringLiteral("[data]\nrows = EFFECTIF\nsort = nom upward\n") + tail, QStringLiteral("tri incorrect")},
         {QStringLiteral("[data]\nsort = nom\n") + tail, QStringLiteral("un tri sans lignes")},
         {QStringLiteral("[page]\nsize A4\n") + tail, QStringLiteral("\"clé = valeur\" attendu")},
-        {QStringLiteral("[template]\n{{#rows}}<p>{{nom}}</p>\n"), QStringLiteral("modèle incorrect")},
+        {QStringLiteral("[template]\n{{#rows}}<p>{{nom}}</p>\n"),
+         QStringLiteral("ligne 2 : {{#rows}} sans {{/rows}}")},
         {QStringLiteral("[template]\n<p>{{{ch1}}}</p>\n"), QStringLiteral("champ sans échappement")},
         {QStringLiteral("[template]\n<p>{{& ch1}}</p>\n"), QStringLiteral("champ sans échappement")},
         {QStringLiteral("[template]\n\n"), QStringLiteral("modèle vide")},
+        {QStringLiteral(
+             "[template]\n<table>{{#rows}}<tr><td>a</td>\n{{#c1}}<td>b</td>{{/c1}}</tr>{{/rows}}</table>\n"),
+         QStringLiteral("ligne 3 : une section {{#...}} coupe une ligne de tableau")},
+        // Formats, words, fields of fields and groups.
+        {QStringLiteral("[format]\nq = abc\n") + tail, QStringLiteral("format inconnu abc")},
+        {QStringLiteral("[format]\nsum.ech1 = tick\n") + tail,
+         QStringLiteral("un total se formate comme un nombre")},
+        {QStringLiteral("[format]\nsum. = ###\n") + tail, QStringLiteral("nom de champ incorrect")},
+        {QStringLiteral("[words]\n1 = Externe\n") + tail, QStringLiteral("section inconnue [words]")},
+        {QStringLiteral("[words q]\n1 = Externe\n[words Q]\n") + tail,
+         QStringLiteral("ligne 3 : section répétée")},
+        {QStringLiteral("[words q]\n1 = Externe\n1 = Interne\n") + tail,
+         QStringLiteral("ligne 3 : clé répétée 1")},
+        {QStringLiteral("[words q]\n1 = Externe\n[format]\nQ = ###\n") + tail,
+         QStringLiteral("le champ q a un format et des mots")},
+        {QStringLiteral("[fields]\nnom_ar = a_Nom\n") + tail, QStringLiteral("champs incorrects a_Nom")},
+        {QStringLiteral("[fields]\nrows = a_Nom | nom\n") + tail, QStringLiteral("nom de champ incorrect rows")},
+        {QStringLiteral("[data]\ngroup = obs5\n") + tail, QStringLiteral("un regroupement sans lignes")},
     };
     for (const auto& c : cases) {
         const Result<ReportDefinition> d = parseReportDefinition(c.text, QStringLiteral("X.RPT"));
@@ -251,7 +284,7 @@ TEST_F(Report, ListsTheKeptRowsSortedAndFormattedUnderTheHeader)
     EXPECT_EQ(data.text(2, QStringLiteral("prenom")), QStringLiteral("Omar"));
     EXPECT_EQ(data.text(2, QStringLiteral("Total_Versem")), QStringLiteral("1 500.50"));
 
-    const QString text = report->document()->toPlainText();
+    const QString text = report->text();
     EXPECT_TRUE(inOrder(text, {QStringLiteral("(Alger Centre)"), QStringLiteral("École Les Oliviers"),
                                QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste abrégée"),
                                QStringLiteral("N°"), QStringLiteral("ZEROUAL"), QStringLiteral("BENALI\nAdam"),
@@ -269,12 +302,11 @@ TEST_F(Report, TextsWithQuotesBracketsAndAmpersandsPrintAsTyped)
     ReportCapture capture;
     ASSERT_TRUE(control(QStringLiteral("FList1_A.RPT")).run().ok());
     // The page runs right to left: marks keep the digits in order.
-    const QString text = readable(capture.last()->document()->toPlainText());
+    const QString text = readable(capture.last()->text());
     EXPECT_TRUE(text.contains(typed)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("l'école")));
     EXPECT_TRUE(text.contains(QStringLiteral("a<i>b</i>&c")));
     EXPECT_TRUE(text.contains(QStringLiteral("<script>")));
-    EXPECT_FALSE(capture.last()->html().contains(QStringLiteral("<script>")));
 }
 
 TEST_F(Report, Recap2RowsComeInTheOrderTheyWereAdded)
@@ -304,10 +336,204 @@ TEST_F(Report, AnEmptyFieldLeavesOutItsSection)
     for (const QString& note : {QString(), QStringLiteral("à revoir")}) {
         setHeader({QStringLiteral("(R)"), QString(), QString(), QString(), QString(), QString(), note});
         ASSERT_TRUE(control(QStringLiteral("Notes.RPT")).run().ok());
-        EXPECT_EQ(capture.last()->document()->toPlainText().trimmed(),
+        EXPECT_EQ(capture.last()->text().trimmed(),
                   (note.isEmpty() ? QStringLiteral("Sans note") : QStringLiteral("Note : à revoir")) +
                       QStringLiteral("\nAMINE\nBACHIR (radié)"));
     }
+}
+
+TEST_F(Report, ASectionIsFalseOnNothingBlankOrZero)
+{
+    writeDefinition(
+        QStringLiteral("Marques.RPT"),
+        "[data]\nrows = Recap2\n[template]\n"
+        "<p>{{#ch7}}oui{{/ch7}}{{^ch7}}non{{/ch7}}</p>\n"
+        "{{#rows}}<p>{{obs1}} {{#c1}}payé{{/c1}}{{^c1}}-{{/c1}} {{#obs2}}noté{{/obs2}}</p>{{/rows}}\n");
+    // The instalment marks: 1 paid, 0 not, Null never set; a text that is zero is no mark either.
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Recap2 (obs1, c1, obs2) VALUES ('A', 1, '0.00'), "
+                                            "('B', 0, '1'), ('C', NULL, ' '), ('D', 2, '-')"))
+                    .ok());
+    const struct {
+        QString ch7;
+        QString shows;
+    } cases[] = {
+        {QString(), QStringLiteral("non")},
+        {QStringLiteral("   "), QStringLiteral("non")},
+        {QStringLiteral("0"), QStringLiteral("non")},
+        {QStringLiteral(" 0.00 "), QStringLiteral("non")},
+        {QStringLiteral("-"), QStringLiteral("oui")},
+        {QStringLiteral("12"), QStringLiteral("oui")},
+        {QStringLiteral("0 ans"), QStringLiteral("oui")},
+    };
+    ReportCapture capture;
+    for (const auto& c : cases) {
+        setHeader({QStringLiteral("(R)"), QString(), QString(), QString(), QString(), QString(), c.ch7});
+        ASSERT_TRUE(control(QStringLiteral("Marques.RPT")).run().ok());
+        EXPECT_EQ(capture.last()->text().trimmed(),
+                  c.shows + QStringLiteral("\nA payé \nB - noté\nC - \nD payé noté"))
+            << "ch7 = \"" << c.ch7.toStdString() << "\"";
+    }
+}
+
+TEST_F(Report, FieldsPrintAsTheirPatternOrTheirWordsSay)
+{
+    writeDefinition(QStringLiteral("Detail.RPT"), R"([data]
+rows = EFFECTIF
+sort = nom_affiche
+[format]
+ech1 = tick
+ech2 = tick
+naiss = yyyy/mm/dd
+sortie = dd/mm/yyyy
+entree = dd/mm/yyyy
+total_versem = ### ###.00
+[words q]
+1 = Externe
+2 = 1/2 Pens.
+3 = Interne
+[words sexe]
+1 = M
+* = F
+[fields]
+nom_affiche = a_Nom | nom
+[template]
+<table border="1">{{#rows}}<tr><td>{{nom_affiche}}</td><td>{{ech1}}</td><td>{{ech2}}</td><td>{{naiss}}</td>
+<td>{{sortie}}</td><td>{{entree}}</td><td>{{q}}</td><td>{{sexe}}</td><td><b>{{total_versem}}</b></td></tr>{{/rows}}
+</table>
+)");
+    writeDefinition(QStringLiteral("Detail_A.RPT"), R"([page]
+direction = rtl
+font = Noto Naskh Arabic
+[data]
+rows = EFFECTIF
+sort = nom
+[words q]
+1 = خارجي
+2 = نصف داخلي
+3 = داخلي
+[fields]
+nom_ar = a_Nom | nom
+[template]
+<table>{{#rows}}<tr><td>{{nom_ar}}</td><td>{{q}}</td></tr>{{/rows}}</table>
+)");
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    const struct {
+        QString nom;
+        QVariant aNom, ech1, ech2;
+        QString naiss, sortie, entree;
+        int q, sexe;
+        double total;
+    } pupils[] = {
+        {QStringLiteral("BENALI"), QStringLiteral("ALPHA"), 1, 0, QStringLiteral("05/03/2015"),
+         QStringLiteral("-"), QStringLiteral("15/09/2023"), 1, 1, 1500.5},
+        // A missing Arabic name is "-", blank or Null: the Latin one prints.
+        {QStringLiteral("CHERIF"), QStringLiteral("-"), QVariant(), 1, QStringLiteral("-"),
+         QStringLiteral("2024/01/12"), QStringLiteral("2023-09-15"), 3, 2, 2000.25},
+        {QStringLiteral("ZEROUAL"), QStringLiteral("   "), 1, 1, QStringLiteral("29/02/2016"), QStringLiteral("-"),
+         QStringLiteral("15/09/2023"), 7, 0, 0.1},
+        {QStringLiteral("DUPONT"), QVariant(), 0, 0, QStringLiteral("01/01/2015"), QStringLiteral("-"),
+         QStringLiteral("2023-09-01T00:00:00"), 2, 1, 12},
+    };
+    for (const auto& p : pupils) {
+        const qint32 n = addPupil(a, p.nom);
+        ASSERT_TRUE(db().execute(QStringLiteral("UPDATE EFFECTIF SET a_Nom = ?, ech1 = ?, ech2 = ?, naiss = ?, "
+                                                "sortie = ?, entree = ?, q = ?, sexe = ?, total_versem = ? "
+                                                "WHERE Num = ?"),
+                                 {p.aNom, p.ech1, p.ech2, p.naiss, p.sortie, p.entree, p.q, p.sexe, p.total, n})
+                        .ok());
+    }
+    ReportCapture capture;
+    ASSERT_TRUE(control(QStringLiteral("Detail.RPT")).run().ok());
+    const ReportData& data = capture.last()->data();
+    const QStringList fields = {
+        QStringLiteral("nom_affiche"), QStringLiteral("ech1"),   QStringLiteral("ech2"),
+        QStringLiteral("naiss"),       QStringLiteral("sortie"), QStringLiteral("entree"),
+        QStringLiteral("q"),           QStringLiteral("sexe"),   QStringLiteral("total_versem")};
+    const QStringList expected = {
+        QStringLiteral("ALPHA|✓||2015/03/05|-|15/09/2023|Externe|M|1 500.50"),
+        QStringLiteral("CHERIF||✓|-|12/01/2024|15/09/2023|Interne|F|2 000.25"),
+        QStringLiteral("DUPONT|||2015/01/01|-|01/09/2023|1/2 Pens.|M|12.00"),
+        QStringLiteral("ZEROUAL|✓|✓|2016/02/29|-|15/09/2023|7|F|.10"),
+    };
+    QStringList printed;
+    for (int r = 0; r < data.rows.size(); ++r) {
+        QStringList cells;
+        for (const QString& f : fields)
+            cells.append(data.text(r, f).trimmed());
+        printed.append(cells.join(QLatin1Char('|')));
+    }
+    EXPECT_EQ(printed, expected);
+    // Markup in a cell is laid out, not printed.
+    EXPECT_TRUE(capture.last()->text().contains(QStringLiteral("\n1 500.50\n")));
+    EXPECT_FALSE(capture.last()->text().contains(QStringLiteral("<b>")));
+
+    ASSERT_TRUE(control(QStringLiteral("Detail_A.RPT")).run().ok());
+    EXPECT_EQ(capture.last()->data().text(0, QStringLiteral("q")), QStringLiteral("خارجي"));
+    EXPECT_EQ(capture.last()->data().text(1, QStringLiteral("Q")), QStringLiteral("داخلي"));
+    EXPECT_EQ(capture.last()->data().text(2, QStringLiteral("q")), QStringLiteral("نصف داخلي"));
+    // Cells from left to right: the first cell of the template stands at the right.
+    EXPECT_TRUE(capture.last()->text().startsWith(QStringLiteral("خارجي\nALPHA\nداخلي\nCHERIF\n")))
+        << capture.last()->text().toStdString();
+}
+
+TEST_F(Report, TotalsAndGroupSumsAreExactHundredths)
+{
+    writeDefinition(QStringLiteral("Livre.RPT"), R"([data]
+rows = Recap2
+group = obs5
+[format]
+sum.Obs4 = ### ###.00
+[template]
+<table border="1">
+<thead><tr><th>N°</th><th>Nom</th><th>Montant</th></tr></thead>
+{{#groups}}{{#c1}}
+<tr><td colspan="3">{{obs5}}</td></tr>
+{{#rows}}<tr><td>{{c1}}</td><td>{{obs1}}</td><td align="right">{{Obs4}}</td></tr>{{/rows}}
+<tr><td colspan="2">{{row_count}} versements</td><td align="right">{{sum.Obs4}}</td></tr>
+{{/c1}}{{/groups}}
+<tr><td colspan="2">Total</td><td align="right">{{sum.Obs4}}</td></tr>
+</table>
+)");
+    // The book's list: fees of the year, a line of dashes, then the advances.
+    const QString dashes = QStringLiteral("--------");
+    const struct {
+        int c1;
+        QString name, amount, year;
+    } rows[] = {
+        {1, QStringLiteral("BENALI"), QStringLiteral("1 500.00"), QStringLiteral("Année act.")},
+        {2, QStringLiteral("DUPONT"), QStringLiteral("250.10"), QStringLiteral("Année act.")},
+        {0, dashes, dashes, dashes},
+        {3, QStringLiteral("ZEROUAL"), QStringLiteral("100.20"), QStringLiteral("2024_2025")},
+        {4, QStringLiteral("AMINE"), QStringLiteral("0.10"), QStringLiteral("2024_2025")},
+    };
+    for (const auto& r : rows)
+        ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Recap2 (c1, obs1, Obs4, obs5) VALUES (?, ?, ?, ?)"),
+                                 {r.c1, r.name, r.amount, r.year})
+                        .ok());
+    ReportCapture capture;
+    ASSERT_TRUE(control(QStringLiteral("Livre.RPT")).run().ok());
+    EXPECT_EQ(capture.last()->text(), QStringLiteral("N°\nNom\nMontant\n"
+                                                     "Année act.\n1\nBENALI\n1 500.00\n2\nDUPONT\n250.10\n"
+                                                     "2 versements\n1 750.10\n"
+                                                     "2024_2025\n3\nZEROUAL\n100.20\n4\nAMINE\n0.10\n"
+                                                     "2 versements\n100.30\n"
+                                                     "Total\n1 850.40"));
+
+    // Stored amounts add in hundredths: 0.10 + 0.20 is 0.3, not 0.30000000000000004.
+    writeDefinition(QStringLiteral("Recus.RPT"), R"([data]
+rows = Frais_Scol
+sort = Num_recu
+[format]
+Date = dd/mm/yyyy
+[template]
+<table>{{#rows}}<tr><td>{{Num_recu}}</td><td>{{Date}}</td><td>{{montant}}</td></tr>{{/rows}}</table>
+<p>Total : {{sum.montant}}</p>
+)");
+    const qint32 eleve = addPupil(addClass(QStringLiteral("1AP")), QStringLiteral("BENALI"));
+    addPayment(eleve, Money::fromCents(10));
+    addPayment(eleve, Money::fromCents(20));
+    ASSERT_TRUE(control(QStringLiteral("Recus.RPT")).run().ok());
+    EXPECT_EQ(capture.last()->text(), QStringLiteral("1\n02/10/2023\n0.1\n2\n02/10/2023\n0.2\nTotal : 0.3"));
 }
 
 TEST_F(Report, AFailedRunSaysWhyAndPrintsNothing)
@@ -323,6 +549,20 @@ TEST_F(Report, AFailedRunSaysWhyAndPrintsNothing)
     writeDefinition(QStringLiteral("SansLignes.RPT"), "[template]\n<p>{{ch1}}</p>\n");
     writeDefinition(QStringLiteral("Abime.RPT"), "[page]\nsize = A4\n<p>{{ch1}}</p>\n");
     writeFile(QStringLiteral("Binaire.RPT"), QByteArray("[template]\n\xff\xfe\x00", 13));
+    writeDefinition(QStringLiteral("TotalInconnu.RPT"),
+                    "[data]\nrows = Recap2\n[template]\n<p>{{sum.obs9}} {{sum.ch1}}</p>\n");
+    writeDefinition(QStringLiteral("LignesDansLignes.RPT"),
+                    "[data]\nrows = Recap2\n[template]\n{{#rows}}{{#rows}}<p>x</p>{{/rows}}{{/rows}}\n");
+    writeDefinition(QStringLiteral("SansGroupe.RPT"),
+                    "[data]\nrows = Recap2\n[template]\n{{#groups}}<p>{{obs1}}</p>{{/groups}}\n");
+    writeDefinition(QStringLiteral("GroupeInconnu.RPT"),
+                    "[data]\nrows = Recap2\ngroup = classe\n[template]\n<p>-</p>\n");
+    writeDefinition(QStringLiteral("MotsInconnus.RPT"),
+                    "[data]\nrows = Agents\n[words statut]\n0 = Enseignant\n[template]\n<p>-</p>\n");
+    writeDefinition(QStringLiteral("ChampsInconnus.RPT"),
+                    "[data]\nrows = EFFECTIF\n[fields]\nnom_ar = a_nom | nom_latin\n[template]\n<p>-</p>\n");
+    writeDefinition(QStringLiteral("ChampsEnDouble.RPT"),
+                    "[data]\nrows = EFFECTIF\n[fields]\nprenom = a_prenom | prenom\n[template]\n<p>-</p>\n");
 
     const struct {
         QString file;
@@ -348,6 +588,20 @@ TEST_F(Report, AFailedRunSaysWhyAndPrintsNothing)
          QStringLiteral("valeur attendue")},
         {QStringLiteral("FList1.RPT"), QStringLiteral("{Effectif.salaire} > 0"), rpterr::UnknownField,
          QStringLiteral("champ inconnu {Effectif.salaire}")},
+        {QStringLiteral("TotalInconnu.RPT"), QString(), rpterr::UnknownField,
+         QStringLiteral("champ inconnu {{sum.ch1}}, {{sum.obs9}}")},
+        {QStringLiteral("LignesDansLignes.RPT"), QString(), rpterr::BadDefinition,
+         QStringLiteral("{{#rows}} dans les lignes elles-mêmes")},
+        {QStringLiteral("SansGroupe.RPT"), QString(), rpterr::BadDefinition,
+         QStringLiteral("{{#groups}} sans regroupement")},
+        {QStringLiteral("GroupeInconnu.RPT"), QString(), rpterr::UnknownField,
+         QStringLiteral("Regroupement de l'état GroupeInconnu.RPT : champ inconnu classe dans Recap2")},
+        {QStringLiteral("MotsInconnus.RPT"), QString(), rpterr::UnknownField,
+         QStringLiteral("champ inconnu statut")},
+        {QStringLiteral("ChampsInconnus.RPT"), QString(), rpterr::UnknownField,
+         QStringLiteral("champ inconnu nom_latin dans EFFECTIF")},
+        {QStringLiteral("ChampsEnDouble.RPT"), QString(), rpterr::BadDefinition,
+         QStringLiteral("prenom est déjà un champ de EFFECTIF")},
     };
     ReportCapture capture;
     for (const auto& c : cases) {
@@ -398,9 +652,6 @@ TEST_F(Report, ALongTableRepeatsItsHeadingsAndNumbersItsPages)
     const auto report = capture.last();
     EXPECT_EQ(capture.runs().first().destination, ReportDestination::File);
     ASSERT_GE(report->pageCount(), 3);
-    QTextTable* table = firstTableWithHeader(report->document());
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->format().headerRowCount(), 1);
 
     const QString text = pdfText(pdf);
     if (text.isEmpty())
@@ -415,8 +666,55 @@ TEST_F(Report, ALongTableRepeatsItsHeadingsAndNumbersItsPages)
                                        QStringLiteral("Page %1 / %2").arg(p + 1).arg(pages.size())}))
             << "page " << p + 1;
     }
-    EXPECT_TRUE(
-        inOrder(text, {QStringLiteral("ELEVE119"), QStringLiteral("ELEVE000"), QStringLiteral("Total : 120")}));
+    EXPECT_TRUE(inOrder(text, {QStringLiteral("ELEVE119"), QStringLiteral("ELEVE000")}));
+    // What follows the table follows its last row.
+    EXPECT_TRUE(inOrder(pages.last(), {QStringLiteral("ELEVE000"), QStringLiteral("Total : 120")}));
+}
+
+TEST_F(Report, TextAfterATableRunsOnUnderItAndBreaksBetweenLines)
+{
+    QString paragraphs;
+    for (int i = 0; i < 60; ++i)
+        paragraphs += QStringLiteral("<p>Ligne %1 de la note.</p>\n").arg(i, 2, 10, QLatin1Char('0'));
+    writeDefinition(QStringLiteral("Note.RPT"),
+                    (QStringLiteral("[data]\nrows = Recap2\n[template]\n<html><body>\n"
+                                    "<table border=\"1\"><thead><tr><th>Nom</th></tr></thead>\n"
+                                    "{{#rows}}<tr><td>{{obs1}}</td></tr>{{/rows}}</table>\n") +
+                     paragraphs + QStringLiteral("</body></html>\n"))
+                        .toUtf8()
+                        .constData());
+    setHeader({QStringLiteral("(R)")});
+    for (int i = 0; i < 50; ++i)
+        addRecap(i, QStringLiteral("ELEVE%1").arg(i, 2, 10, QLatin1Char('0')), QString());
+    const QString pdf = path(QStringLiteral("note.pdf"));
+    ReportControl r = control(QStringLiteral("Note.RPT"), QString(), ReportDestination::File);
+    r.setPrintFileName(pdf);
+    ReportCapture capture;
+    ASSERT_TRUE(r.run().ok());
+    const QString text = pdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), capture.last()->pageCount());
+    ASSERT_GE(pages.size(), 3);
+    // The note starts on the page of the last row, every line of it once and
+    // in order, and no page is left without text.
+    const int last = int(std::find_if(pages.begin(), pages.end(),
+                                      [](const QString& p) { return p.contains(QStringLiteral("ELEVE49")); }) -
+                         pages.begin());
+    EXPECT_TRUE(inOrder(pages.value(last), {QStringLiteral("ELEVE49"), QStringLiteral("Ligne 00")}));
+    QStringList lines;
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("ELEVE")) || pages[p].contains(QStringLiteral("Ligne")))
+            << "page " << p + 1 << " is empty";
+        for (const QString& line : pages[p].split(QLatin1Char('\n'))) {
+            if (line.contains(QStringLiteral("Ligne")))
+                lines.append(line.trimmed());
+        }
+    }
+    ASSERT_EQ(lines.size(), 60) << lines.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(lines[i], QStringLiteral("Ligne %1 de la note.").arg(i, 2, 10, QLatin1Char('0')));
 }
 
 TEST_F(Report, FrenchPdfHoldsTheLinesInOrderWithItsFontsEmbedded)
@@ -438,22 +736,7 @@ TEST_F(Report, FrenchPdfHoldsTheLinesInOrderWithItsFontsEmbedded)
                QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste des élèves"), QStringLiteral("N°"),
                QStringLiteral("MARTIN"), QStringLiteral("Léo"), QStringLiteral("DUPONT"), QStringLiteral("Élise"),
                QStringLiteral("Total : 2"), QStringLiteral("Page 1 / 1")}));
-
-    const QString fonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
-    if (!fonts.isEmpty()) {
-        QProcess p;
-        p.start(fonts, {pdf});
-        p.waitForFinished(30000);
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-        int listed = 0;
-        for (const QString& line : lines.mid(2)) {
-            if (line.trimmed().isEmpty())
-                continue;
-            ++listed;
-            EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << "font not embedded: " << line.toStdString();
-        }
-        EXPECT_GT(listed, 0);
-    }
+    expectFontsEmbedded(pdf);
 }
 
 TEST_F(Report, ArabicPageRunsRightToLeftAndKeepsTheDigitsInOrder)
@@ -467,16 +750,10 @@ TEST_F(Report, ArabicPageRunsRightToLeftAndKeepsTheDigitsInOrder)
     r.setPrintFileName(pdf);
     ReportCapture capture;
     ASSERT_TRUE(r.run().ok());
-
-    // The first column stands at the right: it is the table's last.
-    QTextTable* table = firstTableWithHeader(capture.last()->document());
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->columns(), 3);
-    EXPECT_EQ(cellText(table, 0, 2), QStringLiteral("الرقم"));
-    EXPECT_EQ(cellText(table, 0, 0), QStringLiteral("المبلغ"));
-    EXPECT_EQ(cellText(table, 1, 1), QStringLiteral("بن علي"));
-    EXPECT_TRUE(cellText(table, 1, 2).contains(QStringLiteral("1")));
-    EXPECT_TRUE(cellText(table, 2, 0).contains(QStringLiteral("12/05/2024")));
+    expectFontsEmbedded(pdf);
+    // The first column stands at the right: the rows run from the amount to the number.
+    EXPECT_TRUE(inOrder(readable(capture.last()->text()),
+                        {QStringLiteral("المبلغ\nاللقب\nالرقم"), QStringLiteral("1 500.00\nبن علي\n1")}));
 
     const QString text = pdfText(pdf);
     if (text.isEmpty())
@@ -494,17 +771,36 @@ TEST_F(Report, ArabicPageRunsRightToLeftAndKeepsTheDigitsInOrder)
 TEST_F(Report, TheSampleDefinitionsAreLaidOutAndPrint)
 {
     const qint32 a = addClass(QStringLiteral("1AP"));
-    addPupil(a, QStringLiteral("DUPONT"), QStringLiteral("Élise"));
+    addPayment(addPupil(a, QStringLiteral("DUPONT"), QStringLiteral("Élise")), Money::fromCents(150050));
+    addPayment(addPupil(a, QStringLiteral("MARTIN"), QStringLiteral("Léo")), Money::fromCents(20025));
     setHeader({QStringLiteral("(R)"), QStringLiteral("École"), QStringLiteral("-"),
                QStringLiteral("Année : 2023_2024"), QStringLiteral("Liste"), QStringLiteral("Classe :  1AP")});
     addRecap(1, QStringLiteral("بن علي"), QStringLiteral("1 500.00"));
+    addRecap(0, QStringLiteral("--------"), QStringLiteral("--------"));
+    addRecap(2, QString(), QStringLiteral("250.50"));
+    // The book's lists: the year's fees, a line of dashes, the advances.
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Recap2 SET obs5 = 'Année act.' WHERE c1 = 1")).ok());
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Recap2 SET obs5 = obs1 WHERE c1 = 0")).ok());
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("UPDATE Recap2 SET obs2 = 'زروال', C2 = 1, obs5 = '2024_2025' WHERE c1 = 2"))
+            .ok());
     ReportCapture capture;
     EXPECT_TRUE(control(QStringLiteral("EXEMPLE.rpt"), QStringLiteral("{Effectif.sortie} = '-'")).run().ok());
     EXPECT_TRUE(control(QStringLiteral("Exemple_A.RPT")).run().ok());
     ASSERT_EQ(capture.count(), 2);
-    EXPECT_TRUE(capture.runs()[0].report->document()->toPlainText().contains(QStringLiteral("DUPONT")));
+    const QString french = capture.runs()[0].report->text();
+    EXPECT_TRUE(inOrder(french, {QStringLiteral("DUPONT"), QStringLiteral("Externe"), QStringLiteral("1 500.50"),
+                                 QStringLiteral("MARTIN"), QStringLiteral("Total"), QStringLiteral("1 700.75"),
+                                 QStringLiteral("Nombre d'élèves : 2")}))
+        << french.toStdString();
     EXPECT_TRUE(capture.runs()[1].report->definition().rightToLeft);
-    EXPECT_TRUE(capture.runs()[1].report->document()->toPlainText().contains(QStringLiteral("بن علي")));
+    const QString arabic = readable(capture.runs()[1].report->text());
+    // The dashes are left out; the row without obs1 shows obs2; the totals hold the two amounts.
+    EXPECT_FALSE(arabic.contains(QStringLiteral("--------")));
+    EXPECT_TRUE(inOrder(arabic, {QStringLiteral("1 500.00\n\n\nبن علي\n1"), QStringLiteral("1 500.00"),
+                                 QStringLiteral("2024_2025\n250.50\n\n✓\nزروال\n2"), QStringLiteral("250.50"),
+                                 QStringLiteral("1 750.50")}))
+        << arabic.toStdString();
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ TEST_F(SelectionFormula, KeepsTheRowsItNames)
         // The agents list's chain of "or".
         {QStringLiteral("{effectif.num} = 1 or {effectif.num} = 5 OR {EFFECTIF.NUM} = 6"),
          QStringLiteral("BENALI,D'ARC,ZEROUAL")},
+        // Equalities on one column mixed with other terms of the same chain.
+        {QStringLiteral("{effectif.num} = 1 or {Effectif.nom} = 'ZEROUAL' or ({effectif.num} = 3) or "
+                        "{effectif.num} = 6 and {Effectif.classe} = ") +
+             A + QStringLiteral(" or not {effectif.num} <> 2 or {effectif.NUM} = '3'"),
+         QStringLiteral("BENALI,DUPONT,O'BRIEN,ZEROUAL")},
         // Texts with an apostrophe, doubled inside its own quotes.
         {QStringLiteral("{Effectif.nom} = 'O''BRIEN'"), QStringLiteral("O'BRIEN")},
         {QStringLiteral("{Effectif.nom} = \"D'ARC\""), QStringLiteral("D'ARC")},
@@ -132,14 +137,14 @@ TEST_F(SelectionFormula, RefusesWhatIsOutsideTheGrammar)
 
 TEST_F(SelectionFormula, ALongListOfAgentsStaysOneCondition)
 {
-    // The agents list prints one "or" term per listed agent.
+    // The agents list prints one "or" term per listed agent, however many.
     QStringList terms;
-    for (int n = 1; n <= 2000; ++n)
+    for (int n = 1; n <= 50000; ++n)
         terms.append(QStringLiteral("{Effectif.num} = ") + QString::number(n));
     platform::Result<platform::SqlCondition> c =
         parseSelectionFormula(terms.join(QStringLiteral(" or ")), QStringLiteral("EFFECTIF"), fields);
     ASSERT_TRUE(c.ok());
-    EXPECT_EQ(c.value().parameters.size(), 2000);
+    EXPECT_EQ(c.value().parameters.size(), 50000);
     EXPECT_EQ(kept(terms.join(QStringLiteral(" or "))),
               QStringLiteral("BENALI,D'ARC,DUPONT,O'BRIEN,RADIE,ZEROUAL"));
 }

@@ -55,6 +55,24 @@ QRect ink(const QImage& image, const QRect& band)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Where the page has ink within a band, leaving out the lines of a table
+// (scan lines inked over most of the band).
+QRect textInk(const QImage& image, const QRect& band)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QRect found;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        int dark = 0;
+        for (int x = band.left(); x <= band.right(); ++x)
+            dark += qGray(line[x]) < 128;
+        if (dark == 0 || dark > band.width() / 2)
+            continue;
+        found |= ink(image, QRect(band.left(), y, band.width(), 1));
+    }
+    return found;
+}
+
 class Preview : public testsupport::YearTest {
 protected:
     void SetUp() override
@@ -138,6 +156,20 @@ TEST_F(Preview, PagesKeepTheirMarginsAndStartOnTheSideOfTheirLanguage)
         } else {
             EXPECT_LE(header.left(), 62) << "French header not at the left margin";
             EXPECT_LT(header.right(), page.width() - 100);
+        }
+        // The names of the list stand at the start of their column: the
+        // right half of the table in French, the left half in Arabic, where
+        // they keep to the column's right edge.
+        const int middle = page.width() / 2;
+        const QRect names = textInk(page, arabic ? QRect(62, 150, middle - 66, 300)
+                                                 : QRect(middle + 4, 150, page.width() - 66 - middle, 300));
+        ASSERT_FALSE(names.isNull());
+        if (arabic) {
+            EXPECT_GE(names.right(), middle - 12) << "Arabic names not at the right of their cells";
+            EXPECT_GT(names.left(), 120);
+        } else {
+            EXPECT_LE(names.left(), middle + 12) << "French names not at the left of their cells";
+            EXPECT_LT(names.right(), page.width() - 120);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "campaigns.h"
 
 #include "journal.h"
+#include "sequence.h"
 
 #include "platform/database.h"
 #include "platform/program_folder.h"
@@ -499,8 +500,10 @@ ArchiveFigures damagedQuitRuns(const QString& program, const QString& work, int 
         const auto fault = [&](const QString& what) {
             f.faults.append(QStringLiteral("sortie %1 : ").arg(run) + what);
         };
-        // One pass of the sequence leaves an archive of the year.
-        if (const QString e = prepareFolder(program, folder, journal, 11); !e.isEmpty()) {
+        // The sequence up to the quit's archive copy, before the closing moves on
+        // to the next year; the layout, the start and the pupils take steps 0 to 2.
+        if (const QString e = prepareFolder(program, folder, journal, stepsThrough(QStringLiteral("archive"), 3));
+            !e.isEmpty()) {
             fault(QStringLiteral("préparation : ") + e);
             continue;
         }
@@ -561,8 +564,10 @@ ArchiveFigures damagedQuitRuns(const QString& program, const QString& work, int 
         else
             fault(QStringLiteral("l'archive a été remplacée par la copie d'une année endommagée") + where);
         bool told = false;
+        QString said;
         for (const StepRecord& s : readJournal(journal).steps) {
             if (s.name == QStringLiteral("sortie"))
+                said = s.message,
                 told =
                     s.outcome == StepRecord::Outcome::Failed &&
                     s.message.contains(QStringLiteral("semble endommagée : la copie d'archive n'a pas été faite"));
@@ -570,7 +575,7 @@ ArchiveFigures damagedQuitRuns(const QString& program, const QString& work, int 
         if (told)
             ++f.told;
         else
-            fault(QStringLiteral("l'utilisateur n'a pas été averti") + where);
+            fault(QStringLiteral("l'utilisateur n'a pas été averti") + where + QStringLiteral(" : ") + said);
 
         // The page put back, the rest of the quit must be as told.
         QFile file(year);

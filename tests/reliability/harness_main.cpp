@@ -12,7 +12,7 @@
 #include "sequence.h"
 #include "verification.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -57,8 +57,10 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // A GUI application on the offscreen platform: a print to PDF (fonts,
+    // text layout) can be a step like any other write.
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     const QString self = QCoreApplication::applicationFilePath();

@@ -202,13 +202,13 @@ QString classesText(const QMap<qint64, QString>& rows)
     return QStringList(rows.values()).join(QStringLiteral(" ; "));
 }
 
-QString dataText(platform::Database& db)
+QString dataText(platform::Database& db, const QHash<QString, QString>& selects)
 {
     QStringList counts;
     QCryptographicHash digest(QCryptographicHash::Sha1);
     for (const char* table : dataTables) {
         const QString name = QString::fromLatin1(table);
-        Result<platform::Recordset> r = db.openQuery(QStringLiteral("SELECT * FROM ") + name);
+        Result<platform::Recordset> r = db.openQuery(selects.value(name, QStringLiteral("SELECT * FROM ") + name));
         if (!r.ok())
             return unreadable(name + QStringLiteral(" : ") + r.error().description);
         // A repair may number rows without a key of their own anew: compared as a set.
@@ -257,7 +257,8 @@ const QList<Key>& keys()
          },
          equal},
         {QStringLiteral("classes"), [](const Reading& r) { return yearKey(r, classesOf); }, equal},
-        {QStringLiteral("données"), [](const Reading& r) { return yearKey(r, dataText); }, equal},
+        {QStringLiteral("données"),
+         [](const Reading& r) { return yearKey(r, [](platform::Database& db) { return dataText(db); }); }, equal},
         {QStringLiteral("Permn"), [](const Reading& r) { return yearKey(r, permnText); }, equal},
         {QStringLiteral("ARCHIVES"), archiveText, equal},
     };

@@ -7,6 +7,7 @@
 #include "data/annees.h"
 #include "platform/database.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -43,8 +44,10 @@ QMap<qint64, QString> classRows(platform::Database& db);
 QString classRow(qint64 num, const QString& denom, const QString& a_denom, const QString& long_denom, int cycle,
                  int niveau, int ordre);
 QString classesText(const QMap<qint64, QString>& rows);
-// Pupils, payments, advances, agents and the book: counts and a digest.
-QString dataText(platform::Database& db);
+// Pupils, payments, advances, agents and the book: counts and a digest. A
+// table of `selects` is read through its query in place of its rows (what
+// a step will leave of them).
+QString dataText(platform::Database& db, const QHash<QString, QString>& selects = {});
 // All three, as the archive copy must hold them.
 QString yearText(platform::Database& db);
 

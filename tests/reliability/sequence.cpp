@@ -5,6 +5,7 @@
 
 #include "data/annees.h"
 #include "fees/moteur_versements.h"
+#include "data/eleves.h"
 #include "frame/configuration.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
@@ -19,12 +20,16 @@
 #include "platform/seams.h"
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"
+#include "register/inscription.h"
 #include "shared/etat.h"
+#include "years/annulation.h"
 #include "years/classes.h"
+#include "years/cloture.h"
 #include "years/premiere_init.h"
 #include "years/reparation.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -170,10 +175,56 @@ void firstInitialisation()
 }
 
 // --- Pupils and payments -------------------------------------------------
-// Stand in for the inscription procedure until it exists: the pupils a year
-// holds, in one transaction; their payments through the payment engine.
 
 int pupilsToSeed = 30;
+
+// Names with the characters that SQL, LIKE and the formula reader treat apart, and Arabic.
+const char* const pupilNames[] = {"O'Brien",    "50 % payé", "_Ali_",     "Ben*Said", "--Omar",
+                                  "Nour; DROP", "بن علي",    "Zoé \"Z\"", "SELECT",   "عائشة"};
+
+// What the year's data will hold once `write` has run: the write rehearsed in
+// a transaction that is rolled back, so that the step notes it before writing.
+QString rehearsed(platform::Database& db, const std::function<Status()>& write)
+{
+    Result<platform::Transaction> t = db.begin();
+    if (!t.ok())
+        return unreadable(t.error().description);
+    const Status s = write();
+    return s.ok() ? dataText(db) : unreadable(s.description());
+}
+
+// A pupil as the inscription window hands him to its save, once checked.
+SaisieInscription pupil(int i, qint32 classe)
+{
+    SaisieInscription s;
+    s.numero = QString::number(prochain_numero_inscription().value());
+    s.entree = QStringLiteral("15/09/2023");
+    s.classe = classe;
+    s.nom = QString::fromUtf8(pupilNames[i % 10]).left(20);
+    s.prenom = QStringLiteral("Élève %1").arg(i);
+    s.lieu = i % 3 ? QStringLiteral("Oran ' %1").arg(i % 100) : QString();
+    s.naiss = i % 2 ? QStringLiteral("12/03/2015") : QString();
+    s.telephone = QStringLiteral("05 %1").arg(i % 1000);
+    s.sexe = 1 + i % 2;
+    s.q = 1 + i % 3;
+    return s;
+}
+
+// The inscription of one pupil into a class of the year, as the window saves
+// him: checked, then stored with his presence and his class's count.
+Outcome inscribe(int i, qint32 classe)
+{
+    EtatPartage& e = etat();
+    SaisieInscription s = pupil(i, classe);
+    if (const std::optional<RefusSaisie> refus = controle_inscription(s))
+        return {false, 0, refus->texte};
+    context.intend(QStringLiteral("données"),
+                   rehearsed(e.base_annee, [&] { return enregistre_inscription(s).status(); }));
+    const Result<qint32> num = enregistre_inscription(s);
+    if (!num.ok())
+        return {false, num.error().number, QStringLiteral("Création avortée : ") + num.error().description};
+    return {true, 0, {}};
+}
 
 // An amount as typed: whole, negative now and then, or with hundredths.
 QString amountText(int i)
@@ -201,38 +252,44 @@ Outcome fromAnswer(const ReponseVersement& r)
     return {false, r.erreur.number, r.erreur.description};
 }
 
+// The year's pupils, inscribed one by one (now and then struck off), then
+// their payments and advances through the payment engine, in one transaction.
 Outcome seedPupils()
 {
     EtatPartage& e = etat();
     platform::Database& db = e.base_annee;
-    Result<QVariant> pupils = db.scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF"));
-    if (!pupils.ok())
-        return fromStatus(pupils.status());
-    if (pupils.value().toInt() > 0)
+    Result<QVariant> paid = db.scalar(QStringLiteral("SELECT count(*) FROM Frais_Scol"));
+    if (!paid.ok())
+        return fromStatus(paid.status());
+    if (paid.value().toInt() > 0)
         return {true, 0, {}};
     const QList<qint64> classes = classRows(db).keys();
-    static const char* const names[] = {"O'Brien",    "50 % payé", "_Ali_",     "Ben*Said", "--Omar",
-                                        "Nour; DROP", "بن علي",    "Zoé \"Z\"", "SELECT",   "عائشة"};
+    for (int p = int(db.scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF")).value().toInt()); p < pupilsToSeed;
+         ++p) {
+        if (Outcome o = inscribe(p, qint32(classes.at(p % classes.size()))); !o.saved)
+            return o;
+        if (p % 7 != 3)
+            continue;
+        const qint32 num = qint32(db.scalar(QStringLiteral("SELECT max(Num) FROM EFFECTIF")).value().toLongLong());
+        const Radiation r{QStringLiteral("2024/01/12"), QStringLiteral("12/01/2024"), QStringLiteral("Départ"), 0};
+        context.intend(QStringLiteral("données"), rehearsed(db, [&] { return radie_eleve(db, num, r); }));
+        if (Status s = radie_eleve(db, num, r); !s.ok())
+            return fromStatus(s);
+    }
+
     Result<platform::Transaction> t = db.begin();
     if (!t.ok())
         return fromStatus(t.status());
     MoteurVersements frais(db, Sorte::Frais);
     MoteurVersements avances(db, Sorte::Avance);
-    for (int p = 0; p < pupilsToSeed; ++p) {
-        const qint64 classe = classes.at(p % classes.size());
-        const QString nom = QString::fromUtf8(names[p % 10]);
-        const QString sortie = p % 7 == 3 ? QStringLiteral("12/01/2024") : QStringLiteral("-");
-        Status s =
-            db.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, "
-                                      "a_Prenom, entree, sortie) VALUES (?, ?, ?, ?, ?, ?, ?, '15/09/2023', ?)"),
-                       {classe, p + 1, p + 1, nom, QStringLiteral("Élève %1").arg(p), nom, nom, sortie});
-        if (!s.ok())
-            return fromStatus(s);
-        const qint64 eleve = db.scalar(QStringLiteral("SELECT max(Num) FROM EFFECTIF")).value().toLongLong();
-        if (Status s2 =
-                db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {eleve, classe});
-            !s2.ok())
-            return fromStatus(s2);
+    Result<platform::Recordset> pupils =
+        db.openQuery(QStringLiteral("SELECT Num, classe FROM EFFECTIF ORDER BY Num"));
+    if (!pupils.ok())
+        return fromStatus(pupils.status());
+    int p = 0;
+    for (platform::Recordset& r = pupils.value(); !r.eof(); r.moveNext(), ++p) {
+        const qint64 eleve = r.value(0).toLongLong();
+        const qint64 classe = r.value(1).toLongLong();
         for (int k = 0; k < 3; ++k) {
             const bool avance = k == 2;
             if (avance && p % 2)
@@ -241,20 +298,47 @@ Outcome seedPupils()
             Result<QString> recu = m.numero_suivant();
             if (!recu.ok())
                 return fromStatus(recu.status());
-            const ReponseVersement r = m.nouveau(qint32(eleve), {recu.value(), QStringLiteral("02/10/2023"),
-                                                                 amountText(3 * p + k), objectText(p + k)});
-            if (!r.fait())
-                return fromAnswer(r);
+            const ReponseVersement rep = m.nouveau(qint32(eleve), {recu.value(), QStringLiteral("02/10/2023"),
+                                                                   amountText(3 * p + k), objectText(p + k)});
+            if (!rep.fait())
+                return fromAnswer(rep);
         }
     }
-    Status s =
-        db.execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = (SELECT count(*) FROM EFFECTIF "
-                                  "WHERE classe = DIVISIONS.Num AND sortie = '-')"));
-    if (!s.ok())
-        return fromStatus(s);
     // Noted inside the transaction, before its commit makes it durable.
     context.intend(QStringLiteral("données"), dataText(db));
     return fromStatus(t.value().commit());
+}
+
+// One pupil more in a class of the year.
+Outcome inscription()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const QList<qint64> classes = classRows(e.base_annee).keys();
+    if (classes.isEmpty())
+        return {true, 0, {}};
+    const int i = context.index;
+    return inscribe(i, qint32(classes.at(i % classes.size())));
+}
+
+// The inscription window's deletion of the last pupil it entered (one who
+// has paid nothing).
+Outcome deleteEntry()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    Result<QVariant> found = e.base_annee.scalar(
+        QStringLiteral("SELECT max(Num) FROM EFFECTIF WHERE Num NOT IN (SELECT num_eleve FROM Frais_Scol) "
+                       "AND Num NOT IN (SELECT num_eleve FROM F_Avances)"));
+    if (!found.ok())
+        return fromStatus(found.status());
+    if (found.value().isNull())
+        return {true, 0, {}};
+    const qint32 num = qint32(found.value().toLongLong());
+    context.intend(QStringLiteral("données"), rehearsed(e.base_annee, [&] { return supprime_saisie(num); }));
+    return fromStatus(supprime_saisie(num));
 }
 
 // --- The steps of the sequence ------------------------------------------
@@ -471,6 +555,121 @@ Outcome deleteClass()
     return {true, 0, {}};
 }
 
+// --- The closing of the year and its annulment ----------------------------
+
+std::vector<AnneeIni> iniYears()
+{
+    Result<platform::Database> control =
+        etat().espace.openDatabase(platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")));
+    if (!control.ok())
+        return {};
+    Result<std::vector<AnneeIni>> ini = liste_annees(control.value());
+    (void)control.value().close();
+    return ini.ok() ? ini.value() : std::vector<AnneeIni>();
+}
+
+QString yearsText(const std::vector<AnneeIni>& ini, int drop, int add)
+{
+    QStringList years;
+    for (size_t i = 0; i + size_t(drop) < ini.size(); ++i)
+        years.append(QString::number(ini[i].annee));
+    if (add > 0)
+        years.append(QString::number(add));
+    return years.join(QLatin1Char(' '));
+}
+
+// What the ARCHIVES key will read once `year` is the last of INI.
+QString archiveOf(int year)
+{
+    Reading reading;
+    reading.yearNumber = year;
+    for (const Key& k : keys()) {
+        if (k.name == QStringLiteral("ARCHIVES"))
+            return k.read(reading);
+    }
+    return absent;
+}
+
+// The year's data as the closing leaves it, written here from the closing's
+// rules rather than from its code: every pupil with the entry date, no total
+// and no mark; the payments, advances and book emptied.
+QString closedDataText(platform::Database& db, const QString& entree)
+{
+    Result<QStringList> fields = db.fieldNames(QStringLiteral("EFFECTIF"));
+    if (!fields.ok())
+        return unreadable(fields.error().description);
+    static const QRegularExpression mark(QStringLiteral("^ech([1-9]|1[0-2])$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList columns;
+    for (const QString& f : fields.value()) {
+        const QString lower = f.toLower();
+        if (lower == QStringLiteral("entree"))
+            columns.append(QStringLiteral("'%1'").arg(entree));
+        else if (lower == QStringLiteral("total_versem") || lower == QStringLiteral("total_avance"))
+            columns.append(QStringLiteral("0.0"));
+        else if (mark.match(f).hasMatch())
+            columns.append(QStringLiteral("0"));
+        else
+            columns.append(QLatin1Char('"') + f + QLatin1Char('"'));
+    }
+    QHash<QString, QString> selects{
+        {QStringLiteral("EFFECTIF"),
+         QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM EFFECTIF")}};
+    for (const char* emptied : {"Frais_Scol", "F_Avances", "Recettes", "Depenses"})
+        selects.insert(QString::fromLatin1(emptied),
+                       QStringLiteral("SELECT * FROM %1 WHERE 0").arg(QString::fromLatin1(emptied)));
+    return dataText(db, selects);
+}
+
+bool toldDone(const QString& french)
+{
+    // The completion message follows the interface language.
+    return context.shown(french) || context.shown(QStringLiteral(" إنـتـهاء  الـمهـمـة "));
+}
+
+// The menu's closing, the user confirming and keeping the proposed date.
+Outcome closing()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int next = e.annee_courante + 1;
+    context.intend(QStringLiteral("INI"), yearsText(iniYears(), 0, next));
+    context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
+    context.intend(QStringLiteral("données"), closedDataText(e.base_annee, QStringLiteral("09/09/%1").arg(next)));
+    context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
+    context.intend(QStringLiteral("ARCHIVES"), archiveOf(next));
+    menu_cloturer();
+    return fromBoxes(toldDone(QStringLiteral("Clôture terminée")) && yearOpen() && e.annee_courante == next);
+}
+
+// The menu's annulment, the user going on past the warning; the start-up
+// then runs again on the year before.
+Outcome annulment()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const std::vector<AnneeIni> ini = iniYears();
+    if (ini.size() < 2)
+        return {true, 0, {}};  // the initial year: the menu refuses, nothing to write
+    const int previous = ini[ini.size() - 2].annee;
+    context.intend(QStringLiteral("INI"), yearsText(ini, 1, 0));
+    {
+        Result<platform::Database> kept = e.espace.openDatabase(nom_fichier_annee(previous), true);
+        if (!kept.ok())
+            return fromStatus(kept.status());
+        context.intend(QStringLiteral("classes"), classesText(classRows(kept.value())));
+        context.intend(QStringLiteral("données"), dataText(kept.value()));
+        context.intend(QStringLiteral("Permn"), permnText(kept.value()));
+        (void)kept.value().close();
+    }
+    context.intend(QStringLiteral("ARCHIVES"), archiveOf(previous));
+    menu_annule();
+    return fromBoxes(toldDone(QStringLiteral("annulation terminée")) && yearOpen() &&
+                     e.annee_courante == previous);
+}
+
 // The quit as the user ends the program: the settings, the archive copy of
 // the year, the screen and signature files. Told saved when no box but the
 // confirmation was shown.
@@ -671,12 +870,15 @@ const Step sequence[] = {
     {"parametres", settings},
     {"signature", signature},
     {"classe_creee", createClass},
+    {"inscription", inscription},
     {"region", region},
     {"classe_corrigee", correctClass},
     {"ecran", screen},
     {"mot_passe", password},
     {"ordre_classes", orderClasses},
     {"archive", archive},
+    {"saisie_supprimee", deleteEntry},
+    {"cloture", closing},
     {"classe_supprimee", deleteClass},
     {"reparation", repair},
     {"versement", newPayment},
@@ -684,6 +886,7 @@ const Step sequence[] = {
     {"echeances", marks},
     {"versement", newPayment},
     {"versement_supprime", deletePayment},
+    {"annulation", annulment},
 };
 
 // --- Seams of the run ----------------------------------------------------
@@ -729,6 +932,14 @@ void installSeams(JournalWriter* journal)
         repairedAtStartMessage = repairMessage();
     });
     platform::registerWindow(QStringLiteral("F_Init"), firstInitialisation);
+    // The closing's date as proposed, its notice read, and the annulment's warning passed.
+    platform::registerWindow(QStringLiteral("Date_R"), [] {
+        EtatPartage& e = etat();
+        e.date_entree = QStringLiteral("09/09/") + e.texte.trimmed();
+        e.retour = 1;
+    });
+    platform::registerWindow(QStringLiteral("Info_AS"), [] {});
+    platform::registerWindow(QStringLiteral("F_ecrase"), [] { etat().retour = 1; });
 }
 
 bool dropTo(int user)
@@ -743,6 +954,16 @@ bool dropTo(int user)
 int sequenceLength()
 {
     return int(std::size(sequence));
+}
+
+int stepsThrough(const QString& name, int first)
+{
+    const int size = sequenceLength();
+    for (int n = 0; n < size; ++n) {
+        if (QString::fromLatin1(sequence[(first + n) % size].name) == name)
+            return n + 1;
+    }
+    return size;
 }
 
 int layout(const QString& folder, const QString& journalPath)

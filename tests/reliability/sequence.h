@@ -20,8 +20,11 @@ struct RunOptions {
     bool quit = false;        // ends with the program's quit, the user confirming (a pause before it counts)
 };
 
-// The steps of one pass of the sequence.
+// The number of steps of one pass of the sequence.
 int sequenceLength();
+// How many steps a run starting at step number `first` takes to reach the
+// step `name` and run it (steps go round the sequence by their number).
+int stepsThrough(const QString& name, int first);
 
 // A laid-out program folder, and the values its keys hold noted as saved.
 int layout(const QString& folder, const QString& journal);

@@ -25,7 +25,7 @@ protected:
     {
         work_ = new QTemporaryDir;
         ASSERT_TRUE(work_->isValid());
-        // One whole pass: every key written once.
+        // A whole pass: every key written, the year closed and the closing annulled.
         const QString e = reliability::prepareFolder(program, sound(), journal(), reliability::sequenceLength());
         ASSERT_TRUE(e.isEmpty()) << e.toStdString();
     }
@@ -73,6 +73,18 @@ QTemporaryDir* Check::work_ = nullptr;
 TEST_F(Check, ASoundFolderHasNoFault)
 {
     const QStringList faults = reliability::checkFaults(program, sound(), journal());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Check, WhatAClosingCutShortLeavesIsNoFault)
+{
+    // The next years' files that INI does not name, with a stale journal: the
+    // closing that makes each year again replaces them.
+    const QStringList faults = faultsAfter(QStringLiteral("reste-de-cloture"), [](const QString& f) {
+        write(f, QStringLiteral("F2024_25.mdb"), "copie coupée");
+        write(f, QStringLiteral("F2025_26.mdb"), "copie coupée");
+        write(f, QStringLiteral("F2025_26.mdb-journal"), "journal resté");
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 

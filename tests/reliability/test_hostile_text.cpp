@@ -16,6 +16,7 @@
 #include "platform/sqlite_functions.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
+#include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "support/modal_script.h"
 #include "support/year_fixture.h"
@@ -329,6 +330,107 @@ TEST_F(HostileText, PasswordsAreStoredAndAcceptedAsTyped)
         EXPECT_FALSE(mot_passe_accepte(stored, typed + QLatin1Char('x'))) << raw;
         current = typed;
     }
+}
+
+// What a box with capitals keeps of a typed text: every small letter a to z
+// made a capital, or only while the box is still blank.
+QString capitals(const QString& typed, bool firstLetterOnly)
+{
+    QString box;
+    for (const QChar c : typed) {
+        const bool transform = !firstLetterOnly || box.trimmed().isEmpty();
+        box += transform && c >= QLatin1Char('a') && c <= QLatin1Char('z') ? c.toUpper() : c;
+    }
+    return box;
+}
+
+TEST_F(HostileText, PupilsTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElseMoves)
+{
+    enregistre_fenetres_registre();
+    open();
+    etat().nombre_classes = 3;
+    const qint32 classe =
+        qint32(etat().base_annee.scalar(QStringLiteral("SELECT min(Num) FROM DIVISIONS")).value().toInt());
+    const auto stored = [this](qint32 except) {
+        return rows(QStringLiteral("SELECT * FROM EFFECTIF WHERE Num <> %1").arg(except)) +
+               rows(QStringLiteral("SELECT * FROM PRESENTS WHERE Num <> %1").arg(except)) +
+               rows(QStringLiteral("SELECT Num, denom, a_denom, total_versem, total_avance FROM DIVISIONS")) +
+               rows(QStringLiteral("SELECT * FROM Frais_Scol")) + rows(QStringLiteral("SELECT * FROM F_Avances"));
+    };
+    const QString boxes[] = {QStringLiteral("Text1_0"), QStringLiteral("Text1_1"), QStringLiteral("Text1_2"),
+                             QStringLiteral("Text4_0"), QStringLiteral("Text4_1"), QStringLiteral("Text4_2"),
+                             QStringLiteral("Text1_4")};
+    ModalScript::expect(QStringLiteral("Form3"), [&](WindowProbe& f) {
+        f.click(QStringLiteral("Image4_0"));
+        for (const char* raw : hostile) {
+            for (const bool pasted : {false, true}) {
+                const QString t = text(raw);
+                const qint32 next = qint32(etat().base_annee.nextKey(QStringLiteral("EFFECTIF")).value());
+                const QString before = stored(next);
+                for (const QString& box : boxes) {
+                    f.fill(box, QString());
+                    if (pasted)
+                        f.paste(box, t + QStringLiteral(" ") + box);
+                    else
+                        f.type(box, t + QStringLiteral(" ") + box);
+                }
+                // The digits of a hostile text, and no other character, reach the number.
+                const QString typedNumber = t + QStringLiteral("1';--2");
+                QString digits;
+                for (const QChar c : typedNumber)
+                    if (c.isDigit() && c.unicode() < 128)
+                        digits += c;
+                f.fill(QStringLiteral("Text2_7"), QString());
+                if (pasted)
+                    f.paste(QStringLiteral("Text2_7"), typedNumber);
+                else
+                    f.type(QStringLiteral("Text2_7"), typedNumber);
+                EXPECT_EQ(f.text(QStringLiteral("Text2_7")), digits.left(5)) << raw;
+                f.fill(QStringLiteral("Text2_7"), QString::number(next + 1000));
+                f.click(QStringLiteral("image1_0"));
+                ASSERT_TRUE(MessageBoxes::shown().isEmpty())
+                    << raw << " " << MessageBoxes::shown()[0].text.toStdString();
+
+                // Names trimmed, places and telephone as the boxes hold them, each cut at its box.
+                const QString nom = capitals(t + QStringLiteral(" Text1_0"), false).left(20);
+                const QString prenom = capitals(t + QStringLiteral(" Text1_1"), true).left(20);
+                const QString lieu = capitals(t + QStringLiteral(" Text1_2"), true).left(20);
+                const QStringList expected = {nom.trimmed(),
+                                              prenom.trimmed(),
+                                              lieu,
+                                              (t + QStringLiteral(" Text4_0")).left(20).trimmed(),
+                                              (t + QStringLiteral(" Text4_1")).left(20).trimmed(),
+                                              (t + QStringLiteral(" Text4_2")).left(20),
+                                              (t + QStringLiteral(" Text1_4")).left(15),
+                                              QString::number(next + 1000)};
+                EXPECT_EQ(
+                    rows(QStringLiteral("SELECT nom, prenom, lieu, a_Nom, a_Prenom, a_lieu, telephone1, insc "
+                                        "FROM EFFECTIF WHERE Num = %1")
+                             .arg(next)),
+                    expected.join(QLatin1Char('|')))
+                    << raw << (pasted ? " pasted" : "");
+                EXPECT_EQ(etat()
+                              .base_annee
+                              .scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF WHERE nom = ? AND Num = ?"),
+                                      {nom.trimmed(), next})
+                              .value()
+                              .toInt(),
+                          1)
+                    << raw;
+                EXPECT_EQ(stored(next), before) << raw;
+            }
+        }
+        f.click(QStringLiteral("image1_1"));
+        f.click(QStringLiteral("Image3_2"));
+    });
+    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_insc"), {}));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_EQ(etat()
+                  .base_annee.scalar(QStringLiteral("SELECT Nombre FROM DIVISIONS WHERE Num = ?"), {classe})
+                  .value()
+                  .toInt(),
+              int(std::size(hostile)) * 2 + int(std::size(hostile)));
 }
 
 class HostileTextFirstStart : public testsupport::InstallationTest {

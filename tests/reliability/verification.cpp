@@ -13,6 +13,7 @@
 #include "years/reparation.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace reliability {
@@ -180,13 +181,26 @@ private:
             fault(QFileInfo(path).fileName() + QStringLiteral(" n'est pas sain : ") + check.value());
     }
 
-    // The year files there are, each sound, and exactly those INI names.
+    // The year files there are, each sound, and exactly those INI names. A
+    // file of a year after INI's last is what a closing cut short (or an
+    // annulled year that could not be deleted) leaves: the closing that makes
+    // that year again replaces it, journal and all, so it is held to nothing.
+    static bool leftover(const QString& file, const Reading& reading)
+    {
+        static const QRegularExpression name(QStringLiteral("^f(\\d{4})_\\d\\d\\.mdb$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = name.match(file);
+        return m.hasMatch() && reading.ini && !reading.ini->empty() &&
+               m.captured(1).toInt() > reading.ini->back().annee;
+    }
+
     void checkFiles(const Reading& reading)
     {
         QSet<QString> files;
         for (const QString& f : fichiers_annees()) {
             files.insert(f.toLower());
-            checkSound(platform::inProgramFolder(f));
+            if (!leftover(f, reading))
+                checkSound(platform::inProgramFolder(f));
         }
         QSet<QString> named;
         if (reading.ini) {
@@ -194,6 +208,8 @@ private:
                 named.insert(QFileInfo(nom_fichier_annee(a.annee)).fileName().toLower());
         }
         for (const QString& f : files - named) {
+            if (leftover(f, reading))
+                continue;
             // While INI is empty, a year file with classes only is what a first
             // initialisation cut short leaves; the next one makes it again.
             if (reading.ini && reading.ini->empty() && classesOnly(platform::inProgramFolder(f)))
@@ -206,7 +222,8 @@ private:
         QStringList opened = fichiers_annees();
         opened.append(QStringLiteral("Velmora_0.mdb"));
         for (const QString& f : std::as_const(opened)) {
-            if (QFileInfo::exists(platform::inProgramFolder(f) + QStringLiteral("-journal")))
+            if (!leftover(f, reading) &&
+                QFileInfo::exists(platform::inProgramFolder(f) + QStringLiteral("-journal")))
                 fault(QStringLiteral("journal resté après la fermeture : ") + f);
         }
     }

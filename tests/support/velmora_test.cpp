@@ -1,5 +1,6 @@
 #include "support/velmora_test.h"
 
+#include "frame/demarrage.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/window_registry.h"
@@ -29,6 +30,7 @@ void resetShared()
     reinitialise_etat();
     platform::unregisterAllWindows();
     platform::Files::setFaultInjector({});
+    oublie_demarrage();
 }
 
 int scriptedBox(const platform::MessageBoxRequest& request)

@@ -1,5 +1,6 @@
 #include "support/year_fixture.h"
 
+#include "data/annees.h"
 #include "data/divisions.h"
 #include "data/eleves.h"
 #include "data/versements.h"
@@ -75,6 +76,29 @@ QVariant YearTest::scalar(const QString& sql, const QVariantList& params)
         return {};
     }
     return v.value();
+}
+
+QString YearTest::addYear(int annee, int classes)
+{
+    const QString file = nom_fichier_annee(annee);
+    EXPECT_TRUE(platform::Files::copy(path(QStringLiteral("Velmora_0.mdb")), file).ok());
+    platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+    EXPECT_TRUE(
+        control.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, ?)"), {annee, classes})
+            .ok());
+    EXPECT_TRUE(control.close().ok());
+    return file;
+}
+
+QString YearTest::ini()
+{
+    platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+    const std::vector<AnneeIni> annees = liste_annees(control).value();
+    EXPECT_TRUE(control.close().ok());
+    QStringList rows;
+    for (const AnneeIni& a : annees)
+        rows.append(QStringLiteral("%1:%2").arg(a.annee).arg(a.nb_classes));
+    return rows.join(QLatin1Char(' '));
 }
 
 qint32 YearTest::addClass(const QString& denom, int cycle, int ordre)

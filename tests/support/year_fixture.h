@@ -39,6 +39,12 @@ protected:
 
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
+    // Another school year of INI with its file, a copy of the template, and
+    // `classes` as its Nb_Classes; gives the file's path.
+    QString addYear(int annee, int classes = 0);
+    // The rows of INI in the control database, oldest first: "2023:4 2024:4".
+    QString ini();
+
 private:
     platform::Database db_;
 };

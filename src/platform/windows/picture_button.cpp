@@ -274,4 +274,17 @@ bool HoverGroup::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+PictureButton* makePictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent,
+                                 const QString& tip)
+{
+    auto* b = new PictureButton(name, parent);
+    b->setGeometry(place);
+    b->setMargin(2);
+    b->setSource(source);
+    b->setCursor(Qt::PointingHandCursor);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
 }  // namespace platform

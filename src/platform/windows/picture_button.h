@@ -119,4 +119,10 @@ private:
     QList<Lit> others_;
 };
 
+// A picture button of the window kit placed in `parent`: a picture named
+// `source` of the built-in pictures, its margin and pointing-hand cursor and,
+// when given, a tip.
+PictureButton* makePictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent,
+                                 const QString& tip = {});
+
 }  // namespace platform

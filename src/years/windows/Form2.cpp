@@ -82,12 +82,7 @@ QString u8(const char* texte)
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
 {
-    auto* b = new platform::PictureButton(nom, parent);
-    b->setGeometry(place);
-    b->setMargin(2);
-    b->setSource(u8(source));
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
+    return platform::makePictureButton(nom, u8(source), place, parent);
 }
 
 QString nombre_ou_vide(int n)

@@ -8,6 +8,7 @@
 #include "years/reparation.h"
 #include "years/windows/F_Init.h"
 #include "years/windows/Form2.h"
+#include "years/windows/fenetres_cycle_annees.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -89,6 +90,7 @@ void Mecano::desktopClose()
 
 void enregistre_fenetres_annees()
 {
+    enregistre_fenetres_cycle_annees();
     platform::registerWindow(QStringLiteral("F_Init"), [] { platform::showModal(new F_Init); });
     platform::registerWindow(QStringLiteral("Form2"), [] { platform::showModal(new Form2); });
     platform::registerWindow(QStringLiteral("Mecano"), [] {

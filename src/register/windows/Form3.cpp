@@ -1,0 +1,788 @@
+#include "register/windows/Form3.h"
+
+#include "data/champs.h"
+#include "platform/msgbox.h"
+#include "platform/number_text.h"
+#include "platform/program_name.h"
+#include "platform/seams.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/grid.h"
+#include "platform/windows/input_box.h"
+#include "platform/windows/picture_button.h"
+#include "platform/windows/twips.h"
+#include "register/inscription.h"
+#include "shared/etat.h"
+#include "shared/key_filters.h"
+#include "shared/messages.h"
+#include "shared/windows/entry_boxes.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using platform::InputBox;
+using platform::MsgBox;
+using platform::PictureButton;
+using platform::police;
+using platform::setColours;
+using platform::Str;
+using platform::twipsRect;
+namespace mb = platform::mb;
+namespace ch = champs::EFFECTIF;
+
+namespace {
+
+QString u8(const char* texte)
+{
+    return QString::fromUtf8(texte);
+}
+
+const QColor fondFenetre(236, 240, 246);
+const QColor fondPanneau(222, 230, 240);
+const QColor rougeFonce(150, 0, 0);
+const QColor jauneClair(255, 255, 225);
+const QColor bleuEntetes(40, 70, 120);
+
+QFont texte_normal()
+{
+    return police(QStringLiteral("MS Sans Serif"), 9.75, true);
+}
+
+// Arabic texts stand on the right whatever the direction Qt finds in them.
+constexpr Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+
+struct Colonne {
+    int label;  // Label2(label) heads the column
+    const char* titre;
+    const char* titreAr;
+    int largeur;
+};
+
+// Grid1: the pupils entered since the window opened.
+const Colonne colonnesSaisies[6] = {
+    {6, "N°", "رقم", 720},          {5, "NOM", "اللـقب", 1550},
+    {4, "Prénom", "الإســم", 1540}, {3, "Né(e) le", "تاريخ الميلاد", 1190},
+    {2, "Lieu", "الـمكان", 1190},   {0, "Classe", "الـقـسـم", 830},
+};
+// Grid2: the classes with their counts.
+const Colonne colonnesClasses[4] = {
+    {7, "Classe", "", 1140}, {8, "Avant", "", 720}, {9, "Nouv.", "", 720}, {10, "Total", "", 720}};
+
+constexpr int gaucheGrille1 = 7440;
+constexpr int hautGrilles = 1080;
+constexpr int hautEntete = 285;
+
+struct Bouton {
+    int index;  // Image3(index) with Label5(index)
+    const char* legende;
+    const char* legendeAr;
+    const char* image;
+    int gauche;
+};
+
+// Left to right above the grid of entered pupils.
+const Bouton boutons[3] = {
+    {1, "Nouveau", "جـديـد", "nouveau", 8520},
+    {3, "Suppression", "حـذف", "supprimer", 10680},
+    {2, "Quitter", "مـغـادرة", "fermer", 12840},
+};
+
+QLabel* etiquette(const QString& nom, const QString& texte, QWidget* parent, const QRect& place,
+                  Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    l->setGeometry(place);
+    l->setAlignment(alignement);
+    platform::ajuste_police(l, texte_normal());
+    return l;
+}
+
+QLabel* entete(const QString& nom, const QString& texte, QWidget* parent, const QRect& place)
+{
+    auto* l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    l->setGeometry(place);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Box);
+    setColours(l, Qt::white, bleuEntetes);
+    platform::ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 8.25, true));
+    return l;
+}
+
+InputBox* boite(const QString& nom, QWidget* parent, const QRect& place, int longueur)
+{
+    auto* b = new InputBox(nom, parent);
+    b->setGeometry(place);
+    b->setMaxLength(longueur);
+    b->setFont(texte_normal());
+    return b;
+}
+
+// A count in a grid cell or a label: the number with its leading blank, or
+// nothing below 1.
+QString compte(int n)
+{
+    return n >= 1 ? Str(n) : QString();
+}
+
+}  // namespace
+
+Form3::Form3(QWidget* parent) : platform::Form(QStringLiteral("Form3"), parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(platform::twipsSize(15000, 8400));
+    setColours(this, QColor(), fondFenetre);
+
+    construit_haut();
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setGeometry(twipsRect(240, hautGrilles, 6960, 7080));
+    SSTab1->setFont(police(QStringLiteral("Comic Sans MS"), 9.75, true));
+    auto* eleve = new QWidget;
+    eleve->setObjectName(QStringLiteral("SSTab1_0"));
+    auto* classes = new QWidget;
+    classes->setObjectName(QStringLiteral("SSTab1_1"));
+    construit_eleve(eleve);
+    construit_classes(classes);
+    SSTab1->addTab(eleve, u8("Elève"));
+    SSTab1->addTab(classes, QStringLiteral("Classes"));
+    // Nothing of the tabs answers while the opening panel shows.
+    SSTab1->setEnabled(false);
+    construit_panneau();
+    chaine_boites();
+
+    // Loading.
+    setWindowTitle(QStringLiteral(" "));
+    platform::centre_fenetre(this);
+    SSTab1->setCurrentIndex(0);
+    etat().nombre_saisies = 0;
+    prepare_grilles();
+    vide_saisie();
+    charge_classes();
+    const QString aujourdhui = platform::today().toString(QStringLiteral("dd/MM/yyyy"));
+    Text2[6]->setText(aujourdhui);
+    Text3->setText(aujourdhui);
+    nouvelle_saisie();
+    legendes_arabes();
+    Text3->setFocus(Qt::OtherFocusReason);
+}
+
+Form3::~Form3() = default;
+
+// ---- Layout -----------------------------------------------------------------
+
+void Form3::construit_haut()
+{
+    Label3 = new QLabel(QStringLiteral("Nouvelles inscriptions"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(twipsRect(240, 240, 3840, 495));
+    Label3->setAlignment(Qt::AlignCenter);
+    Label3->setFrameShape(QFrame::Box);
+    Label3->setFont(police(QStringLiteral("Comic Sans MS"), 12, true));
+    setColours(Label3, rougeFonce, jauneClair);
+
+    auto* survol = new platform::HoverGroup(this);
+    for (const Bouton& b : boutons) {
+        PictureButton* image = platform::makePictureButton(QStringLiteral("Image3_%1").arg(b.index), u8(b.image),
+                                                       twipsRect(b.gauche, 60, 615, 615), this);
+        QLabel* legende = image->addCaption(QStringLiteral("Label5_%1").arg(b.index), u8(b.legende));
+        legende->setGeometry(twipsRect(b.gauche - 480, 690, 1575, 330));
+        legende->setAlignment(Qt::AlignCenter);
+        legende->setFont(police(QStringLiteral("Comic Sans MS"), 9.75, true));
+        legende->setCursor(Qt::PointingHandCursor);
+        image->setHighlightColours(jauneClair, rougeFonce);
+        // Over the picture only its caption lights; over the caption, both.
+        image->setHoverBorder(false);
+        connect(image, &PictureButton::hovered, image, [image](bool surLegende) {
+            if (surLegende)
+                image->setBorder(true);
+        });
+        survol->add(image);
+        Image3[size_t(b.index)] = image;
+    }
+    connect(Image3[1], &PictureButton::clicked, this, &Form3::nouvelle_saisie);
+    connect(Image3[2], &PictureButton::clicked, this, [this] { unload(); });
+    connect(Image3[3], &PictureButton::clicked, this, &Form3::supprime_saisie);
+
+    int gauche = gaucheGrille1 + 15;
+    for (const Colonne& c : colonnesSaisies) {
+        Label2[size_t(c.label)] = entete(QStringLiteral("Label2_%1").arg(c.label), u8(c.titre), this,
+                                         twipsRect(gauche, hautGrilles, c.largeur, hautEntete));
+        gauche += c.largeur;
+    }
+    Grid1 = new platform::Grid(QStringLiteral("Grid1"), this);
+    Grid1->setGeometry(twipsRect(gaucheGrille1, hautGrilles + hautEntete, 7320, 6795));
+    // Our fonts are wider than the old ones: names of 20 letters still fit the columns.
+    Grid1->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, false));
+    Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Grid1->setCols(6);
+    Grid1->setRowHeightTwips(300);
+    Grid1->setRows(1);
+}
+
+void Form3::construit_panneau()
+{
+    SSPanel1 = new QFrame(this);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    SSPanel1->setGeometry(SSTab1->geometry());
+    SSPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SSPanel1->setLineWidth(3);
+    setColours(SSPanel1, QColor(), fondPanneau);
+
+    Label1[11] = etiquette(QStringLiteral("Label1_11"), QStringLiteral("Nouvelles inscriptions"), SSPanel1,
+                           twipsRect(480, 480, 6000, 495), Qt::AlignCenter);
+    QFont titre = police(QStringLiteral("Comic Sans MS"), 12, true);
+    titre.setUnderline(true);
+    Label1[11]->setFont(titre);
+    setColours(Label1[11], rougeFonce);
+
+    Label1[7] = etiquette(QStringLiteral("Label1_7"), QStringLiteral("  Date  d'entrée"), SSPanel1,
+                          twipsRect(480, 1440, 2640, 420));
+    Text3 = boite(QStringLiteral("Text3"), SSPanel1, twipsRect(3240, 1440, 1920, 420), 10);
+    Text3->setAlignment(Qt::AlignCenter);
+    Text3->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
+    makeDateBox(Text3);
+    // The batch's date is only emptied when it is impossible; the focus may leave.
+    Text3->setLeaveHook([this] {
+        if (!Text3->text().trimmed().isEmpty() && CTRL_Date(Text3->text()) == 1)
+            Text3->clear();
+        return true;
+    });
+
+    Label1[8] = etiquette(QStringLiteral("Label1_8"), QStringLiteral("Dans la Classe ..."), SSPanel1,
+                          twipsRect(480, 2160, 2640, 375));
+    List4 = new QListWidget(SSPanel1);
+    List4->setObjectName(QStringLiteral("List4"));
+    List4->setGeometry(twipsRect(3240, 2160, 1920, 4080));
+    List4->setFont(texte_normal());
+    connect(List4, &QListWidget::itemClicked, this, &Form3::choisit_classe_panneau);
+    connect(List4, &QListWidget::currentRowChanged, this, &Form3::choisit_classe_panneau);
+    connect(List4, &QListWidget::itemDoubleClicked, this, [this] {
+        choisit_classe_panneau();
+        accepte_panneau();
+    });
+
+    auto* survol = new platform::HoverGroup(SSPanel1);
+    Image4[0] = platform::makePictureButton(QStringLiteral("Image4_0"), QStringLiteral("commencer"),
+                                        twipsRect(840, 3360, 735, 735), SSPanel1,
+                                        QStringLiteral("Commencer les inscriptions"));
+    Image4[1] = platform::makePictureButton(QStringLiteral("Image4_1"), QStringLiteral("fermer"),
+                                        twipsRect(1920, 3360, 735, 735), SSPanel1, QStringLiteral("Quitter"));
+    for (PictureButton* b : Image4)
+        survol->add(b);
+    connect(Image4[0], &PictureButton::clicked, this, &Form3::accepte_panneau);
+    connect(Image4[1], &PictureButton::clicked, this, [this] { unload(); });
+    SSPanel1->raise();
+}
+
+void Form3::construit_eleve(QWidget* page)
+{
+    const auto ligne = [&](int label, const char* texte, int haut) {
+        Label1[size_t(label)] = etiquette(QStringLiteral("Label1_%1").arg(label), u8(texte), page,
+                                          twipsRect(120, haut, 1920, 375), Qt::AlignRight | Qt::AlignVCenter);
+    };
+    ligne(6, "N° d'inscription", 240);
+    Text2[7] = boite(QStringLiteral("Text2_7"), page, twipsRect(2160, 240, 1080, 375), 5);
+    Text2[7]->setAlignment(Qt::AlignCenter);
+    makeDigitBox(Text2[7]);
+    ligne(5, "Date d'entrée", 720);
+    Text2[6] = boite(QStringLiteral("Text2_6"), page, twipsRect(2160, 720, 1500, 375), ch::entree.largeur);
+    Text2[6]->setAlignment(Qt::AlignCenter);
+    makeDateBox(Text2[6]);
+    ligne(16, "En classe de ...", 1200);
+    Combo2 = new QComboBox(page);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setGeometry(twipsRect(2160, 1200, 1800, 375));
+    Combo2->setFont(texte_normal());
+    connect(Combo2, &QComboBox::activated, this, &Form3::classe_choisie);
+
+    auto* survol = new platform::HoverGroup(SSTab1);
+    survol->watch(page);
+    image1[0] =
+        platform::makePictureButton(QStringLiteral("image1_0"), QStringLiteral("enregistrer"),
+                                twipsRect(4200, 1080, 615, 615), page, QStringLiteral("Enregistrer l'élève"));
+    image1[1] = platform::makePictureButton(QStringLiteral("image1_1"), QStringLiteral("liste"),
+                                        twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
+    connect(image1[0], &PictureButton::clicked, this, &Form3::valide_eleve);
+    connect(image1[1], &PictureButton::clicked, this, &Form3::affiche_liste);
+
+    // Surname, first name and birthplace: Latin boxes on the left, Arabic on the right.
+    struct Rangee {
+        int label, labelAr;
+        const char* texte;
+        const char* texteAr;
+        const ChampTexte& champ;
+        const ChampTexte& champAr;
+    };
+    const Rangee rangees[3] = {
+        {10, 13, "Nom", "اللـقــب", ch::nom, ch::a_Nom},
+        {9, 12, "Prénom", "الإســـم", ch::prenom, ch::a_Prenom},
+        {17, 14, "à", "مـكان  الـمـيـلاد", ch::lieu, ch::a_lieu},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Rangee& r = rangees[i];
+        const int haut = 1800 + i * 720;
+        Label1[size_t(r.label)] = etiquette(QStringLiteral("Label1_%1").arg(r.label), u8(r.texte), page,
+                                            twipsRect(120, haut, 2880, 285));
+        Label1[size_t(r.labelAr)] = etiquette(QStringLiteral("Label1_%1").arg(r.labelAr), u8(r.texteAr), page,
+                                              twipsRect(3840, haut, 2880, 285), aDroite);
+        Text1[size_t(i)] = boite(QStringLiteral("Text1_%1").arg(i), page, twipsRect(120, haut + 285, 2880, 375),
+                                 std::min(20, r.champ.largeur));
+        Text4[size_t(i)] = boite(QStringLiteral("Text4_%1").arg(i), page, twipsRect(3840, haut + 285, 2880, 375),
+                                 std::min(20, r.champAr.largeur));
+        Text4[size_t(i)]->setAlignment(aDroite);
+        Text4[size_t(i)]->setLayoutDirection(Qt::RightToLeft);
+    }
+    makeCapitalsBox(Text1[0], false);
+    makeCapitalsBox(Text1[1], true);
+    makeCapitalsBox(Text1[2], true);
+    Image2 = platform::makePictureButton(QStringLiteral("Image2"), QStringLiteral("copie_arabe"),
+                                     twipsRect(3135, 2640, 690, 690), page,
+                                     QStringLiteral("Recopier les noms en arabe"));
+    connect(Image2, &PictureButton::clicked, this, &Form3::copie_noms_arabes);
+    for (PictureButton* b : image1)
+        if (b)
+            survol->add(b);
+    survol->add(Image2);
+
+    const auto date_et_arabe = [&](int label, const char* texte, int labelAr, const char* texteAr, int haut) {
+        ligne(label, texte, haut);
+        Label1[size_t(labelAr)] = etiquette(QStringLiteral("Label1_%1").arg(labelAr), u8(texteAr), page,
+                                            twipsRect(4440, haut, 2280, 375), aDroite);
+    };
+    date_et_arabe(0, "Né(e) le", 15, "تاريخ الميلاد", 4080);
+    Text1[3] = boite(QStringLiteral("Text1_3"), page, twipsRect(2160, 4080, 1500, 375), ch::naiss.largeur);
+    Text1[3]->setAlignment(Qt::AlignCenter);
+    makeDateBox(Text1[3]);
+    date_et_arabe(19, "Téléphone 1", 18, "الـهـاتـف 1", 4560);
+    Text1[4] = boite(QStringLiteral("Text1_4"), page, twipsRect(2160, 4560, 2160, 375), ch::telephone1.largeur);
+    Text1[4]->setAlignment(Qt::AlignCenter);
+
+    ligne(2, "Sexe", 5100);
+    auto* sexe = new QButtonGroup(page);
+    const char* const sexes[2] = {"Masc.", "Féminin"};
+    for (int i = 0; i < 2; ++i) {
+        Option3D1[size_t(i)] = new QRadioButton(u8(sexes[i]), page);
+        Option3D1[size_t(i)]->setObjectName(QStringLiteral("Option3D1_%1").arg(i));
+        Option3D1[size_t(i)]->setGeometry(twipsRect(2160 + i * 1440, 5100, 1440, 375));
+        Option3D1[size_t(i)]->setFont(texte_normal());
+        sexe->addButton(Option3D1[size_t(i)]);
+    }
+    Frame3D5 = new QGroupBox(QStringLiteral("Statut "), page);
+    Frame3D5->setObjectName(QStringLiteral("Frame3D5"));
+    Frame3D5->setGeometry(twipsRect(120, 5640, 6600, 780));
+    Frame3D5->setFont(texte_normal());
+    const char* const statuts[3] = {"Externe", "1/2 Pens.", "Interne"};
+    for (int i = 0; i < 3; ++i) {
+        opqual[size_t(i)] = new QRadioButton(u8(statuts[i]), Frame3D5);
+        opqual[size_t(i)]->setObjectName(QStringLiteral("opqual_%1").arg(i));
+        opqual[size_t(i)]->setGeometry(twipsRect(360 + i * 2160, 330, 1920, 330));
+        opqual[size_t(i)]->setFont(texte_normal());
+    }
+}
+
+void Form3::construit_classes(QWidget* page)
+{
+    constexpr int gauche = 1200;
+    int x = gauche + 15;
+    for (const Colonne& c : colonnesClasses) {
+        Label2[size_t(c.label)] = entete(QStringLiteral("Label2_%1").arg(c.label), u8(c.titre), page,
+                                         twipsRect(x, 360, c.largeur, hautEntete));
+        x += c.largeur;
+    }
+    Grid2 = new platform::Grid(QStringLiteral("Grid2"), page);
+    Grid2->setGeometry(twipsRect(gauche, 360 + hautEntete, 3300 + 300, 4800));
+    Grid2->setFont(texte_normal());
+    Grid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Grid2->setCols(4);
+    Grid2->setRowHeightTwips(300);
+    Grid2->setRows(1);
+
+    // The totals under "Avant", "Nouv." and "Total".
+    x = gauche + 15 + colonnesClasses[0].largeur;
+    for (int i = 11; i <= 13; ++i) {
+        Label2[size_t(i)] = new QLabel(QStringLiteral(" "), page);
+        Label2[size_t(i)]->setObjectName(QStringLiteral("Label2_%1").arg(i));
+        Label2[size_t(i)]->setGeometry(twipsRect(x, 360 + hautEntete + 4860, 720, 315));
+        Label2[size_t(i)]->setAlignment(Qt::AlignCenter);
+        Label2[size_t(i)]->setFrameShape(QFrame::Box);
+        Label2[size_t(i)]->setFont(texte_normal());
+        setColours(Label2[size_t(i)], rougeFonce, jauneClair);
+        x += 720;
+    }
+
+    image1[2] = platform::makePictureButton(QStringLiteral("image1_2"), QStringLiteral("liste"),
+                                        twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
+    connect(image1[2], &PictureButton::clicked, this, &Form3::affiche_liste);
+    auto* survol = new platform::HoverGroup(page);
+    survol->add(image1[2]);
+}
+
+void Form3::chaine_boites()
+{
+    const auto va = [this](InputBox* de, QWidget* vers, bool entree, bool bas) {
+        if (entree)
+            connect(de, &InputBox::enterPressed, this, [vers] { vers->setFocus(Qt::TabFocusReason); });
+        if (bas)
+            connect(de, &InputBox::downPressed, this, [vers] { vers->setFocus(Qt::TabFocusReason); });
+    };
+    const auto monte = [this](InputBox* de, QWidget* vers) {
+        connect(de, &InputBox::upPressed, this, [vers] { vers->setFocus(Qt::TabFocusReason); });
+    };
+    va(Text2[7], Text1[0], true, true);
+    va(Text2[6], Text1[0], true, true);
+    for (int i = 0; i < 3; ++i) {
+        va(Text1[size_t(i)], Text1[size_t(i) + 1], true, true);
+        if (i > 0)
+            monte(Text1[size_t(i)], Text1[size_t(i) - 1]);
+    }
+    va(Text1[3], Text1[4], true, true);
+    monte(Text1[3], Text1[2]);
+    monte(Text1[4], Text1[3]);
+    va(Text4[0], Text4[1], true, true);
+    va(Text4[1], Text4[2], true, true);
+    va(Text4[2], Text1[3], true, true);
+    monte(Text4[1], Text4[0]);
+    monte(Text4[2], Text4[1]);
+
+    for (InputBox* b : Text1)
+        b->installEventFilter(this);
+    for (InputBox* b : Text4)
+        b->installEventFilter(this);
+
+    setTabOrder(Text2[7], Text2[6]);
+    setTabOrder(Text2[6], Combo2);
+    setTabOrder(Combo2, Text1[0]);
+    setTabOrder(Text1[0], Text1[1]);
+    setTabOrder(Text1[1], Text1[2]);
+    setTabOrder(Text1[2], Text1[3]);
+    setTabOrder(Text1[3], Text1[4]);
+    setTabOrder(Text1[4], Text4[0]);
+    setTabOrder(Text4[0], Text4[1]);
+    setTabOrder(Text4[1], Text4[2]);
+}
+
+bool Form3::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* b = qobject_cast<InputBox*>(watched);
+    if (b && event->type() == QEvent::FocusIn) {
+        // Entering a name box selects what it holds, so typing replaces it.
+        QTimer::singleShot(0, b, [b] { b->setSelection(0, std::min<int>(30, int(b->text().size()))); });
+    } else if (b && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left) {
+        // Left in an Arabic box goes to its Latin twin.
+        for (int i = 0; i < 3; ++i) {
+            if (b == Text4[size_t(i)]) {
+                Text1[size_t(i)]->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return platform::Form::eventFilter(watched, event);
+}
+
+void Form3::prepare_grilles()
+{
+    for (int c = 0; c < 6; ++c) {
+        Grid1->setColWidth(c, colonnesSaisies[c].largeur);
+        Grid1->setColAlignment(c, platform::Grid::Centre);
+    }
+    for (int c = 0; c < 4; ++c) {
+        Grid2->setColWidth(c, colonnesClasses[c].largeur);
+        Grid2->setColAlignment(c, platform::Grid::Centre);
+    }
+}
+
+void Form3::legendes_arabes()
+{
+    if (etat().langue != 1)
+        return;
+    for (const Bouton& b : boutons) {
+        QLabel* legende = Image3[size_t(b.index)]->caption();
+        legende->setText(u8(b.legendeAr));
+        platform::ajuste_police(legende, police(QStringLiteral("MS Sans Serif"), 12, true));
+    }
+    for (const Colonne& c : colonnesSaisies) {
+        Label2[size_t(c.label)]->setText(u8(c.titreAr));
+        platform::ajuste_police(Label2[size_t(c.label)], Label2[size_t(c.label)]->font());
+    }
+    QFont arabe = police(QStringLiteral("MS Sans Serif"), 12, true);
+    Label1[11]->setText(u8(" تـسـجـيـل  جـديــد "));
+    arabe.setUnderline(true);
+    Label1[11]->setFont(arabe);
+    arabe.setUnderline(false);
+    Label1[7]->setText(u8("تـاريـخ  الـتـسـجـيـل"));
+    Label1[8]->setText(u8(" في  الـقـسـم"));
+    for (QLabel* l : {Label1[7], Label1[8]})
+        platform::ajuste_police(l, arabe);
+    SSTab1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    SSTab1->setTabText(0, u8("الـتـلـمــيـذ"));
+    SSTab1->setTabText(1, u8("الأقــسـام"));
+}
+
+// ---- Classes, modes and boxes ------------------------------------------------
+
+void Form3::charge_classes()
+{
+    List2.clear();
+    Combo2->clear();
+    List4->clear();
+    avant_.clear();
+    nouveaux_.clear();
+    total_avant_ = 0;
+    const platform::Result<std::vector<Division>> lues = classes_inscription();
+    if (!lues.ok()) {
+        MsgBox(texte_erreur(lues.error()), mb::Critical, platform::programName());
+        return;
+    }
+    int k = 0;
+    for (const Division& d : lues.value()) {
+        List2.append(Str(d.Num));
+        // The lists show the Latin names, whatever the language.
+        Combo2->addItem(d.denom + QStringLiteral("  "));
+        List4->addItem(QLatin1Char(' ') + d.denom);
+        if (Grid2->rows() < k + 1)
+            Grid2->setRows(k + 1);
+        Grid2->setText(k, 0, d.denom);
+        avant_.append(d.Nombre);
+        nouveaux_.append(0);
+        affiche_comptes(k);
+        total_avant_ += d.Nombre;
+        ++k;
+    }
+    affiche_totaux();
+    if (k > 0) {
+        Combo2->setCurrentIndex(0);
+        List4->setCurrentRow(0);
+        Grid2->setRow(0);
+    }
+}
+
+void Form3::affiche_comptes(int p)
+{
+    Grid2->setText(p, 1, avant_.at(p) > 0 ? Str(avant_.at(p)) : QString());
+    Grid2->setText(p, 2, compte(nouveaux_.at(p)));
+    Grid2->setText(p, 3, compte(avant_.at(p) + nouveaux_.at(p)));
+}
+
+void Form3::affiche_totaux()
+{
+    const int saisies = etat().nombre_saisies;
+    Label2[11]->setText(total_avant_ > 0 ? Str(total_avant_) : QStringLiteral(" "));
+    Label2[12]->setText(compte(saisies));
+    Label2[13]->setText(compte(total_avant_ + saisies));
+}
+
+void Form3::vide_saisie()
+{
+    for (InputBox* b : {Text1[0], Text1[1], Text1[2], Text1[3], Text4[0], Text4[1], Text4[2]})
+        b->clear();
+    Option3D1[0]->setChecked(true);
+    opqual[0]->setChecked(true);
+}
+
+void Form3::nouvelle_saisie()
+{
+    const platform::Result<qint32> numero = prochain_numero_inscription();
+    if (numero.ok())
+        Text2[7]->setText(QString::number(numero.value()));
+    else
+        MsgBox(texte_erreur(numero.error()), mb::Critical, platform::programName());
+    vide_saisie();
+    affiche_saisie();
+    if (etat().nombre_saisies > 0)
+        Text1[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form3::affiche_saisie()
+{
+    SSTab1->show();
+    Grid1->setEnabled(false);
+    for (int i = 1; i <= 3; ++i) {
+        Image3[size_t(i)]->hide();
+        Image3[size_t(i)]->caption()->hide();
+    }
+    SSPanel1->raise();
+}
+
+void Form3::affiche_liste()
+{
+    SSTab1->hide();
+    Grid1->setEnabled(true);
+    for (int i = 1; i <= 3; ++i) {
+        const bool visible = i != 3 || etat().nombre_saisies > 0;
+        Image3[size_t(i)]->setVisible(visible);
+        Image3[size_t(i)]->caption()->setVisible(visible);
+    }
+    Grid1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form3::accepte_panneau()
+{
+    const QString date = Text3->text().trimmed();
+    if (!date_entree_valide(date)) {
+        MsgBox(QStringLiteral(" Date d'ntrée incorrecte "), mb::Information, QStringLiteral(" ATTENTION "));
+        Text3->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Text2[6]->setText(date);
+    const int p = List4->currentRow();
+    if (p >= 0)
+        Combo2->setCurrentIndex(p);
+    classe_choisie(Combo2->currentIndex());
+    SSTab1->setEnabled(true);
+    SSPanel1->hide();
+    Text1[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form3::choisit_classe_panneau()
+{
+    const int p = List4->currentRow();
+    if (p >= 0 && p < Combo2->count())
+        Combo2->setCurrentIndex(p);
+}
+
+void Form3::classe_choisie(int p)
+{
+    if (p >= 0 && p < Grid2->rows())
+        Grid2->setRow(p);
+}
+
+void Form3::copie_noms_arabes()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (Text4[size_t(i)]->text().trimmed().isEmpty())
+            Text4[size_t(i)]->setText(Text1[size_t(i)]->text());
+    }
+}
+
+// ---- Save and deletion -------------------------------------------------------
+
+SaisieInscription Form3::saisie_tapee() const
+{
+    SaisieInscription s;
+    s.numero = Text2[7]->text();
+    s.entree = Text2[6]->text();
+    const int p = Combo2->currentIndex();
+    s.classe = p >= 0 && p < List2.size() ? qint32(platform::Val(List2.at(p))) : 0;
+    s.nom = Text1[0]->text();
+    s.prenom = Text1[1]->text();
+    s.lieu = Text1[2]->text();
+    s.naiss = Text1[3]->text();
+    s.telephone = Text1[4]->text();
+    s.a_nom = Text4[0]->text();
+    s.a_prenom = Text4[1]->text();
+    s.a_lieu = Text4[2]->text();
+    s.sexe = Option3D1[0]->isChecked() ? 1 : 2;
+    s.q = opqual[1]->isChecked() ? 2 : opqual[2]->isChecked() ? 3 : 1;
+    return s;
+}
+
+void Form3::montre_refus(const RefusSaisie& refus)
+{
+    if (refus.bip)
+        platform::beep();
+    MsgBox(refus.texte, refus.style, refus.titre);
+    if (refus.focus == BoiteSaisie::Entree)
+        Text2[6]->setFocus(Qt::OtherFocusReason);
+    else if (refus.focus == BoiteSaisie::Naissance)
+        Text1[3]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form3::valide_eleve()
+{
+    SaisieInscription saisie = saisie_tapee();
+    if (const std::optional<RefusSaisie> refus = controle_inscription(saisie)) {
+        montre_refus(*refus);
+        return;
+    }
+    // After a failure the boxes keep what was typed, for another try.
+    if (enregistre_inscription(saisie))
+        nouvelle_saisie();
+}
+
+bool Form3::enregistre_inscription(const SaisieInscription& saisie)
+{
+    const int p = Combo2->currentIndex();
+    const platform::Result<qint32> num = ::enregistre_inscription(saisie);
+    if (!num.ok()) {
+        MsgBox(QStringLiteral("Création avortée"), mb::Information, platform::programName());
+        return false;
+    }
+    // The grids show the pupil once he is stored, never before.
+    ajoute_ligne_saisie(saisie, num.value(), p);
+    if (p >= 0 && p < nouveaux_.size()) {
+        ++nouveaux_[p];
+        affiche_comptes(p);
+    }
+    affiche_totaux();
+    platform::beep();
+    return true;
+}
+
+void Form3::ajoute_ligne_saisie(const SaisieInscription& saisie, qint32 num, int p)
+{
+    const int n = ++etat().nombre_saisies;
+    if (Grid1->rows() < n)
+        Grid1->setRows(n);
+    const QStringList cellules = {saisie.numero, saisie.nom,  saisie.prenom,
+                                  saisie.naiss,  saisie.lieu, Combo2->itemText(p)};
+    for (int c = 0; c < 6; ++c)
+        Grid1->setText(n - 1, c, cellules.at(c));
+    Grid1->setRow(n - 1);
+    List1.append(Str(num));
+    List3.append(p);
+}
+
+void Form3::supprime_saisie()
+{
+    const int r = Grid1->row();
+    if (r < 0 || r >= List1.size())
+        return;
+    const QString question = QStringLiteral("Confirmer suppression ligne N°  ") + Str(r + 1) + QLatin1Char('\n') +
+                             QStringLiteral("  Elève  ") + Grid1->text(r, 1).trimmed() + QStringLiteral("  ") +
+                             Grid1->text(r, 2).trimmed();
+    if (MsgBox(question, mb::YesNo | mb::Question, QStringLiteral("Confirmation")) != mb::Yes)
+        return;
+    const platform::Status s = ::supprime_saisie(qint32(platform::Val(List1.at(r))));
+    if (!s.ok()) {
+        // Nothing was deleted: the grid and the counts stay as they are.
+        MsgBox(texte_erreur(s.error()), mb::Critical, platform::programName());
+        return;
+    }
+    const int n = --etat().nombre_saisies;
+    const int p = List3.at(r);
+    List1.removeAt(r);
+    List3.removeAt(r);
+    if (n < 1) {
+        for (int c = 0; c < 6; ++c)
+            Grid1->setText(r, c, QString());
+        Image3[3]->hide();
+        Image3[3]->caption()->hide();
+    } else {
+        Grid1->removeItem(r);
+        Grid1->setRow(n - 1);
+    }
+    if (p >= 0 && p < nouveaux_.size()) {
+        --nouveaux_[p];
+        affiche_comptes(p);
+    }
+    affiche_totaux();
+    MsgBox(u8("تـم الـحـذف بـنـجاح"), mb::Information, platform::programName());
+}
+
+void Form3::desktopClose()
+{
+    unload();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The inscription window: an opening panel asks the date of entry and the
+// class of the batch; the pupils are then typed one after the other (Latin
+// and Arabic boxes side by side), each saved at once and listed in the grid
+// of the pupils entered since the window opened, from which a pupil just
+// entered can be deleted again. The classes tab counts the pupils of each
+// class before and since.
+
+#include "platform/windows/modal.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QRadioButton;
+class QTabWidget;
+struct SaisieInscription;
+struct RefusSaisie;
+namespace platform {
+class Grid;
+class InputBox;
+class PictureButton;
+}  // namespace platform
+
+class Form3 : public platform::Form {
+    Q_OBJECT
+public:
+    explicit Form3(QWidget* parent = nullptr);
+    ~Form3() override;
+
+protected:
+    // No control box: the desktop's close unloads the window, as its
+    // "Quitter" and the opening panel's cancel picture do.
+    void desktopClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void construit_haut();
+    void construit_panneau();
+    void construit_eleve(QWidget* page);
+    void construit_classes(QWidget* page);
+    void chaine_boites();
+
+    void charge_classes();
+    void prepare_grilles();
+    void vide_saisie();
+    void nouvelle_saisie();
+    void affiche_saisie();
+    void affiche_liste();
+    void legendes_arabes();
+
+    void accepte_panneau();
+    void choisit_classe_panneau();
+    void classe_choisie(int position);
+    void copie_noms_arabes();
+
+    // The save: the check, the write, then the grids and the next pupil.
+    void valide_eleve();
+    SaisieInscription saisie_tapee() const;
+    void montre_refus(const RefusSaisie& refus);
+    bool enregistre_inscription(const SaisieInscription& saisie);
+    void ajoute_ligne_saisie(const SaisieInscription& saisie, qint32 num, int position);
+    void supprime_saisie();
+    void affiche_comptes(int position);
+    void affiche_totaux();
+
+    QLabel* Label3 = nullptr;
+    std::array<platform::PictureButton*, 4> Image3{};  // 1 Nouveau, 2 Quitter, 3 Suppression
+    platform::Grid* Grid1 = nullptr;
+    std::array<QLabel*, 14> Label2{};
+
+    QFrame* SSPanel1 = nullptr;
+    platform::InputBox* Text3 = nullptr;
+    QListWidget* List4 = nullptr;
+    std::array<platform::PictureButton*, 2> Image4{};
+    std::array<QLabel*, 20> Label1{};
+
+    QTabWidget* SSTab1 = nullptr;
+    std::array<platform::InputBox*, 8> Text2{};  // 6 date of entry, 7 number
+    std::array<platform::InputBox*, 5> Text1{};  // surname, first name, place, birth date, telephone
+    std::array<platform::InputBox*, 3> Text4{};  // Arabic surname, first name, place
+    QComboBox* Combo2 = nullptr;
+    std::array<QRadioButton*, 2> Option3D1{};
+    QGroupBox* Frame3D5 = nullptr;
+    std::array<QRadioButton*, 3> opqual{};
+    std::array<platform::PictureButton*, 3> image1{};  // 0 save, 1 and 2 list mode
+    platform::PictureButton* Image2 = nullptr;
+    platform::Grid* Grid2 = nullptr;
+
+    // Keys beside what the user sees: the classes' Num in the order of the
+    // class lists; for each row of Grid1, the pupil's Num and his class's place.
+    QStringList List2;
+    QStringList List1;
+    QList<int> List3;
+    // Per class of the lists: pupils on the roll at opening, and entered since.
+    QList<int> avant_, nouveaux_;
+    int total_avant_ = 0;
+};

@@ -1,0 +1,13 @@
+#include "register/windows/fenetres_registre.h"
+
+#include "platform/window_registry.h"
+#include "register/windows/Form3.h"
+#include "register/windows/Q_classe.h"
+
+void enregistre_fenetres_registre()
+{
+    platform::registerWindow(QStringLiteral("Form3"), [] { platform::showModal(new Form3); });
+    // The picker hides while the dossier it opened is shown: the command waits
+    // until it unloads.
+    platform::registerWindow(QStringLiteral("Q_classe"), [] { platform::showModalUntilUnloaded(new Q_classe); });
+}

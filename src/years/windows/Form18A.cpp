@@ -1,0 +1,96 @@
+#include "years/windows/Form18A.h"
+
+#include "platform/msgbox.h"
+#include "platform/seams.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/picture_button.h"
+#include "platform/windows/twips.h"
+#include "shared/etat.h"
+#include "shared/messages.h"
+#include "years/autre_annee.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+using platform::police;
+using platform::twipsRect;
+
+Form18A::Form18A(QWidget* parent) : platform::Form(QStringLiteral("Form18A"), parent)
+{
+    setWindowTitle(QStringLiteral(" "));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(platform::twipsSize(3960, 4560));
+    setMouseTracking(true);
+    const EtatPartage& e = etat();
+
+    Label1 = new QLabel(e.langue == 1 ? QStringLiteral(" السـنـة  الدراسـية ") : QStringLiteral("Année Scolaire"),
+                        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(360, 240, 3240, 480));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFrameShape(QFrame::Box);
+    platform::ajuste_police(
+        Label1,
+        police(e.langue == 1 ? QStringLiteral("MS Sans Serif") : QStringLiteral("Comic Sans MS"), 12, true));
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(twipsRect(360, 840, 3240, 2280));
+    List1->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
+    List2 = new QListWidget(this);
+    List2->setObjectName(QStringLiteral("List2"));
+    List2->hide();
+
+    platform::Result<std::vector<AnneeListee>> annees = annees_listees();
+    if (!annees.ok()) {
+        platform::MsgBox(texte_erreur(annees.error()), platform::mb::Critical,
+                         QStringLiteral("***  Velmora  ***"));
+    } else {
+        for (const AnneeListee& a : annees.value()) {
+            List1->addItem(a.libelle);
+            List2->addItem(QString::number(a.nb_classes));
+        }
+    }
+    if (List1->count() > 0)
+        List1->setCurrentRow(List1->count() - 1);
+
+    survol_ = new platform::HoverGroup(this);
+    const struct {
+        const char* image;
+        const char* aide;
+        int gauche;
+    } boutons[2] = {{"ouvrir_annee", "Ouvrir l'année choisie", 600}, {"fermer", "Fermer", 2640}};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new platform::PictureButton(QStringLiteral("Image1_") + QString::number(i), this);
+        b->setGeometry(twipsRect(boutons[i].gauche, 3360, 720, 720));
+        b->setMargin(platform::twipsToPixels(60));
+        b->setSource(QString::fromLatin1(boutons[i].image));
+        b->setToolTip(QString::fromUtf8(boutons[i].aide));
+        b->setCursor(Qt::PointingHandCursor);
+        survol_->add(b);
+        Image1[size_t(i)] = b;
+    }
+    connect(Image1[0], &platform::PictureButton::clicked, this, &Form18A::active_annee_choisie);
+    connect(Image1[1], &platform::PictureButton::clicked, this, &Form18A::unload);
+    platform::centre_fenetre(this);
+}
+
+void Form18A::active_annee_choisie()
+{
+    const int ligne = List1->currentRow();
+    if (ligne < 0 || !List1->currentItem()->isSelected()) {
+        platform::beep();
+        return;
+    }
+    AnneeListee choisie;
+    choisie.libelle = List1->item(ligne)->text();
+    choisie.annee = choisie.libelle.left(4).toInt();
+    choisie.nb_classes = List2->item(ligne)->text().toInt();
+    if (ouvre_annee_choisie(choisie, ligne == List1->count() - 1))
+        unload();
+}
+
+void Form18A::desktopClose()
+{
+    unload();
+}

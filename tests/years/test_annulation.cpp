@@ -1,0 +1,204 @@
+// The annulment of the last closing, and the start-up it runs again.
+
+#include "data/annees.h"
+#include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
+#include "platform/files.h"
+#include "platform/single_instance.h"
+#include "platform/window_registry.h"
+#include "shared/etat.h"
+#include "support/ordinary_user.h"
+#include "support/year_fixture.h"
+#include "years/annees_ini.h"
+#include "years/annulation.h"
+#include "years/cloture.h"
+
+#include <QFile>
+
+using platform::FileOp;
+using testsupport::MessageBoxes;
+namespace mb = platform::mb;
+
+namespace {
+
+class Annulment : public testsupport::YearTest {
+protected:
+    void SetUp() override
+    {
+        YearTest::SetUp();
+        addPupil(addClass(QStringLiteral("1AP")), QStringLiteral("AMRANI"));
+        closeDb();
+        platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+        ASSERT_TRUE(control.execute(QStringLiteral("UPDATE INI SET Nb_Classes = 1")).ok());
+        ASSERT_TRUE(control.close().ok());
+        platform::registerWindow(QStringLiteral("mnu_annule"), menu_annule);
+        platform::registerWindow(QStringLiteral("F_ecrase"), [this] {
+            warnings.append(etat().retour);
+            etat().retour = answer;
+        });
+    }
+    void TearDown() override
+    {
+        platform::releaseSingleInstance();
+        YearTest::TearDown();
+    }
+
+    // 2023 closed into 2024, then the program started as its main starts it.
+    void closeAndStart()
+    {
+        ASSERT_TRUE(ouvre_base_annee());
+        ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
+        ferme_base_ou_quitte();
+        Form_Load(FenetreDemarrage{{}, {}, [this] { ++starts; }});
+        etat().langue = -1;  // a new installation starts in Arabic
+        ASSERT_EQ(etat().annee_courante, 2024);
+        ASSERT_EQ(starts, 1);
+    }
+    QString file2024() const { return path(QStringLiteral("F2024_25.mdb")); }
+
+    int answer = 1;
+    QList<int> warnings;
+    int starts = 0;
+};
+
+}  // namespace
+
+TEST_F(Annulment, CountsTheClosingsSinceTheInitialYear)
+{
+    EXPECT_EQ(nombre_annees_cloturees().value(), 0);
+    addYear(2024);
+    EXPECT_EQ(nombre_annees_cloturees().value(), 1);
+    addYear(2025);
+    EXPECT_EQ(nombre_annees_cloturees().value(), 2);
+}
+
+TEST_F(Annulment, TheInitialYearIsRefused)
+{
+    ASSERT_TRUE(ouvre_base_annee());
+    MessageBoxes::answer(mb::OK);
+    ASSERT_TRUE(platform::showWindow(QStringLiteral("mnu_annule")));
+    ASSERT_EQ(MessageBoxes::shown().size(), 1);
+    EXPECT_EQ(MessageBoxes::shown().at(0).text, QStringLiteral("L'année initiale ne peut être clôturée"));
+    EXPECT_EQ(MessageBoxes::shown().at(0).title, QStringLiteral("***  Velmora  ***"));
+    EXPECT_EQ(MessageBoxes::shown().at(0).icon, mb::Critical);
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(ini(), QStringLiteral("2023:1"));
+    EXPECT_TRUE(etat().base_annee.isOpen());
+}
+
+TEST_F(Annulment, ARefusedPasswordOrAnnulerChangesNothing)
+{
+    closeAndStart();
+    // A level-2 lock, whose prompt the user fails.
+    etat().config_brute[10][0] = 4;
+    platform::registerWindow(QStringLiteral("Form_v2"), [] { etat().retour = 8; });
+    ASSERT_TRUE(platform::showWindow(QStringLiteral("mnu_annule")));
+    EXPECT_TRUE(warnings.isEmpty());
+
+    platform::registerWindow(QStringLiteral("Form_v2"), [] { etat().retour = 1; });
+    answer = 0;
+    ASSERT_TRUE(platform::showWindow(QStringLiteral("mnu_annule")));
+    EXPECT_EQ(warnings, QList<int>{3});  // shown in its annulment wording
+
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
+    EXPECT_TRUE(QFile::exists(file2024()));
+    EXPECT_EQ(etat().annee_courante, 2024);
+    EXPECT_TRUE(etat().base_annee.isOpen());
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(Annulment, ContinuerDeletesTheYearAndStartsOverOnTheYearBefore)
+{
+    closeAndStart();
+    MessageBoxes::answer(mb::OK);
+    ASSERT_TRUE(platform::showWindow(QStringLiteral("mnu_annule")));
+
+    ASSERT_EQ(MessageBoxes::shown().size(), 1);
+    EXPECT_EQ(MessageBoxes::shown().at(0).text, QStringLiteral("annulation terminée"));
+    EXPECT_EQ(MessageBoxes::shown().at(0).title, QStringLiteral("***  Velmora  ***"));
+    EXPECT_EQ(MessageBoxes::shown().at(0).icon, mb::Information);
+    EXPECT_EQ(ini(), QStringLiteral("2023:1"));
+    EXPECT_FALSE(QFile::exists(file2024()));
+    // The start-up ran again, with the main window's hooks of the first run.
+    EXPECT_EQ(starts, 2);
+    const EtatPartage& e = etat();
+    EXPECT_EQ(e.annee_courante, 2023);
+    EXPECT_EQ(e.fichier_annee, yearFile());
+    EXPECT_EQ(e.annee_ouverte, 1);
+    EXPECT_EQ(e.nombre_classes, 1);
+    EXPECT_TRUE(e.base_annee.isOpen());
+    EXPECT_EQ(e.tab_effectif.recordCount(), 1);
+    // The year before can be closed again.
+    EXPECT_TRUE(execute_cloture(QStringLiteral("10/09/2024")).ok());
+    EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
+}
+
+TEST_F(Annulment, ARowThatCannotBeRemovedDeletesNothingAndReopensTheYear)
+{
+    closeAndStart();
+    const struct {
+        const char* why;
+        bool readOnly;
+    } cases[] = {{"refused by the database", false}, {"a read-only control database", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+        ASSERT_TRUE(control
+                        .execute(c.readOnly ? QStringLiteral("DROP TRIGGER IF EXISTS refus")
+                                            : QStringLiteral("CREATE TRIGGER refus BEFORE DELETE ON INI "
+                                                             "BEGIN SELECT RAISE(ABORT, 'INI verrouillée'); END"))
+                        .ok());
+        ASSERT_TRUE(control.close().ok());
+        std::optional<testsupport::OrdinaryUser> user;
+        if (c.readOnly) {
+            ASSERT_TRUE(
+                platform::Files::setAttributes(path(QStringLiteral("Velmora_0.mdb")), platform::attr::ReadOnly)
+                    .ok());
+            user.emplace(folder());
+        }
+
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        ASSERT_TRUE(platform::showWindow(QStringLiteral("mnu_annule")));
+        ASSERT_EQ(MessageBoxes::shown().size(), 1);
+        EXPECT_TRUE(MessageBoxes::shown().at(0).text.startsWith(QStringLiteral("Erreur N° ")))
+            << MessageBoxes::shown().at(0).text.toStdString();
+        EXPECT_EQ(MessageBoxes::shown().at(0).title, QStringLiteral("***  Velmora  ***"));
+        user.reset();
+        EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
+        EXPECT_TRUE(QFile::exists(file2024()));
+        EXPECT_EQ(etat().annee_courante, 2024);
+        EXPECT_EQ(etat().fichier_annee, file2024());
+        EXPECT_EQ(etat().annee_ouverte, 1);
+        EXPECT_TRUE(etat().base_annee.isOpen());
+        EXPECT_EQ(starts, 1);
+    }
+}
+
+TEST_F(Annulment, AFileThatCannotBeDeletedIsSaidAndTheNextClosingReplacesIt)
+{
+    closeAndStart();
+    {
+        platform::ScopedFaultInjector refused([](FileOp op, const QString& p) -> std::optional<platform::Error> {
+            if (op == FileOp::Remove && p.endsWith(QStringLiteral("F2024_25.mdb")))
+                return platform::makeError(platform::err::PermissionDenied);
+            return std::nullopt;
+        });
+        MessageBoxes::answer(mb::OK);
+        ASSERT_TRUE(platform::showWindow(QStringLiteral("mnu_annule")));
+    }
+    ASSERT_EQ(MessageBoxes::shown().size(), 1);
+    EXPECT_TRUE(MessageBoxes::shown().at(0).text.contains(QStringLiteral("F2024_25.mdb")))
+        << MessageBoxes::shown().at(0).text.toStdString();
+    EXPECT_EQ(MessageBoxes::shown().at(0).title, QStringLiteral("***  Velmora  ***"));
+    EXPECT_EQ(ini(), QStringLiteral("2023:1"));
+    EXPECT_TRUE(QFile::exists(file2024()));
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(etat().annee_courante, 2023);
+    EXPECT_TRUE(etat().base_annee.isOpen());
+
+    ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
+    EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
+    EXPECT_EQ(etat().tab_effectif.recordCount(), 1);
+}
