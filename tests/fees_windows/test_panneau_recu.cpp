@@ -3,6 +3,7 @@
 // number of copies, the signer block, the statement and the averages.
 
 #include "data/eleves.h"
+#include "fees/windows/PanneauRecu.h"
 #include "fees/windows/Sit_Soc.h"
 #include "fees/windows/fenetres_frais.h"
 #include "frame/commandes.h"
@@ -237,6 +238,52 @@ TEST_F(PanneauRecuTest, AdvancesPrintTheArabicReceiptAndTheirClassList)
         },
         u"mnu_Av"_s, u"S_Avances"_s);
     EXPECT_EQ(etat().langue, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The dossier's receipt panel, before the dossier holds it: Arabic captions in
+// the Arabic interface, the header of the interface for both languages.
+TEST_F(PanneauRecuTest, DossierProfileCaptionsAndRules)
+{
+    etat().langue = 1;
+    QWidget fenetre;
+    fenetre.resize(900, 700);
+    auto* p = new PanneauRecu(
+        recu_dossier(),
+        [](bool) {
+            SourceRecu s;
+            s.recu = u" 7"_s;
+            s.date = u"02/10/2023"_s;
+            s.nom = u"عمراني"_s;
+            s.classe = u"CP A"_s;
+            s.classe2 = u"تحضيري أ"_s;
+            return s;
+        },
+        {}, QRect(0, 0, 600, 420), &fenetre);
+    p->charge();
+    p->legendes_arabes();
+    fenetre.show();
+    p->ouvre();
+    WindowProbe f(&fenetre);
+    EXPECT_EQ(f.text(u"Label1_39"_s), u"طباعة الوصل في "_s);
+    EXPECT_EQ(f.text(u"Option2_1"_s), u"نسختين 2"_s);
+    EXPECT_EQ(f.text(u"Option4_1"_s), u"فرنسية"_s);
+    f.click(u"Option4_0"_s);
+    p->imprime();
+    EXPECT_EQ(capture.last()->definition().fileName, u"RCP_DBL.RPT"_s);
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
+    EXPECT_EQ(ch(8), u"2023/10/02"_s);
+    EXPECT_EQ(ch(11), u"تحضيري أ"_s);
+    EXPECT_EQ(ch(15), u"-"_s);
+
+    etat().langue = -1;
+    f.click(u"Option4_1"_s);
+    p->imprime();
+    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
+    EXPECT_EQ(ch(8), u"02/10/2023"_s);
 }
 
 }  // namespace

@@ -125,12 +125,13 @@ void PanneauRecu::construit()
         cadre->setGeometry(twipsRect(600, 960, 5040, 450));
         cadre->lower();
     }
-    const int hautCopies = profil_.choix_langue ? 1020 : 600;
+    // Beside each other under the languages, or one over the other in their place.
     auto* copies = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         Option2[size_t(i)] = new QRadioButton(this);
         Option2[size_t(i)]->setObjectName(QStringLiteral("Option2_%1").arg(i));
-        Option2[size_t(i)]->setGeometry(twipsRect(720 + i * 2400, hautCopies, 2280, 330));
+        Option2[size_t(i)]->setGeometry(profil_.choix_langue ? twipsRect(720 + i * 2400, 1020, 2280, 330)
+                                                             : twipsRect(720, 540 + i * 420, 3000, 330));
         Option2[size_t(i)]->setFont(gras);
         copies->addButton(Option2[size_t(i)], i);
     }
