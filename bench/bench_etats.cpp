@@ -113,19 +113,20 @@ int main(int argc, char** argv)
     platform::Database& db = e.base_annee;
 
     // The largest class, listed as the window lists it.
-    const qint32 classe =
-        qint32(db.scalar(QStringLiteral("SELECT Num FROM DIVISIONS ORDER BY Nombre DESC, Num LIMIT 1"))
-                   .value()
-                   .toLongLong());
-    platform::Result<std::vector<Eleve>> eleves = eleves_situation(db, Sorte::Frais, classe, false);
-    check(eleves.status(), "pupils");
+    std::vector<Eleve> eleves;
+    for (qint32 c = 1; c <= bench::classes; ++c) {
+        platform::Result<std::vector<Eleve>> l = eleves_situation(db, Sorte::Frais, c, false);
+        check(l.status(), "pupils");
+        if (l.value().size() > eleves.size())
+            eleves = std::move(l.value());
+    }
     SourceListe liste;
     liste.sorte = ListeClasse::ReglementsFrancais;
     liste.classe = QStringLiteral(" Classe");
     liste.date = QStringLiteral("15/03/2024");
     std::vector<qint32> nums;
     int n = 0;
-    for (const Eleve& p : eleves.value()) {
+    for (const Eleve& p : eleves) {
         ++n;
         liste.lignes.push_back({{QStringLiteral("  %1").arg(n), QLatin1Char(' ') + p.nom,
                                  QLatin1Char(' ') + p.prenom, p.telephone1, texte_montant_positif(p.total_versem)},
