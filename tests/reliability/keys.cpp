@@ -227,7 +227,7 @@ QString dataText(platform::Database& db, const QHash<QString, QString>& selects)
 
 namespace {
 
-// A table's rows as a count and a digest, compared as a set.
+// A work table's rows as a count and a digest, compared as a set.
 QString tableText(platform::Database& db, const QString& table)
 {
     Result<platform::Recordset> r = db.openQuery(QStringLiteral("SELECT * FROM ") + table);
@@ -236,6 +236,9 @@ QString tableText(platform::Database& db, const QString& table)
     QStringList rows;
     for (platform::Recordset& s = r.value(); !s.eof(); s.moveNext())
         rows.append(rowText(s));
+    // Nothing printed yet (a new year file): as before the year existed.
+    if (rows.isEmpty())
+        return absent;
     std::sort(rows.begin(), rows.end());
     QCryptographicHash digest(QCryptographicHash::Sha1);
     for (const QString& row : std::as_const(rows))
