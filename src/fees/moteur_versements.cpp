@@ -71,6 +71,19 @@ QString texte_saisi(Money m)
     return m.format(m.cents() % 100 != 0 ? QStringLiteral("0.00") : QStringLiteral("0"));
 }
 
+namespace {
+
+// A receipt to correct or delete that is not on file: nothing written.
+ReponseVersement introuvable()
+{
+    ReponseVersement r;
+    r.issue = Issue::Introuvable;
+    r.erreur = platform::makeError(platform::dberr::NoCurrentRecord, texte_introuvable());
+    return r;
+}
+
+}  // namespace
+
 ReponseVersement MoteurVersements::controle(const SaisieVersement& saisie)
 {
     Versement v;
@@ -171,12 +184,8 @@ ReponseVersement MoteurVersements::corrige(const SaisieVersement& saisie)
     Result<std::optional<Versement>> avant = lit_versement(base_, sorte_, nombre ? recu : 0);
     if (!avant.ok())
         return issue_de(avant.status());
-    if (!avant.value()) {
-        ReponseVersement r;
-        r.issue = Issue::Introuvable;
-        r.erreur = platform::makeError(platform::dberr::NoCurrentRecord, texte_introuvable());
-        return r;
-    }
+    if (!avant.value())
+        return introuvable();
     if (Status s = corrige_versement(base_, sorte_, recu, v.Date, v.montant, v.Objet); !s.ok())
         return issue_de(s);
     if (Status s = t.value().commit(); !s.ok())
@@ -200,12 +209,8 @@ ReponseVersement MoteurVersements::supprime(qint64 recu)
     Result<std::optional<Versement>> avant = lit_versement(base_, sorte_, recu);
     if (!avant.ok())
         return issue_de(avant.status());
-    if (!avant.value()) {
-        ReponseVersement r;
-        r.issue = Issue::Introuvable;
-        r.erreur = platform::makeError(platform::dberr::NoCurrentRecord, texte_introuvable());
-        return r;
-    }
+    if (!avant.value())
+        return introuvable();
     if (Status s = supprime_versement(base_, sorte_, recu); !s.ok())
         return issue_de(s);
     if (Status s = t.value().commit(); !s.ok())

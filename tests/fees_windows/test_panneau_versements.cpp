@@ -7,39 +7,31 @@
 #include "data/versements.h"
 #include "fees/windows/PanneauVersements.h"
 #include "fees/windows/Sit_Soc.h"
-#include "fees/windows/fenetres_frais.h"
-#include "frame/commandes.h"
+#include "fees_windows/fees_window_fixture.h"
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
-#include "support/year_fixture.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
 
 using platform::Money;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::unites;
 using testsupport::WindowProbe;
 namespace mb = platform::mb;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-Money unites(qint64 n)
-{
-    return Money::fromCents(n * 100);
-}
-
-class Panneau : public testsupport::YearTest {
+class Panneau : public testsupport::FeesWindowTest {
 protected:
     void SetUp() override
     {
-        YearTest::SetUp();
-        enregistre_fenetres_frais();
-        etat().titre_fenetre = u"Velmora - 2023/2024"_s;
-        etat().langue = -1;
+        FeesWindowTest::SetUp();
         cp = addClass(u"CP A"_s, 1, 1);
         ce = addClass(u"CE B"_s, 1, 2);
         amrani = addPupil(cp, u"Amrani"_s, u"Lina"_s);
@@ -51,20 +43,6 @@ protected:
         addPayment(addPupil(ce, u"Dali"_s, u"Nour"_s), unites(2500));  // 3
     }
 
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
-    void show(ModalScript::ProbeDriver driver, const QString& commande = u"mnu_Aides"_s,
-              const QString& nom = u"Sit_Soc"_s)
-    {
-        ModalScript::expect(nom, std::move(driver));
-        ASSERT_TRUE(execute_commande(commande, [] {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
-    }
     platform::Database& base() { return etat().base_annee; }
     QVariant valeur(const QString& sql, const QVariantList& params = {})
     {
@@ -227,6 +205,21 @@ TEST_F(Panneau, APupilWithoutPaymentsShowsOneEmptyRowAndOnlyNewAndQuitAct)
         MessageBoxes::answer(mb::OK);
         f.click(u"Image3_6"_s);
         EXPECT_EQ(boites(), QStringList{u"Fonction non disponible"_s});
+        f.click(u"Image3_5"_s);
+        f.click(u"Image1_2"_s);
+    });
+}
+
+TEST_F(Panneau, ATotalInTheMillionsWithHundredthsFitsItsBox)
+{
+    addPayment(cherif, Money::fromCents(987654321));
+    open();
+    show([&](WindowProbe& f) {
+        ouvre(f, 2);
+        EXPECT_EQ(f.text(u"Label1_16"_s), u"9 876 543.21 "_s);
+        const auto* total = f.window()->findChild<QLabel*>(u"Label1_16"_s);
+        ASSERT_NE(total, nullptr);
+        EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), total->contentsRect().width());
         f.click(u"Image3_5"_s);
         f.click(u"Image1_2"_s);
     });

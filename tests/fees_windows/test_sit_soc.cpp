@@ -2,13 +2,10 @@
 // and the same window with the advances profile.
 
 #include "fees/windows/Sit_Soc.h"
-#include "fees/windows/fenetres_frais.h"
-#include "frame/commandes.h"
+#include "fees_windows/fees_window_fixture.h"
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
-#include "support/year_fixture.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -16,15 +13,11 @@
 using platform::Money;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::unites;
 using testsupport::WindowProbe;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Money unites(qint64 n)
-{
-    return Money::fromCents(n * 100);
-}
 
 Sit_Soc* fenetre(const WindowProbe& f)
 {
@@ -41,31 +34,8 @@ QStringList recap(const WindowProbe& f)
     return {f.text(u"Label1_27"_s), f.text(u"Label1_28"_s), f.text(u"Label1_29"_s), f.text(u"Label1_30"_s)};
 }
 
-class SitSoc : public testsupport::YearTest {
+class SitSoc : public testsupport::FeesWindowTest {
 protected:
-    void SetUp() override
-    {
-        YearTest::SetUp();
-        enregistre_fenetres_frais();
-        etat().titre_fenetre = u"Velmora - 2023/2024"_s;
-        etat().langue = -1;
-    }
-
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
-    // Opens the window from the main menu; the driver acts on it and leaves by "Quitter".
-    void show(ModalScript::ProbeDriver driver, const QString& commande = u"mnu_Aides"_s,
-              const QString& nom = u"Sit_Soc"_s)
-    {
-        ModalScript::expect(nom, std::move(driver));
-        ASSERT_TRUE(execute_commande(commande, [] {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
-    }
     void arabe(qint32 eleve, const QString& a_Nom, const QString& a_Prenom)
     {
         ASSERT_TRUE(
@@ -221,7 +191,7 @@ TEST_F(SitSoc, ClassRowsShowOnlyWhatIsAboveZeroAndStayAlignedWithTheLists)
     const qint32 zero = addClass(u"Zéro"_s, 1, 1);
     const qint32 negatif = addClass(u"Négatif"_s, 1, 2);
     const qint32 tiers = addClass(u"Tiers"_s, 1, 3);
-    const qint32 vide = addClass(u"Vide"_s, 1, 4);
+    addClass(u"Vide"_s, 1, 4);  // no pupil: no row
     const qint32 partie = addClass(u"Partie"_s, 2, 1);
     addPupil(zero, u"Z"_s);
     addPayment(addPupil(negatif, u"N"_s), unites(-150));

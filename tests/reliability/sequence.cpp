@@ -181,6 +181,32 @@ void firstInitialisation()
 
 int pupilsToSeed = 30;
 
+// An amount as typed: whole, negative now and then, or with hundredths.
+QString amountText(int i)
+{
+    if (i % 7 == 3)
+        return QStringLiteral("-%1").arg(100 + i % 400);
+    if (i % 3 == 0)
+        return QStringLiteral("%1.%2").arg(1000 + 137 * (i % 50)).arg(i % 100, 2, 10, QLatin1Char('0'));
+    return QString::number(500 + 11 * (i % 300));
+}
+
+QString objectText(int i)
+{
+    static const char* const objects[] = {
+        "Frais 'scolaires' %", "Mensualité d'octobre", "  دفعة ; --  ", "\"Cantine\" _x_", "", "DROP TABLE x"};
+    return QString::fromUtf8(objects[i % 6]);
+}
+
+Outcome fromAnswer(const ReponseVersement& r)
+{
+    if (r.fait())
+        return {true, 0, {}};
+    if (r.issue == Issue::Refuse)
+        return {false, 0, r.refus};
+    return {false, r.erreur.number, r.erreur.description};
+}
+
 // Names with the characters that SQL, LIKE and the formula reader treat apart, and Arabic.
 const char* const pupilNames[] = {"O'Brien",    "50 % payé", "_Ali_",     "Ben*Said", "--Omar",
                                   "Nour; DROP", "بن علي",    "Zoé \"Z\"", "SELECT",   "عائشة"};
@@ -229,32 +255,6 @@ Outcome inscribe(int i, qint32 classe)
     return {true, 0, {}};
 }
 
-// An amount as typed: whole, negative now and then, or with hundredths.
-QString amountText(int i)
-{
-    if (i % 7 == 3)
-        return QStringLiteral("-%1").arg(100 + i % 400);
-    if (i % 3 == 0)
-        return QStringLiteral("%1.%2").arg(1000 + 137 * (i % 50)).arg(i % 100, 2, 10, QLatin1Char('0'));
-    return QString::number(500 + 11 * (i % 300));
-}
-
-QString objectText(int i)
-{
-    static const char* const objects[] = {
-        "Frais 'scolaires' %", "Mensualité d'octobre", "  دفعة ; --  ", "\"Cantine\" _x_", "", "DROP TABLE x"};
-    return QString::fromUtf8(objects[i % 6]);
-}
-
-Outcome fromAnswer(const ReponseVersement& r)
-{
-    if (r.fait())
-        return {true, 0, {}};
-    if (r.issue == Issue::Refuse)
-        return {false, 0, r.refus};
-    return {false, r.erreur.number, r.erreur.description};
-}
-
 // The year's pupils, inscribed one by one (now and then struck off), then
 // their payments and advances through the payment engine, in one transaction.
 Outcome seedPupils()
@@ -292,7 +292,6 @@ Outcome seedPupils()
     int p = 0;
     for (platform::Recordset& r = pupils.value(); !r.eof(); r.moveNext(), ++p) {
         const qint64 eleve = r.value(0).toLongLong();
-        const qint64 classe = r.value(1).toLongLong();
         for (int k = 0; k < 3; ++k) {
             const bool avance = k == 2;
             if (avance && p % 2)
@@ -301,10 +300,10 @@ Outcome seedPupils()
             Result<QString> recu = m.numero_suivant();
             if (!recu.ok())
                 return fromStatus(recu.status());
-            const ReponseVersement rep = m.nouveau(qint32(eleve), {recu.value(), QStringLiteral("02/10/2023"),
-                                                                   amountText(3 * p + k), objectText(p + k)});
-            if (!rep.fait())
-                return fromAnswer(rep);
+            const ReponseVersement answer = m.nouveau(qint32(eleve), {recu.value(), QStringLiteral("02/10/2023"),
+                                                                      amountText(3 * p + k), objectText(p + k)});
+            if (!answer.fait())
+                return fromAnswer(answer);
         }
     }
     // Noted inside the transaction, before its commit makes it durable.
@@ -745,8 +744,9 @@ Outcome paymentWrite(const std::function<ReponseVersement(platform::Database&)>&
     return fromAnswer(write(db));
 }
 
-// The pupils on the roll, whom the fees window lists.
-QList<qint32> pupilsOnRoll(platform::Database& db)
+// The k-th pupil on the roll (the fees window lists those), round the roll;
+// none when the roll is empty.
+std::optional<qint32> pupilOnRoll(platform::Database& db, int k)
 {
     QList<qint32> nums;
     Result<platform::Recordset> r =
@@ -754,7 +754,9 @@ QList<qint32> pupilsOnRoll(platform::Database& db)
     if (r.ok())
         for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
             nums.append(q.value(0).toInt());
-    return nums;
+    if (nums.isEmpty())
+        return std::nullopt;
+    return nums.at(k % nums.size());
 }
 
 // The fee statement of a class, as the fees window prints it: c_scol and
@@ -839,10 +841,9 @@ Outcome newPayment()
     if (!yearOpen())
         return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
-    const QList<qint32> pupils = pupilsOnRoll(e.base_annee);
-    if (pupils.isEmpty())
+    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i);
+    if (!eleve)
         return {true, 0, {}};
-    const qint32 eleve = pupils.at(i % pupils.size());
     return paymentWrite([&](platform::Database& db) {
         MoteurVersements m(db, kindAt(i));
         Result<QString> recu = m.numero_suivant();
@@ -852,7 +853,7 @@ Outcome newPayment()
             r.erreur = recu.error();
             return r;
         }
-        return m.nouveau(eleve,
+        return m.nouveau(*eleve,
                          {recu.value(), QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                           amountText(i), objectText(i)});
     });
@@ -897,13 +898,12 @@ Outcome marks()
     if (!yearOpen())
         return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
-    const QList<qint32> pupils = pupilsOnRoll(e.base_annee);
-    if (pupils.isEmpty())
+    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i / 3);
+    if (!eleve)
         return {true, 0, {}};
-    const qint32 eleve = pupils.at((i / 3) % pupils.size());
     return paymentWrite([&](platform::Database& db) {
         ReponseVersement r;
-        Result<Echeances> chargees = lit_echeances(db, eleve);
+        Result<Echeances> chargees = lit_echeances(db, *eleve);
         if (!chargees.ok()) {
             r.issue = Issue::Echec;
             r.erreur = chargees.error();
@@ -913,7 +913,7 @@ Outcome marks()
         Echeances cochees = chargees.value();
         cochees[size_t(i % 11)] ^= 1;
         cochees[size_t((i / 11) % 11)] ^= 1;
-        Result<bool> s = sauve_echeances(db, eleve, chargees.value(), cochees);
+        Result<bool> s = sauve_echeances(db, *eleve, chargees.value(), cochees);
         if (!s.ok()) {
             r.issue = Issue::Echec;
             r.erreur = s.error();
@@ -934,6 +934,11 @@ const Step sequence[] = {
     {"signature", signature},
     {"classe_creee", createClass},
     {"inscription", inscription},
+    {"versement", newPayment},
+    {"versement_corrige", correctPayment},
+    {"echeances", marks},
+    {"versement", newPayment},
+    {"versement_supprime", deletePayment},
     {"region", region},
     {"classe_corrigee", correctClass},
     {"ecran", screen},
@@ -944,11 +949,6 @@ const Step sequence[] = {
     {"cloture", closing},
     {"classe_supprimee", deleteClass},
     {"reparation", repair},
-    {"versement", newPayment},
-    {"versement_corrige", correctPayment},
-    {"echeances", marks},
-    {"versement", newPayment},
-    {"versement_supprime", deletePayment},
     {"annulation", annulment},
     // After the annulment: a print of year N+1 would be undone with it.
     {"etat_classe", printStatement},

@@ -340,6 +340,8 @@ void PanneauVersements::charge_versements(qint32 eleve, const QString& nom, cons
         return;
     const Money total = lus.value().total;
     Label1[16]->setText(total > Money() ? texte_versement(total, QString::fromUtf8(profil_.format)) : QString());
+    // A total in the millions with its hundredths is wider than the box.
+    platform::ajuste_police(Label1[16], police(QStringLiteral("MS Sans Serif"), 9.75, true));
     ligne_versement_ = profil_.derniere_ligne ? int(lignes_.size()) - 1 : 0;
     Grid2->setRow(ligne_versement_);
 }

@@ -1,6 +1,5 @@
 #include "fees/windows/Sit_Soc.h"
 
-#include "data/divisions.h"
 #include "fees/etats_classe.h"
 #include "fees/windows/PanneauVersements.h"
 #include "fees/windows/controles.h"
@@ -631,18 +630,13 @@ void Sit_Soc::zoom()
 
 bool Sit_Soc::recharge_classe_courante()
 {
-    EtatPartage& e = etat();
-    platform::Result<std::vector<Eleve>> lus =
-        eleves_situation(e.base_annee, profil_.sorte, numero_classe_, tri_par_montant_ != 0);
-    if (!lus.ok()) {
-        signale(lus.error());
+    platform::Result<ClasseRelue> r =
+        relit_classe(etat().base_annee, profil_.sorte, numero_classe_, tri_par_montant_ != 0);
+    if (!r.ok()) {
+        signale(r.error());
         return false;
     }
-    requete_classe_ = std::move(lus.value());
-    if (const platform::Result<std::optional<Division>> d = lit_division(e.base_annee, numero_classe_); !d.ok()) {
-        signale(d.error());
-        return false;
-    }
+    requete_classe_ = std::move(r.value().eleves);
     return true;
 }
 

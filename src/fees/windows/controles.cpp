@@ -66,12 +66,7 @@ void ajuste_cellule(platform::Grid* grille, int ligne, int colonne)
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
 {
-    auto* b = new platform::PictureButton(nom, parent);
-    b->setGeometry(place);
-    b->setMargin(2);
-    b->setSource(QString::fromUtf8(source));
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
+    return platform::makePictureButton(nom, QString::fromUtf8(source), place, parent);
 }
 
 }  // namespace controles
