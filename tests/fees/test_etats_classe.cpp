@@ -2,6 +2,7 @@
 // their grids: the header fields, the rows of Recap2 and the report run.
 
 #include "data/eleves.h"
+#include "fees/ecole.h"
 #include "fees/etats_classe.h"
 #include "frame/connexion_annee.h"
 #include "platform/files.h"
@@ -23,14 +24,8 @@ protected:
     void SetUp() override
     {
         YearTest::SetUp();
-        EtatPartage& e = etat();
-        e.langue = -1;
-        e.region = u"Centre"_s;
-        e.nom_ecole = u"École Les Oliviers"_s;
-        e.nom_ecole2 = u"Rue des Écoles"_s;
-        e.region_ar = u"الوسط"_s;
-        e.nom_ecole_ar = u"مدرسة الزيتون"_s;
-        e.nom_ecole2_ar = u"شارع المدارس"_s;
+        etat().langue = -1;
+        identite_ecole();
         classe = addClass(u"CP A"_s);
         amrani = addPupil(classe, u"Amrani"_s, u"Lina"_s);
         benali = addPupil(classe, u"O'Brien <&>"_s, u"\"Omar\""_s);

@@ -2,6 +2,7 @@
 // the fields of c_scol, the missing files, what a hostile text prints as, and
 // the text of the PDF as a reader finds it.
 
+#include "fees/ecole.h"
 #include "fees/etats_classe.h"
 #include "fees/recus.h"
 #include "frame/connexion_annee.h"
@@ -24,14 +25,8 @@ protected:
     void SetUp() override
     {
         YearTest::SetUp();
-        EtatPartage& e = etat();
-        e.langue = -1;
-        e.region = u"Centre"_s;
-        e.nom_ecole = u"École Les Oliviers"_s;
-        e.nom_ecole2 = u"Rue des Écoles"_s;
-        e.region_ar = u"الوسط"_s;
-        e.nom_ecole_ar = u"مدرسة الزيتون"_s;
-        e.nom_ecole2_ar = u"شارع المدارس"_s;
+        etat().langue = -1;
+        identite_ecole();
         closeDb();
         ouvre_base_annee();
         ASSERT_TRUE(etat().base_annee.isOpen());

@@ -3,6 +3,7 @@
 // number of copies, the signer block, the statement and the averages.
 
 #include "data/eleves.h"
+#include "fees/ecole.h"
 #include "fees/windows/PanneauRecu.h"
 #include "fees/windows/Sit_Soc.h"
 #include "fees/windows/fenetres_frais.h"
@@ -36,10 +37,7 @@ protected:
         EtatPartage& e = etat();
         e.titre_fenetre = u"Velmora - 2023/2024"_s;
         e.langue = -1;
-        e.region = u"Centre"_s;
-        e.nom_ecole = u"École Les Oliviers"_s;
-        e.region_ar = u"الوسط"_s;
-        e.nom_ecole_ar = u"مدرسة الزيتون"_s;
+        identite_ecole();
         e.signe_qualite = u"Le Directeur"_s;
         e.signe_nom = u"M. Haddad"_s;
         cp = addClass(u"CP A"_s, 1, 1);

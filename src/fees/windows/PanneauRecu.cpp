@@ -62,11 +62,12 @@ struct Libelle {
 };
 const Libelle titres[2] = {{39, {"Imprimer ce reçu en  . . .", "طباعة الوصل في "}},
                            {45, {"Signé par  . . .", "التوقيع"}}};
-// The signer boxes' labels: Text12(0) to (3); (4) is the second observation line.
+// The signer boxes' labels: Text12(0) to (3); (4) is the second observation
+// line. The observation's label takes an index that the panels beside it leave free.
 const Libelle libelles[4] = {{40, {"Date", "تاريخ"}},
                              {42, {"Qualité", "الوظيفة"}},
                              {43, {"Nom", "الإسم"}},
-                             {14, {"Observation", "ملاحظة"}}};
+                             {46, {"Observation", "ملاحظة"}}};
 const Legende langues[2] = {{"Arabe", "عربية"}, {"Français", "فرنسية"}};
 const int longueurs[5] = {10, 25, 25, 79, 79};
 
