@@ -32,16 +32,6 @@ void run(sqlite3* db, const char* sql)
     }
 }
 
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return s;
-}
-
 void bindText(sqlite3_stmt* s, int i, const QString& t)
 {
     const QByteArray b = t.toUtf8();
@@ -59,7 +49,7 @@ void bareFill(sqlite3* db, const std::vector<LigneRecap2>& lignes, const std::ve
         for (size_t i = 1; i < nums.size(); ++i)
             sql += ", ?";
         sql += ")";
-        sqlite3_stmt* r = prepare(db, sql.constData());
+        sqlite3_stmt* r = bench::prepare(db, sql.constData());
         for (size_t i = 0; i < nums.size(); ++i)
             sqlite3_bind_int(r, int(i) + 1, nums[i]);
         while (sqlite3_step(r) == SQLITE_ROW) {
@@ -71,9 +61,9 @@ void bareFill(sqlite3* db, const std::vector<LigneRecap2>& lignes, const std::ve
     run(db, "BEGIN IMMEDIATE");
     run(db, "DELETE FROM Recap2");
     sqlite3_stmt* ins =
-        prepare(db,
-                "INSERT INTO Recap2 (Obs0, obs1, obs2, obs3, Obs4, C1, C2, C3, C4, C5, C6, C7, C8, "
-                "C9, C10, C11, C12) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        bench::prepare(db,
+                       "INSERT INTO Recap2 (Obs0, obs1, obs2, obs3, Obs4, C1, C2, C3, C4, C5, C6, C7, C8, "
+                       "C9, C10, C11, C12) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const LigneRecap2& l : lignes) {
         for (int i = 0; i < 5; ++i) {
             if (l.obs[size_t(i)])
