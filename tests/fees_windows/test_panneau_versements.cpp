@@ -200,11 +200,12 @@ TEST_F(Panneau, APupilWithoutPaymentsShowsOneEmptyRowAndOnlyNewAndQuitAct)
         f.doubleClickRow(u"Grid2"_s, 0);
         EXPECT_EQ(f.text(u"Label1_20"_s), u"Nouveau versement"_s);
         f.click(u"Image3_5"_s);
-        // The receipt print is the next step's; a pupil with a payment is told so.
+        // A pupil with a payment gets the receipt panel, over his disabled payments.
         ouvre(f, 1);
-        MessageBoxes::answer(mb::OK);
         f.click(u"Image3_6"_s);
-        EXPECT_EQ(boites(), QStringList{u"Fonction non disponible"_s});
+        EXPECT_TRUE(f.shown(u"SSPanel6"_s));
+        EXPECT_FALSE(f.enabled(u"SSPanel1"_s));
+        f.click(u"Image4_1"_s);
         f.click(u"Image3_5"_s);
         f.click(u"Image1_2"_s);
     });

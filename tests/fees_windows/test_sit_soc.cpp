@@ -4,6 +4,7 @@
 #include "fees/windows/Sit_Soc.h"
 #include "fees_windows/fees_window_fixture.h"
 #include "frame/connexion_annee.h"
+#include "platform/report_control.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 
@@ -288,6 +289,7 @@ TEST_F(SitSoc, NoClassOnTheRollLeavesBothGridsBlank)
     const qint32 c = addClass(u"Vidée"_s, 1, 1);
     addPupil(c, u"Parti"_s, u"Ali"_s, u"2024/01/10"_s);
     open();
+    platform::ReportCapture capture;
     show([&](WindowProbe& f) {
         EXPECT_EQ(f.row(u"Grid3"_s, 0), QStringList(4, QString()));
         EXPECT_EQ(f.highlightedRow(u"Grid3"_s), -1);
@@ -302,6 +304,9 @@ TEST_F(SitSoc, NoClassOnTheRollLeavesBothGridsBlank)
         f.click(u"Image1_2"_s);
     });
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    // No statement without a class; the averages print the blank row.
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_EQ(capture.last()->data().rows.size(), 1);
 }
 
 TEST_F(SitSoc, SortingByAmountAndBackAndReopeningByName)

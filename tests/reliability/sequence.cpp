@@ -5,7 +5,9 @@
 
 #include "data/annees.h"
 #include "data/eleves.h"
+#include "fees/etats_classe.h"
 #include "fees/moteur_versements.h"
+#include "fees/situation.h"
 #include "frame/configuration.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
@@ -17,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
+#include "platform/report_control.h"
 #include "platform/seams.h"
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"
@@ -826,6 +829,66 @@ std::optional<qint32> pupilOnRoll(platform::Database& db, int k)
     return nums.at(k % nums.size());
 }
 
+// The fee statement of a class, as the fees window prints it: c_scol and
+// Recap2 rewritten (each in a transaction of its own), then the report read.
+Outcome printStatement()
+{
+    EtatPartage& e = etat();
+    if (!e.base_annee.isOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    Result<platform::Recordset> classe =
+        db.openQuery(QStringLiteral("SELECT Num, denom FROM DIVISIONS WHERE Nombre > 0 ORDER BY Cycle, ordre"));
+    if (!classe.ok())
+        return fromStatus(classe.status());
+    if (classe.value().eof())
+        return {true, 0, {}};
+    const int i = context.index;
+    SourceListe source;
+    source.sorte = i % 2 ? ListeClasse::ReglementsArabe : ListeClasse::ReglementsFrancais;
+    source.classe = QLatin1Char(' ') + classe.value().value(1).toString();
+    source.date = QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    Result<std::vector<Eleve>> eleves =
+        eleves_de_classe(db, qint32(classe.value().value(0).toLongLong()), OrdreEleves::Nom, true);
+    if (!eleves.ok())
+        return fromStatus(eleves.status());
+    int n = 0;
+    for (const Eleve& p : eleves.value()) {
+        ++n;
+        source.lignes.push_back(
+            {{QString::number(n), p.a_Nom, p.a_Prenom, p.telephone1, texte_montant(p.total_versem)},
+             p.nom,
+             p.prenom,
+             p.Num});
+    }
+    // What the two tables will hold, rehearsed in a transaction rolled back.
+    Result<DemandeEtat> d = demande_liste(db, source);
+    if (!d.ok())
+        return fromStatus(d.status());
+    {
+        Result<platform::Transaction> t = db.begin();
+        if (!t.ok())
+            return fromStatus(t.status());
+        Status s = remplit_entete();
+        if (s.ok()) {
+            Result<std::optional<LigneEntete>> ligne = lit_entete(db);
+            LigneEntete l = ligne.ok() && ligne.value() ? *ligne.value() : LigneEntete{};
+            for (const auto& [numero, valeur] : d.value().champs)
+                l.ch[size_t(numero - 1)] = valeur;
+            s = ecrit_entete(db, l);
+        }
+        if (s.ok())
+            s = remplit_recap2(db, d.value().lignes_recap2);
+        if (!s.ok())
+            return fromStatus(s);
+        context.intend(QStringLiteral("c_scol"), headerText(db));
+        context.intend(QStringLiteral("Recap2"), recapText(db));
+    }
+    // The report is read, not shown.
+    platform::ReportCapture capture;
+    return fromStatus(imprime_liste_classe(db, source));
+}
+
 QList<qint64> receipts(platform::Database& db, Sorte sorte)
 {
     QList<qint64> nums;
@@ -960,6 +1023,8 @@ const Step sequence[] = {
     {"archive_supprimee", deleteArchive},
     {"reparation", repair},
     {"annulation", annulment},
+    // After the annulment: a print of year N+1 would be undone with it.
+    {"etat_classe", printStatement},
 };
 
 // --- Seams of the run ----------------------------------------------------

@@ -1,4 +1,5 @@
-// Hostile text typed into every entry, search and filter box built so far:
+// Hostile text typed into every entry, search and filter box built so far, and
+// printed on receipts and statements:
 // quotes, %, _, *, --, ;, SQL words and Arabic are stored and found as typed,
 // and no other row changes.
 
@@ -12,6 +13,7 @@
 #include "frame/program_layout.h"
 #include "frame/windows/fenetres_verrou.h"
 #include "platform/record_file.h"
+#include "platform/report_control.h"
 #include "platform/report_formula.h"
 #include "platform/sqlite_functions.h"
 #include "platform/window_registry.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -484,6 +487,54 @@ TEST_F(HostileTextFirstStart, CountBoxesKeepOnlyTheDigitsTyped)
     EXPECT_TRUE(liste_annees(c).value().empty());
     EXPECT_TRUE(c.close().ok());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("F2023_24.mdb"))));
+}
+
+}  // namespace
+
+namespace {
+
+// What a reader sees: the marks that keep figures in order on an Arabic page are not shown.
+QString lu(QString texte)
+{
+    static const QRegularExpression marques(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return texte.remove(marques);
+}
+
+TEST_F(HostileText, SignerLinesAndNamesPrintAsTypedButTheDoubleQuote)
+{
+    enregistre_fenetres_frais();
+    open();
+    platform::ReportCapture capture;
+    ModalScript::expect(QStringLiteral("Sit_Soc"), [&](WindowProbe& f) {
+        f.doubleClickRow(QStringLiteral("Grid1"), 0);
+        f.click(QStringLiteral("Image3_6"));
+        for (const char* raw : hostile) {
+            const QString typed = text(raw) + QStringLiteral(" <b>&amp;</b>");
+            QString kept = typed;
+            kept.remove(QLatin1Char('"'));
+            f.fill(QStringLiteral("Text12_3"), typed);
+            f.fill(QStringLiteral("Text12_4"), QString());
+            f.paste(QStringLiteral("Text12_4"), typed);
+            EXPECT_EQ(f.text(QStringLiteral("Text12_3")), kept) << raw;
+            EXPECT_EQ(f.text(QStringLiteral("Text12_4")), kept) << raw;
+            f.click(QStringLiteral("Image4_0"));
+            EXPECT_EQ(capture.last()->data().headerText(QStringLiteral("ch16")), kept.trimmed()) << raw;
+            // The page lays runs of blanks out as one.
+            EXPECT_TRUE(lu(capture.last()->text()).contains(kept.simplified())) << raw;
+        }
+        f.click(QStringLiteral("Image4_1"));
+        f.click(QStringLiteral("Image3_5"));
+        // The class statement lists the names as typed.
+        f.click(QStringLiteral("Image1_1"));
+        const QString printed = lu(capture.last()->text());
+        for (const char* raw : hostile)
+            EXPECT_TRUE(printed.contains(text(raw).left(20).simplified())) << raw;
+        f.click(QStringLiteral("Image1_2"));
+    });
+    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "fees/windows/PanneauVersements.h"
 
 #include "data/champs.h"
+#include "fees/windows/PanneauRecu.h"
 #include "fees/windows/controles.h"
 #include "platform/msgbox.h"
 #include "platform/program_name.h"
@@ -99,6 +100,13 @@ PanneauVersements::PanneauVersements(const ProfilPanneau& profil, HotePanneau ho
         construit_echeances();
     for (const Libelle& l : libelles)
         Label1[l.index]->setText(l.texte.texte(false));
+    // Beside this panel, which it disables while it is open.
+    SSPanel6 = new PanneauRecu(
+        profil_.recu(), [this](bool arabe) { return source_recu(arabe); }, [this] { setEnabled(true); },
+        QRect(place.topLeft() + platform::twipsRect(2040, 360, 6495, 4560).topLeft(),
+              platform::twipsSize(6495, 4560)),
+        parent);
+    SSPanel6->charge();
     hide();
 }
 
@@ -271,6 +279,7 @@ void PanneauVersements::legendes_arabes()
         Image3[b.index]->caption()->setText(l.texte(true));
         platform::ajuste_police(Image3[b.index]->caption(), police(QStringLiteral("MS Sans Serif"), 12, true));
     }
+    SSPanel6->legendes_arabes();
 }
 
 bool PanneauVersements::titres_arabes() const
@@ -534,7 +543,29 @@ void PanneauVersements::imprime()
 {
     if (List4_.isEmpty())
         return;
-    MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, platform::programName());
+    setEnabled(false);
+    SSPanel6->ouvre();
+}
+
+SourceRecu PanneauVersements::source_recu(bool arabe) const
+{
+    SourceRecu s;
+    const int r = ligne_versement_;
+    s.recu = Grid2->text(r, 0);
+    s.date = Grid2->text(r, 1);
+    s.montant = Grid2->text(r, 2);
+    if (profil_.sorte == Sorte::Avance) {
+        const int y = etat().annee_courante;
+        s.objet =
+            QStringLiteral("Avance sur ") + QString::number(y + 1) + QLatin1Char('_') + QString::number(y + 2);
+    } else {
+        s.objet = Grid2->text(r, 3);
+    }
+    s.nom = Label1.at(12)->text();
+    s.prenom = Label1.at(13)->text();
+    if (hote_.recu)
+        hote_.recu(s, arabe);
+    return s;
 }
 
 void PanneauVersements::ferme()

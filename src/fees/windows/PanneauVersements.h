@@ -9,6 +9,7 @@
 // the hooks, so that this library never knows that window.
 
 #include "fees/moteur_versements.h"
+#include "fees/recus.h"
 #include "fees/windows/profils.h"
 
 #include <QFrame>
@@ -19,6 +20,7 @@
 #include <map>
 #include <optional>
 
+class PanneauRecu;
 class QCheckBox;
 class QLabel;
 namespace platform {
@@ -38,6 +40,9 @@ struct HotePanneau {
     std::function<void()> montre_classe;
     // The panel has closed: the window's main panel is usable again.
     std::function<void()> ferme;
+    // A receipt's names and class as the window lists them (the Latin names
+    // of the pupil row for a French receipt, the class list's entry).
+    std::function<void(SourceRecu& recu, bool arabe)> recu;
 };
 
 class PanneauVersements : public QFrame {
@@ -60,7 +65,7 @@ public:
     void enregistre_versement();  // OK of the entry; etat().retour 8 when refused
     void supprime_versement();    // "Supprimer"
     void quitte();                // "Quitter": stores the marks, closes
-    void imprime();               // "Imprimer"
+    void imprime();               // "Imprimer": the receipt panel
     bool sauve_echeances();       // false when the save failed (and was told)
 
     qint32 eleve() const { return eleve_; }
@@ -68,6 +73,7 @@ public:
     bool nouveau_versement() const { return nouveau_versement_; }
     const QList<qint64>& List4() const { return List4_; }
     bool saisie_ouverte() const;
+    PanneauRecu* panneau_recu() const { return SSPanel6; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +91,7 @@ private:
     void signale(const platform::Error& erreur);
     void boite(const char* texte, const StyleBoite& style);
     bool titres_arabes() const;
+    SourceRecu source_recu(bool arabe) const;
 
     const ProfilPanneau& profil_;
     HotePanneau hote_;
@@ -98,6 +105,7 @@ private:
     Echeances chargees_{};  // the marks as loaded, which "Quitter" compares
 
     QFrame* SSPanel2 = nullptr;
+    PanneauRecu* SSPanel6 = nullptr;  // in the window, beside this panel
     platform::Grid* Grid2 = nullptr;
     std::map<int, QLabel*> Label1;
     std::map<int, platform::PictureButton*> Image3;

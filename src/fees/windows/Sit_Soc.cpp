@@ -1,5 +1,6 @@
 #include "fees/windows/Sit_Soc.h"
 
+#include "fees/etats_classe.h"
 #include "fees/windows/PanneauVersements.h"
 #include "fees/windows/controles.h"
 
@@ -126,6 +127,13 @@ Sit_Soc::Sit_Soc(const ProfilSituation& profil, QWidget* parent)
     hote.montre_eleve = [this](qint32 eleve, std::optional<Money> somme) { actualise_eleve(eleve, somme); };
     hote.montre_classe = [this] { actualise_classe(); };
     hote.ferme = [this] { SSPanel3->setEnabled(true); };
+    hote.recu = [this](SourceRecu& recu, bool arabe) {
+        if (!arabe && Grid4) {
+            recu.nom = Grid4->text(ligne_eleve_, 0);
+            recu.prenom = Grid4->text(ligne_eleve_, 1);
+        }
+        recu.classe = List2.value(classe_choisie_);
+    };
     SSPanel1 = new PanneauVersements(profil_.panneau, std::move(hote), twipsRect(600, 1140, 10590, 6240), this);
     ouverture();
 }
@@ -664,16 +672,48 @@ void Sit_Soc::actualise_classe()
 
 void Sit_Soc::imprime_classe()
 {
+    // No class chosen: nothing to print.
     if (classe_choisie_ < 0)
         return;
-    MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, platform::programName());
+    SourceListe source;
+    if (profil_.sorte == Sorte::Avance)
+        source.sorte = ListeClasse::Avances;
+    else
+        source.sorte =
+            Combo1 && Combo1->currentIndex() == 0 ? ListeClasse::ReglementsArabe : ListeClasse::ReglementsFrancais;
+    source.classe = List2.value(classe_choisie_);
+    source.date = Text3->text();
+    source.total = Label1[10]->text();
+    // A class with no pupil listed prints its header and no row.
+    for (int r = 0; r < List1.size(); ++r) {
+        LigneEleveListe l;
+        for (int c = 0; c < 5; ++c)
+            l.cellules[size_t(c)] = Grid1->text(r, c);
+        if (Grid4) {
+            l.nom_latin = Grid4->text(r, 0);
+            l.prenom_latin = Grid4->text(r, 1);
+        }
+        l.Num = List1.at(r);
+        source.lignes.push_back(l);
+    }
+    (void)imprime_liste_classe(etat().base_annee, source);
+    Grid1->setRow(ligne_eleve_);
 }
 
 void Sit_Soc::imprime_moyennes()
 {
-    if (classes_.empty())
-        return;
-    MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, platform::programName());
+    SourceMoyennes source;
+    source.date = Text3->text();
+    for (size_t k = 0; k < 3; ++k)
+        source.totaux[k] = TT[k + 1] ? TT[k + 1]->text() : QString();
+    // Every row of the grid, a blank one too.
+    for (int r = 0; r < Grid3->rows(); ++r) {
+        std::array<QString, 4> cellules;
+        for (int c = 0; c < 4; ++c)
+            cellules[size_t(c)] = Grid3->text(r, c);
+        source.lignes.push_back(cellules);
+    }
+    (void)imprime_moyennes_classes(source);
 }
 
 // ---- Recapitulation and order -----------------------------------------------

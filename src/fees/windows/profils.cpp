@@ -30,6 +30,7 @@ const ProfilPanneau& panneau_frais()
         false,
         false,
         true,
+        recu_frais,
     };
     return p;
 }
@@ -55,6 +56,7 @@ const ProfilPanneau& panneau_avances()
         false,
         false,
         true,
+        recu_avances,
     };
     return p;
 }

@@ -21,6 +21,11 @@ struct StyleBoite {
     const char* titre;
 };
 
+struct ProfilRecu;
+const ProfilRecu& recu_frais();
+const ProfilRecu& recu_dossier();
+const ProfilRecu& recu_avances();
+
 // What tells the payments panel of the fees window from the advances panel
 // and from the dossier's payment panel: the table, captions, formats, boxes
 // and the few places where their behaviour differs.
@@ -42,9 +47,10 @@ struct ProfilPanneau {
     const char* confirme_suppression;
     const char* supprime;
     StyleBoite style_supprime;
-    bool double_clic_corrige;  // a double click on a row corrects it, else opens a new entry
-    bool derniere_ligne;       // the last row is selected after loading, else the first
-    bool entree_enregistre;    // Enter in the object box saves
+    bool double_clic_corrige;     // a double click on a row corrects it, else opens a new entry
+    bool derniere_ligne;          // the last row is selected after loading, else the first
+    bool entree_enregistre;       // Enter in the object box saves
+    const ProfilRecu& (*recu)();  // the receipt panel's
 };
 
 const ProfilPanneau& panneau_frais();
