@@ -487,6 +487,9 @@ Outcome restoreArchive()
         context.intend(QStringLiteral("classes"), classesText(classRows(archive.value())));
         context.intend(QStringLiteral("données"), dataText(archive.value()));
         context.intend(QStringLiteral("Permn"), permnText(archive.value()));
+        // The archive's work tables come back with it.
+        context.intend(QStringLiteral("c_scol"), headerText(archive.value()));
+        context.intend(QStringLiteral("Recap2"), recapText(archive.value()));
         (void)archive.value().close();
     }
     restaure_archive(chemin, liste.value().entrees.at(k));
@@ -734,6 +737,8 @@ Outcome annulment()
         context.intend(QStringLiteral("classes"), classesText(classRows(kept.value())));
         context.intend(QStringLiteral("données"), dataText(kept.value()));
         context.intend(QStringLiteral("Permn"), permnText(kept.value()));
+        context.intend(QStringLiteral("c_scol"), headerText(kept.value()));
+        context.intend(QStringLiteral("Recap2"), recapText(kept.value()));
         (void)kept.value().close();
     }
     context.intend(QStringLiteral("ARCHIVES"), archiveOf(previous));
