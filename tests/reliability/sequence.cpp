@@ -756,7 +756,6 @@ const Step sequence[] = {
     {"inscription", inscription},
     {"region", region},
     {"classe_corrigee", correctClass},
-    {"dossier", dossierSave},
     {"ecran", screen},
     {"mot_passe", password},
     {"ordre_classes", orderClasses},
@@ -766,6 +765,7 @@ const Step sequence[] = {
     {"classe_supprimee", deleteClass},
     {"reparation", repair},
     {"annulation", annulment},
+    {"dossier", dossierSave},
 };
 
 // --- Seams of the run ----------------------------------------------------
