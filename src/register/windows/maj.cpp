@@ -186,6 +186,7 @@ maj::maj(Ouverture o, QWidget* parent)
     }
     affiche_eleve();
     legendes_arabes();
+    Text2[1]->setFocus(Qt::OtherFocusReason);
 }
 
 maj::~maj() = default;
@@ -348,7 +349,7 @@ void maj::construit_principal()
                                             twipsRect(6000, 3720, 540, 540), SSPanel1,
                                             QStringLiteral("Parents, adresses et observations"));
     Label5 = Image1[0]->addCaption(QStringLiteral("Label5"), QStringLiteral("Plus d'info"));
-    Label5->setGeometry(twipsRect(6600, 3810, 1560, 390));
+    Label5->setGeometry(twipsRect(6570, 3750, 1380, 390));
     Label5->setAlignment(Qt::AlignCenter);
     Label5->setCursor(Qt::PointingHandCursor);
     ajuste(Label5, 9.75, QStringLiteral("Comic Sans MS"));
@@ -361,8 +362,8 @@ void maj::construit_principal()
     survolPrincipal_->add(Image1[0]);
     connect(Image1[0], &PictureButton::clicked, this, &maj::ouvre_parents);
 
-    label(10, "", twipsRect(8280, 3720, 2160, 330), Qt::AlignRight | Qt::AlignVCenter);
-    label(12, "", twipsRect(10440, 3720, 960, 330), Qt::AlignRight | Qt::AlignVCenter);
+    label(10, "", twipsRect(7980, 3780, 2460, 330), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    label(12, "", twipsRect(10440, 3780, 960, 330), Qt::AlignRight | Qt::AlignVCenter);
     Label1[12]->setFrameShape(QFrame::Box);
     setColours(Label1[12], rougeFonce, jauneClair);
     Label1[12]->setAutoFillBackground(true);
@@ -538,9 +539,15 @@ void maj::legendes_arabes()
         {25, "الـعـنـوان"},        {26, "الـهاتف 1"},        {28, "الـهاتف 2"},  {27, "مـلاحـظـات"},
     };
     for (const auto& [i, texte] : labels) {
+        // Beside their boxes, with a little room before them.
         Label1[size_t(i)]->setText(u8(texte));
+        Label1[size_t(i)]->setAlignment(aDroite);
+        Label1[size_t(i)]->setContentsMargins(0, 0, 6, 0);
         platform::ajuste_police(Label1[size_t(i)], Label1[size_t(i)]->font());
     }
+    // The two headings stand over their options, on the right.
+    for (const int i : {0, 33})
+        Label1[size_t(i)]->setContentsMargins(0, 0, 0, 0);
     Label1[15]->setText(u8("مـعـلـومـات  مـخـتـلـفـة"));
     ajuste(Label1[15], 12);
     const char* const sexes[2] = {"ذكر", "أنثى"};
@@ -589,6 +596,7 @@ void maj::affiche_eleve()
     e.eleve_courant = num;
     versements_->charge_versements(num);
     Label1[10]->setText(ligne_avance(e.annee_courante, e.langue));
+    platform::ajuste_police(Label1[10], texte_normal());
     Label1[12]->setText(f.avance);
     const QString parents[8] = {f.pere,     f.prof_p,   f.mere,       f.prof_m,
                                 f.adresse1, f.adresse2, f.telephone1, f.telephone2};
