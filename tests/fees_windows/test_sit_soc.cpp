@@ -218,7 +218,7 @@ TEST_F(SitSoc, ClassRowsShowOnlyWhatIsAboveZeroAndStayAlignedWithTheLists)
     const qint32 zero = addClass(u"Zéro"_s, 1, 1);
     const qint32 negatif = addClass(u"Négatif"_s, 1, 2);
     const qint32 tiers = addClass(u"Tiers"_s, 1, 3);
-    const qint32 vide = addClass(u"Vide"_s, 1, 4);
+    addClass(u"Vide"_s, 1, 4);  // no pupil: no row
     const qint32 partie = addClass(u"Partie"_s, 2, 1);
     addPupil(zero, u"Z"_s);
     addPayment(addPupil(negatif, u"N"_s), unites(-150));
