@@ -185,7 +185,7 @@ bool SaisieDossier::differe_de(const SaisieDossier& i) const
            t.obs != i.obs || t.ech != i.ech;
 }
 
-std::optional<qint32> numero_dossier(const QString& texte)
+std::optional<qint32> numero_inscription(const QString& texte)
 {
     const QString t = texte.trimmed();
     if (t.isEmpty() || t.size() > 9)
@@ -208,7 +208,7 @@ ResultatDossier valide_dossier(qint32 num, SaisieDossier& saisie, const SaisieDo
         r.message = information(QStringLiteral("Date d'entrée omise"));
         return r;
     }
-    const std::optional<qint32> numero = numero_dossier(saisie.insc);
+    const std::optional<qint32> numero = numero_inscription(saisie.insc);
     if (!numero) {
         r.issue = IssueDossier::RefusMarque;
         r.message = information(QStringLiteral("N° d'inscription omis"));
@@ -254,7 +254,7 @@ ResultatDossier valide_dossier(qint32 num, SaisieDossier& saisie, const SaisieDo
 Status enregistre_dossier(qint32 num, const SaisieDossier& s)
 {
     platform::Database& base = etat().base_annee;
-    const std::optional<qint32> numero = numero_dossier(s.insc);
+    const std::optional<qint32> numero = numero_inscription(s.insc);
     if (!numero)
         return platform::makeError(platform::dberr::InvalidArgument, QStringLiteral("N° d'inscription omis"));
     Result<std::optional<Eleve>> lu = lit_eleve(base, num);

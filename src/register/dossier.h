@@ -94,8 +94,9 @@ struct ResultatDossier {
 // the rest saved. Nothing is checked or written while an earlier year is open.
 ResultatDossier valide_dossier(qint32 num, SaisieDossier& saisie, const SaisieDossier& instantane);
 
-// The number a registration box holds: digits only, at most 9 of them.
-std::optional<qint32> numero_dossier(const QString& texte);
+// The number a registration box holds (inscription and dossier): digits
+// only, at most 9 of them, so that "00075" is 75.
+std::optional<qint32> numero_inscription(const QString& texte);
 
 // Writes the dossier of `num` as the boxes hold it: names and places as typed,
 // the birth date only when it has its 10 characters (else the stored one

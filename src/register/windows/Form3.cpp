@@ -12,6 +12,7 @@
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "register/inscription.h"
+#include "register/windows/apparence.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
 #include "shared/messages.h"
@@ -37,28 +38,19 @@ using platform::setColours;
 using platform::Str;
 using platform::twipsRect;
 namespace mb = platform::mb;
+using registre::aDroite;
+using registre::etiquette;
+using registre::texte_normal;
+using registre::u8;
 namespace ch = champs::EFFECTIF;
 
 namespace {
-
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
 
 const QColor fondFenetre(236, 240, 246);
 const QColor fondPanneau(222, 230, 240);
 const QColor rougeFonce(150, 0, 0);
 const QColor jauneClair(255, 255, 225);
 const QColor bleuEntetes(40, 70, 120);
-
-QFont texte_normal()
-{
-    return police(QStringLiteral("MS Sans Serif"), 9.75, true);
-}
-
-// Arabic texts stand on the right whatever the direction Qt finds in them.
-constexpr Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
 struct Colonne {
     int label;  // Label2(label) heads the column
@@ -95,17 +87,6 @@ const Bouton boutons[3] = {
     {3, "Suppression", "حـذف", "supprimer", 10680},
     {2, "Quitter", "مـغـادرة", "fermer", 12840},
 };
-
-QLabel* etiquette(const QString& nom, const QString& texte, QWidget* parent, const QRect& place,
-                  Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    l->setAlignment(alignement);
-    platform::ajuste_police(l, texte_normal());
-    return l;
-}
 
 QLabel* entete(const QString& nom, const QString& texte, QWidget* parent, const QRect& place)
 {
@@ -194,7 +175,7 @@ void Form3::construit_haut()
     auto* survol = new platform::HoverGroup(this);
     for (const Bouton& b : boutons) {
         PictureButton* image = platform::makePictureButton(QStringLiteral("Image3_%1").arg(b.index), u8(b.image),
-                                                       twipsRect(b.gauche, 60, 615, 615), this);
+                                                           twipsRect(b.gauche, 60, 615, 615), this);
         QLabel* legende = image->addCaption(QStringLiteral("Label5_%1").arg(b.index), u8(b.legende));
         legende->setGeometry(twipsRect(b.gauche - 480, 690, 1575, 330));
         legende->setAlignment(Qt::AlignCenter);
@@ -275,10 +256,10 @@ void Form3::construit_panneau()
 
     auto* survol = new platform::HoverGroup(SSPanel1);
     Image4[0] = platform::makePictureButton(QStringLiteral("Image4_0"), QStringLiteral("commencer"),
-                                        twipsRect(840, 3360, 735, 735), SSPanel1,
-                                        QStringLiteral("Commencer les inscriptions"));
+                                            twipsRect(840, 3360, 735, 735), SSPanel1,
+                                            QStringLiteral("Commencer les inscriptions"));
     Image4[1] = platform::makePictureButton(QStringLiteral("Image4_1"), QStringLiteral("fermer"),
-                                        twipsRect(1920, 3360, 735, 735), SSPanel1, QStringLiteral("Quitter"));
+                                            twipsRect(1920, 3360, 735, 735), SSPanel1, QStringLiteral("Quitter"));
     for (PictureButton* b : Image4)
         survol->add(b);
     connect(Image4[0], &PictureButton::clicked, this, &Form3::accepte_panneau);
@@ -311,9 +292,9 @@ void Form3::construit_eleve(QWidget* page)
     survol->watch(page);
     image1[0] =
         platform::makePictureButton(QStringLiteral("image1_0"), QStringLiteral("enregistrer"),
-                                twipsRect(4200, 1080, 615, 615), page, QStringLiteral("Enregistrer l'élève"));
+                                    twipsRect(4200, 1080, 615, 615), page, QStringLiteral("Enregistrer l'élève"));
     image1[1] = platform::makePictureButton(QStringLiteral("image1_1"), QStringLiteral("liste"),
-                                        twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
+                                            twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
     connect(image1[0], &PictureButton::clicked, this, &Form3::valide_eleve);
     connect(image1[1], &PictureButton::clicked, this, &Form3::affiche_liste);
 
@@ -348,8 +329,8 @@ void Form3::construit_eleve(QWidget* page)
     makeCapitalsBox(Text1[1], true);
     makeCapitalsBox(Text1[2], true);
     Image2 = platform::makePictureButton(QStringLiteral("Image2"), QStringLiteral("copie_arabe"),
-                                     twipsRect(3135, 2640, 690, 690), page,
-                                     QStringLiteral("Recopier les noms en arabe"));
+                                         twipsRect(3135, 2640, 690, 690), page,
+                                         QStringLiteral("Recopier les noms en arabe"));
     connect(Image2, &PictureButton::clicked, this, &Form3::copie_noms_arabes);
     for (PictureButton* b : image1)
         if (b)
@@ -424,7 +405,7 @@ void Form3::construit_classes(QWidget* page)
     }
 
     image1[2] = platform::makePictureButton(QStringLiteral("image1_2"), QStringLiteral("liste"),
-                                        twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
+                                            twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
     connect(image1[2], &PictureButton::clicked, this, &Form3::affiche_liste);
     auto* survol = new platform::HoverGroup(page);
     survol->add(image1[2]);

@@ -9,6 +9,7 @@
 #include "platform/windows/input_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
+#include "register/windows/apparence.h"
 #include "register/windows/versements_provisoires.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
@@ -36,27 +37,18 @@ using platform::police;
 using platform::setColours;
 using platform::twipsRect;
 namespace mb = platform::mb;
+using registre::aDroite;
+using registre::etiquette;
+using registre::texte_normal;
+using registre::u8;
 
 namespace {
-
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
 
 const QColor peche(255, 224, 192);
 const QColor fondPanneau(255, 240, 222);
 const QColor rougeFonce(128, 0, 0);
 const QColor bleuFonce(0, 0, 128);
 const QColor jauneClair(255, 255, 225);
-
-// Arabic texts stand on the right whatever the direction Qt finds in them.
-constexpr Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
-
-QFont texte_normal()
-{
-    return police(QStringLiteral("MS Sans Serif"), 9.75, true);
-}
 
 struct Bouton {
     const char* legende;
@@ -82,17 +74,6 @@ constexpr int pasBarre = 1275;
 // The instalment marks, ech1 to ech12.
 const char* const echeances[12] = {" Inscr.", "Sept.", "Oct.", "Nov.", "Déc.", "Janv.",
                                    "Fév.",    "Mars",  "Avr.", "Mai",  "Juin", "Juil."};
-
-QLabel* etiquette(const QString& nom, const QString& texte, QWidget* parent, const QRect& place,
-                  Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    l->setAlignment(alignement);
-    platform::ajuste_police(l, texte_normal());
-    return l;
-}
 
 // A box whose width limits only what is typed or pasted: a longer stored text
 // is shown and written back whole.

@@ -8,6 +8,7 @@
 #include "platform/windows/grid.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
+#include "register/windows/apparence.h"
 #include "shared/etat.h"
 
 #include <QFrame>
@@ -18,13 +19,9 @@
 using platform::PictureButton;
 using platform::police;
 using platform::twipsRect;
+using registre::u8;
 
 namespace {
-
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
 
 const QColor bleuEntetes(40, 70, 120);
 
