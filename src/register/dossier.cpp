@@ -274,6 +274,8 @@ Status enregistre_dossier(qint32 num, const SaisieDossier& s)
     // A dossier cannot take its birth date away: only a whole date replaces it.
     if (s.naiss.trimmed().size() == 10)
         e.naiss = s.naiss.trimmed();
+    else if (e.naiss.trimmed().isEmpty())
+        e.naiss = QStringLiteral("-");  // a Null read back: still no birth date, under its marker
     e.entree = s.entree;
     // No status ticked (a stored value none of the three): the stored one stays.
     for (int k = 0; k < 3; ++k) {

@@ -269,6 +269,7 @@ TEST_F(Dossier, SavesWhatChangedWhenTheUserMovesOn)
     set(a, u"lieu"_s, u"Sidi Bel Abbes Ville"_s);  // 20 characters in a box of 15
     set(a, u"naiss"_s, u"02/03/2015"_s);
     set(a, u"q"_s, 7);  // none of the three
+    set(b, u"naiss"_s, QVariant());
     open();
     dossier(classe, -1, [&](WindowProbe& f) {
         ASSERT_EQ(f.text(u"Text2_1"_s), QString());
@@ -293,6 +294,7 @@ TEST_F(Dossier, SavesWhatChangedWhenTheUserMovesOn)
         EXPECT_EQ(f.text(u"Text2_5"_s), u"055512"_s);
         f.click(u"Image3_2"_s);
         EXPECT_EQ(etat().eleve_courant, b);
+        f.click(u"Check2_6"_s);
         f.click(u"Image3_6"_s);
     });
     EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << texts().join(u" / "_s).toStdString();
@@ -307,6 +309,9 @@ TEST_F(Dossier, SavesWhatChangedWhenTheUserMovesOn)
     EXPECT_EQ(champ(a, u"telephone1"_s).toString(), u"055512"_s);
     EXPECT_EQ(champ(a, u"classe"_s).toInt(), classe);
     EXPECT_EQ(champ(b, u"ech5"_s).toInt(), 0);
+    EXPECT_EQ(champ(b, u"ech6"_s).toInt(), 1);
+    // No birth date stays no birth date, under the empty marker.
+    EXPECT_EQ(champ(b, u"naiss"_s).toString(), u"-"_s);
 }
 
 TEST_F(Dossier, RefusesWhatCannotBeStoredWithThePartsMessages)
