@@ -288,7 +288,7 @@ TEST_F(QuickSearch, TheGridShowsEachPupilAsTheRowsSay)
         search(f, 0, {u"b"_s, {}, {}});
         ASSERT_EQ(f.rows(u"Grid1_1"_s), 4);
         EXPECT_EQ(f.row(u"Grid1_1"_s, 0), (QStringList{u" 1"_s, u" BAHI"_s, u" Nour"_s, u"01/02/2016"_s,
-                                                       u" Oran"_s, u"1AP"_s, u"1 500 "_s, u"250 "_s, QString()}));
+                                                       u" Oran"_s, u"1AP"_s, u"1 500 "_s, u" 250 "_s, QString()}));
         EXPECT_EQ(f.row(u"Grid1_1"_s, 1).mid(5), (QStringList{QString(), QString(), QString(), QString()}));
         EXPECT_EQ(f.row(u"Grid1_1"_s, 2).mid(3, 3), (QStringList{QString(), QString(), QString()}));
         EXPECT_EQ(f.row(u"Grid1_1"_s, 3).at(8), u"10/05/2024"_s);

@@ -46,7 +46,7 @@ constexpr std::array<Colonne, 9> colonnes{{
     {15, "Classe", 950, platform::Grid::Centre},
     {24, "Règlem.", 1050, platform::Grid::Right},
     {7, "Avances", 1050, platform::Grid::Right},
-    {6, "Radié le", 1100, platform::Grid::Centre},
+    {6, "Radié le", 1300, platform::Grid::Centre},  // 1100 cut the date
 }};
 
 constexpr int gaucheGrille = 240;
@@ -129,18 +129,6 @@ void Form4::construit_resultats()
     connect(Image3[0], &PictureButton::clicked, this, &Form4::autre_choix);
     connect(Image3[1], &PictureButton::clicked, this, &Form4::quitte);
 
-    int gauche = gaucheGrille;
-    for (const Colonne& c : colonnes) {
-        const QString nom = c.label < 0 ? QStringLiteral("Label2_5") : QStringLiteral("Label2_%1").arg(c.label);
-        QLabel* l =
-            etiquette(nom, u8(c.titre), SSFrame1_1, twipsRect(gauche, 1320, c.largeur, 360), Qt::AlignCenter);
-        l->setFrameShape(QFrame::Box);
-        platform::setColours(l, QColor(255, 255, 255), QColor(128, 0, 0));
-        l->setAutoFillBackground(true);
-        Label2[size_t(c.label < 0 ? 5 : c.label)] = l;
-        gauche += c.largeur;
-    }
-
     Grid1_1 = new platform::Grid(QStringLiteral("Grid1_1"), SSFrame1_1);
     Grid1_1->setGeometry(twipsRect(gaucheGrille, 1680, 11415, 5055));
     Grid1_1->setCols(int(colonnes.size()));
@@ -148,8 +136,21 @@ void Form4::construit_resultats()
         Grid1_1->setColWidth(i, colonnes[size_t(i)].largeur);
         Grid1_1->setColAlignment(i, colonnes[size_t(i)].alignement);
     }
-    Grid1_1->setFont(registre::texte_normal());
+    Grid1_1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75));
     Grid1_1->setRows(0);
+    // The headings stand over the grid's columns as the grid draws them.
+    const QRect entete = twipsRect(gaucheGrille, 1320, 0, 360);
+    for (int i = 0; i < int(colonnes.size()); ++i) {
+        const Colonne& c = colonnes[size_t(i)];
+        const QString nom = c.label < 0 ? QStringLiteral("Label2_5") : QStringLiteral("Label2_%1").arg(c.label);
+        const QRect place(entete.x() + Grid1_1->frameWidth() + Grid1_1->columnViewportPosition(i), entete.y(),
+                          Grid1_1->columnWidth(i), entete.height());
+        QLabel* l = etiquette(nom, u8(c.titre), SSFrame1_1, place, Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        platform::setColours(l, QColor(255, 255, 255), QColor(128, 0, 0));
+        l->setAutoFillBackground(true);
+        Label2[size_t(c.label < 0 ? 5 : c.label)] = l;
+    }
     connect(Grid1_1, &platform::Grid::click, this, &Form4::ligne_choisie);
     connect(Grid1_1, &platform::Grid::dblClick, this, [this] {
         ligne_choisie();
@@ -189,7 +190,7 @@ void Form4::construit_criteres()
     for (int i = 0; i < 3; ++i) {
         Label2[size_t(boites[i].label)] =
             etiquette(QStringLiteral("Label2_%1").arg(boites[i].label), u8(boites[i].titre), SSPanel1,
-                      twipsRect(2400, boites[i].haut, 1080, 360));
+                      twipsRect(2400, boites[i].haut, 1020, 360));
         auto* b = new platform::InputBox(QStringLiteral("Text3_%1").arg(i), SSPanel1);
         b->setGeometry(twipsRect(3480, boites[i].haut, i == 2 ? 1320 : 2040, 360));
         b->setFont(registre::texte_normal());
