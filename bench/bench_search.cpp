@@ -37,10 +37,29 @@ void programSearch()
 sqlite3* bare = nullptr;
 std::size_t bareTrouves = 0;
 
-void bareSearch(const QByteArray& file)
+// The program opens a year checked: every page read once so that a damaged
+// file goes to the repair, and the keys of its five tables.
+void bareChecks(sqlite3* db)
+{
+    sqlite3_stmt* c = bench::prepare(db, "PRAGMA quick_check");
+    while (sqlite3_step(c) == SQLITE_ROW)
+        (void)sqlite3_column_text(c, 0);
+    sqlite3_finalize(c);
+    for (const char* sql : {"SELECT rowid FROM DIVISIONS", "SELECT rowid FROM EFFECTIF",
+                            "SELECT rowid FROM PRESENTS", "SELECT rowid FROM c_scol", "SELECT rowid FROM Permn"}) {
+        sqlite3_stmt* s = bench::prepare(db, sql);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            (void)sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+}
+
+void bareSearch(const QByteArray& file, bool checked)
 {
     sqlite3_close(bare);
     bare = bench::bareOpen(file);
+    if (checked)
+        bareChecks(bare);
     std::size_t n = 0;
     sqlite3_stmt* d = bench::prepare(bare, "SELECT Num, denom FROM DIVISIONS");
     while (sqlite3_step(d) == SQLITE_ROW) {
@@ -97,11 +116,15 @@ int main(int argc, char** argv)
         bare = bench::bareOpen(autreFichier);
     };
     const QByteArray fichier = QFile::encodeName(file);
-    const auto [ours, theirs] = bench::alternateMs(
-        programSearch, [&] { bareSearch(fichier); }, 21, retour);
+    const auto [ours, checked] = bench::alternateMs(
+        programSearch, [&] { bareSearch(fichier, true); }, 21, retour);
     if (trouves != bareTrouves || trouves == 0)
         check(platform::makeError(0, QStringLiteral("the searches found different pupils")), "compare");
-    bench::print("quick search: year switch and prefix query", ours, theirs, 3.0);
+    bench::print("quick search, year switch checked as the program does", ours, checked, 3.0);
+    // Beside a bare opening that reads no page before the query: the price of
+    // the check that sends a damaged year to the repair.
+    const double plain = bench::medianMs([&] { bareSearch(fichier, false); }, 21, retour);
+    bench::print("quick search, beside a bare unchecked opening", ours, plain, 3.0);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();
