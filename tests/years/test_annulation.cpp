@@ -13,7 +13,10 @@
 #include "years/annulation.h"
 #include "years/cloture.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <unistd.h>
 
 using platform::FileOp;
 using testsupport::MessageBoxes;
@@ -55,6 +58,24 @@ protected:
         ASSERT_EQ(starts, 1);
     }
     QString file2024() const { return path(QStringLiteral("F2024_25.mdb")); }
+
+    // The files of the program folder this process holds open, by name; a
+    // file deleted while open keeps its " (deleted)".
+    QStringList openFiles() const
+    {
+        const QString prefix = QDir(folder()).canonicalPath() + QLatin1Char('/');
+        QStringList names;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+            const QString name = n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString();
+            if (name.startsWith(prefix))
+                names.append(name.mid(prefix.size()));
+        }
+        names.sort();
+        return names;
+    }
 
     int answer = 1;
     QList<int> warnings;
@@ -132,6 +153,41 @@ TEST_F(Annulment, ContinuerDeletesTheYearAndStartsOverOnTheYearBefore)
     // The year before can be closed again.
     EXPECT_TRUE(execute_cloture(QStringLiteral("10/09/2024")).ok());
     EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
+}
+
+// The start-up run again opens the year before afresh: nothing of the first
+// run (the INI query, the structure database, the year) stays open beside it,
+// not even a handle on the deleted year's file.
+TEST_F(Annulment, TheStartUpRunAgainLeavesNothingOfTheFirstRunOpen)
+{
+    const struct {
+        const char* what;
+        bool leftOpen;  // the first run's INI query and structure database still open
+    } cases[] = {{"as the first run leaves them", false}, {"INI query and structure database open", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.leftOpen) {
+            ASSERT_TRUE(ouvre_base_annee());
+            ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
+            EtatPartage& e = etat();
+            platform::Database control = e.espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+            e.requete_ini = control.openQuery(QStringLiteral("select * from INI order by annee")).value();
+            e.base_structure = e.espace.openDatabase(file2024()).value();
+            ASSERT_EQ(openFiles(), (QStringList{QStringLiteral("F2024_25.mdb"), QStringLiteral("F2024_25.mdb"),
+                                                QStringLiteral("Velmora.lock"), QStringLiteral("Velmora_0.mdb")}));
+        } else {
+            closeAndStart();
+            ASSERT_EQ(openFiles(), (QStringList{QStringLiteral("F2024_25.mdb"), QStringLiteral("Velmora.lock")}));
+        }
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        ASSERT_TRUE(platform::showWindow(QStringLiteral("mnu_annule")));
+        EXPECT_EQ(MessageBoxes::shown().value(0).text, QStringLiteral("annulation terminée"));
+        EXPECT_EQ(etat().annee_courante, 2023);
+        EXPECT_EQ(openFiles(), (QStringList{QStringLiteral("F2023_24.mdb"), QStringLiteral("Velmora.lock")}));
+        EXPECT_FALSE(etat().base_structure.isOpen());
+        EXPECT_EQ(etat().requete_ini.recordCount(), 0);
+    }
 }
 
 TEST_F(Annulment, ARowThatCannotBeRemovedDeletesNothingAndReopensTheYear)
