@@ -2,128 +2,25 @@
 // reads, each beside bare SQLite doing the same reads on the same file.
 // Prints medians and ratios.
 
+#include "large_year.h"
+
 #include "data/divisions.h"
 #include "data/eleves.h"
 #include "data/grand_livre.h"
-#include "data/versements.h"
-#include "frame/connexion_annee.h"
-#include "frame/program_layout.h"
-#include "platform/files.h"
-#include "platform/msgbox.h"
-#include "platform/program_folder.h"
-#include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int classes = 100;
-constexpr int pupils = 5000;
-constexpr int payments = 50000;
 constexpr int runs = 9;
-
-void check(const platform::Status& s, const char* what)
-{
-    if (!s.ok()) {
-        std::fprintf(stderr, "%s: %s\n", what, s.description().toLocal8Bit().constData());
-        std::exit(1);
-    }
-}
-
-double medianMs(const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// The year as the program writes it: classes, pupils (one in twenty struck
-// off), fee payments and advances, each with the ledger.
-std::vector<qint32> build(platform::Database& db)
-{
-    platform::Result<platform::Transaction> t = db.begin();
-    check(t.status(), "begin");
-    std::vector<qint32> nums;
-    for (int c = 1; c <= classes; ++c) {
-        const QString nom = QStringLiteral("C%1").arg(c);
-        platform::Result<qint32> n =
-            ajoute_classe(db, {nom, nom, QStringLiteral("Classe %1").arg(c), 1 + c % 3, 0, c});
-        check(n.status(), "class");
-        nums.push_back(n.value());
-    }
-    std::vector<qint32> eleves;
-    for (int p = 1; p <= pupils; ++p) {
-        Eleve e;
-        e.classe = nums[size_t(p % classes)];
-        e.insc = e.matricule = p;
-        e.nom = QStringLiteral("NOM%1").arg(p);
-        e.prenom = QStringLiteral("Prénom%1").arg(p);
-        e.a_Nom = QStringLiteral("لقب%1").arg(p);
-        e.a_Prenom = QStringLiteral("اسم%1").arg(p);
-        e.naiss = QStringLiteral("01/01/2015");
-        e.entree = QStringLiteral("15/09/2023");
-        e.adresse1 = QStringLiteral("Rue des écoles");
-        e.telephone1 = QStringLiteral("021000000");
-        platform::Result<qint32> n = ajoute_eleve(db, e);
-        check(n.status(), "pupil");
-        eleves.push_back(n.value());
-    }
-    for (int r = 1; r <= payments; ++r) {
-        const qint32 eleve = eleves[size_t(r % pupils)];
-        const Sorte sorte = r % 10 == 0 ? Sorte::Avance : Sorte::Frais;
-        Versement v{r,
-                    eleve,
-                    nums[size_t((r % pupils + 1) % classes)],
-                    1,
-                    QStringLiteral("2023-10-02"),
-                    platform::Money::fromCents(150050),
-                    QStringLiteral("Mensualité")};
-        check(ajoute_versement(db, sorte, v), "payment");
-    }
-    for (int p = 20; p <= pupils; p += 20)
-        check(radie_eleve(
-                  db, eleves[size_t(p - 1)],
-                  {QStringLiteral("2024/01/10"), QStringLiteral("10/01/2024"), QStringLiteral("Départ"), p / 20}),
-              "strike-off");
-    check(t.value().commit(), "commit");
-    return nums;
-}
-
-// The names sort by the same collation on both sides.
-sqlite3* openBare(const QByteArray& file)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    platform::registerFunctions(db);
-    return db;
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return s;
-}
 
 // One row as a Qt program needs it at the least: its texts as QString, its
 // numbers as they come. (Without the texts made QString the bare reads are
@@ -196,16 +93,10 @@ void bareCheck(sqlite3* db)
           "WHERE CAST(round(d.total_versem * 100) AS INTEGER) IS NOT coalesce(p.v, 0) "
           "OR CAST(round(d.total_avance * 100) AS INTEGER) IS NOT coalesce(p.a, 0) "
           "OR d.Nombre IS NOT coalesce(p.n, 0) ORDER BY d.Num"}) {
-        sqlite3_stmt* s = prepare(db, sql);
+        sqlite3_stmt* s = bench::prepare(db, sql);
         (void)readAll(s);
         sqlite3_finalize(s);
     }
-}
-
-void print(const char* what, double ours, double bare, double target)
-{
-    std::printf("%-46s %9.2f ms   bare %9.2f ms   ratio %5.2f   (target %.1f)\n", what, ours, bare, ours / bare,
-                target);
 }
 
 }  // namespace
@@ -214,49 +105,34 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    platform::setProgramFolder(dir.path());
-    platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", r.text.toLocal8Bit().constData());
-        return platform::mb::OK;
-    });
-    check(dispose_dossier_programme(dir.path()), "layout");
-    check(prepare_espace(), "workspace");
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("F2023_24.mdb"));
-    check(platform::Files::copy(QDir(dir.path()).filePath(QStringLiteral("Velmora_0.mdb")), file), "copy");
-    etat().fichier_annee = file;
-    etat().annee_courante = 2023;
+    const QString file = bench::layLargeYear(dir.path(), {.throughDataLayer = true, .advances = true});
     etat().annee_ouverte = 1;
 
     platform::Database db = etat().espace.openDatabase(file).value();
-    QElapsedTimer t;
-    t.start();
-    const std::vector<qint32> nums = build(db);
-    std::printf("built %d classes, %d pupils, %d payments through the data layer in %.0f ms\n", classes, pupils,
-                payments, double(t.elapsed()));
-    platform::Result<std::vector<Ecart>> ecarts = verifie_totaux(db);
-    check(ecarts.status(), "check");
-    if (!ecarts.value().empty()) {
-        std::fprintf(stderr, "the built year is not consistent: %s\n",
-                     ecarts.value().front().texte().toLocal8Bit().constData());
-        return 1;
-    }
+    platform::Result<std::vector<Division>> divisions = liste_divisions(db);
+    bench::check(divisions.status(), "classes");
+    std::vector<qint32> nums;
+    for (const Division& d : divisions.value())
+        nums.push_back(d.Num);
 
-    sqlite3* bare = openBare(QFile::encodeName(file));
-    const double ours = medianMs([&] {
-        for (const qint32 c : nums)
-            check(eleves_de_classe(db, c).status(), "pupils");
-    });
-    const double bareRead = medianMs([&] { bareClassPupils(bare, nums); });
-    print("a class's pupils with their totals (x100)", ours, bareRead, 1.5);
+    sqlite3* bare = bench::bareOpen(QFile::encodeName(file), SQLITE_OPEN_READWRITE);
+    const double ours = bench::medianMs(
+        [&] {
+            for (const qint32 c : nums)
+                bench::check(eleves_de_classe(db, c).status(), "pupils");
+        },
+        runs);
+    const double bareRead = bench::medianMs([&] { bareClassPupils(bare, nums); }, runs);
+    bench::print("a class's pupils with their totals (x100)", ours, bareRead, 1.5);
     textsAsQString = false;
-    const double bareRaw = medianMs([&] { bareClassPupils(bare, nums); });
+    const double bareRaw = bench::medianMs([&] { bareClassPupils(bare, nums); }, runs);
     textsAsQString = true;
-    std::printf("%-46s %9.2f ms   bare, texts left UTF-8: %.2f ms, ratio %.2f\n", "  the same", ours, bareRaw,
+    std::printf("%-52s %9.2f ms   bare, texts left UTF-8: %.2f ms, ratio %.2f\n", "  the same", ours, bareRaw,
                 ours / bareRaw);
 
-    const double ledger = medianMs([&] { (void)verifie_totaux(db); });
-    const double bareChecked = medianMs([&] { bareCheck(bare); });
-    print("the ledger's check", ledger, bareChecked, 2.0);
+    const double ledger = bench::medianMs([&] { (void)verifie_totaux(db); }, runs);
+    const double bareChecked = bench::medianMs([&] { bareCheck(bare); }, runs);
+    bench::print("the ledger's check", ledger, bareChecked, 2.0);
     sqlite3_close(bare);
     (void)db.close();
     return 0;

@@ -9,7 +9,6 @@
 #include "fees/windows/Sit_Soc.h"
 #include "fees/windows/profils.h"
 #include "frame/connexion_annee.h"
-#include "platform/sqlite_functions.h"
 #include "platform/windows/modal.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
@@ -26,17 +25,6 @@
 #include <vector>
 
 namespace {
-
-sqlite3* bareOpen(const QByteArray& file)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "bare open failed\n");
-        std::exit(1);
-    }
-    platform::registerFunctions(db);
-    return db;
-}
 
 // The statements the opening runs, in its order; ? is the first class.
 const char* const listes =
@@ -59,16 +47,6 @@ struct Bare {
     // The rows as a Qt program holds them at the least: texts as QString.
     std::vector<std::vector<QVariant>> rows;
 };
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return s;
-}
 
 std::vector<std::vector<QVariant>> readAll(sqlite3_stmt* s)
 {
@@ -106,8 +84,8 @@ struct Lectures {
 // recapitulation is read when it is asked for.
 Lectures bareReads(sqlite3* db, bool avecRecap)
 {
-    static sqlite3_stmt* s[4] = {prepare(db, listes), prepare(db, classes), prepare(db, eleves),
-                                 prepare(db, recap)};
+    static sqlite3_stmt* s[4] = {bench::prepare(db, listes), bench::prepare(db, classes),
+                                 bench::prepare(db, eleves), bench::prepare(db, recap)};
     Lectures l;
     l.listes = readAll(s[0]);
     l.classes = readAll(s[1]);
@@ -179,7 +157,7 @@ int main(int argc, char** argv)
     etat().langue = -1;
     ouvre_base_annee();
     recompte_effectifs();
-    sqlite3* bare = bareOpen(QFile::encodeName(file));
+    sqlite3* bare = bench::bareOpen(QFile::encodeName(file), SQLITE_OPEN_READONLY);
 
     const auto [reads, bareRead] = bench::alternateMs(
         programReads, [bare] { (void)bareReads(bare, true); }, 41);

@@ -1,5 +1,11 @@
 #include "large_year.h"
 
+#include "data/agents.h"
+#include "data/divisions.h"
+#include "data/eleves.h"
+#include "data/grand_livre.h"
+#include "data/mouvements.h"
+#include "data/versements.h"
 #include "frame/connexion_annee.h"
 #include "frame/program_layout.h"
 #include "platform/database.h"
@@ -37,57 +43,215 @@ double timedMs(const std::function<void()>& work)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void fill(platform::Database& db)
+// The year's rows, one definition for both ways of writing them. Classes and
+// pupils are numbered from 1 in the order they are written.
+NouvelleClasse classRow(int c)
 {
-    platform::Result<platform::Transaction> t = db.begin();
-    check(t.status(), "begin");
-    for (int c = 1; c <= classes; ++c)
-        check(db.execute(
-                  QStringLiteral(
-                      "INSERT INTO DIVISIONS (denom, a_denom, long_denom, Cycle, ordre) VALUES (?, ?, ?, ?, ?)"),
-                  {QStringLiteral("C%1").arg(c), QStringLiteral("C%1").arg(c), QStringLiteral("Classe %1").arg(c),
-                   1 + c % 3, c}),
+    const QString nom = QStringLiteral("C%1").arg(c);
+    return {nom, nom, QStringLiteral("Classe %1").arg(c), 1 + c % 3, 0, c};
+}
+
+int classOf(int pupil)
+{
+    return 1 + pupil % classes;
+}
+
+bool struckOff(int pupil)
+{
+    return pupil % 20 == 0;
+}
+
+Eleve pupilRow(int p)
+{
+    Eleve e;
+    e.classe = classOf(p);
+    e.insc = e.matricule = p;
+    e.nom = QStringLiteral("NOM%1").arg(p);
+    e.prenom = QStringLiteral("Prénom%1").arg(p);
+    e.a_Nom = QStringLiteral("لقب%1").arg(p);
+    e.a_Prenom = QStringLiteral("اسم%1").arg(p);
+    e.naiss = QStringLiteral("01/01/2015");
+    e.entree = QStringLiteral("15/09/2023");
+    e.adresse1 = QStringLiteral("Rue des écoles");
+    e.telephone1 = QStringLiteral("021000000");
+    return e;
+}
+
+const Radiation strikeOff = {QStringLiteral("2024/01/10"), QStringLiteral("10/01/2024"), QStringLiteral("Départ"),
+                             0};
+
+Versement paymentRow(int r)
+{
+    const int eleve = 1 + r % pupils;
+    return {r,
+            eleve,
+            classOf(eleve),
+            1,
+            QStringLiteral("2023-10-02"),
+            platform::Money::fromCents(150050),
+            QStringLiteral("Mensualité")};
+}
+
+Versement advanceRow(int a)
+{
+    return {a,
+            a,
+            classOf(a),
+            1,
+            QStringLiteral("2024-06-02"),
+            platform::Money::fromCents(200000),
+            QStringLiteral("Avance")};
+}
+
+Agent agentRow(int a)
+{
+    Agent agent;
+    agent.Num = a;
+    agent.nom = QStringLiteral("AGENT%1").arg(a);
+    agent.prenom = QStringLiteral("Agent");
+    agent.q = 0;
+    return agent;
+}
+
+Livre bookOf(int m)
+{
+    return m % 2 ? Livre::Depenses : Livre::Recettes;
+}
+
+Mouvement movementRow(int m)
+{
+    return {m,
+            QStringLiteral("2023-11-05"),
+            11,
+            2023,
+            platform::Money::fromCents(200000),
+            QStringLiteral("Avance"),
+            m % 4 == 1 ? 1 : 0,
+            1 + m % 50};
+}
+
+void insertReceipt(platform::Database& db, Sorte sorte, const Versement& v)
+{
+    check(
+        db.execute(QStringLiteral("INSERT INTO %1 (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?)")
+                       .arg(table_versements(sorte)),
+                   {v.Num_recu, v.num_eleve, v.num_classe, v.Cycle, v.Date, v.montant.toDouble(), v.Objet}),
+        "receipt");
+}
+
+// By plain inserts; the pupils' totals set from their rows at the end.
+void fillPlain(platform::Database& db, const YearOptions& options)
+{
+    for (int c = 1; c <= classes; ++c) {
+        const NouvelleClasse k = classRow(c);
+        check(db.execute(QStringLiteral("INSERT INTO DIVISIONS (denom, a_denom, long_denom, Cycle, ordre) "
+                                        "VALUES (?, ?, ?, ?, ?)"),
+                         {k.denom, k.a_denom, k.long_denom, k.Cycle, k.ordre}),
               "class");
+    }
     for (int p = 1; p <= pupils; ++p) {
-        const int classe = 1 + p % classes;
-        check(
-            db.execute(
-                QStringLiteral(
-                    "INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, "
-                    "naiss, entree, sortie, adresse1, telephone1) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, '01/01/2015', '15/09/2023', ?, 'Rue des écoles', '021000000')"),
-                {classe, p, p, QStringLiteral("NOM%1").arg(p), QStringLiteral("Prénom%1").arg(p),
-                 QStringLiteral("لقب%1").arg(p), QStringLiteral("اسم%1").arg(p),
-                 p % 20 == 0 ? QStringLiteral("2024/01/10") : QStringLiteral("-")}),
-            "pupil");
-        check(db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {p, classe}),
+        const Eleve e = pupilRow(p);
+        check(db.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, "
+                                        "a_Prenom, naiss, entree, sortie, adresse1, telephone1) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {e.classe, e.insc, e.matricule, e.nom, e.prenom, e.a_Nom, e.a_Prenom, e.naiss, e.entree,
+                          struckOff(p) ? strikeOff.sortie : e.sortie, e.adresse1, e.telephone1}),
+              "pupil");
+        check(db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {p, e.classe}),
               "present");
     }
-    for (int r = 1; r <= payments; ++r) {
-        const int eleve = 1 + r % pupils;
-        const int classe = 1 + eleve % classes;
-        check(
-            db.execute(QStringLiteral(
-                           "INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
-                           "VALUES (?, ?, ?, 1, '2023-10-02', ?, 'Mensualité')"),
-                       {r, eleve, classe, 1500.5}),
-            "payment");
-    }
+    for (int r = 1; r <= payments; ++r)
+        insertReceipt(db, Sorte::Frais, paymentRow(r));
     check(db.execute(QStringLiteral("UPDATE EFFECTIF SET total_versem = (SELECT sum(montant) FROM Frais_Scol "
                                     "WHERE num_eleve = EFFECTIF.Num)")),
           "totals");
-    for (int a = 1; a <= 50; ++a)
-        check(db.execute(QStringLiteral("INSERT INTO Agents (Num, nom, prenom, q) VALUES (?, ?, 'Agent', 0)"),
-                         {a, QStringLiteral("AGENT%1").arg(a)}),
+    if (options.advances) {
+        for (int a = 1; a <= advances; ++a)
+            insertReceipt(db, Sorte::Avance, advanceRow(a));
+        check(db.execute(QStringLiteral("UPDATE EFFECTIF SET total_avance = coalesce((SELECT sum(montant) FROM "
+                                        "F_Avances WHERE num_eleve = EFFECTIF.Num), 0)")),
+              "totals");
+    }
+    if (options.allTotals)
+        check(recalcule_tout(db), "totals");
+    for (int a = 1; a <= 50; ++a) {
+        const Agent agent = agentRow(a);
+        check(db.execute(QStringLiteral("INSERT INTO Agents (Num, nom, prenom, q) VALUES (?, ?, ?, ?)"),
+                         {agent.Num, agent.nom, agent.prenom, agent.q}),
               "agent");
-    for (int m = 1; m <= movements; ++m)
+    }
+    for (int m = 1; m <= movements; ++m) {
+        const Mouvement v = movementRow(m);
         check(
             db.execute(QStringLiteral("INSERT INTO %1 (Num, Date, MM, AA, montant, ref, contrepartie, num_agent) "
-                                      "VALUES (?, '2023-11-05', 11, 2023, 2000, 'Avance', ?, ?)")
-                           .arg(m % 2 ? QStringLiteral("Depenses") : QStringLiteral("Recettes")),
-                       {m, m % 4 == 1 ? 1 : 0, 1 + m % 50}),
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                           .arg(table_mouvements(bookOf(m))),
+                       {v.Num, v.Date, v.MM, v.AA, v.montant.toDouble(), v.ref, v.contrepartie, v.num_agent}),
             "movement");
+    }
+}
+
+// As the program writes it: each row through the data layer, pupils struck
+// off after their payments.
+void fillThroughDataLayer(platform::Database& db, const YearOptions& options)
+{
+    std::vector<qint32> classNums{0}, pupilNums{0};
+    for (int c = 1; c <= classes; ++c) {
+        platform::Result<qint32> n = ajoute_classe(db, classRow(c));
+        check(n.status(), "class");
+        classNums.push_back(n.value());
+    }
+    for (int p = 1; p <= pupils; ++p) {
+        Eleve e = pupilRow(p);
+        e.classe = classNums[size_t(e.classe)];
+        platform::Result<qint32> n = ajoute_eleve(db, e);
+        check(n.status(), "pupil");
+        pupilNums.push_back(n.value());
+    }
+    const auto receipt = [&](Sorte sorte, Versement v) {
+        v.num_eleve = pupilNums[size_t(v.num_eleve)];
+        v.num_classe = classNums[size_t(v.num_classe)];
+        check(ajoute_versement(db, sorte, v), "receipt");
+    };
+    for (int r = 1; r <= payments; ++r)
+        receipt(Sorte::Frais, paymentRow(r));
+    for (int a = 1; options.advances && a <= advances; ++a)
+        receipt(Sorte::Avance, advanceRow(a));
+    for (int p = 1; p <= pupils; ++p) {
+        if (!struckOff(p))
+            continue;
+        Radiation r = strikeOff;
+        r.num_sortie = p / 20;
+        check(radie_eleve(db, pupilNums[size_t(p)], r), "strike-off");
+    }
+    for (int a = 1; a <= 50; ++a)
+        check(ajoute_agent(db, agentRow(a)), "agent");
+    for (int m = 1; m <= movements; ++m)
+        check(ajoute_mouvement(db, bookOf(m), movementRow(m)), "movement");
+}
+
+void fill(platform::Database& db, const YearOptions& options)
+{
+    platform::Result<platform::Transaction> t = db.begin();
+    check(t.status(), "begin");
+    if (options.throughDataLayer)
+        fillThroughDataLayer(db, options);
+    else
+        fillPlain(db, options);
     check(t.value().commit(), "commit");
+}
+
+// Every total against the sum of its rows.
+void checkTotals(platform::Database& db)
+{
+    platform::Result<std::vector<Ecart>> ecarts = verifie_totaux(db);
+    check(ecarts.status(), "check");
+    if (!ecarts.value().empty()) {
+        std::fprintf(stderr, "the built year is not consistent: %s\n",
+                     ecarts.value().front().texte().toLocal8Bit().constData());
+        std::exit(1);
+    }
 }
 
 }  // namespace
@@ -96,6 +260,14 @@ void check(const platform::Status& s, const char* what)
 {
     if (!s.ok()) {
         std::fprintf(stderr, "%s: %s\n", what, s.description().toLocal8Bit().constData());
+        std::exit(1);
+    }
+}
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "%s failed\n", what);
         std::exit(1);
     }
 }
@@ -133,7 +305,7 @@ void print(const char* what, double ours, double bare, double target)
     std::fflush(stdout);
 }
 
-QString layLargeYear(const QString& folder)
+QString layLargeYear(const QString& folder, const YearOptions& options)
 {
     platform::setProgramFolder(folder);
     platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) {
@@ -149,10 +321,16 @@ QString layLargeYear(const QString& folder)
         platform::Database db = etat().espace.openDatabase(file).value();
         QElapsedTimer t;
         t.start();
-        fill(db);
+        fill(db, options);
+        const double ms = double(t.elapsed());
+        if (options.throughDataLayer || options.allTotals)
+            checkTotals(db);
         check(db.close(), "close");
-        std::printf("built %d classes, %d pupils, %d payments, %d movements in %.0f ms\n", classes, pupils,
-                    payments, movements, double(t.elapsed()));
+        std::printf("built %d classes, %d pupils, %d payments, ", classes, pupils, payments);
+        if (options.advances)
+            std::printf("%d advances, ", advances);
+        std::printf("%d movements%s in %.0f ms\n", movements,
+                    options.throughDataLayer ? " through the data layer" : "", ms);
     }
     {
         platform::Database db = etat().espace.openDatabase(control).value();
@@ -163,6 +341,27 @@ QString layLargeYear(const QString& folder)
     etat().fichier_annee = file;
     etat().annee_courante = year;
     return file;
+}
+
+sqlite3* bareOpen(const QByteArray& file, int flags)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare open: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    platform::registerFunctions(db);
+    return db;
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    return s;
 }
 
 namespace {
@@ -194,9 +393,7 @@ double peakMb()
 
 sqlite3* bareOpen(const QByteArray& file)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    platform::registerFunctions(db);
+    sqlite3* db = bareOpen(file, SQLITE_OPEN_READWRITE);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
                  nullptr, nullptr);
     return db;

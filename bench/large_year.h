@@ -12,17 +12,20 @@
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace bench {
 
 constexpr int classes = 100;
 constexpr int pupils = 5000;
 constexpr int payments = 50000;
+constexpr int advances = 5000;
 constexpr int movements = 2000;
 constexpr int year = 2023;
 
 // Ends the benchmark with the failure's text.
 void check(const platform::Status& s, const char* what);
+void check(bool ok, const char* what);
 
 // The median of `count` runs of `work`, in milliseconds; `setup` runs before
 // each and is not timed.
@@ -36,11 +39,33 @@ std::pair<double, double> alternateMs(const std::function<void()>& ours, const s
 // "what   ours ms   bare ms   ratio X   (target Y)"
 void print(const char* what, double ours, double bare, double target);
 
+// What a benchmark needs of the year beyond its classes, pupils, payments and
+// book of receipts and expenses. The rows are the same whichever way they are
+// written.
+struct YearOptions {
+    // Every row written as the program writes it, through the data layer, which
+    // keeps every total as it goes; the build's time is printed. Otherwise by
+    // plain inserts, with the pupils' totals alone filled.
+    bool throughDataLayer = false;
+    // 5,000 advances towards the next year, one a pupil.
+    bool advances = false;
+    // The classes' counts and totals filled too, as the repair leaves them.
+    bool allTotals = false;
+};
+
 // Lays out a program folder in `folder` (the program's own layout), with the
-// year's file filled and listed in INI: 100 classes, 5,000 pupils, 50,000
-// payments, 2,000 receipts and expenses. Points the program at the folder,
-// opens the workspace and gives the year file's path.
-QString layLargeYear(const QString& folder);
+// year's file filled and listed in INI: 100 classes, 5,000 pupils (one in
+// twenty struck off), 50,000 payments, 2,000 receipts and expenses of 50
+// agents. Points the program at the folder, opens the workspace and gives the
+// year file's path. A year whose totals are all filled is checked against its
+// rows.
+QString layLargeYear(const QString& folder, const YearOptions& options = {});
+
+// A bare SQLite connection to `file` with the program's collation of names,
+// which the schema's indexes use; ends the benchmark when it does not open.
+sqlite3* bareOpen(const QByteArray& file, int flags);
+// A prepared statement; ends the benchmark when SQLite refuses it.
+sqlite3_stmt* prepare(sqlite3* db, const char* sql);
 
 // A bare SQLite connection to the file as the program's: read and write, the
 // same journal and syncing, the same collation (the schema's names use it).

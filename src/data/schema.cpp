@@ -182,11 +182,15 @@ Result<QString> texte_schema()
 
 QStringList tables_du_schema()
 {
-    static const QRegularExpression creation(QStringLiteral("CREATE TABLE (\\w+)"));
-    QStringList tables;
-    const Result<QString> texte = texte_schema();
-    for (const QRegularExpressionMatch& m : creation.globalMatch(texte.ok() ? texte.value() : QString()))
-        tables.append(m.captured(1));
+    // The schema is fixed: read its tables once, not at every row a repair writes.
+    static const QStringList tables = [] {
+        static const QRegularExpression creation(QStringLiteral("CREATE TABLE (\\w+)"));
+        QStringList noms;
+        const Result<QString> texte = texte_schema();
+        for (const QRegularExpressionMatch& m : creation.globalMatch(texte.ok() ? texte.value() : QString()))
+            noms.append(m.captured(1));
+        return noms;
+    }();
     return tables;
 }
 

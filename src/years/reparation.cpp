@@ -89,26 +89,10 @@ qsizetype position(const QStringList& noms, const QString& nom)
 // rowid, the indexed values by column name.
 using Connu = QHash<qint64, QHash<QString, QVariant>>;
 
-std::map<QString, Connu> connus_par_index(const salvage::File& f)
-{
-    std::map<QString, Connu> connus;
-    for (const salvage::Index& ix : f.indexes) {
-        Connu& c = connus[ix.table.toLower()];
-        for (const QVariantList& e : ix.entries) {
-            if (e.size() != ix.columns.size() + 1)
-                continue;
-            QHash<QString, QVariant>& valeurs = c[e.last().toLongLong()];
-            for (qsizetype i = 0; i < ix.columns.size(); ++i)
-                valeurs.insert(ix.columns.at(i).toLower(), e.at(i));
-        }
-    }
-    return connus;
-}
-
 class Ecriture {
 public:
     Ecriture(Database& cible, const salvage::File& f, const QList<salvage::Shape>& formes)
-        : cible_(cible), f_(f), formes_(formes), connus_(connus_par_index(f))
+        : cible_(cible), f_(f), formes_(formes)
     {
     }
 
@@ -155,6 +139,7 @@ private:
         const salvage::Table* t = f_.table(forme.table);
         if (!t || !t->found) {
             b.absente = true;
+            retient_perdues(forme.table, {});
             return {};
         }
         if (!t->rows.empty()) {
@@ -212,19 +197,9 @@ private:
         }
         // The rows the file held and lost: those its indexes know and its table
         // no longer has. An index read whole knows every row.
-        const auto connu = connus_.find(forme.table.toLower());
-        bool indexEntier = false;
-        for (const salvage::Index& ix : f_.indexes) {
-            if (ix.table.compare(forme.table, Qt::CaseInsensitive) == 0)
-                indexEntier = indexEntier || ix.whole;
-        }
-        QList<qint64> perdues;
-        if (connu != connus_.end()) {
-            for (auto it = connu->second.cbegin(); it != connu->second.cend(); ++it) {
-                if (!gardees.contains(it.key()))
-                    perdues.append(it.key());
-            }
-        }
+        const bool indexEntier = retient_perdues(forme.table, gardees);
+        const Connu& connu = connus_[forme.table.toLower()];
+        QList<qint64> perdues = connu.keys();
         std::sort(perdues.begin(), perdues.end());
         perdues_[forme.table.toLower()] = perdues;
         b.perdues = std::max<int>(int(perdues.size()), t->cellsLost);
@@ -234,13 +209,34 @@ private:
             b.pages_illisibles = t->pagesLost;
         if (position(cibles, QStringLiteral("Num_recu")) >= 0) {
             for (qint64 rowid : std::as_const(perdues)) {
-                const QVariant recu = connu->second.value(rowid).value(QStringLiteral("num_recu"));
+                const QVariant recu = connu.value(rowid).value(QStringLiteral("num_recu"));
                 if (!recu.isNull())
                     b.recus.append(recu.toLongLong());
             }
             std::sort(b.recus.begin(), b.recus.end());
         }
         return {};
+    }
+
+    // Keeps what the table's indexes say of the rows it lost (the indexes hold
+    // an entry for every row kept as well); true when one index was read whole.
+    bool retient_perdues(const QString& table, const QSet<qint64>& gardees)
+    {
+        Connu& connu = connus_[table.toLower()];
+        bool entier = false;
+        for (const salvage::Index& ix : f_.indexes) {
+            if (ix.table.compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            entier = entier || ix.whole;
+            for (const QVariantList& e : ix.entries) {
+                if (e.size() != ix.columns.size() + 1 || gardees.contains(e.last().toLongLong()))
+                    continue;
+                QHash<QString, QVariant>& valeurs = connu[e.last().toLongLong()];
+                for (qsizetype i = 0; i < ix.columns.size(); ++i)
+                    valeurs.insert(ix.columns.at(i).toLower(), e.at(i));
+            }
+        }
+        return entier;
     }
 
     // Keys given once are never given again, even those of rows lost.

@@ -194,7 +194,7 @@ void Form3::construit_haut()
     auto* survol = new platform::HoverGroup(this);
     for (const Bouton& b : boutons) {
         PictureButton* image = platform::makePictureButton(QStringLiteral("Image3_%1").arg(b.index), u8(b.image),
-                                                       twipsRect(b.gauche, 60, 615, 615), this);
+                                                           twipsRect(b.gauche, 60, 615, 615), this);
         QLabel* legende = image->addCaption(QStringLiteral("Label5_%1").arg(b.index), u8(b.legende));
         legende->setGeometry(twipsRect(b.gauche - 480, 690, 1575, 330));
         legende->setAlignment(Qt::AlignCenter);
@@ -275,10 +275,10 @@ void Form3::construit_panneau()
 
     auto* survol = new platform::HoverGroup(SSPanel1);
     Image4[0] = platform::makePictureButton(QStringLiteral("Image4_0"), QStringLiteral("commencer"),
-                                        twipsRect(840, 3360, 735, 735), SSPanel1,
-                                        QStringLiteral("Commencer les inscriptions"));
+                                            twipsRect(840, 3360, 735, 735), SSPanel1,
+                                            QStringLiteral("Commencer les inscriptions"));
     Image4[1] = platform::makePictureButton(QStringLiteral("Image4_1"), QStringLiteral("fermer"),
-                                        twipsRect(1920, 3360, 735, 735), SSPanel1, QStringLiteral("Quitter"));
+                                            twipsRect(1920, 3360, 735, 735), SSPanel1, QStringLiteral("Quitter"));
     for (PictureButton* b : Image4)
         survol->add(b);
     connect(Image4[0], &PictureButton::clicked, this, &Form3::accepte_panneau);
@@ -311,9 +311,9 @@ void Form3::construit_eleve(QWidget* page)
     survol->watch(page);
     image1[0] =
         platform::makePictureButton(QStringLiteral("image1_0"), QStringLiteral("enregistrer"),
-                                twipsRect(4200, 1080, 615, 615), page, QStringLiteral("Enregistrer l'élève"));
+                                    twipsRect(4200, 1080, 615, 615), page, QStringLiteral("Enregistrer l'élève"));
     image1[1] = platform::makePictureButton(QStringLiteral("image1_1"), QStringLiteral("liste"),
-                                        twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
+                                            twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
     connect(image1[0], &PictureButton::clicked, this, &Form3::valide_eleve);
     connect(image1[1], &PictureButton::clicked, this, &Form3::affiche_liste);
 
@@ -348,8 +348,8 @@ void Form3::construit_eleve(QWidget* page)
     makeCapitalsBox(Text1[1], true);
     makeCapitalsBox(Text1[2], true);
     Image2 = platform::makePictureButton(QStringLiteral("Image2"), QStringLiteral("copie_arabe"),
-                                     twipsRect(3135, 2640, 690, 690), page,
-                                     QStringLiteral("Recopier les noms en arabe"));
+                                         twipsRect(3135, 2640, 690, 690), page,
+                                         QStringLiteral("Recopier les noms en arabe"));
     connect(Image2, &PictureButton::clicked, this, &Form3::copie_noms_arabes);
     for (PictureButton* b : image1)
         if (b)
@@ -424,7 +424,7 @@ void Form3::construit_classes(QWidget* page)
     }
 
     image1[2] = platform::makePictureButton(QStringLiteral("image1_2"), QStringLiteral("liste"),
-                                        twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
+                                            twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
     connect(image1[2], &PictureButton::clicked, this, &Form3::affiche_liste);
     auto* survol = new platform::HoverGroup(page);
     survol->add(image1[2]);

@@ -47,7 +47,7 @@ Q_classe::Q_classe(QWidget* parent) : platform::Form(QStringLiteral("Q_classe"),
     auto* survol = new platform::HoverGroup(this);
     const auto image = [&](int i, const QString& source, int gauche, const QString& aide) {
         PictureButton* b = platform::makePictureButton(QStringLiteral("Image1_%1").arg(i), source,
-                                                   twipsRect(gauche, 4620, 615, 615), this, aide);
+                                                       twipsRect(gauche, 4620, 615, 615), this, aide);
         survol->add(b);
         Image1[size_t(i)] = b;
     };
