@@ -18,34 +18,9 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <vector>
-
 using bench::check;
 
 namespace {
-
-// The byte copy as the program makes it.
-void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder)
-{
-    const QByteArray temp = to + ".tmp";
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::vector<char> buffer(64 * 1024);
-    for (ssize_t n; (n = ::read(in, buffer.data(), buffer.size())) > 0;) {
-        if (::write(out, buffer.data(), size_t(n)) != n)
-            std::abort();
-    }
-    ::fsync(out);
-    ::close(out);
-    ::close(in);
-    ::rename(temp.constData(), to.constData());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::fsync(dir);
-    ::close(dir);
-}
 
 void run(sqlite3* db, const char* sql)
 {
@@ -64,7 +39,7 @@ void run(sqlite3* db, const char* sql)
 void bareClosing(const QByteArray& source, const QByteArray& copy, const QByteArray& control,
                  const QByteArray& folder)
 {
-    bareCopy(source, copy, folder);
+    bench::bareCopy(source, copy, folder);
     sqlite3* db = nullptr;
     sqlite3_open_v2(copy.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     platform::registerFunctions(db);

@@ -26,6 +26,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bench {
 namespace {
 
@@ -380,6 +383,25 @@ double statusMb(const QByteArray& key)
 }
 
 }  // namespace
+
+void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder)
+{
+    const QByteArray temp = to + ".tmp";
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<char> buffer(64 * 1024);
+    for (ssize_t n; (n = ::read(in, buffer.data(), buffer.size())) > 0;) {
+        if (::write(out, buffer.data(), size_t(n)) != n)
+            std::abort();
+    }
+    ::fsync(out);
+    ::close(out);
+    ::close(in);
+    ::rename(temp.constData(), to.constData());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir);
+    ::close(dir);
+}
 
 double residentMb()
 {

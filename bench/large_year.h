@@ -71,6 +71,10 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql);
 // same journal and syncing, the same collation (the schema's names use it).
 sqlite3* bareOpen(const QByteArray& file);
 
+// A byte copy as the program makes one: written beside the target, synced,
+// renamed over it, the folder synced.
+void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder);
+
 // The resident memory of this process, in megabytes.
 double residentMb();
 // Its peak since the process image started (getrusage would carry a parent's

@@ -40,6 +40,9 @@ void prepare()
     if (!dossierTemporaire->isValid())
         faute(QStringLiteral("pas de dossier temporaire"));
     platform::setProgramFolder(dossierTemporaire->path());
+    // Archives to restore are read from there.
+    if (!QDir(dossierTemporaire->path()).mkdir(QStringLiteral("ARCHIVES")))
+        faute(QStringLiteral("dossier ARCHIVES non créé"));
     platform::setToday(QDate(2024, 3, 15));
     platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) { return r.answers().first(); });
     platform::setEndHandler([](int code) { throw platform::ProgramEnded{code}; });

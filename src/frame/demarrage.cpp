@@ -2,6 +2,7 @@
 #include "platform/program_name.h"
 #include "shared/noms_fichiers.h"
 
+#include "data/annees.h"
 #include "frame/configuration.h"
 #include "frame/connexion_annee.h"
 #include "frame/environnement.h"
@@ -134,6 +135,7 @@ void Form_Load(const FenetreDemarrage& fenetre)
     prepare_environnement();
     ouvre_espace_travail();
     lit_annees();
+    const int classes_ini = e.nombre_classes;
     if (Status s = charge_configuration(); !s.ok())
         fin_sur_erreur(s.error());
     e.annee_ouverte = 1;
@@ -156,11 +158,38 @@ void Form_Load(const FenetreDemarrage& fenetre)
                mb::Critical, QStringLiteral("***  Velmora  ***"));
         platform::endProgram();
     }
+    // Nothing of the user's is lost when it fails: the next start tries again.
+    (void)accorde_nombre_classes(classes_ini);
     recompte_effectifs();
     if (fenetre.actualise)
         fenetre.actualise();
     if (CTRL_Imprimante() == -1)
         MsgBox(QStringLiteral("Aucune imprimante installée"), mb::Critical, QStringLiteral("ATTENTION"));
+}
+
+Status accorde_nombre_classes(int nb_classes_ini)
+{
+    EtatPartage& e = etat();
+    if (!e.base_annee.isOpen())
+        return {};
+    const Result<QVariant> nombre = e.base_annee.scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS"));
+    if (!nombre.ok())
+        return nombre.status();
+    const int classes = nombre.value().toInt();
+    if (classes == nb_classes_ini)
+        return {};
+    const QString chemin = platform::inProgramFolder(noms_fichiers::modele());
+    Result<platform::Database> controle = e.espace.openDatabase(chemin);
+    if (!controle.ok())
+        return erreur_fichier(chemin, controle.error());
+    Status s = ecrit_nombre_classes(controle.value(), classes);
+    const Status fermeture = controle.value().close();
+    if (s.ok())
+        s = fermeture;
+    if (!s.ok())
+        return erreur_fichier(chemin, s.error());
+    e.nombre_classes = classes;
+    return {};
 }
 
 void relance_demarrage()

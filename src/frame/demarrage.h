@@ -19,6 +19,11 @@ struct FenetreDemarrage {
 // The hooks are kept for the start-up that an annulment runs again.
 void Form_Load(const FenetreDemarrage& fenetre);
 
+// The newest INI row's Nb_Classes brought to the classes of the open year
+// file when they differ (`nb_classes_ini`, as read from INI): a restore cut
+// short between its copy and that write leaves them apart. The start-up runs it.
+platform::Status accorde_nombre_classes(int nb_classes_ini);
+
 // The start-up run again on the open main window (after the annulment of a
 // closing), with the hooks of the first run: whatever the first run left
 // open is closed before the new workspace replaces espace.

@@ -9,8 +9,10 @@
 #include "platform/program_folder.h"
 #include "platform/record_file.h"
 #include "platform/sequential_file.h"
+#include "years/archives.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -112,14 +114,9 @@ QString rowText(const platform::Recordset& r)
     return values.join(QLatin1Char('|'));
 }
 
-QString archiveText(const Reading& reading)
+// A year file read as the archive key reads it.
+QString yearFileText(const QString& path)
 {
-    if (reading.yearNumber == 0)
-        return absent;
-    const QString folder = platform::inProgramFolder(QStringLiteral("ARCHIVES"));
-    const QString path = platform::findName(folder, QFileInfo(nom_fichier_annee(reading.yearNumber)).fileName());
-    if (!platform::Files::exists(path))
-        return absent;
     Result<QString> check = platform::integrityCheck(path);
     if (!check.ok())
         return unreadable(check.error().description);
@@ -131,6 +128,17 @@ QString archiveText(const Reading& reading)
     const QString text = yearText(db.value());
     (void)db.value().close();
     return text;
+}
+
+QString archiveText(const Reading& reading)
+{
+    if (reading.yearNumber == 0)
+        return absent;
+    const QString folder = platform::inProgramFolder(QStringLiteral("ARCHIVES"));
+    const QString path = platform::findName(folder, QFileInfo(nom_fichier_annee(reading.yearNumber)).fileName());
+    if (!platform::Files::exists(path))
+        return absent;
+    return yearFileText(path);
 }
 
 QString yearKey(const Reading& reading, QString (*read)(platform::Database&))
@@ -230,6 +238,30 @@ QString yearText(platform::Database& db)
     return classesOf(db) + QStringLiteral(" / ") + dataText(db) + QStringLiteral(" / ") + permnText(db);
 }
 
+QMap<QString, QString> vlmArchives()
+{
+    QMap<QString, QString> archives;
+    // Before the first start makes the folder, there is no archive.
+    if (!QFileInfo(dossier_archives()).exists())
+        return archives;
+    const Result<ListeArchives> liste = liste_archives(dossier_archives());
+    if (!liste.ok()) {
+        archives.insert(QString(), unreadable(liste.error().description));
+        return archives;
+    }
+    for (const QString& f : liste.value().fichiers)
+        archives.insert(f, yearFileText(QDir(dossier_archives()).filePath(f)));
+    return archives;
+}
+
+QString vlmText(const QMap<QString, QString>& archives)
+{
+    QStringList texts;
+    for (auto it = archives.cbegin(); it != archives.cend(); ++it)
+        texts.append(it.key() + QStringLiteral(" = ") + it.value());
+    return texts.join(QStringLiteral(" ;; "));
+}
+
 const QList<Key>& keys()
 {
     static const auto equal = [](const QString& a, const QString& b) { return a == b; };
@@ -261,6 +293,7 @@ const QList<Key>& keys()
          [](const Reading& r) { return yearKey(r, [](platform::Database& db) { return dataText(db); }); }, equal},
         {QStringLiteral("Permn"), [](const Reading& r) { return yearKey(r, permnText); }, equal},
         {QStringLiteral("ARCHIVES"), archiveText, equal},
+        {QStringLiteral("ARCHIVES/*.VLM"), [](const Reading&) { return vlmText(vlmArchives()); }, equal},
     };
     return list;
 }

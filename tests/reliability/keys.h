@@ -50,5 +50,8 @@ QString classesText(const QMap<qint64, QString>& rows);
 QString dataText(platform::Database& db, const QHash<QString, QString>& selects = {});
 // All three, as the archive copy must hold them.
 QString yearText(platform::Database& db);
+// The archives of the archive window in ARCHIVES, by file name: what each holds.
+QMap<QString, QString> vlmArchives();
+QString vlmText(const QMap<QString, QString>& archives);
 
 }  // namespace reliability

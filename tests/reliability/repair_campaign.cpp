@@ -1,5 +1,7 @@
 #include "repair_campaign.h"
 
+#include "sequence.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -186,7 +188,7 @@ RepairFigures repairRuns(const QString& programPath, const QString& work, int fi
     if (!program.run({QStringLiteral("layout"), base, baseJournal}, &out) ||
         !program.run({QStringLiteral("run"), base, baseJournal, QStringLiteral("--eleves"),
                       QStringLiteral("--nombre-eleves"), QStringLiteral("300"), QStringLiteral("--steps"),
-                      QStringLiteral("11")},
+                      QString::number(stepsThrough(QStringLiteral("reparation"), 3))},
                      &out)) {
         figures.faults.append(QStringLiteral("préparation : ") + out.right(2000));
         return figures;

@@ -22,11 +22,13 @@
 #include "register/inscription.h"
 #include "shared/etat.h"
 #include "years/annulation.h"
+#include "years/archives.h"
 #include "years/classes.h"
 #include "years/cloture.h"
 #include "years/premiere_init.h"
 #include "years/reparation.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -420,6 +422,74 @@ Outcome archive()
     return fromStatus(s);
 }
 
+// --- The archive window -------------------------------------------------
+
+// Archives of a few dates, so that several stand in the folder and one day's
+// archive is replaced now and then.
+QString archiveDate()
+{
+    return QDate(2024, 3, 1).addDays(context.index % 4).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The year archived from the window, the user confirming (and the replacement).
+Outcome archiveYear()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const QString date = archiveDate();
+    QMap<QString, QString> archives = vlmArchives();
+    archives.remove(QString());
+    // Whatever the case of a name already there, the archive takes its place.
+    const QString name = QFileInfo(platform::findName(dossier_archives(), nom_archive(date))).fileName();
+    archives.insert(name, yearText(e.base_annee));
+    context.intend(QStringLiteral("ARCHIVES/*.VLM"), vlmText(archives));
+    archive_base(dossier_archives(), date);
+    return fromBoxes(context.shown(QStringLiteral("Archivage terminé")) && yearOpen());
+}
+
+// One of the archives copied over the year file, past the warning.
+Outcome restoreArchive()
+{
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const Result<ListeArchives> liste = liste_archives(dossier_archives());
+    if (!liste.ok())
+        return fromStatus(liste.status());
+    if (liste.value().fichiers.isEmpty())
+        return {true, 0, {}};
+    const int k = context.index % int(liste.value().fichiers.size());
+    const QString chemin = QDir(dossier_archives()).filePath(liste.value().fichiers.at(k));
+    {
+        Result<platform::Database> archive = platform::openDatabaseFile(chemin, true);
+        if (!archive.ok())
+            return fromStatus(archive.status());
+        context.intend(QStringLiteral("classes"), classesText(classRows(archive.value())));
+        context.intend(QStringLiteral("données"), dataText(archive.value()));
+        context.intend(QStringLiteral("Permn"), permnText(archive.value()));
+        (void)archive.value().close();
+    }
+    restaure_archive(chemin, liste.value().entrees.at(k));
+    return fromBoxes(context.shown(QStringLiteral("Importation terminée avec succés")) && yearOpen());
+}
+
+// The oldest archive deleted from the import panel, once more than two stand.
+Outcome deleteArchive()
+{
+    const Result<ListeArchives> liste = liste_archives(dossier_archives());
+    if (!liste.ok())
+        return fromStatus(liste.status());
+    if (liste.value().fichiers.size() <= 2)
+        return {true, 0, {}};
+    QMap<QString, QString> archives = vlmArchives();
+    archives.remove(liste.value().fichiers.first());
+    context.intend(QStringLiteral("ARCHIVES/*.VLM"), vlmText(archives));
+    const QString entree = liste.value().entrees.first();
+    supprime_archive(QDir(dossier_archives()).filePath(liste.value().fichiers.first()), entree, true);
+    return fromBoxes(
+        context.shown(QStringLiteral("Archivage du : ") + entree + QStringLiteral(" supprimé avec succès")));
+}
+
 Outcome repair()
 {
     EtatPartage& e = etat();
@@ -726,9 +796,12 @@ const Step sequence[] = {
     {"mot_passe", password},
     {"ordre_classes", orderClasses},
     {"archive", archive},
+    {"archivage", archiveYear},
     {"saisie_supprimee", deleteEntry},
+    {"restauration", restoreArchive},
     {"cloture", closing},
     {"classe_supprimee", deleteClass},
+    {"archive_supprimee", deleteArchive},
     {"reparation", repair},
     {"annulation", annulment},
 };

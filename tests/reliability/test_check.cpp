@@ -88,6 +88,29 @@ TEST_F(Check, WhatAClosingCutShortLeavesIsNoFault)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
+// A restore of an archive cut short between its copy and INI's class count:
+// the next start mends the count, and so does the check that stands for it.
+TEST_F(Check, ARestoreCutShortBeforeTheClassCountIsNoFault)
+{
+    const QString cut = work_->filePath(QStringLiteral("journal-restauration.txt"));
+    ASSERT_TRUE(QFile::copy(journal(), cut));
+    {
+        QFile j(cut);
+        ASSERT_TRUE(j.open(QIODevice::Append));
+        j.write("step\t100000\trestauration\n");
+    }
+    const QString copy = work_->filePath(QStringLiteral("restauration-coupee"));
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), sound(), copy});
+    ASSERT_TRUE(cp.waitForFinished() && cp.exitCode() == 0);
+    sql(copy, QStringLiteral("Velmora_0.mdb"), QStringLiteral("UPDATE INI SET Nb_Classes = 99"));
+    const QStringList faults = reliability::checkFaults(program, copy, cut);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    // Mended for good: the plain journal finds nothing either.
+    const QStringList after = reliability::checkFaults(program, copy, journal());
+    EXPECT_TRUE(after.isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Check, EveryKindOfDamageIsNamed)
 {
     const QString year = QStringLiteral("F2023_24.mdb");
@@ -153,6 +176,15 @@ TEST_F(Check, EveryKindOfDamageIsNamed)
              ASSERT_TRUE(c.resize(c.size() - 4096 + 100));
          },
          "base de l'année ne s'ouvre pas"},
+        {"archivage-coupe",
+         [](const QString& f) {
+             const QDir archives(QDir(f).filePath(QStringLiteral("ARCHIVES")));
+             const QStringList vlm = archives.entryList({QStringLiteral("*.VLM")}, QDir::Files);
+             ASSERT_FALSE(vlm.isEmpty());
+             QFile c(archives.filePath(vlm.first()));
+             ASSERT_TRUE(c.resize(c.size() / 2));
+         },
+         "ARCHIVES/*.VLM tient"},
         {"archive-coupee",
          [&](const QString& f) {
              QFile c(QDir(f).filePath(QStringLiteral("ARCHIVES/") + year));

@@ -5,6 +5,7 @@
 
 #include "data/grand_livre.h"
 #include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -154,10 +155,31 @@ private:
                           .arg(QString::fromUtf8(rule.what), s.value(0).toString(), s.value(1).toString()));
         }
         Result<QVariant> classes = db.scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS"));
-        if (classes.ok() && classes.value().toInt() != reading.ini->back().nb_classes)
+        int nb_classes = reading.ini->back().nb_classes;
+        if (classes.ok() && classes.value().toInt() != nb_classes && restoreNotSaved()) {
+            // A restore cut short between its copy and INI: the next start mends it,
+            // as it does here.
+            const Status s = accorde_nombre_classes(nb_classes);
+            if (!s.ok())
+                fault(QStringLiteral("le démarrage ne corrige pas INI.Nb_Classes : ") + s.description());
+            nb_classes = etat().nombre_classes;
+        }
+        if (classes.ok() && classes.value().toInt() != nb_classes)
             fault(QStringLiteral("INI.Nb_Classes vaut %1 pour %2 classes")
-                      .arg(reading.ini->back().nb_classes)
+                      .arg(nb_classes)
                       .arg(classes.value().toInt()));
+    }
+
+    // A restore of an archive not told done since the program last started.
+    bool restoreNotSaved() const
+    {
+        for (auto it = journal_.steps.crbegin(); it != journal_.steps.crend(); ++it) {
+            if (it->name == QStringLiteral("demarrage"))
+                return false;
+            if (it->name == QStringLiteral("restauration") && it->outcome != StepRecord::Outcome::Saved)
+                return true;
+        }
+        return false;
     }
 
     static bool classesOnly(const QString& path)

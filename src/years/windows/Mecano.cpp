@@ -6,6 +6,7 @@
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 #include "years/reparation.h"
+#include "years/windows/F_Arch2.h"
 #include "years/windows/F_Init.h"
 #include "years/windows/Form2.h"
 #include "years/windows/fenetres_cycle_annees.h"
@@ -92,6 +93,7 @@ void enregistre_fenetres_annees()
 {
     enregistre_fenetres_cycle_annees();
     platform::registerWindow(QStringLiteral("F_Init"), [] { platform::showModal(new F_Init); });
+    platform::registerWindow(QStringLiteral("F_Arch2"), [] { platform::showModal(new F_Arch2); });
     platform::registerWindow(QStringLiteral("Form2"), [] { platform::showModal(new Form2); });
     platform::registerWindow(QStringLiteral("Mecano"), [] {
         // Asked again while it is open (a reopening that failed during a repair): nothing opens.

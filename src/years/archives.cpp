@@ -1,0 +1,311 @@
+#include "years/archives.h"
+#include "shared/noms_fichiers.h"
+
+#include "data/annees.h"
+#include "data/schema.h"
+#include "frame/connexion_annee.h"
+#include "frame/fichiers_programme.h"
+#include "platform/database.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/program_folder.h"
+#include "platform/program_name.h"
+#include "shared/etat.h"
+#include "shared/messages.h"
+#include "years/controle_attache.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+
+using platform::Error;
+using platform::MsgBox;
+using platform::Result;
+using platform::Status;
+namespace mb = platform::mb;
+
+namespace {
+
+const QString attention = QStringLiteral("ATTENTION");
+
+void signale(const Error& erreur)
+{
+    MsgBox(texte_erreur_archive(erreur), mb::Critical, attention);
+}
+
+bool absent(const QString& chemin)
+{
+    if (existe_fichier(chemin, platform::attr::Normal))
+        return false;
+    MsgBox(QStringLiteral("Fichier ") + chemin + QStringLiteral(" absent"), mb::Information, attention);
+    return true;
+}
+
+bool confirme(const QString& texte, const QString& titre = platform::programName())
+{
+    return MsgBox(texte, mb::YesNo | mb::Question, titre) == mb::Yes;
+}
+
+// The hourglass for the life of a scope.
+class Attente {
+public:
+    explicit Attente(const Sablier& sablier) : sablier_(sablier)
+    {
+        if (sablier_)
+            sablier_(true);
+    }
+    ~Attente() { normal(); }
+    Attente(const Attente&) = delete;
+    Attente& operator=(const Attente&) = delete;
+    void normal()
+    {
+        if (sablier_ && !fini_)
+            sablier_(false);
+        fini_ = true;
+    }
+
+private:
+    const Sablier& sablier_;
+    bool fini_ = false;
+};
+
+// The fields of each table of the year's schema, as the template holds them.
+Result<QMap<QString, QStringList>> champs_du_modele()
+{
+    const QString chemin = platform::inProgramFolder(noms_fichiers::modele());
+    Result<platform::Database> modele = platform::openDatabaseFile(chemin, true);
+    if (!modele.ok())
+        return erreur_fichier(chemin, modele.error());
+    QMap<QString, QStringList> champs;
+    Status s;
+    for (const QString& table : tables_du_schema()) {
+        Result<QStringList> noms = modele.value().fieldNames(table);
+        if (!noms.ok()) {
+            s = erreur_fichier(chemin, noms.error());
+            break;
+        }
+        champs.insert(table, noms.value());
+    }
+    (void)modele.value().close();
+    if (!s.ok())
+        return s.error();
+    return champs;
+}
+
+QSet<QString> en_minuscules(const QStringList& noms)
+{
+    QSet<QString> set;
+    for (const QString& n : noms)
+        set.insert(n.toLower());
+    return set;
+}
+
+// The newest INI row takes the number of classes of the open year file.
+Status suit_nombre_classes()
+{
+    EtatPartage& e = etat();
+    platform::Database& base = e.base_annee;
+    int classes = 0;
+    const Status s = dans_controle(base, [&](const QString& controle) -> Status {
+        Result<QVariant> nombre = base.scalar(QStringLiteral("SELECT count(*) FROM main.DIVISIONS"));
+        if (!nombre.ok())
+            return nombre.status();
+        classes = nombre.value().toInt();
+        return ecrit_nombre_classes(base, classes, controle);
+    });
+    if (s.ok())
+        e.nombre_classes = classes;
+    return s;
+}
+
+}  // namespace
+
+QString nom_archive(const QString& date)
+{
+    return date.mid(6, 4) + date.mid(3, 2) + date.mid(0, 2) + QStringLiteral(".VLM");
+}
+
+QString entree_archive(const QString& nom)
+{
+    const QString n = nom.trimmed();
+    return n.mid(6, 2) + QLatin1Char('/') + n.mid(4, 2) + QLatin1Char('/') + n.left(4);
+}
+
+QString dossier_archives()
+{
+    return platform::inProgramFolder(noms_fichiers::archives());
+}
+
+Result<ListeArchives> liste_archives(const QString& dossier)
+{
+    const QFileInfo info(dossier);
+    if (!info.isDir())
+        return platform::makeError(platform::err::PathNotFound,
+                                   QStringLiteral("Dossier introuvable : ") + QDir::toNativeSeparators(dossier));
+    if (!info.isReadable() || !info.isExecutable())
+        return platform::makeError(platform::err::PermissionDenied,
+                                   QStringLiteral("Dossier illisible : ") + QDir::toNativeSeparators(dossier));
+    ListeArchives liste;
+    liste.fichiers = platform::Files::list(dossier, QStringLiteral("*.VLM"));
+    for (const QString& f : std::as_const(liste.fichiers))
+        liste.entrees.append(entree_archive(f));
+    return liste;
+}
+
+Status verifie_archive(const QString& chemin)
+{
+    const QString nom = QFileInfo(chemin).fileName();
+    const auto refus = [&nom](int numero, const QString& pourquoi) {
+        return platform::makeError(
+            numero, QStringLiteral("L'archive %1 ne peut pas être importée : %2").arg(nom, pourquoi));
+    };
+    const Result<QString> controle = platform::integrityCheck(chemin);
+    if (!controle.ok())
+        return refus(controle.error().number, controle.error().description);
+    if (controle.value() != QStringLiteral("ok"))
+        return refus(platform::dberr::NotADatabase, QStringLiteral("le fichier est endommagé (") +
+                                                        controle.value().section(QLatin1Char('\n'), 0, 0) +
+                                                        QStringLiteral(")."));
+
+    const Result<QMap<QString, QStringList>> modele = champs_du_modele();
+    if (!modele.ok())
+        return modele.error();
+    Result<platform::Database> archive = platform::openDatabaseFile(chemin, true);
+    if (!archive.ok())
+        return refus(archive.error().number, archive.error().description);
+    Status s;
+    Result<platform::Recordset> tables =
+        archive.value().openQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    if (!tables.ok()) {
+        s = refus(tables.error().number, tables.error().description);
+    } else {
+        QSet<QString> presentes;
+        for (platform::Recordset& r = tables.value(); !r.eof(); r.moveNext())
+            presentes.insert(r.value(0).toString().toLower());
+        for (auto it = modele.value().cbegin(); s.ok() && it != modele.value().cend(); ++it) {
+            if (!presentes.contains(it.key().toLower())) {
+                s = refus(platform::dberr::TableNotFound,
+                          QStringLiteral("ce n'est pas une base d'année, la table %1 manque.").arg(it.key()));
+                break;
+            }
+            const Result<QStringList> champs = archive.value().fieldNames(it.key());
+            if (!champs.ok()) {
+                s = refus(champs.error().number, champs.error().description);
+                break;
+            }
+            // The Arabic birthplace is added at the opening when it is missing.
+            const QSet<QString> tenus = en_minuscules(champs.value());
+            for (const QString& champ : it.value()) {
+                if (!tenus.contains(champ.toLower()) &&
+                    champ.compare(QStringLiteral("A_Lieu"), Qt::CaseInsensitive)) {
+                    s = refus(platform::dberr::ItemNotFound,
+                              QStringLiteral("ce n'est pas une base d'année, le champ %1 de la table %2 manque.")
+                                  .arg(champ, it.key()));
+                    break;
+                }
+            }
+        }
+    }
+    (void)archive.value().close();
+    return s;
+}
+
+IssueArchive archive_base(const QString& dossier, const QString& date, const Sablier& sablier)
+{
+    EtatPartage& e = etat();
+    QString chemin = dossier;
+    if (!chemin.endsWith(QLatin1Char('/')))
+        chemin += QLatin1Char('/');
+    chemin += nom_archive(date);
+    // The name as it already stands in the folder, whatever its case.
+    chemin = platform::findName(QFileInfo(chemin).path(), QFileInfo(chemin).fileName());
+
+    if (!confirme(QStringLiteral("Confirmer archivage à la date du ") + date + QLatin1Char('\n')))
+        return IssueArchive::Declinee;
+    if (existe_fichier(chemin, platform::attr::Normal) &&
+        !confirme(QStringLiteral("Un archivage à la date du ") + date + QStringLiteral(" existe déjà") +
+                      QLatin1Char('\n') + QStringLiteral("Confirmer son remplacement"),
+                  QStringLiteral("Ecrasement")))
+        return IssueArchive::Declinee;
+
+    ferme_base_ou_quitte();
+    Status s;
+    {
+        Attente attente(sablier);
+        s = platform::Files::copy(e.fichier_annee, chemin);
+    }
+    if (!s.ok()) {
+        signale(erreur_fichier(chemin, s.error()));
+        ouvre_base_annee();
+        return IssueArchive::Echouee;
+    }
+    MsgBox(QStringLiteral("Archivage terminé"), mb::Information, platform::programName());
+    ouvre_base_annee();
+    return IssueArchive::Faite;
+}
+
+IssueArchive restaure_archive(const QString& chemin, const QString& entree, const Sablier& sablier)
+{
+    EtatPartage& e = etat();
+    if (absent(chemin))
+        return IssueArchive::Declinee;
+    if (!confirme(QStringLiteral("Confirmer importation archivage du ") + entree + QLatin1Char('\n')))
+        return IssueArchive::Declinee;
+
+    Attente attente(sablier);
+    // A file that is no sound year file never takes the year's place.
+    if (Status s = verifie_archive(chemin); !s.ok()) {
+        attente.normal();
+        signale(s.error());
+        return IssueArchive::Echouee;
+    }
+    ferme_base_ou_quitte();
+    if (Status s = platform::Files::copy(chemin, e.fichier_annee); !s.ok()) {
+        attente.normal();
+        signale(erreur_fichier(e.fichier_annee, s.error()));
+        ouvre_base_annee();
+        return IssueArchive::Echouee;
+    }
+    const bool ouverte = ouvre_base_annee();
+    attente.normal();
+    if (!ouverte)
+        return IssueArchive::Echouee;  // the opening said why, and offered the repair
+    if (Status s = suit_nombre_classes(); !s.ok()) {
+        Error erreur = s.error();
+        erreur.description = QStringLiteral(
+                                 "L'archive a été importée, mais le nombre de classes de l'année n'a pas "
+                                 "pu être écrit ; il le sera au prochain démarrage.\n") +
+                             erreur.description;
+        signale(erreur);
+        return IssueArchive::Echouee;
+    }
+    MsgBox(QStringLiteral("Importation terminée avec succés"), mb::Information, platform::programName());
+    return IssueArchive::Faite;
+}
+
+IssueArchive supprime_archive(const QString& chemin, const QString& entree, bool compagnons)
+{
+    if (absent(chemin))
+        return IssueArchive::Declinee;
+    if (!confirme(QStringLiteral("Confirmer suppression  archivage du ") + entree + QLatin1Char('\n')))
+        return IssueArchive::Declinee;
+    if (Status s = platform::Files::remove(chemin); !s.ok()) {
+        signale(erreur_fichier(chemin, s.error()));
+        return IssueArchive::Echouee;
+    }
+    if (compagnons) {
+        const QFileInfo info(chemin);
+        for (const char* extension : {".VLY", ".RPJ"}) {
+            const QString compagnon =
+                platform::findName(info.path(), info.fileName().chopped(4) + QString::fromLatin1(extension));
+            if (!existe_fichier(compagnon, platform::attr::Normal))
+                continue;
+            if (Status s = platform::Files::remove(compagnon); !s.ok())
+                signale(erreur_fichier(compagnon, s.error()));
+        }
+    }
+    MsgBox(QStringLiteral("Archivage du : ") + entree + QStringLiteral(" supprimé avec succès"), mb::Information,
+           etat().titre_fenetre);
+    return IssueArchive::Faite;
+}

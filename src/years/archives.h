@@ -1,0 +1,58 @@
+#pragma once
+
+// The archives of the year database: dated byte copies of the open year file
+// (yyyymmdd.VLM) in a folder the user chooses, one copied back over the year
+// file, and archives deleted. Each procedure asks, tells and reports as the
+// archive window does, so that the window only gives it the folder and the
+// entry chosen.
+
+#include "platform/error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The archive of a date written dd/MM/yyyy: year, month and day, then ".VLM".
+QString nom_archive(const QString& date);
+// The entry of a file name: characters 7-8, "/", 5-6, "/", 1-4 of the name
+// with its blanks trimmed; a shorter name gives a shorter entry.
+QString entree_archive(const QString& nom);
+// The folder the archive window starts in: ARCHIVES of the program folder.
+QString dossier_archives();
+
+// The archives of a folder, sorted by name, and their entries.
+struct ListeArchives {
+    QStringList fichiers;
+    QStringList entrees;
+};
+// A folder that is missing or cannot be read is an error.
+platform::Result<ListeArchives> liste_archives(const QString& dossier);
+
+// The check of a file before it replaces the year file: SQLite finds it whole
+// and it holds every table of a year file with its fields. The error says why
+// it is refused.
+platform::Status verifie_archive(const QString& chemin);
+
+enum class IssueArchive {
+    Faite,
+    Declinee,  // the user said no, or the file was absent
+    Echouee,   // the user was told why
+};
+
+// The pointer as an hourglass (true) or normal again (false); the window gives it.
+using Sablier = std::function<void(bool)>;
+
+// The open year file copied to `dossier`/yyyymmdd.VLM for `date` (dd/MM/yyyy),
+// after the confirmations; the year database is closed for the copy and open
+// again after it.
+IssueArchive archive_base(const QString& dossier, const QString& date, const Sablier& sablier = {});
+
+// The archive `chemin` (listed as `entree`) copied over the year file, once
+// it has passed verifie_archive; the restored file is the open year, and the
+// newest INI row takes its number of classes.
+IssueArchive restaure_archive(const QString& chemin, const QString& entree, const Sablier& sablier = {});
+
+// The archive deleted after its confirmation; `compagnons` also deletes the
+// files of the same name with the extensions .VLY and .RPJ.
+IssueArchive supprime_archive(const QString& chemin, const QString& entree, bool compagnons);
