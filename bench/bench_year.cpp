@@ -3,6 +3,8 @@
 
 #include "large_year.h"
 
+#include "fees/moteur_versements.h"
+#include "fees/situation.h"
 #include "frame/connexion_annee.h"
 #include "shared/etat.h"
 
@@ -12,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -192,6 +195,135 @@ void bareLookups(sqlite3* db)
     sqlite3_finalize(find);
 }
 
+// The payment engine beside bare SQLite making the same reads and writes in
+// one durable transaction: the receipt number (before the transaction, as
+// the entry panel asks it when it opens), the pupil's class and cycle, the
+// row, both totals in whole hundredths, the row read back.
+struct BarePayments {
+    sqlite3* db;
+    sqlite3_stmt* next = nullptr;
+    sqlite3_stmt* classe = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* row = nullptr;
+    sqlite3_stmt* correct = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* pupil = nullptr;
+    sqlite3_stmt* division = nullptr;
+    std::vector<sqlite3_int64> receipts;
+
+    explicit BarePayments(sqlite3* d) : db(d)
+    {
+        const std::pair<sqlite3_stmt**, const char*> sql[] = {
+            {&next, "SELECT coalesce(max(Num_recu), 0) + 1 FROM Frais_Scol"},
+            {&classe,
+             "SELECT e.classe, d.Cycle FROM EFFECTIF e LEFT JOIN DIVISIONS d ON d.Num = e.classe "
+             "WHERE e.Num = ?"},
+            {&insert,
+             "INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
+             "VALUES (?, ?, ?, ?, '2023-12-01', ?, 'Mensualité')"},
+            {&row,
+             "SELECT Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet FROM Frais_Scol "
+             "WHERE Num_recu = ?"},
+            {&correct,
+             "UPDATE Frais_Scol SET Date = '2023-12-02', montant = ?, Objet = 'Corrigé' WHERE Num_recu = ?"},
+            {&remove, "DELETE FROM Frais_Scol WHERE Num_recu = ?"},
+            {&pupil,
+             "UPDATE EFFECTIF SET total_versem = (CAST(round(total_versem * 100) AS INTEGER) + ?) / 100.0 "
+             "WHERE Num = ?"},
+            {&division,
+             "UPDATE DIVISIONS SET total_versem = (CAST(round(total_versem * 100) AS INTEGER) + ?) / "
+             "100.0 WHERE Num = ?"},
+        };
+        for (const auto& [s, text] : sql)
+            *s = bench::prepare(db, text);
+    }
+    ~BarePayments()
+    {
+        for (sqlite3_stmt* s : {next, classe, insert, row, correct, remove, pupil, division})
+            sqlite3_finalize(s);
+    }
+
+    sqlite3_int64 one(sqlite3_stmt* s, int column = 0)
+    {
+        sqlite3_step(s);
+        const sqlite3_int64 v = sqlite3_column_int64(s, column);
+        sqlite3_reset(s);
+        return v;
+    }
+    // The pupil's class; the stored amount and pupil of a receipt.
+    std::pair<sqlite3_int64, int> classOf(sqlite3_int64 eleve)
+    {
+        sqlite3_bind_int64(classe, 1, eleve);
+        sqlite3_step(classe);
+        const std::pair<sqlite3_int64, int> c{sqlite3_column_int64(classe, 0), sqlite3_column_int(classe, 1)};
+        sqlite3_reset(classe);
+        return c;
+    }
+    std::pair<sqlite3_int64, sqlite3_int64> stored(sqlite3_int64 recu)
+    {
+        sqlite3_bind_int64(row, 1, recu);
+        sqlite3_step(row);
+        const std::pair<sqlite3_int64, sqlite3_int64> r{std::llround(sqlite3_column_double(row, 5) * 100),
+                                                        sqlite3_column_int64(row, 1)};
+        stepAll(row);
+        return r;
+    }
+    void totals(sqlite3_int64 cents, sqlite3_int64 eleve, sqlite3_int64 classeNum)
+    {
+        sqlite3_bind_int64(pupil, 1, cents);
+        sqlite3_bind_int64(pupil, 2, eleve);
+        stepAll(pupil);
+        sqlite3_bind_int64(division, 1, cents);
+        sqlite3_bind_int64(division, 2, classeNum);
+        stepAll(division);
+    }
+
+    void add(sqlite3_int64 eleve)
+    {
+        const sqlite3_int64 recu = one(next);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const auto [c, cycle] = classOf(eleve);
+        sqlite3_bind_int64(insert, 1, recu);
+        sqlite3_bind_int64(insert, 2, eleve);
+        sqlite3_bind_int64(insert, 3, c);
+        sqlite3_bind_int(insert, 4, cycle);
+        sqlite3_bind_double(insert, 5, 1500.50);
+        stepAll(insert);
+        totals(150050, eleve, c);
+        sqlite3_bind_int64(row, 1, recu);
+        stepAll(row);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        receipts.push_back(recu);
+    }
+    void change(sqlite3_int64 recu, sqlite3_int64 cents)
+    {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const auto [before, eleve] = stored(recu);
+        const sqlite3_int64 c = classOf(eleve).first;
+        sqlite3_bind_double(correct, 1, double(cents) / 100.0);
+        sqlite3_bind_int64(correct, 2, recu);
+        stepAll(correct);
+        totals(cents - before, eleve, c);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    void erase(sqlite3_int64 recu)
+    {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const auto [before, eleve] = stored(recu);
+        const sqlite3_int64 c = classOf(eleve).first;
+        sqlite3_bind_int64(remove, 1, recu);
+        stepAll(remove);
+        totals(-before, eleve, c);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+};
+
+void checkAnswer(const ReponseVersement& r, const char* what)
+{
+    if (!r.fait())
+        check(platform::makeError(r.erreur.number, r.refus + r.erreur.description), what);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -228,6 +360,66 @@ int main(int argc, char** argv)
     const auto [payment, barePay] = bench::alternateMs(
         programPayment, [bare] { barePayment(bare); }, 41);
     bench::print("one payment with both totals, durable", payment, barePay, 1.5);
+
+    // The payment engine: a new payment, its correction and its deletion,
+    // each beside the bare statements in one durable transaction.
+    {
+        constexpr qint32 eleve = 42;
+        constexpr int runs = 41;
+        etat().annee_ouverte = 1;  // the newest year, as the fees window opens it
+        MoteurVersements moteur(etat().base_annee, Sorte::Frais);
+        BarePayments barePayments(bare);
+        std::vector<qint64> ours;
+        const auto [add, bareAdd] = bench::alternateMs(
+            [&] {
+                const platform::Result<QString> numero = moteur.numero_suivant();
+                check(numero.status(), "receipt number");
+                checkAnswer(moteur.nouveau(eleve, {numero.value(), QStringLiteral("01/12/2023"),
+                                                   QStringLiteral("1500.50"), QStringLiteral("Mensualité")}),
+                            "new payment");
+                ours.push_back(numero.value().trimmed().toLongLong());
+            },
+            [&] { barePayments.add(eleve); }, runs);
+        bench::print("new payment through the engine, durable", add, bareAdd, 1.5);
+        size_t k = 0, b = 0;
+        const auto [correct, bareCorrect] = bench::alternateMs(
+            [&] {
+                checkAnswer(
+                    moteur.corrige({QLatin1Char(' ') + QString::number(ours[k++]), QStringLiteral("02/12/2023"),
+                                    QStringLiteral(" 2 000 "), QStringLiteral("Corrigé")}),
+                    "correction");
+            },
+            [&] { barePayments.change(barePayments.receipts[b++], 200000); }, runs);
+        bench::print("payment corrected through the engine, durable", correct, bareCorrect, 1.5);
+        k = b = 0;
+        const auto [erase, bareErase] =
+            bench::alternateMs([&] { checkAnswer(moteur.supprime(ours[k++]), "deletion"); },
+                               [&] { barePayments.erase(barePayments.receipts[b++]); }, runs);
+        bench::print("payment deleted through the engine, durable", erase, bareErase, 1.5);
+
+        // What the fees window reads again before a new payment: the pupil's
+        // class and its row, beside bare SQLite's same two reads.
+        const qint32 classe = classe_versement(etat().base_annee, eleve).value().num_classe;
+        sqlite3_stmt* pupils = bench::prepare(
+            bare, "SELECT * FROM EFFECTIF WHERE classe = ? AND sortie = '-' ORDER BY nom, prenom, Num");
+        sqlite3_stmt* division = bench::prepare(bare, "SELECT * FROM DIVISIONS WHERE Num = ?");
+        const auto [reload, bareReload] = bench::alternateMs(
+            [&] { check(relit_classe(etat().base_annee, Sorte::Frais, classe, false).status(), "reload"); },
+            [&] {
+                sqlite3_bind_int(pupils, 1, classe);
+                stepAll(pupils);
+                sqlite3_bind_int(division, 1, classe);
+                stepAll(division);
+            },
+            41);
+        sqlite3_finalize(pupils);
+        sqlite3_finalize(division);
+        bench::print("recharge_classe_courante before a new payment", reload, bareReload, 2.0);
+        check(verifie_totaux(etat().base_annee).value().empty()
+                  ? platform::Status()
+                  : platform::Status(platform::makeError(0, QStringLiteral("totals off their rows"))),
+              "totals");
+    }
 
     const auto [ours, bareLook] = bench::alternateMs(
         programLookups, [bare] { bareLookups(bare); }, 9);

@@ -59,7 +59,38 @@ Result<std::pair<Money, qint32>> recu_stocke(Database& base, Sorte sorte, qint64
     return *r.value();
 }
 
+// The receipt's stored amount and pupil, once his class is known to be on file.
+Result<std::pair<Money, qint32>> recu_et_classe(Database& base, Sorte sorte, qint64 Num_recu)
+{
+    Result<std::pair<Money, qint32>> avant = recu_stocke(base, sorte, Num_recu);
+    if (!avant.ok())
+        return avant;
+    if (Result<ClasseVersement> c = classe_versement(base, avant.value().second); !c.ok())
+        return c.error();
+    return avant;
+}
+
 }  // namespace
+
+Result<ClasseVersement> classe_versement(Database& base, qint32 eleve)
+{
+    Result<std::optional<std::pair<QVariant, QVariant>>> r = ecriture::ligne(
+        base,
+        QStringLiteral("SELECT e.classe, d.Cycle FROM EFFECTIF e LEFT JOIN DIVISIONS d ON d.Num = e.classe "
+                       "WHERE e.Num = ?"),
+        {eleve}, [](const platform::Recordset& q) {
+            return std::pair{q.value(0), q.value(1)};
+        });
+    if (!r.ok())
+        return r.error();
+    if (!r.value())
+        return ecriture::erreur(dberr::NoCurrentRecord,
+                                QStringLiteral("Enregistrement introuvable : élève ") + QString::number(eleve));
+    if (r.value()->second.isNull())
+        return ecriture::erreur(dberr::NoCurrentRecord, QStringLiteral("Enregistrement introuvable : classe ") +
+                                                            r.value()->first.toString());
+    return ClasseVersement{r.value()->first.toInt(), r.value()->second.toInt()};
+}
 
 Result<qint64> prochain_recu(Database& base, Sorte sorte)
 {
@@ -83,13 +114,27 @@ Status ajoute_versement(Database& base, Sorte sorte, const Versement& v)
     });
 }
 
+Status ajoute_versement_eleve(Database& base, Sorte sorte, qint64 Num_recu, qint32 eleve, const QString& Date,
+                              Money montant, const QString& Objet)
+{
+    if (Status s = verifie_saisie(base, Date, montant, Objet); !s.ok())
+        return s;
+    return ecriture::en_une_fois(base, [&]() -> Status {
+        Result<ClasseVersement> c = classe_versement(base, eleve);
+        if (!c.ok())
+            return c.error();
+        return ajoute_versement(base, sorte,
+                                {Num_recu, eleve, c.value().num_classe, c.value().Cycle, Date, montant, Objet});
+    });
+}
+
 Status corrige_versement(Database& base, Sorte sorte, qint64 Num_recu, const QString& Date, Money montant,
                          const QString& Objet)
 {
     if (Status s = verifie_saisie(base, Date, montant, Objet); !s.ok())
         return s;
     return ecriture::en_une_fois(base, [&]() -> Status {
-        Result<std::pair<Money, qint32>> avant = recu_stocke(base, sorte, Num_recu);
+        Result<std::pair<Money, qint32>> avant = recu_et_classe(base, sorte, Num_recu);
         if (!avant.ok())
             return avant.error();
         if (Status s = base.execute(QStringLiteral("UPDATE ") + table_versements(sorte) +
@@ -106,7 +151,7 @@ Status supprime_versement(Database& base, Sorte sorte, qint64 Num_recu)
     if (Status s = annee_modifiable(base); !s.ok())
         return s;
     return ecriture::en_une_fois(base, [&]() -> Status {
-        Result<std::pair<Money, qint32>> avant = recu_stocke(base, sorte, Num_recu);
+        Result<std::pair<Money, qint32>> avant = recu_et_classe(base, sorte, Num_recu);
         if (!avant.ok())
             return avant.error();
         if (Status s = base.execute(

@@ -32,13 +32,30 @@ platform::Result<qint64> prochain_recu(platform::Database& base, Sorte sorte);
 // receipt number already in the table, a pupil not on file.
 platform::Status ajoute_versement(platform::Database& base, Sorte sorte, const Versement& versement);
 
+// Where a pupil's payments go now: his class and that class's cycle. A
+// pupil or a class that is not on file: error 3021.
+struct ClasseVersement {
+    qint32 num_classe = 0;
+    int Cycle = 0;
+};
+platform::Result<ClasseVersement> classe_versement(platform::Database& base, qint32 eleve);
+
+// A new receipt of `eleve` in his class as it stands when it is written:
+// num_classe and Cycle are read from his row and his class in the same
+// transaction as the row and the totals. A pupil or a class that is not on
+// file: error 3021, nothing written. Otherwise refused as ajoute_versement.
+platform::Status ajoute_versement_eleve(platform::Database& base, Sorte sorte, qint64 Num_recu, qint32 eleve,
+                                        const QString& Date, platform::Money montant, const QString& Objet);
+
 // The date, amount and object of a stored receipt (its number, pupil and
 // class stay); the totals move by the new amount minus the stored one.
-// A receipt that is not there: error 3021, nothing written.
+// A receipt, a pupil or his class that is not there: error 3021, nothing
+// written.
 platform::Status corrige_versement(platform::Database& base, Sorte sorte, qint64 Num_recu, const QString& Date,
                                    platform::Money montant, const QString& Objet);
 
-// Deletes a receipt; the totals move back by its stored amount.
+// Deletes a receipt; the totals move back by its stored amount. A receipt,
+// a pupil or his class that is not there: error 3021, nothing written.
 platform::Status supprime_versement(platform::Database& base, Sorte sorte, qint64 Num_recu);
 
 // Reading.

@@ -49,6 +49,17 @@ Result<std::vector<Eleve>> eleves_situation(platform::Database& base, Sorte sort
     return eleves_de_classe(base, classe, ordre, true);
 }
 
+Result<ClasseRelue> relit_classe(platform::Database& base, Sorte sorte, qint32 classe, bool par_montant)
+{
+    Result<std::vector<Eleve>> eleves = eleves_situation(base, sorte, classe, par_montant);
+    if (!eleves.ok())
+        return eleves.error();
+    Result<std::optional<Division>> division = lit_division(base, classe);
+    if (!division.ok())
+        return division.error();
+    return ClasseRelue{std::move(eleves.value()), std::move(division.value())};
+}
+
 Money total_eleve(const Eleve& eleve, Sorte sorte)
 {
     return sorte == Sorte::Frais ? eleve.total_versem : eleve.total_avance;

@@ -9,6 +9,7 @@
 // (a whole number in groups of three), but a total is the sum of the exact
 // values behind the shown cells, never of the shown texts.
 
+#include "data/divisions.h"
 #include "data/eleves.h"
 #include "data/grand_livre.h"
 #include "platform/database.h"
@@ -42,6 +43,14 @@ platform::Result<std::vector<Eleve>> eleves_situation(platform::Database& base, 
                                                       bool par_montant);
 
 platform::Money total_eleve(const Eleve& eleve, Sorte sorte);
+
+// What the window reads again before a new payment (recharge_classe_courante):
+// the class's pupils on the roll in the window's order, and the class's row.
+struct ClasseRelue {
+    std::vector<Eleve> eleves;
+    std::optional<Division> division;
+};
+platform::Result<ClasseRelue> relit_classe(platform::Database& base, Sorte sorte, qint32 classe, bool par_montant);
 
 // The payments (or advances) of the year summed by the Cycle stored with each,
 // cycles 1 to 3; none for a cycle without any. Pupils struck off or moved to

@@ -2,13 +2,11 @@
 // and the same window with the advances profile.
 
 #include "fees/windows/Sit_Soc.h"
-#include "fees/windows/fenetres_frais.h"
-#include "frame/commandes.h"
+#include "fees_windows/fees_window_fixture.h"
 #include "frame/connexion_annee.h"
+#include "platform/report_control.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
-#include "support/year_fixture.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -16,15 +14,11 @@
 using platform::Money;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
+using testsupport::unites;
 using testsupport::WindowProbe;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Money unites(qint64 n)
-{
-    return Money::fromCents(n * 100);
-}
 
 Sit_Soc* fenetre(const WindowProbe& f)
 {
@@ -41,31 +35,8 @@ QStringList recap(const WindowProbe& f)
     return {f.text(u"Label1_27"_s), f.text(u"Label1_28"_s), f.text(u"Label1_29"_s), f.text(u"Label1_30"_s)};
 }
 
-class SitSoc : public testsupport::YearTest {
+class SitSoc : public testsupport::FeesWindowTest {
 protected:
-    void SetUp() override
-    {
-        YearTest::SetUp();
-        enregistre_fenetres_frais();
-        etat().titre_fenetre = u"Velmora - 2023/2024"_s;
-        etat().langue = -1;
-    }
-
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
-    // Opens the window from the main menu; the driver acts on it and leaves by "Quitter".
-    void show(ModalScript::ProbeDriver driver, const QString& commande = u"mnu_Aides"_s,
-              const QString& nom = u"Sit_Soc"_s)
-    {
-        ModalScript::expect(nom, std::move(driver));
-        ASSERT_TRUE(execute_commande(commande, [] {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
-    }
     void arabe(qint32 eleve, const QString& a_Nom, const QString& a_Prenom)
     {
         ASSERT_TRUE(
@@ -149,8 +120,11 @@ TEST_F(SitSoc, OpensOnTheFirstClassWithItsPupilsTotalsAndAverages)
         EXPECT_EQ(fenetre(f)->ligne_eleve(), 2);
         EXPECT_EQ(fenetre(f)->eleve_de_ligne(2), cherif);
         EXPECT_EQ(f.highlightedRow(u"Grid1"_s), 2);
+        // A double click chooses the pupil and opens his payments.
         f.doubleClickRow(u"Grid1"_s, 1);
         EXPECT_EQ(fenetre(f)->ligne_eleve(), 1);
+        EXPECT_TRUE(f.shown(u"SSPanel1"_s));
+        f.click(u"Image3_5"_s);
 
         // The keys choose as the mouse does.
         f.key(u"Grid1"_s, Qt::Key_Down);
@@ -315,6 +289,7 @@ TEST_F(SitSoc, NoClassOnTheRollLeavesBothGridsBlank)
     const qint32 c = addClass(u"Vidée"_s, 1, 1);
     addPupil(c, u"Parti"_s, u"Ali"_s, u"2024/01/10"_s);
     open();
+    platform::ReportCapture capture;
     show([&](WindowProbe& f) {
         EXPECT_EQ(f.row(u"Grid3"_s, 0), QStringList(4, QString()));
         EXPECT_EQ(f.highlightedRow(u"Grid3"_s), -1);
@@ -329,6 +304,9 @@ TEST_F(SitSoc, NoClassOnTheRollLeavesBothGridsBlank)
         f.click(u"Image1_2"_s);
     });
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    // No statement without a class; the averages print the blank row.
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_EQ(capture.last()->data().rows.size(), 1);
 }
 
 TEST_F(SitSoc, SortingByAmountAndBackAndReopeningByName)

@@ -294,7 +294,7 @@ KillFigures killRuns(const QString& program, const QString& work, int kills, qui
             where = QStringLiteral("au démarrage");
         } else {
             // Into a step of the next two passes, at a random point of its length.
-            const int target = firstIndex + 1 + int(random.bounded(22u));
+            const int target = firstIndex + 1 + int(random.bounded(quint32(2 * sequenceLength())));
             QHash<int, std::pair<qint64, QString>> began;
             for (QString line = d.nextLine(); !line.isEmpty(); line = d.nextLine()) {
                 const QStringList f = line.split(QLatin1Char(' '));
@@ -412,7 +412,8 @@ DiskFigures fullDiskRun(const QString& program, const QString& work, qint64 free
     return d;
 }
 
-DiskFigures readOnlyRun(const QString& program, const QString& work, int before, int after)
+DiskFigures readOnlyRun(const QString& program, const QString& work, int before, int after,
+                        const QString& switchBefore)
 {
     DiskFigures d;
     // As root the runs go as an ordinary user, whom permissions bind: their
@@ -451,6 +452,9 @@ DiskFigures readOnlyRun(const QString& program, const QString& work, int before,
         }
     }
 
+    // The run's start-up takes the next number; its steps follow.
+    if (!switchBefore.isEmpty())
+        before = stepsThrough(switchBefore, readJournal(journal).nextIndex() + 1) - 1;
     int switchIndex = 0;
     const QStringList args = QStringList{QStringLiteral("run"),
                                          folder,

@@ -46,10 +46,12 @@ struct DiskFigures {
 // ends; each run followed by the check. Needs root.
 DiskFigures fullDiskRun(const QString& program, const QString& work, qint64 freeBytes, int steps);
 
-// The sequence on a folder made read-only after `before` steps, going on for
+// The sequence on a folder made read-only after `before` steps (or just
+// before the first step named `switchBefore`, when given), going on for
 // `after` steps, then a start on the read-only folder; checked once writable
 // again. As root the runs drop to an ordinary user, whom permissions bind.
-DiskFigures readOnlyRun(const QString& program, const QString& work, int before, int after);
+DiskFigures readOnlyRun(const QString& program, const QString& work, int before, int after,
+                        const QString& switchBefore = {});
 
 struct ArchiveFigures {
     int runs = 0;

@@ -132,6 +132,8 @@ int main(int argc, char** argv)
         if (mode == QStringLiteral("lecture-seule")) {
             runs.append(
                 {QStringLiteral("lecture seule après 11 étapes"), reliability::readOnlyRun(self, work, 11, 22)});
+            runs.append({QStringLiteral("lecture seule avant les versements"),
+                         reliability::readOnlyRun(self, work, 0, 6, QStringLiteral("versement"))});
         } else {
             for (const qint64 free : {0LL, 4096LL, 16384LL, 65536LL, 196608LL, 524288LL})
                 runs.append({QStringLiteral("%1 octets libres").arg(free),

@@ -233,6 +233,40 @@ QString dataText(platform::Database& db, const QHash<QString, QString>& selects)
            QString::fromLatin1(digest.result().toHex().left(16));
 }
 
+namespace {
+
+// A work table's rows as a count and a digest, compared as a set.
+QString tableText(platform::Database& db, const QString& table)
+{
+    Result<platform::Recordset> r = db.openQuery(QStringLiteral("SELECT * FROM ") + table);
+    if (!r.ok())
+        return unreadable(table + QStringLiteral(" : ") + r.error().description);
+    QStringList rows;
+    for (platform::Recordset& s = r.value(); !s.eof(); s.moveNext())
+        rows.append(rowText(s));
+    // Nothing printed yet (a new year file): as before the year existed.
+    if (rows.isEmpty())
+        return absent;
+    std::sort(rows.begin(), rows.end());
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    for (const QString& row : std::as_const(rows))
+        digest.addData(row.toUtf8() + '\n');
+    return QStringLiteral("%1 %2 ; ").arg(table).arg(rows.size()) +
+           QString::fromLatin1(digest.result().toHex().left(16));
+}
+
+}  // namespace
+
+QString headerText(platform::Database& db)
+{
+    return tableText(db, QStringLiteral("c_scol"));
+}
+
+QString recapText(platform::Database& db)
+{
+    return tableText(db, QStringLiteral("Recap2"));
+}
+
 QString yearText(platform::Database& db)
 {
     return classesOf(db) + QStringLiteral(" / ") + dataText(db) + QStringLiteral(" / ") + permnText(db);
@@ -294,6 +328,8 @@ const QList<Key>& keys()
         {QStringLiteral("Permn"), [](const Reading& r) { return yearKey(r, permnText); }, equal},
         {QStringLiteral("ARCHIVES"), archiveText, equal},
         {QStringLiteral("ARCHIVES/*.VLM"), [](const Reading&) { return vlmText(vlmArchives()); }, equal},
+        {QStringLiteral("c_scol"), [](const Reading& r) { return yearKey(r, headerText); }, equal},
+        {QStringLiteral("Recap2"), [](const Reading& r) { return yearKey(r, recapText); }, equal},
     };
     return list;
 }

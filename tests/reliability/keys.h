@@ -48,6 +48,10 @@ QString classesText(const QMap<qint64, QString>& rows);
 // table of `selects` is read through its query in place of its rows (what
 // a step will leave of them).
 QString dataText(platform::Database& db, const QHash<QString, QString>& selects = {});
+// The report work tables: the header row of c_scol, and Recap2's rows (a
+// count and a digest).
+QString headerText(platform::Database& db);
+QString recapText(platform::Database& db);
 // All three, as the archive copy must hold them.
 QString yearText(platform::Database& db);
 // The archives of the archive window in ARCHIVES, by file name: what each holds.

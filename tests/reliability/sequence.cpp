@@ -5,6 +5,9 @@
 
 #include "data/annees.h"
 #include "data/eleves.h"
+#include "fees/etats_classe.h"
+#include "fees/moteur_versements.h"
+#include "fees/situation.h"
 #include "frame/configuration.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
@@ -16,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
+#include "platform/report_control.h"
 #include "platform/seams.h"
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"
@@ -179,6 +183,32 @@ void firstInitialisation()
 
 int pupilsToSeed = 30;
 
+// An amount as typed: whole, negative now and then, or with hundredths.
+QString amountText(int i)
+{
+    if (i % 7 == 3)
+        return QStringLiteral("-%1").arg(100 + i % 400);
+    if (i % 3 == 0)
+        return QStringLiteral("%1.%2").arg(1000 + 137 * (i % 50)).arg(i % 100, 2, 10, QLatin1Char('0'));
+    return QString::number(500 + 11 * (i % 300));
+}
+
+QString objectText(int i)
+{
+    static const char* const objects[] = {
+        "Frais 'scolaires' %", "Mensualité d'octobre", "  دفعة ; --  ", "\"Cantine\" _x_", "", "DROP TABLE x"};
+    return QString::fromUtf8(objects[i % 6]);
+}
+
+Outcome fromAnswer(const ReponseVersement& r)
+{
+    if (r.fait())
+        return {true, 0, {}};
+    if (r.issue == Issue::Refuse)
+        return {false, 0, r.refus};
+    return {false, r.erreur.number, r.erreur.description};
+}
+
 // Names with the characters that SQL, LIKE and the formula reader treat apart, and Arabic.
 const char* const pupilNames[] = {"O'Brien",    "50 % payé", "_Ali_",     "Ben*Said", "--Omar",
                                   "Nour; DROP", "بن علي",    "Zoé \"Z\"", "SELECT",   "عائشة"};
@@ -228,8 +258,7 @@ Outcome inscribe(int i, qint32 classe)
 }
 
 // The year's pupils, inscribed one by one (now and then struck off), then
-// their payments and advances. Stands in for the payment procedures until
-// those exist: the payments with their totals, written in one transaction.
+// their payments and advances through the payment engine, in one transaction.
 Outcome seedPupils()
 {
     EtatPartage& e = etat();
@@ -256,36 +285,27 @@ Outcome seedPupils()
     Result<platform::Transaction> t = db.begin();
     if (!t.ok())
         return fromStatus(t.status());
+    MoteurVersements frais(db, Sorte::Frais);
+    MoteurVersements avances(db, Sorte::Avance);
     Result<platform::Recordset> pupils =
         db.openQuery(QStringLiteral("SELECT Num, classe FROM EFFECTIF ORDER BY Num"));
     if (!pupils.ok())
         return fromStatus(pupils.status());
-    int receipt = 0;
-    int advance = 0;
     int p = 0;
     for (platform::Recordset& r = pupils.value(); !r.eof(); r.moveNext(), ++p) {
         const qint64 eleve = r.value(0).toLongLong();
-        const qint64 classe = r.value(1).toLongLong();
         for (int k = 0; k < 3; ++k) {
             const bool avance = k == 2;
             if (avance && p % 2)
                 continue;
-            const double montant = (1000 + 137 * p + 11 * k) + (p * 7 + k) % 100 / 100.0;
-            const QString table = avance ? QStringLiteral("F_Avances") : QStringLiteral("Frais_Scol");
-            const QString total = avance ? QStringLiteral("total_avance") : QStringLiteral("total_versem");
-            Status w =
-                db.execute(QStringLiteral("INSERT INTO ") + table +
-                               QStringLiteral(" (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
-                                              "VALUES (?, ?, ?, 1, '2023-10-02', ?, 'Frais ''scolaires'' %')"),
-                           {avance ? ++advance : ++receipt, eleve, classe, montant});
-            if (w.ok())
-                w = db.execute(QStringLiteral("UPDATE EFFECTIF SET %1 = %1 + ? WHERE Num = ?").arg(total),
-                               {montant, eleve});
-            if (w.ok())
-                w = db.execute(QStringLiteral("UPDATE DIVISIONS SET %1 = %1 + ? WHERE Num = ?").arg(total),
-                               {montant, classe});
-            if (!w.ok())
-                return fromStatus(w);
+            MoteurVersements& m = avance ? avances : frais;
+            Result<QString> recu = m.numero_suivant();
+            if (!recu.ok())
+                return fromStatus(recu.status());
+            const ReponseVersement answer = m.nouveau(qint32(eleve), {recu.value(), QStringLiteral("02/10/2023"),
+                                                                      amountText(3 * p + k), objectText(p + k)});
+            if (!answer.fait())
+                return fromAnswer(answer);
         }
     }
     // Noted inside the transaction, before its commit makes it durable.
@@ -778,6 +798,200 @@ Outcome damagedRepair()
     return {true, 0, {}};
 }
 
+// --- Payments, as the payments panel writes them ------------------------
+
+// The payment engine's write, noted first: made once in a transaction that is
+// rolled back, to note the year's data as it will leave them, then made as
+// the panel makes it.
+Outcome paymentWrite(const std::function<ReponseVersement(platform::Database&)>& write)
+{
+    platform::Database& db = etat().base_annee;
+    {
+        Result<platform::Transaction> t = db.begin();
+        if (t.ok() && write(db).fait())
+            context.intend(QStringLiteral("données"), dataText(db));
+    }
+    return fromAnswer(write(db));
+}
+
+// The k-th pupil on the roll (the fees window lists those), round the roll;
+// none when the roll is empty.
+std::optional<qint32> pupilOnRoll(platform::Database& db, int k)
+{
+    QList<qint32> nums;
+    Result<platform::Recordset> r =
+        db.openQuery(QStringLiteral("SELECT Num FROM EFFECTIF WHERE sortie = '-' ORDER BY Num"));
+    if (r.ok())
+        for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
+            nums.append(q.value(0).toInt());
+    if (nums.isEmpty())
+        return std::nullopt;
+    return nums.at(k % nums.size());
+}
+
+// The fee statement of a class, as the fees window prints it: c_scol and
+// Recap2 rewritten (each in a transaction of its own), then the report read.
+Outcome printStatement()
+{
+    EtatPartage& e = etat();
+    if (!e.base_annee.isOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    Result<platform::Recordset> classe =
+        db.openQuery(QStringLiteral("SELECT Num, denom FROM DIVISIONS WHERE Nombre > 0 ORDER BY Cycle, ordre"));
+    if (!classe.ok())
+        return fromStatus(classe.status());
+    if (classe.value().eof())
+        return {true, 0, {}};
+    const int i = context.index;
+    SourceListe source;
+    source.sorte = i % 2 ? ListeClasse::ReglementsArabe : ListeClasse::ReglementsFrancais;
+    source.classe = QLatin1Char(' ') + classe.value().value(1).toString();
+    source.date = QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    Result<std::vector<Eleve>> eleves =
+        eleves_de_classe(db, qint32(classe.value().value(0).toLongLong()), OrdreEleves::Nom, true);
+    if (!eleves.ok())
+        return fromStatus(eleves.status());
+    int n = 0;
+    for (const Eleve& p : eleves.value()) {
+        ++n;
+        source.lignes.push_back(
+            {{QString::number(n), p.a_Nom, p.a_Prenom, p.telephone1, texte_montant(p.total_versem)},
+             p.nom,
+             p.prenom,
+             p.Num});
+    }
+    // What the two tables will hold, rehearsed in a transaction rolled back.
+    Result<DemandeEtat> d = demande_liste(db, source);
+    if (!d.ok())
+        return fromStatus(d.status());
+    {
+        Result<platform::Transaction> t = db.begin();
+        if (!t.ok())
+            return fromStatus(t.status());
+        Status s = remplit_entete();
+        if (s.ok()) {
+            Result<std::optional<LigneEntete>> ligne = lit_entete(db);
+            LigneEntete l = ligne.ok() && ligne.value() ? *ligne.value() : LigneEntete{};
+            for (const auto& [numero, valeur] : d.value().champs)
+                l.ch[size_t(numero - 1)] = valeur;
+            s = ecrit_entete(db, l);
+        }
+        if (s.ok())
+            s = remplit_recap2(db, d.value().lignes_recap2);
+        if (!s.ok())
+            return fromStatus(s);
+        context.intend(QStringLiteral("c_scol"), headerText(db));
+        context.intend(QStringLiteral("Recap2"), recapText(db));
+    }
+    // The report is read, not shown.
+    platform::ReportCapture capture;
+    return fromStatus(imprime_liste_classe(db, source));
+}
+
+QList<qint64> receipts(platform::Database& db, Sorte sorte)
+{
+    QList<qint64> nums;
+    Result<platform::Recordset> r =
+        db.openQuery(QStringLiteral("SELECT Num_recu FROM %1 ORDER BY Num_recu").arg(table_versements(sorte)));
+    if (r.ok())
+        for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
+            nums.append(q.value(0).toLongLong());
+    return nums;
+}
+
+Sorte kindAt(int i)
+{
+    return (i / 2) % 2 ? Sorte::Avance : Sorte::Frais;
+}
+
+Outcome newPayment()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i);
+    if (!eleve)
+        return {true, 0, {}};
+    return paymentWrite([&](platform::Database& db) {
+        MoteurVersements m(db, kindAt(i));
+        Result<QString> recu = m.numero_suivant();
+        if (!recu.ok()) {
+            ReponseVersement r;
+            r.issue = Issue::Echec;
+            r.erreur = recu.error();
+            return r;
+        }
+        return m.nouveau(*eleve,
+                         {recu.value(), QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                          amountText(i), objectText(i)});
+    });
+}
+
+Outcome correctPayment()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const Sorte sorte = kindAt(i + 1);
+    const QList<qint64> recus = receipts(e.base_annee, sorte);
+    if (recus.isEmpty())
+        return {true, 0, {}};
+    const qint64 recu = recus.at(i % recus.size());
+    // As "Corriger" copies the receipt cell, with its leading blank.
+    return paymentWrite([&](platform::Database& db) {
+        return MoteurVersements(db, sorte).corrige(
+            {QStringLiteral(" %1").arg(recu), QStringLiteral("14/03/2024"), amountText(i + 5), objectText(i + 1)});
+    });
+}
+
+Outcome deletePayment()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const Sorte sorte = kindAt(i);
+    const QList<qint64> recus = receipts(e.base_annee, sorte);
+    if (recus.isEmpty())
+        return {true, 0, {}};
+    // Now the highest receipt, whose number the next payment takes again, now one in the middle.
+    const qint64 recu = i % 2 ? recus.last() : recus.at((i / 2) % recus.size());
+    return paymentWrite([&](platform::Database& db) { return MoteurVersements(db, sorte).supprime(recu); });
+}
+
+Outcome marks()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i / 3);
+    if (!eleve)
+        return {true, 0, {}};
+    return paymentWrite([&](platform::Database& db) {
+        ReponseVersement r;
+        Result<Echeances> chargees = lit_echeances(db, *eleve);
+        if (!chargees.ok()) {
+            r.issue = Issue::Echec;
+            r.erreur = chargees.error();
+            return r;
+        }
+        // Ticks and unticks, as a user leaving the panel by "Quitter".
+        Echeances cochees = chargees.value();
+        cochees[size_t(i % 11)] ^= 1;
+        cochees[size_t((i / 11) % 11)] ^= 1;
+        Result<bool> s = sauve_echeances(db, *eleve, chargees.value(), cochees);
+        if (!s.ok()) {
+            r.issue = Issue::Echec;
+            r.erreur = s.error();
+        }
+        return r;
+    });
+}
+
 struct Step {
     const char* name;
     Outcome (*run)();
@@ -790,6 +1004,11 @@ const Step sequence[] = {
     {"signature", signature},
     {"classe_creee", createClass},
     {"inscription", inscription},
+    {"versement", newPayment},
+    {"versement_corrige", correctPayment},
+    {"echeances", marks},
+    {"versement", newPayment},
+    {"versement_supprime", deletePayment},
     {"region", region},
     {"classe_corrigee", correctClass},
     {"ecran", screen},
@@ -804,6 +1023,8 @@ const Step sequence[] = {
     {"archive_supprimee", deleteArchive},
     {"reparation", repair},
     {"annulation", annulment},
+    // After the annulment: a print of year N+1 would be undone with it.
+    {"etat_classe", printStatement},
 };
 
 // --- Seams of the run ----------------------------------------------------

@@ -3,6 +3,7 @@
 // short or missing.
 
 #include "campaigns.h"
+#include "sequence.h"
 
 #include <QTemporaryDir>
 
@@ -14,11 +15,13 @@ const QString program = QStringLiteral(VELMORA_RELIABILITY_PROGRAM);
 
 class FailingDisk : public ::testing::TestWithParam<qint64> {};
 
+// Every step of the sequence meets the full disk (a start takes a step or two).
 TEST_P(FailingDisk, AFullDiskFailsStepsWithTheirMessagesAndLosesNothing)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const reliability::DiskFigures d = reliability::fullDiskRun(program, work.path(), GetParam(), 22);
+    const reliability::DiskFigures d =
+        reliability::fullDiskRun(program, work.path(), GetParam(), reliability::sequenceLength() + 2);
     if (!d.skipped.isEmpty())
         GTEST_SKIP() << d.skipped.toStdString();
     EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
@@ -39,6 +42,19 @@ TEST(ReadOnlyFolder, WritesAfterTheSwitchFailWithTheirMessagesAndTheFilesStayWho
         GTEST_SKIP() << d.skipped.toStdString();
     EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(d.failed, 0) << "no write was refused in the read-only folder";
+}
+
+TEST(ReadOnlyFolder, PaymentsCorrectionsDeletionsAndMarksFailWithTheirMessages)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // The five payment steps, then one more.
+    const reliability::DiskFigures d =
+        reliability::readOnlyRun(program, work.path(), 0, 6, QStringLiteral("versement"));
+    if (!d.skipped.isEmpty())
+        GTEST_SKIP() << d.skipped.toStdString();
+    EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(d.failed, 4) << "the payment steps were not refused";
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// Hostile text typed into every entry, search and filter box built so far:
+// Hostile text typed into every entry, search and filter box built so far, and
+// printed on receipts and statements:
 // quotes, %, _, *, --, ;, SQL words and Arabic are stored and found as typed,
 // and no other row changes.
 
 #include "data/annees.h"
+#include "data/grand_livre.h"
+#include "fees/windows/Sit_Soc.h"
 #include "fees/windows/fenetres_frais.h"
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
@@ -10,6 +13,7 @@
 #include "frame/program_layout.h"
 #include "frame/windows/fenetres_verrou.h"
 #include "platform/record_file.h"
+#include "platform/report_control.h"
 #include "platform/report_formula.h"
 #include "platform/sqlite_functions.h"
 #include "platform/window_registry.h"
@@ -24,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -232,6 +237,63 @@ TEST_F(HostileText, PupilNamesListAndSortInTheFeesWindowAsTyped)
     EXPECT_EQ(others(0), before);
 }
 
+TEST_F(HostileText, PaymentEntryBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectAsTyped)
+{
+    enregistre_fenetres_frais();
+    open();
+    const QString rowsOf = QStringLiteral("SELECT * FROM %1 WHERE %2 <> %3");
+    ModalScript::expect(QStringLiteral("Sit_Soc"), [&](WindowProbe& f) {
+        for (const char* raw : hostile) {
+            const QString typed = text(raw);
+            f.doubleClickRow(QStringLiteral("Grid1"), 0);
+            const qint32 eleve = qobject_cast<Sit_Soc*>(f.window())->eleve_de_ligne(0);
+            f.click(QStringLiteral("Image3_2"));
+            const qint64 recu = f.text(QStringLiteral("Label1_21")).trimmed().toLongLong();
+            // The amount box keeps digits, "-" and one point; the date box only a date's keys.
+            QString allowed;
+            for (const QChar c : typed + QStringLiteral("1';.-2."))
+                if (c.isDigit() || c == QLatin1Char('-') || (c == QLatin1Char('.') && !allowed.contains(c)))
+                    allowed += c;
+            f.fill(QStringLiteral("Text1_1"), QString());
+            f.paste(QStringLiteral("Text1_1"), typed + QStringLiteral("1';.-2."));
+            EXPECT_EQ(f.text(QStringLiteral("Text1_1")), allowed.left(10)) << raw;
+            f.fill(QStringLiteral("Text1_0"), typed);
+            for (const QChar c : f.text(QStringLiteral("Text1_0")))
+                EXPECT_TRUE(c.isDigit() || c == QLatin1Char('/')) << raw;
+            f.fill(QStringLiteral("Text1_0"), QStringLiteral("02102023"));
+            f.fill(QStringLiteral("Text1_1"), QStringLiteral("15"));
+            f.fill(QStringLiteral("Text1_2"), typed);
+            const QString others =
+                rows(rowsOf.arg(QStringLiteral("Frais_Scol"), QStringLiteral("Num_recu")).arg(recu)) +
+                rows(rowsOf.arg(QStringLiteral("EFFECTIF"), QStringLiteral("Num")).arg(eleve)) +
+                rows(QStringLiteral("SELECT * FROM F_Avances")) + rows(QStringLiteral("SELECT * FROM PRESENTS"));
+            MessageBoxes::answer(platform::mb::OK);
+            f.click(QStringLiteral("Image3_0"));
+            ASSERT_EQ(MessageBoxes::shown().size(), 1) << raw;
+            EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Versement enregistré avec succès")) << raw;
+            MessageBoxes::reset();
+            EXPECT_EQ(
+                etat()
+                    .base_annee.scalar(QStringLiteral("SELECT Objet FROM Frais_Scol WHERE Num_recu = ?"), {recu})
+                    .value()
+                    .toString(),
+                typed.left(25).trimmed())
+                << raw;
+            EXPECT_EQ(rows(rowsOf.arg(QStringLiteral("Frais_Scol"), QStringLiteral("Num_recu")).arg(recu)) +
+                          rows(rowsOf.arg(QStringLiteral("EFFECTIF"), QStringLiteral("Num")).arg(eleve)) +
+                          rows(QStringLiteral("SELECT * FROM F_Avances")) +
+                          rows(QStringLiteral("SELECT * FROM PRESENTS")),
+                      others)
+                << raw;
+        }
+        f.click(QStringLiteral("Image1_2"));
+    });
+    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_TRUE(verifie_totaux(etat().base_annee).value().empty());
+}
+
 TEST_F(HostileText, PasswordsAreStoredAndAcceptedAsTyped)
 {
     EtatPartage& e = etat();
@@ -425,6 +487,54 @@ TEST_F(HostileTextFirstStart, CountBoxesKeepOnlyTheDigitsTyped)
     EXPECT_TRUE(liste_annees(c).value().empty());
     EXPECT_TRUE(c.close().ok());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("F2023_24.mdb"))));
+}
+
+}  // namespace
+
+namespace {
+
+// What a reader sees: the marks that keep figures in order on an Arabic page are not shown.
+QString lu(QString texte)
+{
+    static const QRegularExpression marques(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return texte.remove(marques);
+}
+
+TEST_F(HostileText, SignerLinesAndNamesPrintAsTypedButTheDoubleQuote)
+{
+    enregistre_fenetres_frais();
+    open();
+    platform::ReportCapture capture;
+    ModalScript::expect(QStringLiteral("Sit_Soc"), [&](WindowProbe& f) {
+        f.doubleClickRow(QStringLiteral("Grid1"), 0);
+        f.click(QStringLiteral("Image3_6"));
+        for (const char* raw : hostile) {
+            const QString typed = text(raw) + QStringLiteral(" <b>&amp;</b>");
+            QString kept = typed;
+            kept.remove(QLatin1Char('"'));
+            f.fill(QStringLiteral("Text12_3"), typed);
+            f.fill(QStringLiteral("Text12_4"), QString());
+            f.paste(QStringLiteral("Text12_4"), typed);
+            EXPECT_EQ(f.text(QStringLiteral("Text12_3")), kept) << raw;
+            EXPECT_EQ(f.text(QStringLiteral("Text12_4")), kept) << raw;
+            f.click(QStringLiteral("Image4_0"));
+            EXPECT_EQ(capture.last()->data().headerText(QStringLiteral("ch16")), kept.trimmed()) << raw;
+            // The page lays runs of blanks out as one.
+            EXPECT_TRUE(lu(capture.last()->text()).contains(kept.simplified())) << raw;
+        }
+        f.click(QStringLiteral("Image4_1"));
+        f.click(QStringLiteral("Image3_5"));
+        // The class statement lists the names as typed.
+        f.click(QStringLiteral("Image1_1"));
+        const QString printed = lu(capture.last()->text());
+        for (const char* raw : hostile)
+            EXPECT_TRUE(printed.contains(text(raw).left(20).simplified())) << raw;
+        f.click(QStringLiteral("Image1_2"));
+    });
+    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
 }  // namespace

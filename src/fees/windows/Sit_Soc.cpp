@@ -1,5 +1,9 @@
 #include "fees/windows/Sit_Soc.h"
 
+#include "fees/etats_classe.h"
+#include "fees/windows/PanneauVersements.h"
+#include "fees/windows/controles.h"
+
 #include "platform/msgbox.h"
 #include "platform/program_name.h"
 #include "platform/seams.h"
@@ -28,16 +32,10 @@ using platform::MsgBox;
 using platform::police;
 using platform::setColours;
 using platform::twipsRect;
+using namespace controles;
 namespace mb = platform::mb;
 
 namespace {
-
-using Legende = ProfilSituation::Legende;
-
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
 
 struct Colonne {
     int entete;  // Label1(entete), the heading above the column
@@ -106,61 +104,6 @@ constexpr int hautTotaux = hautGrilles + hauteurGrilles + 60;
 constexpr int cadre = 15;  // the grid's frame
 constexpr int barreDefilement = 270;
 
-const QColor fondFenetre(236, 240, 246);
-const QColor rougeFonce(150, 0, 0);
-const QColor creme(255, 255, 225);
-const QColor bleuEntete(40, 70, 120);
-const QColor fondPanneau(222, 230, 240);
-
-QFrame* panneau(const QString& nom, const QRect& place, QWidget* parent)
-{
-    auto* p = new QFrame(parent);
-    p->setObjectName(nom);
-    p->setGeometry(place);
-    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    p->setLineWidth(3);
-    p->setAutoFillBackground(true);
-    setColours(p, QColor(), fondPanneau);
-    return p;
-}
-
-QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
-{
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    return l;
-}
-
-QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent)
-{
-    QLabel* l = etiquette(nom, QString(), place, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::Box);
-    l->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    setColours(l, rougeFonce, creme);
-    return l;
-}
-
-platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
-{
-    return platform::makePictureButton(nom, u8(source), place, parent);
-}
-
-// Our fonts are wider than the old ones: a cell that would be cut gets a
-// smaller font, as ajuste_police does for a caption.
-void ajuste_cellule(platform::Grid* g, int r, int c)
-{
-    QTableWidgetItem* cell = g->item(r, c);
-    if (!cell)
-        return;
-    QFont f = g->font();
-    const int place = g->columnWidth(c) - 8;
-    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > place)
-        f.setPixelSize(f.pixelSize() - 1);
-    cell->setFont(f);
-}
-
 // The name cell: a blank before the name, nothing for a name that is not there.
 QString cellule_nom(const QString& nom)
 {
@@ -179,6 +122,19 @@ Sit_Soc::Sit_Soc(const ProfilSituation& profil, QWidget* parent)
     construit_panneau_principal();
     construit_recapitulatif();
     construit_classement();
+    HotePanneau hote;
+    hote.recharge = [this] { return recharge_classe_courante(); };
+    hote.montre_eleve = [this](qint32 eleve, std::optional<Money> somme) { actualise_eleve(eleve, somme); };
+    hote.montre_classe = [this] { actualise_classe(); };
+    hote.ferme = [this] { SSPanel3->setEnabled(true); };
+    hote.recu = [this](SourceRecu& recu, bool arabe) {
+        if (!arabe && Grid4) {
+            recu.nom = Grid4->text(ligne_eleve_, 0);
+            recu.prenom = Grid4->text(ligne_eleve_, 1);
+        }
+        recu.classe = List2.value(classe_choisie_);
+    };
+    SSPanel1 = new PanneauVersements(profil_.panneau, std::move(hote), twipsRect(600, 1140, 10590, 6240), this);
     ouverture();
 }
 
@@ -261,14 +217,9 @@ void Sit_Soc::construit_panneau_principal()
     const auto entetes = [&](const Colonne* colonnes, int n, int gaucheGrille) {
         int x = gaucheGrille + cadre;
         for (int c = 0; c < n; ++c) {
-            QLabel* l =
-                etiquette(QStringLiteral("Label1_%1").arg(colonnes[c].entete), colonnes[c].titre.texte(false),
-                          twipsRect(x, hautEntetes, colonnes[c].largeur, 285), SSPanel3);
-            l->setAlignment(Qt::AlignCenter);
-            l->setFrameShape(QFrame::Box);
-            l->setFont(gras);
-            setColours(l, Qt::white, bleuEntete);
-            Label1[colonnes[c].entete] = l;
+            Label1[colonnes[c].entete] =
+                entete(QStringLiteral("Label1_%1").arg(colonnes[c].entete), colonnes[c].titre.texte(false),
+                       twipsRect(x, hautEntetes, colonnes[c].largeur, 285), SSPanel3);
             x += colonnes[c].largeur;
         }
     };
@@ -474,6 +425,7 @@ void Sit_Soc::legendes_arabes()
     }
     Label1[38]->setText(titreClassement.texte(true));
     Label1[38]->setFont(police(QStringLiteral("MS Sans Serif"), 14, true));
+    SSPanel1->legendes_arabes();
 }
 
 // ---- Classes ----------------------------------------------------------------
@@ -666,25 +618,102 @@ void Sit_Soc::zoom()
     // An earlier year is read-only: the payments panel stays shut, without a word.
     if (etat().annee_ouverte == 0)
         return;
-    if (eleve_de_ligne(ligne_eleve_) == 0)
+    const qint32 eleve = eleve_de_ligne(ligne_eleve_);
+    if (eleve == 0)
         return;
-    // The payments panel of the pupil opens here once it is built.
+    SSPanel1->charge_versements(eleve, Grid1->text(ligne_eleve_, 1), Grid1->text(ligne_eleve_, 2));
+    SSPanel3->setEnabled(false);
+    SSPanel1->ouvre();
+}
+
+// ---- After a payment --------------------------------------------------------
+
+bool Sit_Soc::recharge_classe_courante()
+{
+    platform::Result<ClasseRelue> r =
+        relit_classe(etat().base_annee, profil_.sorte, numero_classe_, tri_par_montant_ != 0);
+    if (!r.ok()) {
+        signale(r.error());
+        return false;
+    }
+    requete_classe_ = std::move(r.value().eleves);
+    return true;
+}
+
+void Sit_Soc::actualise_eleve(qint32 eleve, std::optional<Money> somme)
+{
+    const int ligne = int(List1.indexOf(eleve));
+    if (ligne < 0)
+        return;
+    // After a deletion the cell is emptied first; a sum it then has shows.
+    montre_total_eleve(ligne, somme.value_or(Money()));
+    totalise_grille_eleves();
+}
+
+void Sit_Soc::actualise_classe()
+{
+    const int i = classe_choisie_;
+    if (i < 0 || size_t(i) >= classes_.size())
+        return;
+    const platform::Result<std::optional<Division>> d = lit_division(etat().base_annee, numero_classe_);
+    if (!d.ok()) {
+        signale(d.error());
+        return;
+    }
+    if (!d.value())
+        return;
+    // The count as "Eff." shows it; the total as stored.
+    LigneClasse l = classes_[size_t(i)];
+    l.total = profil_.sorte == Sorte::Frais ? d.value()->total_versem : d.value()->total_avance;
+    montre_ligne_classe(i, l);
 }
 
 // ---- Prints -----------------------------------------------------------------
 
 void Sit_Soc::imprime_classe()
 {
+    // No class chosen: nothing to print.
     if (classe_choisie_ < 0)
         return;
-    MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, platform::programName());
+    SourceListe source;
+    if (profil_.sorte == Sorte::Avance)
+        source.sorte = ListeClasse::Avances;
+    else
+        source.sorte =
+            Combo1 && Combo1->currentIndex() == 0 ? ListeClasse::ReglementsArabe : ListeClasse::ReglementsFrancais;
+    source.classe = List2.value(classe_choisie_);
+    source.date = Text3->text();
+    source.total = Label1[10]->text();
+    // A class with no pupil listed prints its header and no row.
+    for (int r = 0; r < List1.size(); ++r) {
+        LigneEleveListe l;
+        for (int c = 0; c < 5; ++c)
+            l.cellules[size_t(c)] = Grid1->text(r, c);
+        if (Grid4) {
+            l.nom_latin = Grid4->text(r, 0);
+            l.prenom_latin = Grid4->text(r, 1);
+        }
+        l.Num = List1.at(r);
+        source.lignes.push_back(l);
+    }
+    (void)imprime_liste_classe(etat().base_annee, source);
+    Grid1->setRow(ligne_eleve_);
 }
 
 void Sit_Soc::imprime_moyennes()
 {
-    if (classes_.empty())
-        return;
-    MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, platform::programName());
+    SourceMoyennes source;
+    source.date = Text3->text();
+    for (size_t k = 0; k < 3; ++k)
+        source.totaux[k] = TT[k + 1] ? TT[k + 1]->text() : QString();
+    // Every row of the grid, a blank one too.
+    for (int r = 0; r < Grid3->rows(); ++r) {
+        std::array<QString, 4> cellules;
+        for (int c = 0; c < 4; ++c)
+            cellules[size_t(c)] = Grid3->text(r, c);
+        source.lignes.push_back(cellules);
+    }
+    (void)imprime_moyennes_classes(source);
 }
 
 // ---- Recapitulation and order -----------------------------------------------
@@ -759,6 +788,13 @@ bool Sit_Soc::eventFilter(QObject* watched, QEvent* event)
 
 void Sit_Soc::desktopClose()
 {
+    // Over the payments panel, the desktop's close leaves it as "Quitter"
+    // does, marks stored, then the window.
+    if (SSPanel1->isVisible()) {
+        SSPanel1->quitte();
+        if (SSPanel1->isVisible())
+            return;
+    }
     unload();
 }
 

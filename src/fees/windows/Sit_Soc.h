@@ -16,8 +16,10 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
+class PanneauVersements;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -61,6 +63,11 @@ public:
     void montre_total_eleve(int ligne, platform::Money total);
     void montre_ligne_classe(int ligne, const LigneClasse& classe);
 
+    // Before a new payment: the chosen class's pupils and row read again;
+    // the grids keep what they show. False when the reading failed (told).
+    bool recharge_classe_courante();
+    PanneauVersements* panneau_versements() const { return SSPanel1; }
+
 protected:
     // No control box: the desktop's close leaves as "Quitter" does.
     void desktopClose() override;
@@ -89,6 +96,10 @@ private:
     void ouvre_panneau(QFrame* panneau);
     void ferme_panneau(QFrame* panneau);
     void vide_grille_eleves();
+    // After a payment written: the pupil's cell from the sum of his rows, the
+    // total under the pupils, then the class's row from its stored total.
+    void actualise_eleve(qint32 eleve, std::optional<platform::Money> somme);
+    void actualise_classe();
     void signale(const platform::Error& erreur);
 
     const ProfilSituation& profil_;
@@ -112,6 +123,7 @@ private:
     QFrame* SSPanel3 = nullptr;  // the main panel
     QFrame* SSPanel4 = nullptr;  // recapitulation
     QFrame* SSPanel5 = nullptr;  // order
+    PanneauVersements* SSPanel1 = nullptr;
     platform::Grid* Grid1 = nullptr;
     platform::Grid* Grid3 = nullptr;
     platform::Grid* Grid4 = nullptr;

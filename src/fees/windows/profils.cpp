@@ -1,8 +1,64 @@
 #include "fees/windows/profils.h"
 
-QString ProfilSituation::Legende::texte(bool arabe) const
+#include "platform/msgbox.h"
+
+namespace mb = platform::mb;
+
+QString Legende::texte(bool arabe) const
 {
     return QString::fromUtf8(arabe ? ar : fr);
+}
+
+const ProfilPanneau& panneau_frais()
+{
+    static const ProfilPanneau p{
+        Sorte::Frais,
+        {"Détail des versements ", "تـفـصـيـل  الـدفـعـات"},
+        {"Versem.", "دفـع"},
+        {"Corriger", "مـراجـعـة"},
+        {"Nouveau versement", "دفـع  جـديـد"},
+        {"Modification", "مـراجـعـة"},
+        false,
+        true,
+        "### ### ###",
+        {mb::OKOnly, nullptr},
+        "Versement enregistré avec succès",
+        {mb::OKOnly, nullptr},
+        "Confirmer la suppression de ce versement",
+        "Versement supprimé avec succès",
+        {mb::OKOnly, nullptr},
+        false,
+        false,
+        true,
+        recu_frais,
+    };
+    return p;
+}
+
+const ProfilPanneau& panneau_avances()
+{
+    static const ProfilPanneau p{
+        Sorte::Avance,
+        {"Détail des avances", "تـفـصـيـل  الـدفـعـات"},
+        {"Nouveau", "دفـع"},
+        {"Modifier", "مـراجـعـة"},
+        {"Nouvelle avance", " تـسـبـيـق  جـديــد "},
+        {"Modification", " مـراجـعـة "},
+        false,
+        false,
+        "### ### ###",
+        {mb::OKOnly, nullptr},
+        "Avance enregistrée avec succès",
+        {mb::Information, nullptr},
+        "Confirmer la suppression de cette avance",
+        "Avance supprimée avec succès",
+        {mb::Information, nullptr},
+        false,
+        false,
+        true,
+        recu_avances,
+    };
+    return p;
 }
 
 const ProfilSituation& profil_frais()
@@ -19,6 +75,7 @@ const ProfilSituation& profil_frais()
         true,
         true,
         true,
+        panneau_frais(),
     };
     return p;
 }
@@ -37,6 +94,7 @@ const ProfilSituation& profil_avances()
         false,
         false,
         false,
+        panneau_avances(),
     };
     return p;
 }

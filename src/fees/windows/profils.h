@@ -7,13 +7,57 @@
 
 #include <QString>
 
+// A caption in French and in Arabic.
+struct Legende {
+    const char* fr;
+    const char* ar;
+    QString texte(bool arabe) const;
+};
+
+// A message box as a window shows it: its buttons and icon, and its title
+// (none: the program's name, as every box without one shows).
+struct StyleBoite {
+    int style;
+    const char* titre;
+};
+
+struct ProfilRecu;
+const ProfilRecu& recu_frais();
+const ProfilRecu& recu_dossier();
+const ProfilRecu& recu_avances();
+
+// What tells the payments panel of the fees window from the advances panel
+// and from the dossier's payment panel: the table, captions, formats, boxes
+// and the few places where their behaviour differs.
+struct ProfilPanneau {
+    Sorte sorte;
+    Legende detail;            // Label1(11), the title over the grid
+    Legende nouveau;           // Label3(2)
+    Legende corriger;          // Label3(3)
+    Legende titre_nouveau;     // Label1(20) of a new entry
+    Legende titre_correction;  // and of a correction
+    // Whether the entry titles are Arabic for any language but French (-1),
+    // rather than for Arabic (1) only.
+    bool titres_arabes_sauf_francais;
+    bool echeances;      // the paid-instalment boxes, stored by "Quitter"
+    const char* format;  // of the amount cells and the total
+    StyleBoite refus;    // "Date incorrecte", "Montant omis", "Montant incorrect"
+    const char* enregistre;
+    StyleBoite style_enregistre;
+    const char* confirme_suppression;
+    const char* supprime;
+    StyleBoite style_supprime;
+    bool double_clic_corrige;     // a double click on a row corrects it, else opens a new entry
+    bool derniere_ligne;          // the last row is selected after loading, else the first
+    bool entree_enregistre;       // Enter in the object box saves
+    const ProfilRecu& (*recu)();  // the receipt panel's
+};
+
+const ProfilPanneau& panneau_frais();
+const ProfilPanneau& panneau_avances();
+
 struct ProfilSituation {
-    // A caption in French and in Arabic.
-    struct Legende {
-        const char* fr;
-        const char* ar;
-        QString texte(bool arabe) const;
-    };
+    using Legende = ::Legende;
 
     const char* fenetre;  // the form's name, under which it is registered
     Sorte sorte;          // the payments table and the total field
@@ -25,10 +69,11 @@ struct ProfilSituation {
     Legende quitter;    // Label2(2)
     Legende versement;  // Label1(35), heading of the classes' amounts
     // The parts only the fees window has.
-    bool langue_impression;    // Combo1 and its heading Label4
-    bool impression_moyennes;  // Image1(6) with Label2(6)
-    bool ligne_totaux;         // TT(1) to TT(3) under the classes grid
-    bool noms_latins;          // the hidden grid Grid4 of the Latin names
+    bool langue_impression;        // Combo1 and its heading Label4
+    bool impression_moyennes;      // Image1(6) with Label2(6)
+    bool ligne_totaux;             // TT(1) to TT(3) under the classes grid
+    bool noms_latins;              // the hidden grid Grid4 of the Latin names
+    const ProfilPanneau& panneau;  // the pupil's payments panel
 };
 
 const ProfilSituation& profil_frais();

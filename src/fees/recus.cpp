@@ -1,0 +1,60 @@
+#include "fees/recus.h"
+
+#include "shared/etat.h"
+#include "shared/key_filters.h"
+
+QString fichier_recu(bool arabe, bool deux_exemplaires)
+{
+    if (arabe)
+        return deux_exemplaires ? QStringLiteral("REC_AVEC.RPT") : QStringLiteral("RCP_DBL.RPT");
+    return deux_exemplaires ? QStringLiteral("RCP_F2.RPT") : QStringLiteral("RCP_F1.RPT");
+}
+
+QString message_recu_absent(const QString& fichier)
+{
+    return QStringLiteral("Fichier ") + fichier + QStringLiteral(" introuvable");
+}
+
+QString date_signature_imprimee(const QString& date, bool inverse)
+{
+    const QString d = date.trimmed();
+    if (d.size() != 10)
+        return QStringLiteral(".......................");
+    return inverse ? inverse_date(d) : d;
+}
+
+DemandeEtat demande_recu(const QString& fichier, const SourceRecu& s, const RegleRecu& regle)
+{
+    DemandeEtat d;
+    d.fichier = fichier;
+    d.message_absent = message_recu_absent(fichier);
+    d.style_absent = platform::mb::OKOnly | platform::mb::Question;
+    d.titre_absent = QStringLiteral("ATTENTION");
+    d.langue_entete = regle.langue_entete;
+    const QString date = s.date.trimmed();
+    d.champs = {
+        {5, s.recu},
+        {6, s.nom.trimmed()},
+        {7, s.prenom.trimmed()},
+        {8, regle.inverse_dates ? inverse_date(date) : date},
+        {9, s.montant.trimmed()},
+        {10, s.classe.trimmed()},
+        {11, s.classe2.trimmed()},
+        {12, date_signature_imprimee(s.date_signature, regle.inverse_dates)},
+        {13, s.qualite.trimmed()},
+        {14, s.signataire.trimmed()},
+        {16, s.observation1.trimmed()},
+        {17, s.observation2.trimmed()},
+    };
+    if (s.objet)
+        d.champs.append({15, s.objet->trimmed()});
+    return d;
+}
+
+platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source, const RegleRecu& regle)
+{
+    const QString fichier = fichier_recu(arabe, deux_exemplaires);
+    // Kept even when the file is missing: the name was chosen.
+    etat().dernier_etat = fichier;
+    return imprime_etat(demande_recu(fichier, source, regle));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The receipt of one payment or advance: the report file by language and
+// copies, the receipt fields of c_scol, and the print. One writer for every
+// receipt panel (fees window, dossier, advances window); what differs between
+// them is the rule the panel gives.
+
+#include "frame/impression.h"
+#include "platform/error.h"
+
+#include <QString>
+
+#include <optional>
+
+// What a receipt panel reads at print time, as the window shows it.
+struct SourceRecu {
+    QString recu;     // the receipt-number cell, its leading blank kept
+    QString date;     // the date cell, dd/mm/yyyy
+    QString montant;  // the amount cell, formatted
+    // ch15: the object cell, or another text; none leaves the header's "-".
+    std::optional<QString> objet;
+    QString nom, prenom;  // ch6, ch7
+    QString classe;       // ch10
+    QString classe2;      // ch11
+    // The signer boxes: date, title, name, two observation lines.
+    QString date_signature, qualite, signataire, observation1, observation2;
+};
+
+// How one receipt panel prints a language.
+struct RegleRecu {
+    int langue_entete = 0;       // 1 an Arabic header whatever the interface; 0 the interface's
+    bool inverse_dates = false;  // ch8 and ch12 written year/month/day
+};
+
+// "RCP_F1.RPT", "RCP_F2.RPT" in French; "RCP_DBL.RPT", "REC_AVEC.RPT" in Arabic.
+QString fichier_recu(bool arabe, bool deux_exemplaires);
+
+// "Fichier RCP_F2.RPT introuvable".
+QString message_recu_absent(const QString& fichier);
+
+// The signing date as printed: a whole date (10 characters once trimmed),
+// else the 23 dots.
+QString date_signature_imprimee(const QString& date, bool inverse);
+
+// The print of one receipt, ready for imprime_etat.
+DemandeEtat demande_recu(const QString& fichier, const SourceRecu& source, const RegleRecu& regle);
+
+// Stores the file in dernier_etat first, then prints: a missing file is told
+// with its own message ("ATTENTION", question icon) and writes nothing.
+platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source, const RegleRecu& regle);
