@@ -3,6 +3,7 @@
 #include "data/eleves.h"
 #include "platform/msgbox.h"
 #include "platform/program_name.h"
+#include "register/dossier.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
 #include "shared/messages.h"
@@ -14,19 +15,6 @@ namespace mb = platform::mb;
 namespace {
 
 const QString attention = QStringLiteral(" ATTENTION ");
-
-// The registration number typed: digits only, at most what a number holds.
-std::optional<qint32> numero_tape(const QString& texte)
-{
-    const QString t = texte.trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return std::nullopt;
-    for (const QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    return t.toInt();
-}
 
 // The shared table recordsets hold the pupils as they now are, as the old
 // recordsets did after their own writes: the main window's guards count them.
@@ -85,7 +73,7 @@ std::optional<RefusSaisie> controle_inscription(SaisieInscription& s)
     if (longueur_naiss != 0 && longueur_naiss != 10)
         return RefusSaisie{QStringLiteral("La date de naissance doit  être sur (4) quatre chiffres"),
                            mb::Information, platform::programName(), BoiteSaisie::Naissance, false};
-    const std::optional<qint32> numero = numero_tape(s.numero);
+    const std::optional<qint32> numero = numero_inscription(s.numero);
     if (!numero)
         return RefusSaisie{QStringLiteral(" N° d'inscription non précisé "), mb::Question, attention,
                            BoiteSaisie::Aucune, true};
@@ -113,7 +101,7 @@ std::optional<RefusSaisie> controle_inscription(SaisieInscription& s)
 
 Result<qint32> enregistre_inscription(const SaisieInscription& s)
 {
-    const std::optional<qint32> numero = numero_tape(s.numero);
+    const std::optional<qint32> numero = numero_inscription(s.numero);
     if (!numero)
         return platform::makeError(platform::dberr::InvalidArgument,
                                    QStringLiteral(" N° d'inscription non précisé "));

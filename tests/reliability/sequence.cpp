@@ -23,6 +23,7 @@
 #include "platform/seams.h"
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"
+#include "register/dossier.h"
 #include "register/inscription.h"
 #include "shared/etat.h"
 #include "years/annulation.h"
@@ -345,6 +346,39 @@ Outcome deleteEntry()
     return fromStatus(supprime_saisie(num));
 }
 
+// The dossier window's save when the user leaves a pupil he corrected: a
+// pupil on the roll, his names, parents, remarks and one mark changed.
+Outcome dossierSave()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    Result<platform::Recordset> onRoll =
+        e.base_annee.openQuery(QStringLiteral("SELECT Num FROM EFFECTIF WHERE sortie = '-' ORDER BY Num"));
+    if (!onRoll.ok())
+        return fromStatus(onRoll.status());
+    if (onRoll.value().recordCount() == 0)
+        return {true, 0, {}};
+    const int i = context.index;
+    onRoll.value().move(i % onRoll.value().recordCount());
+    const qint32 num = qint32(onRoll.value().value(0).toLongLong());
+    const Result<std::optional<FicheEleve>> fiche = lit_fiche_eleve(num);
+    if (!fiche.ok())
+        return fromStatus(fiche.status());
+    SaisieDossier s = saisie_affichee(*fiche.value());
+    const SaisieDossier instantane = s.instantane();
+    s.prenom = QString::fromUtf8(pupilNames[(i + 3) % 10]).left(20);
+    s.pere = QStringLiteral("Père ' %1").arg(i);
+    s.telephone2 = QString::number(i % 100000);
+    s.obs = QStringLiteral("Remarque ; -- %1\n%").arg(i);
+    s.ech[size_t(i % 11)] ^= 1;
+    context.intend(QStringLiteral("données"), rehearsed(e.base_annee, [&] { return enregistre_dossier(num, s); }));
+    const ResultatDossier r = valide_dossier(num, s, instantane);
+    if (r.issue == IssueDossier::Enregistre)
+        return {true, 0, {}};
+    return {false, 0, r.message ? r.message->texte : QStringLiteral("Dossier non enregistré")};
+}
+
 // --- The steps of the sequence ------------------------------------------
 
 // What sauve_parametres writes into Permn from the state as it stands, once normalised.
@@ -487,6 +521,9 @@ Outcome restoreArchive()
         context.intend(QStringLiteral("classes"), classesText(classRows(archive.value())));
         context.intend(QStringLiteral("données"), dataText(archive.value()));
         context.intend(QStringLiteral("Permn"), permnText(archive.value()));
+        // The archive's work tables come back with it.
+        context.intend(QStringLiteral("c_scol"), headerText(archive.value()));
+        context.intend(QStringLiteral("Recap2"), recapText(archive.value()));
         (void)archive.value().close();
     }
     restaure_archive(chemin, liste.value().entrees.at(k));
@@ -734,6 +771,8 @@ Outcome annulment()
         context.intend(QStringLiteral("classes"), classesText(classRows(kept.value())));
         context.intend(QStringLiteral("données"), dataText(kept.value()));
         context.intend(QStringLiteral("Permn"), permnText(kept.value()));
+        context.intend(QStringLiteral("c_scol"), headerText(kept.value()));
+        context.intend(QStringLiteral("Recap2"), recapText(kept.value()));
         (void)kept.value().close();
     }
     context.intend(QStringLiteral("ARCHIVES"), archiveOf(previous));
@@ -1025,6 +1064,7 @@ const Step sequence[] = {
     {"annulation", annulment},
     // After the annulment: a print of year N+1 would be undone with it.
     {"etat_classe", printStatement},
+    {"dossier", dossierSave},
 };
 
 // --- Seams of the run ----------------------------------------------------

@@ -27,6 +27,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -538,3 +539,99 @@ TEST_F(HostileText, SignerLinesAndNamesPrintAsTypedButTheDoubleQuote)
 }
 
 }  // namespace
+
+TEST_F(HostileText, DossiersTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElseMoves)
+{
+    enregistre_fenetres_registre();
+    open();
+    EtatPartage& e = etat();
+    const qint32 classe =
+        qint32(e.base_annee.scalar(QStringLiteral("SELECT min(Num) FROM DIVISIONS")).value().toInt());
+    const qint32 num =
+        qint32(e.base_annee.scalar(QStringLiteral("SELECT min(Num) FROM EFFECTIF WHERE classe = ?"), {classe})
+                   .value()
+                   .toInt());
+    const auto stored = [&] {
+        return rows(QStringLiteral("SELECT * FROM EFFECTIF WHERE Num <> %1").arg(num)) +
+               rows(QStringLiteral("SELECT * FROM PRESENTS")) + rows(QStringLiteral("SELECT * FROM DIVISIONS")) +
+               rows(QStringLiteral("SELECT * FROM Frais_Scol")) + rows(QStringLiteral("SELECT * FROM F_Avances"));
+    };
+    struct Boite {
+        const char* nom;
+        const char* champ;
+        int longueur;
+        int capitales;  // 0 none, 1 every letter, 2 the first one
+        bool parents;
+    };
+    const Boite boites[] = {
+        {"Text2_1", "nom", 20, 1, false},      {"Text2_2", "prenom", 20, 2, false},
+        {"Text2_3", "lieu", 15, 2, false},     {"Text1_1", "a_Nom", 20, 0, false},
+        {"Text1_2", "a_Prenom", 20, 0, false}, {"Text1_3", "a_lieu", 15, 0, false},
+        {"Text3_0", "pere", 20, 0, true},      {"Text3_1", "prof_p", 15, 0, true},
+        {"Text3_2", "mere", 20, 0, true},      {"Text3_3", "prof_m", 15, 0, true},
+        {"Text3_4", "adresse1", 30, 0, true},  {"Text3_5", "adresse2", 30, 0, true},
+    };
+    const QString before = stored();
+    for (const char* raw : hostile) {
+        for (const bool pasted : {false, true}) {
+            const QString t = text(raw);
+            const auto entre = [&](WindowProbe& f, const QString& box, const QString& s) {
+                f.fill(box, QString());
+                if (pasted)
+                    f.paste(box, s);
+                else
+                    f.type(box, s);
+            };
+            e.classe_courante = classe;
+            e.eleve_courant = num;
+            ModalScript::expect(QStringLiteral("maj"), [&](WindowProbe& f) {
+                f.click(QStringLiteral("Image1_0"));
+                for (const Boite& b : boites)
+                    if (b.parents)
+                        entre(f, QString::fromLatin1(b.nom), t + QLatin1Char(' ') + QString::fromLatin1(b.nom));
+                entre(f, QStringLiteral("Text3_7"), t + QStringLiteral("1';--2"));
+                f.find<QPlainTextEdit>(QStringLiteral("Text3_8"))->clear();
+                f.type(QStringLiteral("Text3_8"), t);
+                f.click(QStringLiteral("Image1_1"));
+                for (const Boite& b : boites)
+                    if (!b.parents)
+                        entre(f, QString::fromLatin1(b.nom), t + QLatin1Char(' ') + QString::fromLatin1(b.nom));
+                f.click(QStringLiteral("Image3_6"));
+            });
+            ASSERT_TRUE(platform::showWindow(QStringLiteral("maj")));
+            testsupport::flushDeletes();
+            ModalScript::verifyAndReset();
+            ASSERT_TRUE(MessageBoxes::shown().isEmpty())
+                << raw << " " << MessageBoxes::shown()[0].text.toStdString();
+            for (const Boite& b : boites) {
+                const QString typed = t + QLatin1Char(' ') + QString::fromLatin1(b.nom);
+                const QString held =
+                    (b.capitales == 0 ? typed : capitals(typed, b.capitales == 2)).left(b.longueur);
+                EXPECT_EQ(
+                    e.base_annee
+                        .scalar(
+                            QStringLiteral("SELECT %1 FROM EFFECTIF WHERE Num = ?").arg(QLatin1String(b.champ)),
+                            {num})
+                        .value()
+                        .toString(),
+                    held)
+                    << raw << " " << b.nom;
+            }
+            QString digits;
+            for (const QChar c : t + QStringLiteral("1';--2"))
+                if (c.isDigit() && c.unicode() < 128)
+                    digits += c;
+            EXPECT_EQ(e.base_annee.scalar(QStringLiteral("SELECT telephone2 FROM EFFECTIF WHERE Num = ?"), {num})
+                          .value()
+                          .toString(),
+                      digits.left(15))
+                << raw;
+            EXPECT_EQ(e.base_annee.scalar(QStringLiteral("SELECT Obs FROM EFFECTIF WHERE Num = ?"), {num})
+                          .value()
+                          .toString(),
+                      t)
+                << raw;
+            EXPECT_EQ(stored(), before) << raw;
+        }
+    }
+}

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -147,6 +148,8 @@ QString WindowProbe::text(const QString& name) const
         return l->text();
     if (auto* e = qobject_cast<QLineEdit*>(o))
         return e->text();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(o))
+        return e->toPlainText();
     if (auto* b = qobject_cast<QAbstractButton*>(o))
         return b->text();
     if (auto* g = qobject_cast<QGroupBox*>(o))

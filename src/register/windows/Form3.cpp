@@ -12,6 +12,7 @@
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "register/inscription.h"
+#include "register/windows/apparence.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
 #include "shared/messages.h"
@@ -37,28 +38,19 @@ using platform::setColours;
 using platform::Str;
 using platform::twipsRect;
 namespace mb = platform::mb;
+using registre::aDroite;
+using registre::etiquette;
+using registre::texte_normal;
+using registre::u8;
 namespace ch = champs::EFFECTIF;
 
 namespace {
-
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
 
 const QColor fondFenetre(236, 240, 246);
 const QColor fondPanneau(222, 230, 240);
 const QColor rougeFonce(150, 0, 0);
 const QColor jauneClair(255, 255, 225);
 const QColor bleuEntetes(40, 70, 120);
-
-QFont texte_normal()
-{
-    return police(QStringLiteral("MS Sans Serif"), 9.75, true);
-}
-
-// Arabic texts stand on the right whatever the direction Qt finds in them.
-constexpr Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
 struct Colonne {
     int label;  // Label2(label) heads the column
@@ -95,17 +87,6 @@ const Bouton boutons[3] = {
     {3, "Suppression", "حـذف", "supprimer", 10680},
     {2, "Quitter", "مـغـادرة", "fermer", 12840},
 };
-
-QLabel* etiquette(const QString& nom, const QString& texte, QWidget* parent, const QRect& place,
-                  Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    l->setAlignment(alignement);
-    platform::ajuste_police(l, texte_normal());
-    return l;
-}
 
 QLabel* entete(const QString& nom, const QString& texte, QWidget* parent, const QRect& place)
 {

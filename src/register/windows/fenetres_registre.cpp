@@ -3,6 +3,7 @@
 #include "platform/window_registry.h"
 #include "register/windows/Form3.h"
 #include "register/windows/Q_classe.h"
+#include "register/windows/maj.h"
 
 void enregistre_fenetres_registre()
 {
@@ -10,4 +11,6 @@ void enregistre_fenetres_registre()
     // The picker hides while the dossier it opened is shown: the command waits
     // until it unloads.
     platform::registerWindow(QStringLiteral("Q_classe"), [] { platform::showModalUntilUnloaded(new Q_classe); });
+    // The dossier checks that it has a pupil to show before it is built.
+    platform::registerWindow(QStringLiteral("maj"), [] { maj::ouvre(); });
 }

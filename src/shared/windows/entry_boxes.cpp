@@ -63,3 +63,16 @@ void makeCapitalsBox(InputBox* box, bool firstLetterOnly)
         return majuscule_touche(key);
     });
 }
+
+void limitTyping(InputBox* box, int length)
+{
+    QPointer<InputBox> guard(box);
+    InputBox::KeyFilter previous = box->keyFilter();
+    box->setKeyFilter([guard, previous, length](const QString& text, int& key) {
+        if (key >= 32 && guard && text.size() - guard->selectedText().size() >= length) {
+            key = 0;
+            return key;
+        }
+        return previous ? previous(text, key) : key;
+    });
+}

@@ -14,3 +14,7 @@ void makeDateBox(platform::InputBox* box);
 // Small letters typed become capitals: every one, or only the first letter of
 // an empty box.
 void makeCapitalsBox(platform::InputBox* box, bool firstLetterOnly);
+// At most `length` characters typed or pasted (the box's other filters kept,
+// so call it after them). Unlike a maximum length, a longer text set by the
+// program is shown and kept whole.
+void limitTyping(platform::InputBox* box, int length);

@@ -1,0 +1,808 @@
+#include "register/windows/maj.h"
+
+#include "platform/msgbox.h"
+#include "platform/number_text.h"
+#include "platform/program_name.h"
+#include "platform/window_registry.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/input_box.h"
+#include "platform/windows/picture_button.h"
+#include "platform/windows/twips.h"
+#include "register/windows/apparence.h"
+#include "register/windows/versements_provisoires.h"
+#include "shared/etat.h"
+#include "shared/key_filters.h"
+#include "shared/listes.h"
+#include "shared/messages.h"
+#include "shared/windows/entry_boxes.h"
+#include "shared/windows/panneau_versements.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
+
+using platform::InputBox;
+using platform::MsgBox;
+using platform::PictureButton;
+using platform::police;
+using platform::setColours;
+using platform::twipsRect;
+namespace mb = platform::mb;
+using registre::aDroite;
+using registre::etiquette;
+using registre::texte_normal;
+using registre::u8;
+
+namespace {
+
+const QColor peche(255, 224, 192);
+const QColor fondPanneau(255, 240, 222);
+const QColor rougeFonce(128, 0, 0);
+const QColor bleuFonce(0, 0, 128);
+const QColor jauneClair(255, 255, 225);
+
+struct Bouton {
+    const char* legende;
+    const char* legendeAr;
+    const char* image;
+    const char* aide;
+};
+
+// The navigation bar, Image3(0) to Image3(6) with Label4(0) to Label4(6).
+const Bouton barre[7] = {
+    {"Début", "الأول", "nav_premier", "Premier élève"},
+    {"Précédent", "الأسبق", "nav_precedent", "Élève précédent"},
+    {"Suivant", "الموالي", "nav_suivant", "Élève suivant"},
+    {"Dernier", "الأخير", "nav_dernier", "Dernier élève"},
+    {"Recherche", "بحث", "nav_recherche", "Chercher un élève de la classe"},
+    {"Convocation", "إستدعاء", "convocation", "Convocation des parents"},
+    {"Quiiter", "مغادرة", "fermer", "Quitter"},
+};
+
+constexpr int gaucheBarre = 2760;
+constexpr int pasBarre = 1275;
+
+// The instalment marks, ech1 to ech12.
+const char* const echeances[12] = {" Inscr.", "Sept.", "Oct.", "Nov.", "Déc.", "Janv.",
+                                   "Fév.",    "Mars",  "Avr.", "Mai",  "Juin", "Juil."};
+
+// A box whose width limits only what is typed or pasted: a longer stored text
+// is shown and written back whole.
+InputBox* boite(const QString& nom, QWidget* parent, const QRect& place, int longueur,
+                Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* b = new InputBox(nom, parent);
+    b->setGeometry(place);
+    b->setFont(texte_normal());
+    b->setAlignment(alignement);
+    if (longueur > 0)
+        limitTyping(b, longueur);
+    return b;
+}
+
+void ajuste(QLabel* l, double points, const QString& nom = QStringLiteral("MS Sans Serif"))
+{
+    platform::ajuste_police(l, police(nom, points, true));
+}
+
+}  // namespace
+
+// ---- Opening -----------------------------------------------------------------
+
+std::optional<maj::Ouverture> maj::ouverture()
+{
+    EtatPartage& e = etat();
+    const auto refus = [](const QString& texte) {
+        MsgBox(texte, mb::OKOnly);
+        return std::optional<Ouverture>();
+    };
+    const platform::Result<bool> eleves = annee_a_des_dossiers();
+    if (!eleves.ok())
+        return refus(texte_erreur(eleves.error()));
+    if (!eleves.value())
+        return refus(QStringLiteral("Classe vide ! ! !"));
+    Ouverture o;
+    o.seul = e.eleve_courant >= 0;
+    const platform::Result<std::vector<qint32>> liste =
+        liste_dossiers(o.seul ? SorteListe::Seul : SorteListe::Classe, e.classe_courante);
+    if (!liste.ok())
+        return refus(texte_erreur(liste.error()));
+    // Neither caller hands over an empty class: said as the empty year is.
+    if (liste.value().empty())
+        return refus(QStringLiteral("Classe vide ! ! !"));
+    o.liste = liste.value();
+    if (o.seul) {
+        const auto it = std::find(o.liste.begin(), o.liste.end(), e.eleve_courant);
+        // Never another pupil than the one asked for.
+        if (it == o.liste.end())
+            return refus(QStringLiteral("Élève introuvable dans sa classe"));
+        o.position = std::size_t(it - o.liste.begin());
+    }
+    return o;
+}
+
+void maj::ouvre()
+{
+    if (std::optional<Ouverture> o = ouverture())
+        platform::showModal(new maj(std::move(*o)));
+}
+
+maj::maj(Ouverture o, QWidget* parent)
+    : platform::Form(QStringLiteral("maj"), parent),
+      liste_(std::move(o.liste)),
+      position_(o.position),
+      sorte_(o.seul ? SorteListe::Seul : SorteListe::Classe),
+      seul_(o.seul)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(platform::twipsSize(11760, 7755));
+    setColours(this, QColor(), peche);
+
+    construit_navigation();
+    construit_principal();
+    construit_parents();
+    chaine_boites();
+
+    // Loading.
+    setWindowTitle(QStringLiteral(" "));
+    platform::centre_fenetre(this);
+    // An earlier year is read only: nothing of the main panel answers.
+    if (etat().annee_ouverte == 0)
+        SSPanel1->setEnabled(false);
+    versements_->prepare_grille_versements();
+    if (seul_) {
+        for (int i = 0; i <= 4; ++i) {
+            Image3[size_t(i)]->hide();
+            Image3[size_t(i)]->caption()->hide();
+        }
+    }
+    affiche_eleve();
+    legendes_arabes();
+    Text2[1]->setFocus(Qt::OtherFocusReason);
+}
+
+maj::~maj() = default;
+
+// ---- Layout ------------------------------------------------------------------
+
+void maj::construit_navigation()
+{
+    const char* const classes[3] = {"Label3_0", "Label3_1", "Label3_2"};
+    // Top left, one under the other: denom, a_denom, the position.
+    const int hauts[3] = {120, 840, 480};
+    for (int i = 0; i < 3; ++i) {
+        Label3[size_t(i)] = new QLabel(this);
+        Label3[size_t(i)]->setObjectName(QString::fromLatin1(classes[i]));
+        Label3[size_t(i)]->setGeometry(twipsRect(120, hauts[i], 2400, 330));
+        Label3[size_t(i)]->setAlignment(Qt::AlignCenter);
+        Label3[size_t(i)]->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+        setColours(Label3[size_t(i)], i == 1 ? bleuFonce : rougeFonce);
+    }
+    Label3[1]->setFrameShape(QFrame::Box);
+
+    auto* survol = new platform::HoverGroup(this);
+    for (int i = 0; i < 7; ++i) {
+        const Bouton& b = barre[i];
+        const int gauche = gaucheBarre + i * pasBarre;
+        PictureButton* image =
+            platform::makePictureButton(QStringLiteral("Image3_%1").arg(i), u8(b.image),
+                                        twipsRect(gauche + 330, 60, 615, 615), this, u8(b.aide));
+        QLabel* legende = image->addCaption(QStringLiteral("Label4_%1").arg(i), u8(b.legende));
+        legende->setGeometry(twipsRect(gauche, 705, pasBarre - 30, 330));
+        legende->setAlignment(Qt::AlignCenter);
+        legende->setCursor(Qt::PointingHandCursor);
+        ajuste(legende, 9.75, QStringLiteral("Comic Sans MS"));
+        image->setHighlightColours(jauneClair, rougeFonce);
+        survol->add(image);
+        Image3[size_t(i)] = image;
+        connect(image, &PictureButton::clicked, this, [this, i] { navigation(i); });
+    }
+}
+
+void maj::construit_principal()
+{
+    SSPanel1 = new QFrame(this);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    SSPanel1->setGeometry(twipsRect(120, 1140, 11520, 6495));
+    SSPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SSPanel1->setLineWidth(2);
+    setColours(SSPanel1, QColor(), fondPanneau);
+    survolPrincipal_ = new platform::HoverGroup(SSPanel1);
+
+    const auto label = [&](int i, const char* texte, const QRect& place,
+                           Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
+        Label1[size_t(i)] = etiquette(QStringLiteral("Label1_%1").arg(i), u8(texte), SSPanel1, place, a);
+        return Label1[size_t(i)];
+    };
+
+    // Left half: the pupil's identity, Latin boxes on the left and their Arabic twins on the right.
+    label(6, "N° d'inscript", twipsRect(120, 180, 1380, 360));
+    // Digits only, typed or pasted, five of them; a longer stored number still shows whole.
+    Text2[7] = boite(QStringLiteral("Text2_7"), SSPanel1, twipsRect(1500, 180, 1080, 360), 0);
+    makeDigitBox(Text2[7]);
+    limitTyping(Text2[7], 5);
+    label(5, "Date d'entrée", twipsRect(2880, 180, 1380, 360));
+    Text2[6] = boite(QStringLiteral("Text2_6"), SSPanel1, twipsRect(4260, 180, 1500, 360), 0);
+    makeDateBox(Text2[6]);
+    limitTyping(Text2[6], 10);
+
+    struct Rangee {
+        int label, labelAr;
+        const char* texte;
+        const char* texteAr;
+        int longueur;
+    };
+    const Rangee rangees[3] = {
+        {7, 8, "Nom ", "الـلـقـب ", 20},
+        {9, 11, "Prénom ", "الإســم", 20},
+        {13, 20, "A", "مكان الميلاد", 15},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Rangee& r = rangees[i];
+        const int haut = 720 + i * 720;
+        label(r.label, r.texte, twipsRect(120, haut, 2520, 300));
+        label(r.labelAr, r.texteAr, twipsRect(3240, haut, 2520, 300), aDroite);
+        Text2[size_t(i) + 1] = boite(QStringLiteral("Text2_%1").arg(i + 1), SSPanel1,
+                                     twipsRect(120, haut + 300, 2520, 360), r.longueur);
+        Text1[size_t(i) + 1] = boite(QStringLiteral("Text1_%1").arg(i + 1), SSPanel1,
+                                     twipsRect(3240, haut + 300, 2520, 360), r.longueur, aDroite);
+        Text1[size_t(i) + 1]->setLayoutDirection(Qt::RightToLeft);
+    }
+    makeCapitalsBox(Text2[1], false);
+    makeCapitalsBox(Text2[2], true);
+    makeCapitalsBox(Text2[3], true);
+    Image2 = platform::makePictureButton(QStringLiteral("Image2"), QStringLiteral("copie_arabe"),
+                                         twipsRect(2700, 1500, 480, 480), SSPanel1,
+                                         QStringLiteral("Recopier les noms en arabe"));
+    connect(Image2, &PictureButton::clicked, this, &maj::copie_noms_arabes);
+    survolPrincipal_->add(Image2);
+
+    label(21, "Né(e) le ", twipsRect(120, 2940, 1380, 360));
+    Text2[4] = boite(QStringLiteral("Text2_4"), SSPanel1, twipsRect(1500, 2940, 1500, 360), 0, Qt::AlignCenter);
+    makeDateBox(Text2[4]);
+    limitTyping(Text2[4], 10);
+    label(29, " تـاريخ الميلاد ", twipsRect(3240, 2940, 2520, 360), aDroite);
+    label(30, "Téléphone 1 ", twipsRect(120, 3420, 1380, 360));
+    Text2[5] = boite(QStringLiteral("Text2_5"), SSPanel1, twipsRect(1500, 3420, 2040, 360), 15, Qt::AlignCenter);
+    label(31, " الـهاتـف 1", twipsRect(3600, 3420, 2160, 360), aDroite);
+    // The date boxes empty an impossible date when the focus leaves, and let it go.
+    for (InputBox* b : {Text2[4], Text2[6]}) {
+        b->setLeaveHook([b] {
+            if (!b->text().trimmed().isEmpty() && CTRL_Date(b->text()) == 1)
+                b->clear();
+            return true;
+        });
+    }
+
+    const auto cadre = [&](const QRect& place) {
+        auto* f = new QFrame(SSPanel1);
+        f->setGeometry(place);
+        f->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        return f;
+    };
+    label(0, "Sexe", twipsRect(120, 3960, 2520, 330));
+    QFrame* sexe = cadre(twipsRect(120, 4290, 2520, 1170));
+    auto* groupeSexe = new QButtonGroup(this);
+    const char* const sexes[2] = {"Masculin", "Féminin"};
+    for (int i = 0; i < 2; ++i) {
+        Option1[size_t(i)] = new QRadioButton(u8(sexes[i]), sexe);
+        Option1[size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        Option1[size_t(i)]->setGeometry(twipsRect(240, 150 + i * 450, 2160, 360));
+        Option1[size_t(i)]->setFont(texte_normal());
+        groupeSexe->addButton(Option1[size_t(i)]);
+    }
+    label(33, "Statut ", twipsRect(3240, 3960, 2520, 330));
+    QFrame* statut = cadre(twipsRect(3240, 4290, 2520, 1170));
+    statut_ = new QButtonGroup(this);
+    const char* const statuts[3] = {"Externe", "1/2 Pens.", "Interne"};
+    for (int i = 0; i < 3; ++i) {
+        Option3[size_t(i)] = new QRadioButton(u8(statuts[i]), statut);
+        Option3[size_t(i)]->setObjectName(QStringLiteral("Option3_%1").arg(i));
+        Option3[size_t(i)]->setGeometry(twipsRect(240, 60 + i * 360, 2160, 345));
+        Option3[size_t(i)]->setFont(texte_normal());
+        statut_->addButton(Option3[size_t(i)]);
+    }
+
+    // Right half: the payment half above, the dossier's own below it.
+    auto* zone = new QWidget(SSPanel1);
+    zone->setObjectName(QStringLiteral("ZoneVersements"));
+    zone->setGeometry(twipsRect(6000, 60, 5400, 3540));
+    const PlaceVersements place{zone, this, survolPrincipal_};
+    const CrochetsDossier crochets{[this] { recharge_eleve_courant(); }, [this] { cache_navigation(); },
+                                   [this] { affiche_navigation(); }};
+    if (const FabriqueVersements& fabrique = panneau_versements())
+        versements_ = fabrique(place, crochets);
+    if (!versements_)
+        versements_ = std::make_unique<VersementsProvisoires>(place, crochets);
+    connect(versements_->validation(), &PictureButton::clicked, this, [this] { navigation(7); });
+    connect(versements_->fermeture(), &PictureButton::clicked, this, [this] { navigation(8); });
+
+    Image1[0] = platform::makePictureButton(QStringLiteral("Image1_0"), QStringLiteral("plus_info"),
+                                            twipsRect(6000, 3720, 540, 540), SSPanel1,
+                                            QStringLiteral("Parents, adresses et observations"));
+    Label5 = Image1[0]->addCaption(QStringLiteral("Label5"), QStringLiteral("Plus d'info"));
+    Label5->setGeometry(twipsRect(6570, 3750, 1380, 390));
+    Label5->setAlignment(Qt::AlignCenter);
+    Label5->setCursor(Qt::PointingHandCursor);
+    ajuste(Label5, 9.75, QStringLiteral("Comic Sans MS"));
+    Image1[0]->setHighlightColours(jauneClair, rougeFonce);
+    // Over the label only the label lights.
+    connect(Image1[0], &PictureButton::hovered, Image1[0], [this](bool surLegende) {
+        if (surLegende)
+            Image1[0]->setBorder(false);
+    });
+    survolPrincipal_->add(Image1[0]);
+    connect(Image1[0], &PictureButton::clicked, this, &maj::ouvre_parents);
+
+    label(10, "", twipsRect(7980, 3780, 2460, 330), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    label(12, "", twipsRect(10440, 3780, 960, 330), Qt::AlignRight | Qt::AlignVCenter);
+    Label1[12]->setFrameShape(QFrame::Box);
+    setColours(Label1[12], rougeFonce, jauneClair);
+    Label1[12]->setAutoFillBackground(true);
+
+    label(34, "Echéances réglées", twipsRect(6000, 4380, 5400, 330), Qt::AlignCenter);
+    setColours(Label1[34], bleuFonce);
+    QFrame* marques = cadre(twipsRect(6000, 4710, 5400, 1110));
+    for (int i = 1; i <= 12; ++i) {
+        auto* c = new QCheckBox(u8(echeances[i - 1]), marques);
+        c->setObjectName(QStringLiteral("Check2_%1").arg(i));
+        const int k = i - 1;
+        c->setGeometry(twipsRect(120 + (k % 6) * 870, 120 + (k / 6) * 450, 870, 360));
+        c->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, true));
+        Check2[size_t(i)] = c;
+    }
+    // "Juil." was never shown.
+    Check2[12]->hide();
+}
+
+void maj::construit_parents()
+{
+    SSPanel3 = new QFrame(this);
+    SSPanel3->setObjectName(QStringLiteral("SSPanel3"));
+    SSPanel3->setGeometry(twipsRect(6120, 1140, 5520, 6495));
+    SSPanel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SSPanel3->setLineWidth(3);
+    setColours(SSPanel3, QColor(), QColor(224, 236, 255));
+
+    Image1[1] = platform::makePictureButton(QStringLiteral("Image1_1"), QStringLiteral("fermer"),
+                                            twipsRect(120, 120, 480, 480), SSPanel3, QStringLiteral("Fermer"));
+    connect(Image1[1], &PictureButton::clicked, this, &maj::ferme_parents);
+    survolPrincipal_->add(Image1[1]);
+    auto* survol = new platform::HoverGroup(SSPanel3);
+    survol->add(Image1[0]);
+    survol->add(Image1[1]);
+    Label1[15] = etiquette(QStringLiteral("Label1_15"), QStringLiteral("Informations complémentaires"), SSPanel3,
+                           twipsRect(720, 180, 4680, 360), Qt::AlignCenter);
+    Label1[15]->setFont(police(QStringLiteral("Comic Sans MS"), 11, true));
+    setColours(Label1[15], rougeFonce);
+
+    struct Rangee {
+        int label;
+        const char* texte;
+        int longueur;
+    };
+    const Rangee rangees[8] = {
+        {16, "Nom du père", 20}, {22, "Profession", 15}, {23, "Nom de la mère", 20}, {24, "Profession", 15},
+        {25, "Adresse", 30},     {-1, "", 30},           {26, "Téléphone 1", 15},    {28, "Téléphone 2", 15},
+    };
+    for (int i = 0; i < 8; ++i) {
+        const Rangee& r = rangees[i];
+        const int haut = 780 + i * 480;
+        if (r.label >= 0)
+            Label1[size_t(r.label)] = etiquette(QStringLiteral("Label1_%1").arg(r.label), u8(r.texte), SSPanel3,
+                                                twipsRect(120, haut, 1620, 360));
+        const bool chiffres = i >= 6;
+        Text3[size_t(i)] =
+            boite(QStringLiteral("Text3_%1").arg(i), SSPanel3,
+                  twipsRect(1740, haut, r.longueur >= 30 ? 3660 : 2880, 360), chiffres ? 0 : r.longueur);
+        if (chiffres) {
+            makeDigitBox(Text3[size_t(i)]);
+            limitTyping(Text3[size_t(i)], r.longueur);
+        }
+    }
+    Label1[27] = etiquette(QStringLiteral("Label1_27"), QStringLiteral("Observations"), SSPanel3,
+                           twipsRect(120, 4680, 1620, 360));
+    Text3_8 = new QPlainTextEdit(SSPanel3);
+    Text3_8->setObjectName(QStringLiteral("Text3_8"));
+    Text3_8->setGeometry(twipsRect(1740, 4680, 3660, 1620));
+    Text3_8->setFont(texte_normal());
+    SSPanel3->hide();
+}
+
+void maj::chaine_boites()
+{
+    const auto va = [this](InputBox* de, void (InputBox::*signal)(), QWidget* vers) {
+        connect(de, signal, this, [vers] { vers->setFocus(Qt::TabFocusReason); });
+    };
+    const auto suite = [&](InputBox* de, QWidget* vers) {
+        va(de, &InputBox::enterPressed, vers);
+        va(de, &InputBox::downPressed, vers);
+    };
+    const auto monte = [&](InputBox* de, QWidget* vers) { va(de, &InputBox::upPressed, vers); };
+    for (int i = 1; i <= 3; ++i) {
+        suite(Text2[size_t(i)], Text2[size_t(i) + 1]);
+        suite(Text1[size_t(i)], i < 3 ? static_cast<QWidget*>(Text1[size_t(i) + 1]) : Text2[4]);
+        if (i > 1) {
+            monte(Text2[size_t(i)], Text2[size_t(i) - 1]);
+            monte(Text1[size_t(i)], Text1[size_t(i) - 1]);
+        }
+    }
+    suite(Text2[4], Text2[5]);
+    monte(Text2[4], Text2[3]);
+    monte(Text2[5], Text2[4]);
+    monte(Text2[6], Text2[5]);
+    monte(Text2[7], Text2[6]);
+    for (int i = 0; i <= 5; ++i)
+        suite(Text3[size_t(i)], Text3[size_t(i) + 1]);
+    for (int i = 1; i <= 7; ++i)
+        monte(Text3[size_t(i)], Text3[size_t(i) - 1]);
+
+    // The main panel's telephone is the parents' first one.
+    connect(Text2[5], &QLineEdit::textChanged, this, [this](const QString& t) { Text3[6]->setText(t); });
+
+    for (InputBox* b : {Text2[1], Text2[2], Text2[3], Text2[4], Text2[5], Text2[6], Text2[7], Text1[1], Text1[2],
+                        Text1[3], Text3[0], Text3[1], Text3[2], Text3[3], Text3[4], Text3[5], Text3[6], Text3[7]})
+        b->installEventFilter(this);
+    Text3_8->installEventFilter(this);
+
+    QWidget* ordre[] = {Text2[7], Text2[6], Text2[1],   Text2[2],   Text2[3],   Text1[1],   Text1[2],  Text1[3],
+                        Text2[4], Text2[5], Option1[0], Option1[1], Option3[0], Option3[1], Option3[2]};
+    for (std::size_t i = 1; i < std::size(ordre); ++i)
+        setTabOrder(ordre[i - 1], ordre[i]);
+}
+
+bool maj::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text3_8 && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Up && k->modifiers() == Qt::NoModifier &&
+            Text3_8->textCursor().block() == Text3_8->document()->firstBlock()) {
+            Text3[7]->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return platform::Form::eventFilter(watched, event);
+    }
+    auto* b = qobject_cast<InputBox*>(watched);
+    if (!b)
+        return platform::Form::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        // Entering a box selects its text from the start over its family's length.
+        int longueur = 75;
+        if (std::find(Text1.begin(), Text1.end(), b) != Text1.end())
+            longueur = 25;
+        else if (std::find(Text3.begin(), Text3.end(), b) != Text3.end())
+            longueur = 30;
+        QTimer::singleShot(0, b,
+                           [b, longueur] { b->setSelection(0, std::min<int>(longueur, int(b->text().size()))); });
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (k->modifiers() & ~Qt::KeypadModifier)
+            return platform::Form::eventFilter(watched, event);
+        for (int i = 1; i <= 3; ++i) {
+            // Right in a Latin box goes to its Arabic twin, Left in the twin comes back.
+            if (k->key() == Qt::Key_Right && b == Text2[size_t(i)]) {
+                Text1[size_t(i)]->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (k->key() == Qt::Key_Left && b == Text1[size_t(i)]) {
+                Text2[size_t(i)]->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return platform::Form::eventFilter(watched, event);
+}
+
+void maj::legendes_arabes()
+{
+    versements_->legendes_arabes();
+    if (etat().langue != 1)
+        return;
+    for (int i = 0; i < 7; ++i) {
+        QLabel* legende = Image3[size_t(i)]->caption();
+        legende->setText(u8(barre[i].legendeAr));
+        ajuste(legende, 12);
+    }
+    Label5->setText(u8("المزيد"));
+    ajuste(Label5, 14);
+    const std::pair<int, const char*> labels[] = {
+        {6, "رقـم  الـتـسـجـيـل"}, {5, "تـاريـخ  الـدخـول"}, {0, "الـجـنـس"},    {33, "الـصـفـة"},
+        {16, "اسـم  الأب"},        {22, "مـهـنـتـه"},        {23, "إسـم  الأم"}, {24, "مـهـنـتـهـا"},
+        {25, "الـعـنـوان"},        {26, "الـهاتف 1"},        {28, "الـهاتف 2"},  {27, "مـلاحـظـات"},
+    };
+    for (const auto& [i, texte] : labels) {
+        // Beside their boxes, with a little room before them.
+        Label1[size_t(i)]->setText(u8(texte));
+        Label1[size_t(i)]->setAlignment(aDroite);
+        Label1[size_t(i)]->setContentsMargins(0, 0, 6, 0);
+        platform::ajuste_police(Label1[size_t(i)], Label1[size_t(i)]->font());
+    }
+    // The two headings stand over their options, on the right.
+    for (const int i : {0, 33})
+        Label1[size_t(i)]->setContentsMargins(0, 0, 0, 0);
+    Label1[15]->setText(u8("مـعـلـومـات  مـخـتـلـفـة"));
+    ajuste(Label1[15], 12);
+    const char* const sexes[2] = {"ذكر", "أنثى"};
+    for (int i = 0; i < 2; ++i)
+        Option1[size_t(i)]->setText(u8(sexes[i]));
+    const char* const statuts[3] = {"خارجي", "نصف داخلي", "داخلي"};
+    for (int i = 0; i < 3; ++i)
+        Option3[size_t(i)]->setText(u8(statuts[i]));
+}
+
+// ---- Showing a pupil ----------------------------------------------------------
+
+void maj::affiche_eleve()
+{
+    EtatPartage& e = etat();
+    if (liste_.empty())
+        return;
+    position_ = std::min(position_, liste_.size() - 1);
+    const qint32 num = liste_[position_];
+    Label3[1]->setText(platform::Str(qint64(position_) + 1) + QStringLiteral(" / ") +
+                       platform::Str(qint64(liste_.size())));
+    place_tables_sur(num);
+    const platform::Result<std::optional<FicheEleve>> lue = lit_fiche_eleve(num);
+    if (!lue.ok())
+        MsgBox(texte_erreur(lue.error()), mb::Critical, platform::programName());
+    const FicheEleve f = lue.ok() && lue.value() ? *lue.value() : FicheEleve{};
+    fiche_absente_ = !lue.ok() || !lue.value();
+
+    Label3[0]->setText(f.denom);
+    Label3[2]->setText(f.a_denom);
+    Text2[7]->setText(f.insc);
+    Text2[1]->setText(f.nom);
+    Text2[2]->setText(f.prenom);
+    Text2[3]->setText(f.lieu);
+    Text1[1]->setText(f.a_nom);
+    Text1[2]->setText(f.a_prenom);
+    Text1[3]->setText(f.a_lieu);
+    Text2[4]->setText(f.naiss);
+    Text2[6]->setText(f.entree);
+    // A status none of the three shows none, rather than the last pupil's.
+    statut_->setExclusive(false);
+    for (int k = 0; k < 3; ++k)
+        Option3[size_t(k)]->setChecked(f.q == k + 1);
+    statut_->setExclusive(true);
+    Option1[f.sexe == 1 ? 0 : 1]->setChecked(true);
+    e.eleve_courant = num;
+    versements_->charge_versements(num);
+    Label1[10]->setText(ligne_avance(e.annee_courante, e.langue));
+    platform::ajuste_police(Label1[10], texte_normal());
+    Label1[12]->setText(f.avance);
+    const QString parents[8] = {f.pere,     f.prof_p,   f.mere,       f.prof_m,
+                                f.adresse1, f.adresse2, f.telephone1, f.telephone2};
+    for (int i = 0; i < 8; ++i)
+        Text3[size_t(i)]->setText(parents[i]);
+    Text3_8->setPlainText(f.obs);
+    Text2[5]->setText(Text3[6]->text());
+    for (int i = 1; i <= 12; ++i)
+        Check2[size_t(i)]->setChecked(f.ech[size_t(i) - 1] == 1);
+    instantane_ = saisie_tapee().instantane();
+}
+
+void maj::efface_tirets()
+{
+    for (int i = 1; i <= 4; ++i) {
+        if (Text2[size_t(i)]->text().trimmed() == QStringLiteral("-"))
+            Text2[size_t(i)]->clear();
+    }
+}
+
+SaisieDossier maj::saisie_tapee() const
+{
+    SaisieDossier s;
+    s.insc = Text2[7]->text();
+    s.entree = Text2[6]->text();
+    s.nom = Text2[1]->text();
+    s.prenom = Text2[2]->text();
+    s.lieu = Text2[3]->text();
+    s.naiss = Text2[4]->text();
+    s.a_nom = Text1[1]->text();
+    s.a_prenom = Text1[2]->text();
+    s.a_lieu = Text1[3]->text();
+    s.masculin = Option1[0]->isChecked();
+    for (int k = 0; k < 3; ++k)
+        s.statut[size_t(k)] = Option3[size_t(k)]->isChecked();
+    QString* parents[8] = {&s.pere,     &s.prof_p,   &s.mere,       &s.prof_m,
+                           &s.adresse1, &s.adresse2, &s.telephone1, &s.telephone2};
+    for (int i = 0; i < 8; ++i)
+        *parents[i] = Text3[size_t(i)]->text();
+    s.obs = Text3_8->toPlainText();
+    for (int i = 1; i <= 12; ++i)
+        s.ech[size_t(i) - 1] = Check2[size_t(i)]->isChecked() ? 1 : 0;
+    return s;
+}
+
+// ---- Check, save and navigation -------------------------------------------------
+
+IssueDossier maj::valide()
+{
+    if (fiche_absente_ || liste_.empty())
+        return IssueDossier::Inchange;
+    SaisieDossier saisie = saisie_tapee();
+    const ResultatDossier r = valide_dossier(liste_[position_], saisie, instantane_);
+    if (r.naissance_videe)
+        Text2[4]->clear();
+    if (r.message)
+        MsgBox(r.message->texte, r.message->style, r.message->titre);
+    // Saved: what the boxes hold is now what is stored.
+    if (r.issue == IssueDossier::Enregistre)
+        instantane_ = saisie.instantane();
+    return r.issue;
+}
+
+void maj::navigation(int action)
+{
+    if (action >= 0 && action < 7)
+        Image3[size_t(action)]->setHighlighted(false);
+    const auto va = [this](std::size_t position) {
+        position_ = position;
+        affiche_eleve();
+    };
+    switch (action) {
+    case 0:
+    case 3: {
+        // A failed save keeps the pupil and what was typed on screen.
+        if (valide() == IssueDossier::Echec)
+            return;
+        va(action == 0 ? 0 : liste_.size() - 1);
+        return;
+    }
+    case 1:
+    case 2: {
+        const IssueDossier issue = valide();
+        // Refused entry date or number: the pupil stays on screen for correction.
+        if (issue == IssueDossier::RefusMarque || issue == IssueDossier::Echec)
+            return;
+        const bool bout = action == 1 ? position_ == 0 : position_ + 1 >= liste_.size();
+        if (bout) {
+            efface_tirets();
+            return;
+        }
+        va(action == 1 ? position_ - 1 : position_ + 1);
+        return;
+    }
+    case 4:
+        recherche();
+        return;
+    case 5:
+        // The letter reads eleve_courant, which is the pupil shown; nothing is checked or saved.
+        platform::showWindow(QStringLiteral("Form23A"));
+        return;
+    case 6:
+        if (valide() == IssueDossier::Echec &&
+            MsgBox(QStringLiteral(
+                       "Les modifications de ce dossier n'ont pas été enregistrées.\nQuitter quand même ?"),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, platform::programName()) != mb::Yes)
+            return;
+        unload();
+        return;
+    case 7:
+        versements_->enregistre_versement();
+        if (etat().retour == 8)
+            return;
+        [[fallthrough]];
+    case 8:
+        versements_->panneau_saisie()->hide();
+        affiche_navigation();
+        return;
+    default:
+        return;
+    }
+}
+
+void maj::recherche()
+{
+    EtatPartage& e = etat();
+    if (valide() == IssueDossier::Echec)
+        return;
+    e.eleve_courant = choisit_eleve();
+    const qint32 choisi = e.eleve_courant;
+    if (choisi != 0) {
+        auto it = std::find(liste_.begin(), liste_.end(), choisi);
+        if (it != liste_.end()) {
+            position_ = std::size_t(it - liste_.begin());
+        } else {
+            // A pupil who left: the class's every pupil with a dossier, in their stored order.
+            const platform::Result<std::vector<qint32>> presents =
+                liste_dossiers(SorteListe::Presents, e.classe_courante);
+            if (!presents.ok()) {
+                MsgBox(texte_erreur(presents.error()), mb::Critical, platform::programName());
+            } else if (const auto p = std::find(presents.value().begin(), presents.value().end(), choisi);
+                       p != presents.value().end()) {
+                position_ = std::size_t(p - presents.value().begin());
+                liste_ = presents.value();
+                sorte_ = SorteListe::Presents;
+            }
+        }
+    }
+    affiche_eleve();
+}
+
+void maj::recharge_eleve_courant()
+{
+    if (liste_.empty())
+        return;
+    const qint32 num = liste_[position_];
+    const qint32 classe = etat().classe_courante;
+    // The class's roll, as the payments want it; a pupil not on it (one who
+    // left, found by the search) keeps the list the window browsed: a payment
+    // always goes to the pupil shown.
+    for (const SorteListe sorte : {SorteListe::Classe, sorte_}) {
+        const platform::Result<std::vector<qint32>> l = liste_dossiers(sorte, classe);
+        if (!l.ok())
+            continue;
+        const auto it = std::find(l.value().begin(), l.value().end(), num);
+        if (it == l.value().end())
+            continue;
+        position_ = std::size_t(it - l.value().begin());
+        liste_ = l.value();
+        sorte_ = sorte;
+        break;
+    }
+    place_tables_sur(num);
+}
+
+void maj::cache_navigation()
+{
+    for (int i = 0; i <= 5; ++i) {
+        Image3[size_t(i)]->hide();
+        Image3[size_t(i)]->caption()->hide();
+    }
+    SSPanel1->setEnabled(false);
+}
+
+void maj::affiche_navigation()
+{
+    for (int i = 0; i <= 6; ++i) {
+        const bool visible = !seul_ || i >= 5;
+        Image3[size_t(i)]->setVisible(visible);
+        Image3[size_t(i)]->caption()->setVisible(visible);
+    }
+    // An earlier year keeps the main panel disabled for the window's life.
+    SSPanel1->setEnabled(etat().annee_ouverte != 0);
+}
+
+// ---- Panels and the copy of the names ------------------------------------------
+
+void maj::ouvre_parents()
+{
+    SSPanel3->show();
+    SSPanel3->raise();
+    SSPanel1->setEnabled(false);
+    for (PictureButton* b : Image3) {
+        b->hide();
+        b->caption()->hide();
+    }
+    Text3[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void maj::ferme_parents()
+{
+    SSPanel3->hide();
+    Text2[5]->setText(Text3[6]->text());
+    affiche_navigation();
+}
+
+void maj::copie_noms_arabes()
+{
+    for (int i = 1; i <= 3; ++i) {
+        if (Text1[size_t(i)]->text().trimmed().isEmpty())
+            Text1[size_t(i)]->setText(Text2[size_t(i)]->text());
+    }
+}
+
+void maj::desktopClose()
+{
+    navigation(6);
+}

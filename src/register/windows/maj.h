@@ -1,0 +1,100 @@
+#pragma once
+
+// The pupil's dossier: one pupil of a class at a time, his identity on the
+// left of the main panel, his payments (the payment half) and marks on the
+// right, his parents in a panel of their own. The navigation bar moves through
+// the class; the dossier is checked and saved whenever the user leaves a
+// pupil. Opened on a class's first pupil on the roll (class mode) or on one
+// pupil (single-pupil mode, with only "Convocation" and "Quiiter").
+
+#include "platform/windows/modal.h"
+#include "register/dossier.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QCheckBox;
+class QPlainTextEdit;
+class QRadioButton;
+class QButtonGroup;
+class PanneauVersements;
+namespace platform {
+class HoverGroup;
+class InputBox;
+class PictureButton;
+}  // namespace platform
+
+class maj : public platform::Form {
+    Q_OBJECT
+public:
+    // The list the window opens on, from classe_courante and eleve_courant
+    // (-1: class mode). None, after the message, when there is nothing to show:
+    // the window is then never built.
+    struct Ouverture {
+        std::vector<qint32> liste;
+        std::size_t position = 0;
+        bool seul = false;
+    };
+    static std::optional<Ouverture> ouverture();
+    // Opens the window modally when there is something to show.
+    static void ouvre();
+
+    explicit maj(Ouverture ouverture, QWidget* parent = nullptr);
+    ~maj() override;
+
+    // The hooks the payment half calls.
+    void recharge_eleve_courant();
+    void cache_navigation();
+    void affiche_navigation();
+
+protected:
+    // No control box: the desktop's close does what "Quiiter" does.
+    void desktopClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void construit_navigation();
+    void construit_principal();
+    void construit_parents();
+    void chaine_boites();
+    void legendes_arabes();
+
+    void affiche_eleve();
+    void efface_tirets();
+    SaisieDossier saisie_tapee() const;
+    IssueDossier valide();
+    void navigation(int action);
+    void recherche();
+    void ouvre_parents();
+    void ferme_parents();
+    void copie_noms_arabes();
+
+    std::vector<qint32> liste_;  // liste_eleves: the pupils browsed, by Num
+    std::size_t position_ = 0;   // its current row
+    SorteListe sorte_ = SorteListe::Classe;
+    bool seul_ = false;  // eleve_seul
+    bool fiche_absente_ = false;
+    SaisieDossier instantane_;
+
+    std::array<QLabel*, 3> Label3{};
+    std::array<platform::PictureButton*, 7> Image3{};
+    QFrame* SSPanel1 = nullptr;
+    QFrame* SSPanel3 = nullptr;
+    std::array<platform::InputBox*, 8> Text2{};  // 1 to 7
+    std::array<platform::InputBox*, 4> Text1{};  // 1 to 3
+    std::array<platform::InputBox*, 8> Text3{};  // 0 to 7
+    QPlainTextEdit* Text3_8 = nullptr;
+    std::array<QRadioButton*, 2> Option1{};
+    std::array<QRadioButton*, 3> Option3{};
+    QButtonGroup* statut_ = nullptr;
+    std::array<QCheckBox*, 13> Check2{};  // 1 to 12
+    std::array<QLabel*, 70> Label1{};
+    std::array<platform::PictureButton*, 2> Image1{};
+    QLabel* Label5 = nullptr;
+    platform::PictureButton* Image2 = nullptr;
+    platform::HoverGroup* survolPrincipal_ = nullptr;
+    std::unique_ptr<PanneauVersements> versements_;
+};
