@@ -2,7 +2,10 @@
 // or their birth date, their dossier opened on that year, and the year open
 // before put back when the window goes.
 
+#include "data/divisions.h"
+#include "data/eleves.h"
 #include "frame/connexion_annee.h"
+#include "frame/windows/WKORIM.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 #include "register/windows/fenetres_registre.h"
@@ -10,6 +13,7 @@
 #include "support/modal_script.h"
 #include "support/year_fixture.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -426,3 +430,51 @@ TEST_F(QuickSearch, ArabicCaptionsAndHover)
 }
 
 }  // namespace
+
+// As a user tries it: from the main window's menu, a pupil of an earlier year
+// found by part of his name, his dossier opened, and the newest year back with
+// the main window as it was.
+TEST_F(QuickSearch, FromTheMainWindowAnEarlierPupilIsFoundAndTheNewestYearComesBack)
+{
+    const qint32 p = addPupil(classe, u"BENALI"_s, u"Karim"_s);
+    openNewest();
+    Eleve nouveau;
+    nouveau.classe = 1;
+    nouveau.nom = u"NOUVEAU"_s;
+    nouveau.insc = 1;
+    nouveau.entree = u"15/09/2024"_s;
+    {
+        platform::Result<platform::Transaction> t = etat().base_annee.begin();
+        ASSERT_TRUE(t.ok());
+        const platform::Result<qint32> c =
+            ajoute_classe(etat().base_annee, {u"2AP"_s, u"2AP"_s, u"2AP"_s, 1, 0, 1});
+        ASSERT_TRUE(c.ok());
+        nouveau.classe = c.value();
+        ASSERT_TRUE(ajoute_eleve(etat().base_annee, nouveau).ok());
+        ASSERT_TRUE(t.value().commit().ok());
+    }
+    ferme_base_ou_quitte();  // opened again as the program would find it
+    ASSERT_TRUE(ouvre_base_annee());
+    etat().nombre_classes = 7;
+    WKORIM w;
+    w.show();
+    w.actualise_fenetre();
+    WindowProbe main(&w);
+    const QString annee = main.text(u"Label12_0"_s);
+    ModalScript::expect(u"Form4"_s, [&](WindowProbe& f) {
+        search(f, 0, {u"bena"_s, {}, {}});
+        ModalScript::expect(u"maj"_s, [&](WindowProbe& d) {
+            EXPECT_EQ(etat().eleve_courant, p);
+            d.click(u"Image3_6"_s);
+        });
+        f.doubleClickRow(u"Grid1_1"_s, 0);
+        f.click(u"Image3_1"_s);
+    });
+    main.trigger(u"mnu_r_rap"_s);
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    expectNewestBack();
+    EXPECT_EQ(main.text(u"Label12_0"_s), annee);
+    EXPECT_EQ(annee, u" 2024/ 2025"_s);
+}
