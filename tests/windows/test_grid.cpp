@@ -131,3 +131,39 @@ TEST_F(GridTest, ADisabledGridKeepsItsLookAndRefusesClicks)
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(grid.row(), 1);
 }
+
+TEST(GridRightToLeft, AnAmountKeepsItsGroupsInOrderWhereArabicNamesRunRightToLeft)
+{
+    // The cell's inner picture, the text at the right in both directions: a
+    // left-aligned column of an Arabic window shows it there, as a
+    // right-aligned column of a French one does.
+    const auto cell = [](Qt::LayoutDirection direction, const QString& text) {
+        Grid g(QStringLiteral("Grid1"));
+        g.setLayoutDirection(direction);
+        g.setCols(1);
+        g.setColumnWidth(0, 200);
+        g.resize(220, 60);
+        g.setColAlignment(0, direction == Qt::RightToLeft ? Grid::Left : Grid::Right);
+        g.addItem({text});
+        g.show();
+        const QRect r = g.visualItemRect(g.item(0, 0)).adjusted(3, 3, -3, -3);
+        return g.viewport()->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // How many pixels differ, with the pictures laid on each other at their
+    // best shift of a few pixels (the two directions place a trailing blank apart).
+    const auto distance = [](const QImage& a, const QImage& b) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int dx = -10; dx <= 10; ++dx) {
+            qint64 d = 0;
+            for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+                for (int x = 10; x + 10 < std::min(a.width(), b.width()); ++x)
+                    d += a.pixel(x, y) != b.pixel(x + dx, y);
+            }
+            best = std::min(best, d);
+        }
+        return best;
+    };
+    const QImage arabic = cell(Qt::RightToLeft, QStringLiteral("3 500.00 "));
+    EXPECT_LT(distance(arabic, cell(Qt::LeftToRight, QStringLiteral("3 500.00 "))),
+              distance(arabic, cell(Qt::LeftToRight, QStringLiteral("500.00 3 "))));
+}

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace platform {
 
@@ -27,6 +28,31 @@ bool keepLookWhenDisabled(QWidget* grid)
     return changed;
 }
 
+bool hasRightToLeftLetter(const QString& text)
+{
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
+// In a right-to-left window a cell without Arabic letters keeps its own
+// order: "3 500" would otherwise read "500 3", each group a run of its own.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->direction == Qt::RightToLeft && !option->text.isEmpty() && !hasRightToLeftLetter(option->text))
+            option->text = QChar(0x2066) + option->text + QChar(0x2069);  // left-to-right isolate
+    }
+};
+
 }  // namespace
 
 Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
@@ -38,6 +64,7 @@ Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
+    setItemDelegate(new CellDelegate(this));
     // A window disables the grid while the rows it lists may not be chosen
     // (the pupils entered, while the next one is typed): they stay readable.
     keepLookWhenDisabled(this);
