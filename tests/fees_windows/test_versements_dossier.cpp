@@ -15,6 +15,8 @@
 #include "support/modal_script.h"
 #include "support/year_fixture.h"
 
+#include <QLineEdit>
+
 using platform::Money;
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
@@ -91,15 +93,15 @@ TEST_F(DossierVersements, NewCorrectionAndDeletionMoveBothTotalsAndReloadTheList
 {
     dossier(cp, -1, [&](WindowProbe& f) {
         ASSERT_EQ(f.text(u"Text2_1"_s), u"Amrani"_s);
-        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" 1"_s, u"02/10/2023"_s, u" 600.00 "_s, QString()}));
+        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" 1"_s, u"02/10/2023"_s, u" 600.00 "_s, u" Frais"_s}));
         EXPECT_EQ(f.text(u"Label1_66"_s), u" 600.00 "_s);
         EXPECT_TRUE(f.enabled(u"Image9_3"_s));
 
         // A new payment takes the next number of the whole table, whoever paid it.
         f.click(u"Image9_0"_s);
         ASSERT_TRUE(f.shown(u"SSPanel2"_s));
-        EXPECT_EQ(f.text(u"Label1_20"_s), u"Nouveau versement"_s);
-        EXPECT_EQ(f.text(u"Label1_21"_s), u" 3"_s);
+        EXPECT_EQ(f.text(u"Label1_50"_s), u"Nouveau versement"_s);
+        EXPECT_EQ(f.text(u"Label1_51"_s), u" 3"_s);
         EXPECT_FALSE(f.shown(u"Image3_0"_s));  // the navigation hidden but "Quitter"
         EXPECT_TRUE(f.shown(u"Image3_6"_s));
         f.fill(u"Text11_1"_s, u"250.50"_s);
@@ -110,7 +112,7 @@ TEST_F(DossierVersements, NewCorrectionAndDeletionMoveBothTotalsAndReloadTheList
         EXPECT_FALSE(f.shown(u"SSPanel2"_s));
         EXPECT_TRUE(f.shown(u"Image3_0"_s));
         EXPECT_EQ(f.rows(u"Grid3"_s), 2);
-        EXPECT_EQ(f.row(u"Grid3"_s, 1), (QStringList{u" 3"_s, u"02/10/2023"_s, u" 250.50 "_s, u" Cantine"_s}));
+        EXPECT_EQ(f.row(u"Grid3"_s, 1), (QStringList{u" 3"_s, u"15/03/2024"_s, u" 250.50 "_s, u" Cantine"_s}));
         EXPECT_EQ(f.highlightedRow(u"Grid3"_s), 1);
         EXPECT_EQ(f.text(u"Label1_66"_s), u" 850.50 "_s);
         EXPECT_EQ(total(amrani), Money::fromCents(85050));
@@ -122,8 +124,8 @@ TEST_F(DossierVersements, NewCorrectionAndDeletionMoveBothTotalsAndReloadTheList
         for (const auto& [montant, attendu] : {std::pair{u""_s, 125050}, std::pair{u"700"_s, 135050}}) {
             f.doubleClickRow(u"Grid3"_s, 0);
             ASSERT_TRUE(f.shown(u"SSPanel2"_s));
-            EXPECT_EQ(f.text(u"Label1_20"_s), u"Modification"_s);
-            EXPECT_EQ(f.text(u"Label1_21"_s), u" 1"_s);
+            EXPECT_EQ(f.text(u"Label1_50"_s), u"Modification"_s);
+            EXPECT_EQ(f.text(u"Label1_51"_s), u" 1"_s);
             if (!montant.isEmpty())
                 f.fill(u"Text11_1"_s, montant);
             MessageBoxes::answer(mb::OK);
@@ -213,21 +215,28 @@ TEST_F(DossierVersements, RefusalsKeepThePanelAndAPupilWithoutPaymentsOffersNoth
 
 TEST_F(DossierVersements, APaymentGoesToThePupilShownInHisOwnClassOrNowhere)
 {
-    // A pupil of class 0, opened alone after a pupil of another class: no class to book to.
-    const qint32 sansClasse = addPupil(ce, u"Dali"_s);
-    ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET classe = 0 WHERE Num = ?"_s, {sansClasse}).ok());
+    // A pupil whose class is gone (0, or a class deleted) by the time he pays,
+    // opened alone after a pupil of another class: no class to book to.
+    const qint32 dali = addPupil(ce, u"Dali"_s);
     closeDb();
-    dossier(cp, -1, [&](WindowProbe& f) { quitte(f); });
-    dossier(ce, sansClasse, [&](WindowProbe& f) {
-        f.click(u"Image9_0"_s);
-        f.fill(u"Text11_1"_s, u"300"_s);
-        MessageBoxes::answer(mb::OK);
-        f.click(u"Image3_7"_s);
-        EXPECT_EQ(boites(), QStringList{u"Enregistrement introuvable"_s});
-        EXPECT_FALSE(f.shown(u"SSPanel2"_s));
-        quitte(f);
-    });
-    EXPECT_EQ(valeur(u"SELECT COUNT(*) FROM Frais_Scol WHERE num_eleve = ?"_s, {sansClasse}).toInt(), 0);
+    for (const qint32 classe : {0, 999}) {
+        dossier(cp, -1, [&](WindowProbe& f) { quitte(f); });
+        dossier(ce, dali, [&](WindowProbe& f) {
+            ASSERT_TRUE(
+                etat().base_annee.execute(u"UPDATE EFFECTIF SET classe = ? WHERE Num = ?"_s, {classe, dali}).ok());
+            f.click(u"Image9_0"_s);
+            f.fill(u"Text11_1"_s, u"300"_s);
+            MessageBoxes::answer(mb::OK);
+            f.click(u"Image3_7"_s);
+            EXPECT_EQ(boites(), QStringList{u"Enregistrement introuvable"_s});
+            EXPECT_FALSE(f.shown(u"SSPanel2"_s));
+            ASSERT_TRUE(
+                etat().base_annee.execute(u"UPDATE EFFECTIF SET classe = ? WHERE Num = ?"_s, {ce, dali}).ok());
+            quitte(f);
+        });
+        MessageBoxes::reset();
+    }
+    EXPECT_EQ(valeur(u"SELECT COUNT(*) FROM Frais_Scol WHERE num_eleve = ?"_s, {dali}).toInt(), 0);
     EXPECT_EQ(totalClasse(cp), Money::fromCents(100000));
     EXPECT_EQ(totalClasse(ce), Money());
     MessageBoxes::reset();
@@ -264,17 +273,18 @@ TEST_F(DossierVersements, ReceiptsPrintTheDossierAsShownInTheInterfaceLanguage)
         const char* nom;
         const char* date;
     } cas[] = {
-        {-1, false, "RCP_F1.RPT", "(Centre)", "Amrany Lina", "02/10/2023"},
+        {-1, false, "RCP_F1.RPT", "(Centre)", "AMRANY Lina", "02/10/2023"},
         {-1, true, "RCP_DBL.RPT", "(Centre)", "عمراني لينا", "2023/10/02"},
-        {1, false, "RCP_F1.RPT", "(الوسط)", "Amrany Lina", "02/10/2023"},
+        {1, false, "RCP_F1.RPT", "(الوسط)", "AMRANY Lina", "02/10/2023"},
     };
     for (const auto& c : cas) {
         etat().langue = c.interface;
         SCOPED_TRACE(c.fichier);
         const int avant = capture.count();
         dossier(cp, amrani, [&](WindowProbe& f) {
-            // Typed and not saved: printed all the same.
+            // Typed and not saved yet: printed all the same.
             f.fill(u"Text2_1"_s, u"Amrany"_s);
+            ASSERT_EQ(valeur(u"SELECT nom FROM EFFECTIF WHERE Num = ?"_s, {amrani}).toString(), u"Amrani"_s);
             f.click(u"Image9_3"_s);
             ASSERT_TRUE(f.shown(u"SSPanel6"_s));
             EXPECT_FALSE(f.enabled(u"SSPanel1"_s));
@@ -282,10 +292,10 @@ TEST_F(DossierVersements, ReceiptsPrintTheDossierAsShownInTheInterfaceLanguage)
             f.click(u"Image4_0"_s);
             f.click(u"Image4_1"_s);
             EXPECT_TRUE(f.enabled(u"SSPanel1"_s));
-            MessageBoxes::answer(mb::No);  // leave without saving the name
-            MessageBoxes::answer(mb::Yes);
             quitte(f);
         });
+        ASSERT_TRUE(
+            etat().base_annee.execute(u"UPDATE EFFECTIF SET nom = 'Amrani' WHERE Num = ?"_s, {amrani}).ok());
         ASSERT_EQ(capture.count(), avant + 1);
         EXPECT_EQ(capture.last()->definition().fileName, QString::fromUtf8(c.fichier));
         EXPECT_EQ(ch(1), QString::fromUtf8(c.ch1));

@@ -654,7 +654,7 @@ TEST_F(HostileText, DossierPaymentBoxesKeepWhatTheirFiltersAllowAndStoreTheObjec
         for (const char* raw : hostile) {
             const QString typed = text(raw);
             f.click(QStringLiteral("Image9_0"));
-            const qint64 recu = f.text(QStringLiteral("Label1_21")).trimmed().toLongLong();
+            const qint64 recu = f.text(QStringLiteral("Label1_51")).trimmed().toLongLong();
             QString allowed;
             for (const QChar c : typed + QStringLiteral("1';.-2."))
                 if (c.isDigit() || c == QLatin1Char('-') || (c == QLatin1Char('.') && !allowed.contains(c)))

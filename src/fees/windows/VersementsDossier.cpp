@@ -117,7 +117,9 @@ VersementsDossier::VersementsDossier(const PlaceVersements& place, const Crochet
 
     // The entry panel, over the window; the dossier's navigation serves its two pictures.
     SSPanel2 = panneau(QStringLiteral("SSPanel2"), twipsRect(6120, 1200, 5400, 3480), fenetre_);
-    Label1[20] = etiquette(QStringLiteral("Label1_20"), QString(), twipsRect(240, 150, 4920, 390), SSPanel2);
+    // The entry's title and receipt number: the dossier's birthplace labels
+    // hold indexes 20 and 21 already, so these take 50 and 51.
+    Label1[20] = etiquette(QStringLiteral("Label1_50"), QString(), twipsRect(240, 150, 4920, 390), SSPanel2);
     Label1[20]->setAlignment(Qt::AlignCenter);
     Label1[20]->setFrameShape(QFrame::Box);
     Label1[20]->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
@@ -130,7 +132,7 @@ VersementsDossier::VersementsDossier(const PlaceVersements& place, const Crochet
         Label1[index]->setFont(gras);
     }
     const QFont boite = police(QStringLiteral("MS Sans Serif"), 9.75, true);
-    Label1[21] = etiquette(QStringLiteral("Label1_21"), QString(), twipsRect(1560, hauts[0], 1500, 345), SSPanel2);
+    Label1[21] = etiquette(QStringLiteral("Label1_51"), QString(), twipsRect(1560, hauts[0], 1500, 345), SSPanel2);
     Label1[21]->setAlignment(Qt::AlignCenter);
     Label1[21]->setFrameShape(QFrame::Box);
     Label1[21]->setFont(boite);

@@ -6,6 +6,7 @@
 // dossier only through the hooks the dossier offers.
 
 #include "fees/moteur_versements.h"
+#include "fees/recus.h"
 #include "fees/windows/profils.h"
 #include "shared/windows/panneau_versements.h"
 
