@@ -1039,18 +1039,25 @@ std::optional<qint32> dossierPupil(platform::Database& db, int k, bool recharge)
 {
     const std::optional<qint32> eleve = pupilOnRoll(db, k);
     if (eleve && recharge) {
-        const QVariant classe =
-            db.scalar(QStringLiteral("SELECT classe FROM EFFECTIF WHERE Num = ?"), {*eleve}).value();
-        (void)liste_dossiers(SorteListe::Classe, qint32(classe.toLongLong()));
+        const Result<QVariant> classe =
+            db.scalar(QStringLiteral("SELECT classe FROM EFFECTIF WHERE Num = ?"), {*eleve});
+        if (classe.ok())
+            (void)liste_dossiers(SorteListe::Classe, qint32(classe.value().toLongLong()));
     }
     return eleve;
 }
 
-// The panel's rows of the pupil, as it lists them.
-std::vector<LigneVersement> dossierRows(platform::Database& db, qint32 eleve)
+// The last row of the dossier's pupil, the one selected after loading; none
+// when he has no payment.
+std::optional<LigneVersement> dossierLastRow(platform::Database& db, int k)
 {
-    Result<VersementsEleve> lus = versements_montres(db, Sorte::Frais, eleve, QStringLiteral("### ###.00"));
-    return lus.ok() ? lus.value().lignes : std::vector<LigneVersement>{};
+    const std::optional<qint32> eleve = dossierPupil(db, k, false);
+    if (!eleve)
+        return std::nullopt;
+    Result<VersementsEleve> lus = versements_montres(db, Sorte::Frais, *eleve, QStringLiteral("### ###.00"));
+    if (!lus.ok() || lus.value().lignes.empty())
+        return std::nullopt;
+    return lus.value().lignes.back();
 }
 
 Outcome dossierPayment()
@@ -1076,39 +1083,30 @@ Outcome dossierPayment()
     });
 }
 
-// "Corriger" on the last row, the one selected after loading: the boxes as it fills them.
+// "Corriger" on the last row: the boxes as it fills them.
 Outcome dossierCorrection()
 {
-    EtatPartage& e = etat();
     if (!yearOpen())
         return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
-    const std::optional<qint32> eleve = dossierPupil(e.base_annee, i + 1, false);
-    if (!eleve)
+    const std::optional<LigneVersement> l = dossierLastRow(etat().base_annee, i + 1);
+    if (!l)
         return {true, 0, {}};
-    const std::vector<LigneVersement> lignes = dossierRows(e.base_annee, *eleve);
-    if (lignes.empty())
-        return {true, 0, {}};
-    const LigneVersement& l = lignes.back();
-    const QString montant = i % 2 ? texte_saisi(l.versement.montant) : amountText(i + 4);
+    const QString montant = i % 2 ? texte_saisi(l->versement.montant) : amountText(i + 4);
     return paymentWrite([&](platform::Database& db) {
         return MoteurVersements(db, Sorte::Frais)
-            .corrige({l.cellules.value(0), l.cellules.value(1), montant, l.versement.Objet.trimmed()});
+            .corrige({l->cellules.value(0), l->cellules.value(1), montant, l->versement.Objet.trimmed()});
     });
 }
 
 Outcome dossierDeletion()
 {
-    EtatPartage& e = etat();
     if (!yearOpen())
         return {false, 0, QStringLiteral("Année non ouverte")};
-    const std::optional<qint32> eleve = dossierPupil(e.base_annee, context.index + 1, false);
-    if (!eleve)
+    const std::optional<LigneVersement> l = dossierLastRow(etat().base_annee, context.index + 1);
+    if (!l)
         return {true, 0, {}};
-    const std::vector<LigneVersement> lignes = dossierRows(e.base_annee, *eleve);
-    if (lignes.empty())
-        return {true, 0, {}};
-    const qint64 recu = lignes.back().versement.Num_recu;
+    const qint64 recu = l->versement.Num_recu;
     return paymentWrite([&](platform::Database& db) { return MoteurVersements(db, Sorte::Frais).supprime(recu); });
 }
 
