@@ -49,12 +49,7 @@ int main(int argc, char** argv)
     platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) {
         return r.buttons() == platform::mb::YesNo ? platform::mb::Yes : r.answers().first();
     });
-    EtatPartage& e = etat();
-    e.annee_courante = bench::year;
-    e.annee_ouverte = 1;
-    e.fichier_annee = year;
-    if (!ouvre_base_annee())
-        check(platform::makeError(1, QStringLiteral("the year does not open")), "open");
+    bench::openYear(year);
 
     const QString archive = QDir(folder).filePath(nom_archive(QStringLiteral("15/03/2024")));
     const QString bareArchive = QDir(folder).filePath(QStringLiteral("bare.VLM"));

@@ -94,12 +94,7 @@ int main(int argc, char** argv)
         platform::Database c = etat().espace.openDatabase(control).value();
         check(c.execute(QStringLiteral("DELETE FROM INI WHERE annee > ?"), {bench::year}), "INI");
         check(c.close(), "close control");
-        EtatPartage& e = etat();
-        e.annee_courante = bench::year;
-        e.annee_ouverte = 1;
-        e.fichier_annee = source;
-        if (!ouvre_base_annee())
-            check(platform::makeError(1, QStringLiteral("the year does not open")), "open");
+        bench::openYear(source);
     };
     const auto [ours, bare] =
         bench::alternateMs([] { check(execute_cloture(QStringLiteral("09/09/2024")), "closing"); },

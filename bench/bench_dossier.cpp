@@ -86,11 +86,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
-    EtatPartage& e = etat();
-    e.annee_courante = bench::year;
-    e.annee_ouverte = 1;
-    if (!ouvre_base_annee())
-        check(platform::makeError(0, QStringLiteral("the year does not open")), "open");
+    bench::openYear(file);
     sqlite3* bare = bareOpen(QFile::encodeName(file));
 
     const auto [ours, theirs] = bench::alternateMs(
@@ -98,6 +94,7 @@ int main(int argc, char** argv)
     bench::print("one dossier saved on the large year, durable", ours, theirs, 1.5);
 
     // The dossier of the pupil's class, as the class picker opens it, on him.
+    EtatPartage& e = etat();
     e.classe_courante = classe;
     e.eleve_courant = -1;
     std::optional<maj::Ouverture> o = maj::ouverture();

@@ -93,14 +93,9 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
-    EtatPartage& e = etat();
-    e.annee_courante = bench::year;
-    e.annee_ouverte = 1;
-    e.fichier_annee = file;
-    e.langue = -1;
-    if (!ouvre_base_annee())
-        check(platform::makeError(1, QStringLiteral("the year does not open")), "open");
-    platform::Database& db = e.base_annee;
+    etat().langue = -1;
+    bench::openYear(file);
+    platform::Database& db = etat().base_annee;
 
     // The largest class, listed as the window lists it.
     std::vector<Eleve> eleves;

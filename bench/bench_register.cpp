@@ -78,11 +78,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
-    EtatPartage& e = etat();
-    e.annee_courante = bench::year;
-    e.annee_ouverte = 1;
-    if (!ouvre_base_annee())
-        check(platform::makeError(0, QStringLiteral("the year does not open")), "open");
+    bench::openYear(file);
     sqlite3* bare = bareOpen(QFile::encodeName(file));
 
     // Durable commits wait for the disk, whose speed drifts: the two paths take

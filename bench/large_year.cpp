@@ -421,4 +421,14 @@ sqlite3* bareOpen(const QByteArray& file)
     return db;
 }
 
+void openYear(const QString& file)
+{
+    EtatPartage& e = etat();
+    e.annee_courante = year;
+    e.annee_ouverte = 1;
+    e.fichier_annee = file;
+    if (!ouvre_base_annee())
+        check(platform::makeError(1, QStringLiteral("the year does not open")), "open");
+}
+
 }  // namespace bench

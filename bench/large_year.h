@@ -61,6 +61,10 @@ struct YearOptions {
 // rows.
 QString layLargeYear(const QString& folder, const YearOptions& options = {});
 
+// Opens `file` as the program's newest year, as the start-up does; ends the
+// benchmark when it does not open.
+void openYear(const QString& file);
+
 // A bare SQLite connection to `file` with the program's collation of names,
 // which the schema's indexes use; ends the benchmark when it does not open.
 sqlite3* bareOpen(const QByteArray& file, int flags);

@@ -111,3 +111,23 @@ TEST_F(GridTest, SetRowMovesTheCurrentRow)
     grid.setRow(7);  // no such row
     EXPECT_EQ(grid.row(), 1);
 }
+
+// A window disables its grid while the rows may not be chosen: they stay
+// readable, in the colours of the enabled grid, its highlighted row included.
+TEST_F(GridTest, ADisabledGridKeepsItsLookAndRefusesClicks)
+{
+    grid.setRow(1);
+    const QImage enabled = grid.grab().toImage();
+    grid.setEnabled(false);
+    EXPECT_TRUE(grid.grab().toImage() == enabled);
+    // A palette given later is kept for the disabled grid too.
+    QPalette p = grid.palette();
+    p.setColor(QPalette::Active, QPalette::Text, Qt::darkRed);
+    grid.setPalette(p);
+    EXPECT_EQ(grid.palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::darkRed));
+
+    QSignalSpy clicks(&grid, &Grid::click);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(3, 0)).center());
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(grid.row(), 1);
+}

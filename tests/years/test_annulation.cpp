@@ -13,7 +13,12 @@
 #include "years/annulation.h"
 #include "years/cloture.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <string>
+
+#include <unistd.h>
 
 using platform::FileOp;
 using testsupport::MessageBoxes;
@@ -55,6 +60,24 @@ protected:
         ASSERT_EQ(starts, 1);
     }
     QString file2024() const { return path(QStringLiteral("F2024_25.mdb")); }
+
+    // The files of the program folder this process holds open, by name, in
+    // order; a file deleted while open keeps its " (deleted)".
+    std::string openFiles() const
+    {
+        const QString prefix = QDir(folder()).canonicalPath() + QLatin1Char('/');
+        QStringList names;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+            const QString name = n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString();
+            if (name.startsWith(prefix))
+                names.append(name.mid(prefix.size()));
+        }
+        names.sort();
+        return names.join(QStringLiteral(", ")).toStdString();
+    }
 
     int answer = 1;
     QList<int> warnings;
@@ -132,6 +155,48 @@ TEST_F(Annulment, ContinuerDeletesTheYearAndStartsOverOnTheYearBefore)
     // The year before can be closed again.
     EXPECT_TRUE(execute_cloture(QStringLiteral("10/09/2024")).ok());
     EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
+}
+
+// The start-up run again opens the year before afresh: nothing of the first
+// run (the INI query, the structure database, the year) is still open once
+// the new workspace stands, not even a handle on the deleted year's file.
+TEST_F(Annulment, TheStartUpRunAgainLeavesNothingOfTheFirstRunOpen)
+{
+    // What is open when the start-up shows the directorate label: the new
+    // workspace stands and INI was read, the year is not open yet.
+    std::string midway;
+    ASSERT_TRUE(ouvre_base_annee());
+    ferme_base_ou_quitte();
+    Form_Load(FenetreDemarrage{[&](bool) { midway = openFiles(); }, {}, [this] { ++starts; }});
+    const std::string lock = "Velmora.lock";
+    ASSERT_EQ(midway, lock);
+    const struct {
+        const char* what;
+        bool leftOpen;  // the first run's INI query and structure database still open
+    } cases[] = {{"as the first run leaves them", false}, {"INI query and structure database open", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EtatPartage& e = etat();
+        e.langue = -1;
+        ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
+        std::string before = "F2024_25.mdb, Velmora.lock";
+        if (c.leftOpen) {
+            platform::Database control = e.espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
+            e.requete_ini = control.openQuery(QStringLiteral("select * from INI order by annee")).value();
+            e.base_structure = e.espace.openDatabase(file2024()).value();
+            before = "F2024_25.mdb, F2024_25.mdb, Velmora.lock, Velmora_0.mdb";
+        }
+        ASSERT_EQ(openFiles(), before);
+        midway.clear();
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        ASSERT_TRUE(platform::showWindow(QStringLiteral("mnu_annule")));
+        EXPECT_EQ(MessageBoxes::shown().value(0).text, QStringLiteral("annulation terminée"));
+        EXPECT_EQ(midway, lock);
+        EXPECT_EQ(e.annee_courante, 2023);
+        EXPECT_EQ(openFiles(), "F2023_24.mdb, Velmora.lock");
+    }
+    EXPECT_EQ(starts, 3);
 }
 
 TEST_F(Annulment, ARowThatCannotBeRemovedDeletesNothingAndReopensTheYear)

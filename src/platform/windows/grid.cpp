@@ -2,10 +2,32 @@
 
 #include "platform/windows/twips.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 
 namespace platform {
+
+namespace {
+
+// The colours of the enabled grid, also for the disabled one.
+bool keepLookWhenDisabled(QWidget* grid)
+{
+    QPalette p = grid->palette();
+    bool changed = false;
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto role = QPalette::ColorRole(r);
+        if (p.brush(QPalette::Disabled, role) != p.brush(QPalette::Active, role)) {
+            p.setBrush(QPalette::Disabled, role, p.brush(QPalette::Active, role));
+            changed = true;
+        }
+    }
+    if (changed)
+        grid->setPalette(p);
+    return changed;
+}
+
+}  // namespace
 
 Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
 {
@@ -16,6 +38,16 @@ Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
+    // A window disables the grid while the rows it lists may not be chosen
+    // (the pupils entered, while the next one is typed): they stay readable.
+    keepLookWhenDisabled(this);
+}
+
+void Grid::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        keepLookWhenDisabled(this);
 }
 
 void Grid::setRows(int n)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The old grid control: rows of read-only text cells without header row or
-// column; a click selects the whole row.
+// column; a click selects the whole row. Disabled, it refuses clicks but keeps
+// its colours.
 
 #include <QHash>
 #include <QStringList>
@@ -41,6 +42,7 @@ signals:
     void dblClick();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
