@@ -21,19 +21,12 @@
 
 using bench::bareOpen;
 using bench::check;
+using bench::prepare;
 
 namespace {
 
 constexpr qint32 classe = 43;
 constexpr qint32 eleve = 242;  // on the roll of that class
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-        check(platform::makeError(0, QString::fromUtf8(sqlite3_errmsg(db))), "prepare");
-    return s;
-}
 
 void stepAll(sqlite3_stmt* s)
 {
@@ -100,11 +93,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
+    bench::openYear(file);
     EtatPartage& e = etat();
-    e.annee_courante = bench::year;
-    e.annee_ouverte = 1;
-    if (!ouvre_base_annee())
-        check(platform::makeError(0, QStringLiteral("the year does not open")), "open");
     sqlite3* bare = bareOpen(QFile::encodeName(file));
     // The success box answered at once.
     platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) { return r.answers().first(); });
@@ -128,6 +118,16 @@ int main(int argc, char** argv)
     const auto [list, bareRows] =
         bench::alternateMs([&] { panneau->charge_versements(eleve); }, [bare] { bareList(bare); }, 201);
     bench::print("charge_versements of one pupil, 50,000 payments", list, bareRows, 2);
+
+    // The same rows read and formatted without the grid, to tell the read from the display.
+    const auto [read, bareRead] = bench::alternateMs(
+        [] {
+            check(
+                versements_montres(etat().base_annee, Sorte::Frais, eleve, QStringLiteral("### ###.00")).status(),
+                "read");
+        },
+        [bare] { bareList(bare); }, 201);
+    bench::print("its rows read and formatted, without the grid", read, bareRead, 2);
 
     auto* montant = fenetre.findChild<QLineEdit*>(QStringLiteral("Text11_1"));
     auto* objet = fenetre.findChild<QLineEdit*>(QStringLiteral("Text11_2"));
