@@ -1,4 +1,4 @@
-// The fees window's opening on the large year: its data work (the class
+// The fees and advances windows' opening on the large year: its data work (the class
 // lists, the class rows, the first class's pupils, the recapitulation) beside
 // bare SQLite running the same statements, and the whole window opened with
 // its first class listed beside a bare Qt window filled by the same reads.
@@ -39,6 +39,9 @@ const char* const eleves =
     "total_avance FROM EFFECTIF WHERE classe = ? AND sortie = '-' ORDER BY nom, prenom, Num";
 const char* const recap =
     "SELECT Cycle, sum(CAST(round(montant * 100) AS INTEGER)) FROM Frais_Scol WHERE Cycle IN (1, 2, 3) "
+    "GROUP BY Cycle";
+const char* const recapAvances =
+    "SELECT Cycle, sum(CAST(round(montant * 100) AS INTEGER)) FROM F_Avances WHERE Cycle IN (1, 2, 3) "
     "GROUP BY Cycle";
 
 struct Bare {
@@ -82,35 +85,37 @@ struct Lectures {
 
 // The opening reads the lists, the classes and the first class's pupils; the
 // recapitulation is read when it is asked for.
-Lectures bareReads(sqlite3* db, bool avecRecap)
+Lectures bareReads(sqlite3* db, bool avecRecap, Sorte sorte = Sorte::Frais)
 {
-    static sqlite3_stmt* s[4] = {bench::prepare(db, listes), bench::prepare(db, classes),
-                                 bench::prepare(db, eleves), bench::prepare(db, recap)};
+    static sqlite3_stmt* s[5] = {bench::prepare(db, listes), bench::prepare(db, classes),
+                                 bench::prepare(db, eleves), bench::prepare(db, recap),
+                                 bench::prepare(db, recapAvances)};
     Lectures l;
     l.listes = readAll(s[0]);
     l.classes = readAll(s[1]);
     sqlite3_bind_int64(s[2], 1, l.listes.front()[2].toLongLong());
     l.eleves = readAll(s[2]);
     if (avecRecap)
-        l.recap = readAll(s[3]);
+        l.recap = readAll(s[sorte == Sorte::Frais ? 3 : 4]);
     return l;
 }
 
-void programReads()
+void programReads(Sorte sorte)
 {
     QStringList noms, numeros;
     bench::check(charge_liste_classes(noms, numeros, true), "lists");
-    platform::Result<std::vector<LigneClasse>> lignes = lignes_classes(etat().base_annee, Sorte::Frais, numeros);
+    platform::Result<std::vector<LigneClasse>> lignes = lignes_classes(etat().base_annee, sorte, numeros);
     bench::check(lignes.status(), "classes");
-    bench::check(eleves_situation(etat().base_annee, Sorte::Frais, lignes.value().front().Num, false).status(),
-                 "pupils");
-    bench::check(recapitulatif(etat().base_annee, Sorte::Frais).status(), "recapitulation");
+    bench::check(eleves_situation(etat().base_annee, sorte, lignes.value().front().Num, false).status(), "pupils");
+    bench::check(recapitulatif(etat().base_annee, sorte).status(), "recapitulation");
 }
 
-// A bare Qt window with the same two grids, filled from the same reads.
-void bareWindow(sqlite3* db)
+// A bare Qt window with the same two grids, filled from the same reads:
+// the payments' totals or the advances'.
+void bareWindow(sqlite3* db, Sorte sorte = Sorte::Frais)
 {
-    const Lectures l = bareReads(db, false);
+    const Lectures l = bareReads(db, false, sorte);
+    const bool avances = sorte == Sorte::Avance;
     QDialog w;
     w.resize(786, 524);
     auto* classesGrid = new QTableWidget(int(l.listes.size()), 4, &w);
@@ -121,7 +126,7 @@ void bareWindow(sqlite3* db)
         const std::vector<QVariant>& c = l.classes[size_t(r)];
         classesGrid->setItem(r, 0, new QTableWidgetItem(QLatin1Char(' ') + c[1].toString()));
         classesGrid->setItem(r, 1, new QTableWidgetItem(c[4].toString()));
-        classesGrid->setItem(r, 2, new QTableWidgetItem(c[8].toString()));
+        classesGrid->setItem(r, 2, new QTableWidgetItem(c[avances ? 9 : 8].toString()));
         classesGrid->setItem(r, 3, new QTableWidgetItem(c[9].toString()));
     }
     for (int r = 0; r < int(l.eleves.size()); ++r) {
@@ -130,15 +135,15 @@ void bareWindow(sqlite3* db)
         pupilsGrid->setItem(r, 1, new QTableWidgetItem(e[4].toString()));
         pupilsGrid->setItem(r, 2, new QTableWidgetItem(e[5].toString()));
         pupilsGrid->setItem(r, 3, new QTableWidgetItem(e[18].toString()));
-        pupilsGrid->setItem(r, 4, new QTableWidgetItem(e[39].toString()));
+        pupilsGrid->setItem(r, 4, new QTableWidgetItem(e[avances ? 40 : 39].toString()));
     }
     w.show();
     QApplication::processEvents();
 }
 
-void programWindow()
+void programWindow(const ProfilSituation& profil = profil_frais())
 {
-    auto* w = new Sit_Soc(profil_frais());
+    auto* w = new Sit_Soc(profil);
     w->show();
     QApplication::processEvents();
     delete w;
@@ -152,24 +157,31 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString file = bench::layLargeYear(dir.path());
+    const QString file = bench::layLargeYear(dir.path(), {.advances = true});
     etat().annee_ouverte = 1;
     etat().langue = -1;
     ouvre_base_annee();
     recompte_effectifs();
     sqlite3* bare = bench::bareOpen(QFile::encodeName(file), SQLITE_OPEN_READONLY);
 
-    const auto [reads, bareRead] = bench::alternateMs(
-        programReads, [bare] { (void)bareReads(bare, true); }, 41);
+    const auto [reads, bareRead] =
+        bench::alternateMs([] { programReads(Sorte::Frais); }, [bare] { (void)bareReads(bare, true); }, 41);
     bench::print("fees opening's reads: lists, classes, pupils, recap", reads, bareRead, 3.0);
 
     // A first window of each kind draws its fonts and styles once; not timed.
     programWindow();
     bareWindow(bare);
-    const auto [window, bareShown] = bench::alternateMs(
-        programWindow, [bare] { bareWindow(bare); }, 21);
+    const auto [window, bareShown] = bench::alternateMs([] { programWindow(); }, [bare] { bareWindow(bare); }, 21);
     bench::print("fees window opened, first class listed", window, bareShown, 3.0);
     std::printf("%-52s %9.2f ms   (target under 100 ms)\n", "  the whole opening", window);
+
+    // The advances window: the same window and reads by its profile.
+    const auto [readsAv, bareReadAv] = bench::alternateMs(
+        [] { programReads(Sorte::Avance); }, [bare] { (void)bareReads(bare, true, Sorte::Avance); }, 41);
+    bench::print("advances opening's reads: lists, classes, pupils, recap", readsAv, bareReadAv, 3.0);
+    const auto [windowAv, bareShownAv] = bench::alternateMs([] { programWindow(profil_avances()); },
+                                                            [bare] { bareWindow(bare, Sorte::Avance); }, 21);
+    bench::print("advances window opened, first class listed", windowAv, bareShownAv, 3.0);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

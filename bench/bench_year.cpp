@@ -211,7 +211,8 @@ struct BarePayments {
     sqlite3_stmt* division = nullptr;
     std::vector<sqlite3_int64> receipts;
 
-    explicit BarePayments(sqlite3* d) : db(d)
+    // The payments' table and totals, or the advances'.
+    explicit BarePayments(sqlite3* d, Sorte sorte = Sorte::Frais) : db(d)
     {
         const std::pair<sqlite3_stmt**, const char*> sql[] = {
             {&next, "SELECT coalesce(max(Num_recu), 0) + 1 FROM Frais_Scol"},
@@ -234,8 +235,12 @@ struct BarePayments {
              "UPDATE DIVISIONS SET total_versem = (CAST(round(total_versem * 100) AS INTEGER) + ?) / "
              "100.0 WHERE Num = ?"},
         };
-        for (const auto& [s, text] : sql)
-            *s = bench::prepare(db, text);
+        for (const auto& [s, text] : sql) {
+            QByteArray q(text);
+            if (sorte == Sorte::Avance)
+                q.replace("Frais_Scol", "F_Avances").replace("total_versem", "total_avance");
+            *s = bench::prepare(db, q.constData());
+        }
     }
     ~BarePayments()
     {
@@ -330,7 +335,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString file = bench::layLargeYear(dir.path());
+    const QString file = bench::layLargeYear(dir.path(), {.advances = true});
     const QByteArray native = QFile::encodeName(file);
 
     const auto [open, read] = bench::alternateMs(
@@ -396,6 +401,20 @@ int main(int argc, char** argv)
             bench::alternateMs([&] { checkAnswer(moteur.supprime(ours[k++]), "deletion"); },
                                [&] { barePayments.erase(barePayments.receipts[b++]); }, runs);
         bench::print("payment deleted through the engine, durable", erase, bareErase, 1.5);
+
+        // An advance: the same engine on the advances' table and totals.
+        MoteurVersements avances(etat().base_annee, Sorte::Avance);
+        BarePayments bareAdvances(bare, Sorte::Avance);
+        const auto [advance, bareAdvance] = bench::alternateMs(
+            [&] {
+                const platform::Result<QString> numero = avances.numero_suivant();
+                check(numero.status(), "advance number");
+                checkAnswer(avances.nouveau(eleve, {numero.value(), QStringLiteral("01/12/2023"),
+                                                    QStringLiteral("1500.50"), QStringLiteral("Avance")}),
+                            "new advance");
+            },
+            [&] { bareAdvances.add(eleve); }, runs);
+        bench::print("new advance through the engine, durable", advance, bareAdvance, 1.5);
 
         // What the fees window reads again before a new payment: the pupil's
         // class and its row, beside bare SQLite's same two reads.

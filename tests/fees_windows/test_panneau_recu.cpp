@@ -209,7 +209,6 @@ TEST_F(PanneauRecuTest, StatementPrintsAMarkStoredAfterTheClassLoaded)
 TEST_F(PanneauRecuTest, AdvancesPrintTheArabicReceiptAndTheirClassList)
 {
     // The advances window is the same window by its profile.
-    platform::registerWindow(u"S_Avances"_s, [] { platform::showModal(new Sit_Soc(profil_avances())); });
     etat().langue = 1;
     show(
         [&](WindowProbe& f) {

@@ -480,7 +480,6 @@ TEST_F(Panneau, PicturesLightUpAndGoOutOverTheirOwnPanel)
 TEST_F(Panneau, TheAdvancesWindowShowsThisPanelWithItsProfile)
 {
     open();
-    platform::registerWindow(u"S_Avances"_s, [] { platform::showModal(new Sit_Soc(profil_avances())); });
     show(
         [&](WindowProbe& f) {
             ouvre(f, 0);

@@ -491,7 +491,6 @@ TEST_F(SitSoc, TheAdvancesProfileShowsTheAdvancesUnderItsOwnTitle)
 {
     annee();
     open();
-    platform::registerWindow(u"S_Avances"_s, [] { platform::showModal(new Sit_Soc(profil_avances())); });
     show(
         [&](WindowProbe& f) {
             EXPECT_EQ(f.text(u"Label1_41"_s), u"Avances sur 2024_2025"_s);

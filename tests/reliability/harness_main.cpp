@@ -134,6 +134,8 @@ int main(int argc, char** argv)
                 {QStringLiteral("lecture seule après 11 étapes"), reliability::readOnlyRun(self, work, 11, 22)});
             runs.append({QStringLiteral("lecture seule avant les versements"),
                          reliability::readOnlyRun(self, work, 0, 6, QStringLiteral("versement"))});
+            runs.append({QStringLiteral("lecture seule avant les avances"),
+                         reliability::readOnlyRun(self, work, 0, 4, QStringLiteral("avance"))});
         } else {
             for (const qint64 free : {0LL, 4096LL, 16384LL, 65536LL, 196608LL, 524288LL})
                 runs.append({QStringLiteral("%1 octets libres").arg(free),

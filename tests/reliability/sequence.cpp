@@ -944,7 +944,7 @@ Sorte kindAt(int i)
     return (i / 2) % 2 ? Sorte::Avance : Sorte::Frais;
 }
 
-Outcome newPayment()
+Outcome newPaymentOf(Sorte sorte)
 {
     EtatPartage& e = etat();
     if (!yearOpen())
@@ -954,7 +954,7 @@ Outcome newPayment()
     if (!eleve)
         return {true, 0, {}};
     return paymentWrite([&](platform::Database& db) {
-        MoteurVersements m(db, kindAt(i));
+        MoteurVersements m(db, sorte);
         Result<QString> recu = m.numero_suivant();
         if (!recu.ok()) {
             ReponseVersement r;
@@ -968,13 +968,12 @@ Outcome newPayment()
     });
 }
 
-Outcome correctPayment()
+Outcome correctPaymentOf(Sorte sorte)
 {
     EtatPartage& e = etat();
     if (!yearOpen())
         return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
-    const Sorte sorte = kindAt(i + 1);
     const QList<qint64> recus = receipts(e.base_annee, sorte);
     if (recus.isEmpty())
         return {true, 0, {}};
@@ -986,19 +985,45 @@ Outcome correctPayment()
     });
 }
 
-Outcome deletePayment()
+Outcome deletePaymentOf(Sorte sorte)
 {
     EtatPartage& e = etat();
     if (!yearOpen())
         return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
-    const Sorte sorte = kindAt(i);
     const QList<qint64> recus = receipts(e.base_annee, sorte);
     if (recus.isEmpty())
         return {true, 0, {}};
     // Now the highest receipt, whose number the next payment takes again, now one in the middle.
     const qint64 recu = i % 2 ? recus.last() : recus.at((i / 2) % recus.size());
     return paymentWrite([&](platform::Database& db) { return MoteurVersements(db, sorte).supprime(recu); });
+}
+
+// The fees steps take either table by the pass; the advance steps take the
+// advances' in every pass.
+Outcome newPayment()
+{
+    return newPaymentOf(kindAt(context.index));
+}
+Outcome correctPayment()
+{
+    return correctPaymentOf(kindAt(context.index + 1));
+}
+Outcome deletePayment()
+{
+    return deletePaymentOf(kindAt(context.index));
+}
+Outcome newAdvance()
+{
+    return newPaymentOf(Sorte::Avance);
+}
+Outcome correctAdvance()
+{
+    return correctPaymentOf(Sorte::Avance);
+}
+Outcome deleteAdvance()
+{
+    return deletePaymentOf(Sorte::Avance);
 }
 
 Outcome marks()
@@ -1148,6 +1173,10 @@ const Step sequence[] = {
     {"dossier_versement_corrige", dossierCorrection},
     {"dossier_versement", dossierPayment},
     {"dossier_versement_supprime", dossierDeletion},
+    {"avance", newAdvance},
+    {"avance_corrigee", correctAdvance},
+    {"avance", newAdvance},
+    {"avance_supprimee", deleteAdvance},
 };
 
 // --- Seams of the run ----------------------------------------------------

@@ -57,4 +57,17 @@ TEST(ReadOnlyFolder, PaymentsCorrectionsDeletionsAndMarksFailWithTheirMessages)
     EXPECT_GE(d.failed, 4) << "the payment steps were not refused";
 }
 
+TEST(ReadOnlyFolder, AdvancesTheirCorrectionAndDeletionFailWithTheirMessages)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // The four advance steps.
+    const reliability::DiskFigures d =
+        reliability::readOnlyRun(program, work.path(), 0, 4, QStringLiteral("avance"));
+    if (!d.skipped.isEmpty())
+        GTEST_SKIP() << d.skipped.toStdString();
+    EXPECT_TRUE(d.faults.isEmpty()) << d.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(d.failed, 3) << "the advance steps were not refused";
+}
+
 }  // namespace

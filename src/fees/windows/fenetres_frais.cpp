@@ -9,4 +9,6 @@ void enregistre_fenetres_frais()
 {
     platform::registerWindow(QString::fromUtf8(profil_frais().fenetre),
                              [] { platform::showModal(new Sit_Soc(profil_frais())); });
+    platform::registerWindow(QString::fromUtf8(profil_avances().fenetre),
+                             [] { platform::showModal(new Sit_Soc(profil_avances())); });
 }
