@@ -1,3 +1,4 @@
+#include "fees/windows/VersementsDossier.h"
 #include "fees/windows/fenetres_frais.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     enregistre_fenetres_annees();
     enregistre_fenetres_frais();
     enregistre_fenetres_registre();
+    enregistre_versements_dossier();
 
     WKORIM window;
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());

@@ -32,7 +32,7 @@ QString u8(const char* t)
 }
 
 // A payment half that lets the test call the dossier's hooks and answer the save.
-struct PanneauEssai : PanneauVersements {
+struct PanneauEssai : VoletVersements {
     PanneauEssai(const PlaceVersements& p, const CrochetsDossier& c) : crochets(c)
     {
         saisie = new QFrame(p.fenetre);

@@ -1056,6 +1056,85 @@ Outcome marks()
     });
 }
 
+// --- Payments, as the dossier's payment panel writes them ----------------
+
+// The dossier's pupil: the k-th on the roll, his class's roll read again
+// (outside the write) before a new row, as the dossier does.
+std::optional<qint32> dossierPupil(platform::Database& db, int k, bool recharge)
+{
+    const std::optional<qint32> eleve = pupilOnRoll(db, k);
+    if (eleve && recharge) {
+        const Result<QVariant> classe =
+            db.scalar(QStringLiteral("SELECT classe FROM EFFECTIF WHERE Num = ?"), {*eleve});
+        if (classe.ok())
+            (void)liste_dossiers(SorteListe::Classe, qint32(classe.value().toLongLong()));
+    }
+    return eleve;
+}
+
+// The last row of the dossier's pupil, the one selected after loading; none
+// when he has no payment.
+std::optional<LigneVersement> dossierLastRow(platform::Database& db, int k)
+{
+    const std::optional<qint32> eleve = dossierPupil(db, k, false);
+    if (!eleve)
+        return std::nullopt;
+    Result<VersementsEleve> lus = versements_montres(db, Sorte::Frais, *eleve, QStringLiteral("### ###.00"));
+    if (!lus.ok() || lus.value().lignes.empty())
+        return std::nullopt;
+    return lus.value().lignes.back();
+}
+
+Outcome dossierPayment()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const std::optional<qint32> eleve = dossierPupil(e.base_annee, i + 1, true);
+    if (!eleve)
+        return {true, 0, {}};
+    return paymentWrite([&](platform::Database& db) {
+        MoteurVersements m(db, Sorte::Frais);
+        Result<QString> recu = m.numero_suivant();
+        if (!recu.ok()) {
+            ReponseVersement r;
+            r.issue = Issue::Echec;
+            r.erreur = recu.error();
+            return r;
+        }
+        return m.nouveau(*eleve,
+                         {recu.value(), QStringLiteral("15/03/2024"), amountText(i + 2), objectText(i + 3)});
+    });
+}
+
+// "Corriger" on the last row: the boxes as it fills them.
+Outcome dossierCorrection()
+{
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const std::optional<LigneVersement> l = dossierLastRow(etat().base_annee, i + 1);
+    if (!l)
+        return {true, 0, {}};
+    const QString montant = i % 2 ? texte_saisi(l->versement.montant) : amountText(i + 4);
+    return paymentWrite([&](platform::Database& db) {
+        return MoteurVersements(db, Sorte::Frais)
+            .corrige({l->cellules.value(0), l->cellules.value(1), montant, l->versement.Objet.trimmed()});
+    });
+}
+
+Outcome dossierDeletion()
+{
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const std::optional<LigneVersement> l = dossierLastRow(etat().base_annee, context.index + 1);
+    if (!l)
+        return {true, 0, {}};
+    const qint64 recu = l->versement.Num_recu;
+    return paymentWrite([&](platform::Database& db) { return MoteurVersements(db, Sorte::Frais).supprime(recu); });
+}
+
 struct Step {
     const char* name;
     Outcome (*run)();
@@ -1090,6 +1169,10 @@ const Step sequence[] = {
     // After the annulment: a print of year N+1 would be undone with it.
     {"etat_classe", printStatement},
     {"dossier", dossierSave},
+    {"dossier_versement", dossierPayment},
+    {"dossier_versement_corrige", dossierCorrection},
+    {"dossier_versement", dossierPayment},
+    {"dossier_versement_supprime", dossierDeletion},
     {"avance", newAdvance},
     {"avance_corrigee", correctAdvance},
     {"avance", newAdvance},

@@ -6,6 +6,7 @@
 #include "data/annees.h"
 #include "data/grand_livre.h"
 #include "fees/windows/Sit_Soc.h"
+#include "fees/windows/VersementsDossier.h"
 #include "fees/windows/fenetres_frais.h"
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
@@ -706,4 +707,58 @@ TEST_F(HostileText, QuickSearchBoxesFindNamesAsTypedOrPastedAndWriteNothing)
     testsupport::flushDeletes();
     ModalScript::verifyAndReset();
     EXPECT_EQ(others(0), before);
+}
+
+TEST_F(HostileText, DossierPaymentBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectTrimmed)
+{
+    enregistre_fenetres_registre();
+    enregistre_versements_dossier();
+    open();
+    EtatPartage& e = etat();
+    e.classe_courante =
+        qint32(e.base_annee.scalar(QStringLiteral("SELECT min(Num) FROM DIVISIONS")).value().toInt());
+    e.eleve_courant = qint32(
+        e.base_annee.scalar(QStringLiteral("SELECT min(Num) FROM EFFECTIF WHERE classe = ?"), {e.classe_courante})
+            .value()
+            .toInt());
+    const qint32 eleve = e.eleve_courant;
+    ModalScript::expect(QStringLiteral("maj"), [&](WindowProbe& f) {
+        for (const char* raw : hostile) {
+            const QString typed = text(raw);
+            f.click(QStringLiteral("Image9_0"));
+            const qint64 recu = f.text(QStringLiteral("Label1_51")).trimmed().toLongLong();
+            QString allowed;
+            for (const QChar c : typed + QStringLiteral("1';.-2."))
+                if (c.isDigit() || c == QLatin1Char('-') || (c == QLatin1Char('.') && !allowed.contains(c)))
+                    allowed += c;
+            f.fill(QStringLiteral("Text11_1"), QString());
+            f.paste(QStringLiteral("Text11_1"), typed + QStringLiteral("1';.-2."));
+            EXPECT_EQ(f.text(QStringLiteral("Text11_1")), allowed.left(10)) << raw;
+            f.fill(QStringLiteral("Text11_0"), typed);
+            for (const QChar c : f.text(QStringLiteral("Text11_0")))
+                EXPECT_TRUE(c.isDigit() || c == QLatin1Char('/')) << raw;
+            f.fill(QStringLiteral("Text11_0"), QStringLiteral("02102023"));
+            f.fill(QStringLiteral("Text11_1"), QStringLiteral("15"));
+            f.fill(QStringLiteral("Text11_2"), typed);
+            MessageBoxes::answer(platform::mb::OK);
+            f.click(QStringLiteral("Image3_7"));
+            ASSERT_EQ(MessageBoxes::shown().size(), 1) << raw;
+            EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Versement enregistré avec succès")) << raw;
+            MessageBoxes::reset();
+            EXPECT_EQ(
+                e.base_annee
+                    .scalar(QStringLiteral("SELECT Objet || '|' || num_eleve FROM Frais_Scol WHERE Num_recu = ?"),
+                            {recu})
+                    .value()
+                    .toString(),
+                typed.left(25).trimmed() + QLatin1Char('|') + QString::number(eleve))
+                << raw;
+        }
+        f.click(QStringLiteral("Image3_6"));
+    });
+    ASSERT_TRUE(platform::showWindow(QStringLiteral("maj")));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    definit_panneau_versements({});
+    EXPECT_TRUE(verifie_totaux(etat().base_annee).value().empty());
 }

@@ -61,6 +61,32 @@ const ProfilPanneau& panneau_avances()
     return p;
 }
 
+const ProfilPanneau& panneau_dossier()
+{
+    static const ProfilPanneau p{
+        Sorte::Frais,
+        {"Frais de scolarité", "نـفـقـات  الـتـمـدرس"},
+        {"Versem.", "الدفع"},
+        {"Corriger", "مراجعة"},
+        {"Nouveau versement", "دفـع جـديـد"},
+        {"Modification", "مـراجـعـة"},
+        true,
+        false,
+        "### ###.00",
+        {mb::Critical, "ATTENTION"},
+        "Versement enregistré avec succès",
+        {mb::OKOnly, nullptr},
+        "Confirmer la suppression de ce versement",
+        "Versement supprimé avec succès",
+        {mb::OKOnly, nullptr},
+        true,
+        true,
+        false,
+        recu_dossier,
+    };
+    return p;
+}
+
 const ProfilSituation& profil_frais()
 {
     static const ProfilSituation p{

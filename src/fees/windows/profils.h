@@ -55,6 +55,8 @@ struct ProfilPanneau {
 
 const ProfilPanneau& panneau_frais();
 const ProfilPanneau& panneau_avances();
+// The dossier's payment panel (VersementsDossier.h).
+const ProfilPanneau& panneau_dossier();
 
 struct ProfilSituation {
     using Legende = ::Legende;

@@ -20,7 +20,7 @@ class QCheckBox;
 class QPlainTextEdit;
 class QRadioButton;
 class QButtonGroup;
-class PanneauVersements;
+class VoletVersements;
 namespace platform {
 class HoverGroup;
 class InputBox;
@@ -96,5 +96,5 @@ private:
     QLabel* Label5 = nullptr;
     platform::PictureButton* Image2 = nullptr;
     platform::HoverGroup* survolPrincipal_ = nullptr;
-    std::unique_ptr<PanneauVersements> versements_;
+    std::unique_ptr<VoletVersements> versements_;
 };

@@ -19,7 +19,7 @@ namespace platform {
 class Grid;
 }
 
-class VersementsProvisoires : public PanneauVersements {
+class VersementsProvisoires : public VoletVersements {
 public:
     VersementsProvisoires(const PlaceVersements& place, const CrochetsDossier& crochets);
 

@@ -35,9 +35,9 @@ struct PlaceVersements {
     platform::HoverGroup* survol_principal = nullptr;  // puts out the payment buttons over the main panel
 };
 
-class PanneauVersements {
+class VoletVersements {
 public:
-    virtual ~PanneauVersements() = default;
+    virtual ~VoletVersements() = default;
 
     // The payments grid's columns, once, before any pupil is shown.
     virtual void prepare_grille_versements() = 0;
@@ -57,7 +57,7 @@ public:
 };
 
 using FabriqueVersements =
-    std::function<std::unique_ptr<PanneauVersements>(const PlaceVersements&, const CrochetsDossier&)>;
+    std::function<std::unique_ptr<VoletVersements>(const PlaceVersements&, const CrochetsDossier&)>;
 
 // The panel the program builds into every dossier; none set, the dossier uses its own stand-in.
 void definit_panneau_versements(FabriqueVersements fabrique);
