@@ -355,6 +355,31 @@ Result<std::vector<Eleve>> eleves_de_classe(Database& base, qint32 classe, Ordre
     return ecriture::lignes(base, sql, {classe}, lit_ligne);
 }
 
+Result<std::vector<Eleve>> eleves_cherches(Database& base, const QString& nom, const QString& prenom,
+                                           const QString& naiss)
+{
+    // commence() is no LIKE: "%", "_" and a backslash in a name are plain letters.
+    QStringList conditions;
+    QVariantList params;
+    if (!nom.isEmpty()) {
+        conditions << QStringLiteral("commence(nom, ?)");
+        params << nom;
+    }
+    if (!prenom.isEmpty()) {
+        conditions << QStringLiteral("commence(prenom, ?)");
+        params << prenom;
+    }
+    if (!naiss.isEmpty()) {
+        conditions << QStringLiteral("naiss = ?");
+        params << naiss;
+    }
+    QString sql = colonnes;
+    if (!conditions.isEmpty())
+        sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
+    sql += QStringLiteral("ORDER BY nom, prenom, Num");
+    return ecriture::lignes(base, sql, params, lit_ligne);
+}
+
 Result<int> nombre_inscrits(Database& base, qint32 classe)
 {
     Result<qint64> n = ecriture::nombre(

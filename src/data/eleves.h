@@ -98,6 +98,12 @@ platform::Result<std::vector<Eleve>> eleves_de_classe(platform::Database& base, 
                                                       OrdreEleves ordre = OrdreEleves::Nom,
                                                       bool seulement_inscrits = true);
 
+// The pupils of every class whose nom and prenom begin with the given
+// prefixes (case ignored, accented capitals included) and whose naiss is the
+// given text; an empty criterion selects on nothing. By nom, prenom.
+platform::Result<std::vector<Eleve>> eleves_cherches(platform::Database& base, const QString& nom,
+                                                     const QString& prenom, const QString& naiss);
+
 // The pupils of the class on its roll (sortie "-"), counted in EFFECTIF.
 platform::Result<int> nombre_inscrits(platform::Database& base, qint32 classe);
 

@@ -637,6 +637,78 @@ TEST_F(HostileText, DossiersTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingEl
     }
 }
 
+TEST_F(HostileText, QuickSearchBoxesFindNamesAsTypedOrPastedAndWriteNothing)
+{
+    enregistre_fenetres_registre();
+    open();
+    const QString before = others(0);
+    ModalScript::expect(QStringLiteral("Form4"), [&](WindowProbe& f) {
+        for (const char* raw : hostile) {
+            const QString typed = text(raw);
+            const QString criterion = typed.left(20).trimmed();
+            QStringList expected;
+            for (const char* other : hostile) {
+                const QString nom = text(other).left(20);
+                if (platform::startsWithText(nom, criterion))
+                    expected << QStringLiteral(" ") + nom << QStringLiteral(" ") + nom
+                             << QStringLiteral(" ") + nom;
+            }
+            expected.sort();
+            for (const bool pasted : {false, true}) {
+                f.click(QStringLiteral("Image3_0"));  // "Autre Choix" (nothing while disabled)
+                // The date box keeps only what a date holds, and is emptied before
+                // the focus leaves it.
+                f.fill(QStringLiteral("Text3_2"), QString());
+                if (pasted)
+                    f.paste(QStringLiteral("Text3_2"), typed);
+                else
+                    f.type(QStringLiteral("Text3_2"), typed);
+                static const QRegularExpression date(QStringLiteral("^[0-9/]*$"));
+                EXPECT_TRUE(date.match(f.text(QStringLiteral("Text3_2"))).hasMatch()) << raw;
+                f.fill(QStringLiteral("Text3_2"), QString());
+                f.fill(QStringLiteral("Text3_0"), QString());
+                if (pasted)
+                    f.paste(QStringLiteral("Text3_0"), typed);
+                else
+                    f.type(QStringLiteral("Text3_0"), typed);
+                f.fill(QStringLiteral("Text3_1"), QString());
+                if (expected.isEmpty())
+                    MessageBoxes::answer(platform::mb::OK);
+                f.click(QStringLiteral("Image1_3"));
+                if (expected.isEmpty()) {
+                    ASSERT_EQ(MessageBoxes::shown().size(), 1) << raw;
+                    EXPECT_EQ(MessageBoxes::shown().at(0).text,
+                              QStringLiteral("Aucun élève ne répond à ces critères"))
+                        << raw;
+                    MessageBoxes::reset();
+                    continue;
+                }
+                EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << raw;
+                QStringList found = f.column(QStringLiteral("Grid1_1"), 1);
+                found.sort();
+                EXPECT_EQ(found, expected) << raw << (pasted ? " pasted" : "");
+            }
+            // The first-name box: no pupil's first name begins so, and nothing fails.
+            f.click(QStringLiteral("Image3_0"));
+            f.fill(QStringLiteral("Text3_0"), QString());
+            f.paste(QStringLiteral("Text3_1"), typed);
+            const bool ali = platform::startsWithText(QStringLiteral("Ali"), typed.left(20).trimmed());
+            if (!ali)
+                MessageBoxes::answer(platform::mb::OK);
+            f.click(QStringLiteral("Image1_3"));
+            if (!ali) {
+                ASSERT_EQ(MessageBoxes::shown().size(), 1) << raw;
+                MessageBoxes::reset();
+            }
+        }
+        f.click(QStringLiteral("Image1_2"));
+    });
+    ASSERT_TRUE(platform::showWindow(QStringLiteral("Form4")));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_EQ(others(0), before);
+}
+
 TEST_F(HostileText, DossierPaymentBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectTrimmed)
 {
     enregistre_fenetres_registre();

@@ -2,6 +2,7 @@
 
 #include "platform/window_registry.h"
 #include "register/windows/Form3.h"
+#include "register/windows/Form4.h"
 #include "register/windows/Q_classe.h"
 #include "register/windows/maj.h"
 
@@ -13,4 +14,5 @@ void enregistre_fenetres_registre()
     platform::registerWindow(QStringLiteral("Q_classe"), [] { platform::showModalUntilUnloaded(new Q_classe); });
     // The dossier checks that it has a pupil to show before it is built.
     platform::registerWindow(QStringLiteral("maj"), [] { maj::ouvre(); });
+    platform::registerWindow(QStringLiteral("Form4"), [] { platform::showModal(new Form4); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
 // Registers the windows of the pupil register by name, for the main window's
-// commands: the inscription window Form3, the class picker Q_classe and the
-// dossier maj.
+// commands: the inscription window Form3, the quick search Form4, the class
+// picker Q_classe and the dossier maj.
 void enregistre_fenetres_registre();

@@ -1,0 +1,132 @@
+// Times one quick search on the large school year among twenty year files:
+// the switch from another year to it and the prefix query, beside bare SQLite
+// closing the other file, opening the year's and running the same query.
+
+#include "large_year.h"
+
+#include "frame/connexion_annee.h"
+#include "platform/files.h"
+#include "register/recherche_rapide.h"
+#include "shared/etat.h"
+#include "years/bascule_annee.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using bench::check;
+
+namespace {
+
+constexpr int autre = bench::year - 1;
+const QString prefixe = QStringLiteral("nom12");
+
+std::size_t trouves = 0;
+
+void programSearch()
+{
+    check(bascule_annee(annee_de_l_ini(bench::year, bench::classes, true)) == Bascule::Faite, "switch");
+    const platform::Result<std::vector<EleveTrouve>> r = cherche_eleves(etat().base_annee, {prefixe, {}, {}});
+    check(r.status(), "search");
+    trouves = r.value().size();
+}
+
+sqlite3* bare = nullptr;
+std::size_t bareTrouves = 0;
+
+// The program opens a year checked: every page read once so that a damaged
+// file goes to the repair, and the keys of its five tables.
+void bareChecks(sqlite3* db)
+{
+    sqlite3_stmt* c = bench::prepare(db, "PRAGMA quick_check");
+    while (sqlite3_step(c) == SQLITE_ROW)
+        (void)sqlite3_column_text(c, 0);
+    sqlite3_finalize(c);
+    for (const char* sql : {"SELECT rowid FROM DIVISIONS", "SELECT rowid FROM EFFECTIF",
+                            "SELECT rowid FROM PRESENTS", "SELECT rowid FROM c_scol", "SELECT rowid FROM Permn"}) {
+        sqlite3_stmt* s = bench::prepare(db, sql);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            (void)sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+}
+
+void bareSearch(const QByteArray& file, bool checked)
+{
+    sqlite3_close(bare);
+    bare = bench::bareOpen(file);
+    if (checked)
+        bareChecks(bare);
+    std::size_t n = 0;
+    sqlite3_stmt* d = bench::prepare(bare, "SELECT Num, denom FROM DIVISIONS");
+    while (sqlite3_step(d) == SQLITE_ROW) {
+        (void)sqlite3_column_int(d, 0);
+        (void)sqlite3_column_text(d, 1);
+    }
+    sqlite3_finalize(d);
+    sqlite3_stmt* s = bench::prepare(bare, "SELECT * FROM EFFECTIF WHERE commence(nom, ?) ORDER BY nom, prenom");
+    const QByteArray p = prefixe.toUtf8();
+    sqlite3_bind_text(s, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    const int cols = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int i = 0; i < cols; ++i)
+            (void)sqlite3_column_text(s, i);
+        ++n;
+    }
+    sqlite3_finalize(s);
+    bareTrouves = n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = bench::layLargeYear(dir.path());
+    // Nineteen earlier years beside it, each with its file.
+    const QString modele = QDir(dir.path()).filePath(QStringLiteral("Velmora_0.mdb"));
+    {
+        platform::Database control = etat().espace.openDatabase(modele).value();
+        for (int a = bench::year - 19; a < bench::year; ++a)
+            check(control.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, 0)"), {a}),
+                  "INI");
+        check(control.close(), "close");
+    }
+    for (int a = bench::year - 19; a < bench::year; ++a)
+        check(platform::Files::copy(modele, nom_fichier_annee(a)), "copy");
+
+    EtatPartage& e = etat();
+    e.annee_courante = autre;
+    e.annee_ouverte = 0;
+    e.fichier_annee = nom_fichier_annee(autre);
+    if (!ouvre_base_annee())
+        check(platform::makeError(0, QStringLiteral("the year does not open")), "open");
+    const QByteArray autreFichier = QFile::encodeName(nom_fichier_annee(autre));
+    bare = bench::bareOpen(autreFichier);
+
+    // Each search starts on another year, for both.
+    const auto retour = [&] {
+        if (etat().annee_courante != autre)
+            check(bascule_annee(annee_de_l_ini(autre, 0, false)) == Bascule::Faite, "back");
+        sqlite3_close(bare);
+        bare = bench::bareOpen(autreFichier);
+    };
+    const QByteArray fichier = QFile::encodeName(file);
+    const auto [ours, checked] = bench::alternateMs(
+        programSearch, [&] { bareSearch(fichier, true); }, 21, retour);
+    if (trouves != bareTrouves || trouves == 0)
+        check(platform::makeError(0, QStringLiteral("the searches found different pupils")), "compare");
+    bench::print("quick search, year switch checked as the program does", ours, checked, 3.0);
+    // Beside a bare opening that reads no page before the query: the price of
+    // the check that sends a damaged year to the repair.
+    const double plain = bench::medianMs([&] { bareSearch(fichier, false); }, 21, retour);
+    bench::print("quick search, beside a bare unchecked opening", ours, plain, 3.0);
+
+    sqlite3_close(bare);
+    ferme_base_ou_quitte();
+    return 0;
+}
