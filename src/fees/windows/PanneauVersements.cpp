@@ -206,23 +206,10 @@ void PanneauVersements::construit_saisie()
                                       twipsRect(240, hauts[i] + 15, 1260, 315), SSPanel2);
         Label1[titres[i]]->setFont(gras);
     }
-    Label1[21] = etiquette(QStringLiteral("Label1_21"), QString(), twipsRect(1560, hauts[0], 1500, 345), SSPanel2);
-    Label1[21]->setAlignment(Qt::AlignCenter);
-    Label1[21]->setFrameShape(QFrame::Box);
-    Label1[21]->setFont(boite);
-    platform::setColours(Label1[21], rougeFonce, creme);
-
-    const int largeurs[3] = {1500, 1500, 3480};
-    const int longueurs[3] = {10, 10, champs::Versements::Objet.largeur};
-    for (int i = 0; i < 3; ++i) {
-        Text1[size_t(i)] = new platform::InputBox(QStringLiteral("Text1_%1").arg(i), SSPanel2);
-        Text1[size_t(i)]->setGeometry(twipsRect(1560, hauts[i + 1], largeurs[i], 345));
-        Text1[size_t(i)]->setFont(boite);
-        Text1[size_t(i)]->setMaxLength(longueurs[i]);
-    }
-    makeDateBox(Text1[0]);
-    makeAmountBox(Text1[1]);
-    platform::chainBoxes({Text1[0], Text1[1], Text1[2]});
+    const controles::BoitesSaisie saisie =
+        controles::boites_saisie(SSPanel2, QStringLiteral("Label1_21"), QStringLiteral("Text1"), hauts, boite);
+    Label1[21] = saisie.numero;
+    Text1 = saisie.boites;
     connect(Text1[2], &platform::InputBox::enterPressed, this, [this] {
         if (profil_.entree_enregistre)
             ok();

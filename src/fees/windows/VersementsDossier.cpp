@@ -132,24 +132,12 @@ VersementsDossier::VersementsDossier(const PlaceVersements& place, const Crochet
         Label1[index]->setFont(gras);
     }
     const QFont boite = police(QStringLiteral("MS Sans Serif"), 9.75, true);
-    Label1[21] = etiquette(QStringLiteral("Label1_51"), QString(), twipsRect(1560, hauts[0], 1500, 345), SSPanel2);
-    Label1[21]->setAlignment(Qt::AlignCenter);
-    Label1[21]->setFrameShape(QFrame::Box);
-    Label1[21]->setFont(boite);
-    platform::setColours(Label1[21], rougeFonce, creme);
-    const int largeurs[3] = {1500, 1500, 3480};
-    const int longueurs[3] = {10, 10, champs::Versements::Objet.largeur};
-    for (int i = 0; i < 3; ++i) {
-        Text11[size_t(i)] = new platform::InputBox(QStringLiteral("Text11_%1").arg(i), SSPanel2);
-        Text11[size_t(i)]->setGeometry(twipsRect(1560, hauts[i + 1], largeurs[i], 345));
-        Text11[size_t(i)]->setFont(boite);
-        Text11[size_t(i)]->setMaxLength(longueurs[i]);
-    }
-    makeDateBox(Text11[0]);
-    makeAmountBox(Text11[1]);
     // Enter moves on from the date and the amount; in the object box it does
     // nothing: only the OK picture saves.
-    platform::chainBoxes({Text11[0], Text11[1], Text11[2]});
+    const controles::BoitesSaisie saisie =
+        controles::boites_saisie(SSPanel2, QStringLiteral("Label1_51"), QStringLiteral("Text11"), hauts, boite);
+    Label1[21] = saisie.numero;
+    Text11 = saisie.boites;
     Image3_7 = bouton_image(QStringLiteral("Image3_7"), "valider", twipsRect(3720, 690, 540, 540), SSPanel2);
     Image3_7->setToolTip(QStringLiteral("OK"));
     Image3_8 = bouton_image(QStringLiteral("Image3_8"), "fermer", twipsRect(4560, 690, 540, 540), SSPanel2);

@@ -7,11 +7,15 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
+
+class QFont;
 class QFrame;
 class QLabel;
 class QWidget;
 namespace platform {
 class Grid;
+class InputBox;
 class PictureButton;
 }  // namespace platform
 
@@ -35,5 +39,15 @@ QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWi
 void ajuste_cellule(platform::Grid* grille, int ligne, int colonne);
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent);
+
+// The entry panel's receipt number (named `nomNumero`, on row `hauts[0]`) and
+// its date, amount and object boxes (`prefixe`_0 to _2, on the rows after),
+// chained by Enter and Up and Down.
+struct BoitesSaisie {
+    QLabel* numero = nullptr;
+    std::array<platform::InputBox*, 3> boites{};
+};
+BoitesSaisie boites_saisie(QWidget* panneau, const QString& nomNumero, const QString& prefixe,
+                           const int (&hauts)[4], const QFont& boite);
 
 }  // namespace controles
