@@ -502,6 +502,17 @@ Outcome archiveYear()
     return fromBoxes(context.shown(QStringLiteral("Archivage terminé")) && yearOpen());
 }
 
+// The year's keys as the file `db` will make them once it is the year:
+// classes, data, settings row and the work tables it brings back.
+void intendYearOf(platform::Database& db)
+{
+    context.intend(QStringLiteral("classes"), classesText(classRows(db)));
+    context.intend(QStringLiteral("données"), dataText(db));
+    context.intend(QStringLiteral("Permn"), permnText(db));
+    context.intend(QStringLiteral("c_scol"), headerText(db));
+    context.intend(QStringLiteral("Recap2"), recapText(db));
+}
+
 // One of the archives copied over the year file, past the warning.
 Outcome restoreArchive()
 {
@@ -518,12 +529,7 @@ Outcome restoreArchive()
         Result<platform::Database> archive = platform::openDatabaseFile(chemin, true);
         if (!archive.ok())
             return fromStatus(archive.status());
-        context.intend(QStringLiteral("classes"), classesText(classRows(archive.value())));
-        context.intend(QStringLiteral("données"), dataText(archive.value()));
-        context.intend(QStringLiteral("Permn"), permnText(archive.value()));
-        // The archive's work tables come back with it.
-        context.intend(QStringLiteral("c_scol"), headerText(archive.value()));
-        context.intend(QStringLiteral("Recap2"), recapText(archive.value()));
+        intendYearOf(archive.value());
         (void)archive.value().close();
     }
     restaure_archive(chemin, liste.value().entrees.at(k));
@@ -768,11 +774,7 @@ Outcome annulment()
         Result<platform::Database> kept = e.espace.openDatabase(nom_fichier_annee(previous), true);
         if (!kept.ok())
             return fromStatus(kept.status());
-        context.intend(QStringLiteral("classes"), classesText(classRows(kept.value())));
-        context.intend(QStringLiteral("données"), dataText(kept.value()));
-        context.intend(QStringLiteral("Permn"), permnText(kept.value()));
-        context.intend(QStringLiteral("c_scol"), headerText(kept.value()));
-        context.intend(QStringLiteral("Recap2"), recapText(kept.value()));
+        intendYearOf(kept.value());
         (void)kept.value().close();
     }
     context.intend(QStringLiteral("ARCHIVES"), archiveOf(previous));
