@@ -1,3 +1,4 @@
+#include "accounts/windows/fenetres_comptes.h"
 #include "fees/windows/VersementsDossier.h"
 #include "fees/windows/fenetres_frais.h"
 #include "frame/connexion_annee.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     enregistre_fenetres_frais();
     enregistre_fenetres_registre();
     enregistre_versements_dossier();
+    enregistre_fenetres_comptes();
 
     WKORIM window;
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());
