@@ -3,6 +3,7 @@
 // what the buttons store through the entry dialogs, and what they refuse.
 
 #include "accounts/windows/fenetres_comptes.h"
+#include "frame/commandes.h"
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
@@ -365,5 +366,50 @@ TEST_F(Compte, TheTwinShowsWhatTheAccountShowsWithoutButtonsAndLeavesTheCallersQ
     for (; !livre.eof(); livre.moveNext())
         ++lus;
     EXPECT_EQ(lus, 14);
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+}
+
+TEST_F(Compte, ANewUsersFlowFromTheNewAgentToItsReadOnlyAccount)
+{
+    open();
+    // "Nouveaux" from the menu: an agent typed and saved, the window left.
+    ModalScript::expect(u"Form29"_s, [&](WindowProbe& f) {
+        f.fill(u"Text1_0"_s, u"haddad"_s);
+        f.fill(u"Text1_1"_s, u"omar"_s);
+        f.click(u"SSCommand1"_s);
+        f.click(u"Image1"_s);
+    });
+    ASSERT_TRUE(execute_commande(u"M_Nouv"_s, {}));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    const qint32 haddad = agent + 1;
+
+    // His account: an advance, a repayment and a salary through the dialogs.
+    show(
+        u"M_AGENTS"_s,
+        [&](WindowProbe& f) {
+            EXPECT_EQ(f.text(u"Label1_6"_s), u" HADDAD"_s);
+            ModalScript::expect(u"MVM_FOND"_s, saisie(u"02102023"_s, u"3000"_s, u"Avance octobre"_s));
+            f.click(u"Image2_0"_s);
+            ModalScript::expect(u"MVM_FOND"_s, saisie(u"30102023"_s, u"1000"_s, u"Retenue"_s));
+            f.click(u"Image2_4"_s);
+            ModalScript::expect(u"MVM_F2"_s, saisie(u"31102023"_s, u"45000"_s, u"2023"_s));
+            f.click(u"Image2_7"_s);
+            f.click(u"Image1"_s);
+        },
+        haddad);
+
+    // Seen read-only, as the book's zoom shows it.
+    show(
+        u"M_Ag_Bis"_s,
+        [&](WindowProbe& f) {
+            EXPECT_EQ(lignes(f, 1), (QList<QStringList>{{u"02/10/2023"_s, u"3 000.00 "_s, u"Avance octobre"_s}}));
+            EXPECT_EQ(lignes(f, 2), (QList<QStringList>{{u"30/10/2023"_s, u"1 000.00 "_s, u"Retenue"_s}}));
+            EXPECT_EQ(lignes(f, 3), (QList<QStringList>{{u"31/10/2023"_s, u"45 000.00 "_s, u"3/2023"_s}}));
+            EXPECT_EQ(totaux(f),
+                      (QStringList{u"3 000.00  "_s, u"1 000.00  "_s, u"45 000.00  "_s, u"-2 000.00  "_s}));
+            f.click(u"Image1"_s);
+        },
+        haddad);
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }

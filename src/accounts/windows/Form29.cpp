@@ -132,11 +132,11 @@ void Form29::construit_boites()
         const Boite& b = boites[i];
         const bool gauche = i < 4;
         const int haut = hautLignes + (i % 4) * pasLignes;
-        const int x = gauche ? 240 : 4560;
-        legende(QStringLiteral("Label2_%1").arg(i), u8(b.legende), twipsRect(x, haut, 1080, 375), SSFrame1);
-        const int largeur = b.frappe == Frappe::Date ? 1440 : gauche ? 2880 : 3900;
+        const int x = gauche ? 240 : 4440;
+        legende(QStringLiteral("Label2_%1").arg(i), u8(b.legende), twipsRect(x, haut, 1020, 375), SSFrame1);
+        const int largeur = b.frappe == Frappe::Date ? 1440 : gauche ? 2880 : 3840;
         auto* t = new InputBox(QStringLiteral("Text1_%1").arg(i), SSFrame1);
-        t->setGeometry(twipsRect(x + 1140, haut, largeur, 375));
+        t->setGeometry(twipsRect(x + (gauche ? 1140 : 1020), haut, largeur, 375));
         t->setFont(texte_gras());
         switch (b.frappe) {
         case Frappe::Capitales:
@@ -178,7 +178,7 @@ void Form29::construit_options()
 
     Frame2 = new QGroupBox(QStringLiteral("  Qualité . . ."), SSFrame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twipsRect(4560, haut - 240, 5040, 1080));
+    Frame2->setGeometry(twipsRect(4440, haut - 240, 4920, 1080));
     Frame2->setFont(texte_gras());
     qualite_ = new QButtonGroup(this);
     const char* const qualites[4] = {"Enseignant", "Administratif", "De service", "Autre"};
@@ -195,7 +195,7 @@ void Form29::construit_options()
     // Kept hidden: every new agent is paid by the hour.
     Frame3 = new QGroupBox(QStringLiteral("  Vacation . . ."), SSFrame1);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(twipsRect(4560, haut + 900, 3600, 600));
+    Frame3->setGeometry(twipsRect(4440, haut + 900, 3600, 600));
     vacation_ = new QButtonGroup(this);
     const char* const vacations[3] = {nullptr, "Horaire", "Journée"};
     for (int i = 1; i <= 2; ++i) {

@@ -67,6 +67,16 @@ size_t k(Liste liste)
     return size_t(liste);
 }
 
+int largeurObjet(Liste liste)
+{
+    return liste == Liste::Salaires ? 900 : 1700;
+}
+
+int largeurGrille(Liste liste)
+{
+    return largeurDate + largeurMontant + largeurObjet(liste) + marge;
+}
+
 QLabel* valeur_bandeau(const QString& nom, const QRect& place, QWidget* parent)
 {
     QLabel* l = legende(nom, QString(), place, parent);
@@ -109,6 +119,13 @@ M_AGENTS::M_AGENTS(const ProfilCompte& profil, QWidget* parent)
     prepare_grilles_agent();
     if (ouvre_compte_agent())
         affiche_agent();
+    // The keys start in the first list that has rows, not on a picture.
+    for (const Liste l : listes_compte) {
+        if (Grid1[k(l)]->isEnabled()) {
+            Grid1[k(l)]->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
 }
 
 M_AGENTS::~M_AGENTS() = default;
@@ -151,9 +168,9 @@ void M_AGENTS::construit_panneaux()
     };
     titre(QStringLiteral("Label3_0"), "Avances (Débit)", 120);
     titre(QStringLiteral("Label3_1"), "Remboursements  (Crédit)", gaucheRemboursements);
-    construit_liste(Liste::Avances, SSPanel1, 120, 1700, "Objet");
-    construit_liste(Liste::Remboursements, SSPanel1, gaucheRemboursements, 1700, "Objet");
-    construit_liste(Liste::Salaires, SSPanel2, 120, 900, "Période");
+    construit_liste(Liste::Avances, SSPanel1, 120, "Objet");
+    construit_liste(Liste::Remboursements, SSPanel1, gaucheRemboursements, "Objet");
+    construit_liste(Liste::Salaires, SSPanel2, 120, "Période");
 
     Label1[5] = legende(QStringLiteral("Label1_5"), QStringLiteral("Solde"), twipsRect(3900, 5640, 2400, 300),
                         SSPanel1, Qt::AlignCenter);
@@ -161,10 +178,10 @@ void M_AGENTS::construit_panneaux()
     Label1[2] = boite_valeur(QStringLiteral("Label1_2"), twipsRect(3900, 5940, 2400, 330), SSPanel1);
 }
 
-void M_AGENTS::construit_liste(Liste liste, QFrame* panneau, int gauche, int largeurObjet, const char* objet)
+void M_AGENTS::construit_liste(Liste liste, QFrame* panneau, int gauche, const char* objet)
 {
     const int haut = profil_.lecture_seule ? hautEntetesSansBoutons : hautEntetes;
-    const int largeurs[3] = {largeurDate, largeurMontant, largeurObjet};
+    const int largeurs[3] = {largeurDate, largeurMontant, largeurObjet(liste)};
     const char* const titres[3] = {"Date", "Montant", objet};
     int x = gauche + 15;
     for (int c = 0; c < 3; ++c) {
@@ -173,8 +190,7 @@ void M_AGENTS::construit_liste(Liste liste, QFrame* panneau, int gauche, int lar
         x += largeurs[c];
     }
     auto* g = new platform::Grid(QStringLiteral("Grid1_%1").arg(int(liste)), panneau);
-    const int largeur = largeurDate + largeurMontant + largeurObjet + marge;
-    g->setGeometry(twipsRect(gauche, haut + 285, largeur, basGrilles - haut - 285));
+    g->setGeometry(twipsRect(gauche, haut + 285, largeurGrille(liste), basGrilles - haut - 285));
     g->setFont(platform::police(QStringLiteral("MS Sans Serif"), 8.25, true));
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -193,12 +209,14 @@ void M_AGENTS::construit_boutons()
 {
     auto* survol1 = new platform::HoverGroup(SSPanel1);
     auto* survol2 = new platform::HoverGroup(SSPanel2);
+    // Each button in a slot of its own, the picture centred over its caption.
     const auto bouton = [&](int index, const QString& legendeTexte, const QString& image, QFrame* panneau,
-                            int gauche, int haut) {
-        PictureButton* b = platform::makePictureButton(QStringLiteral("Image2_%1").arg(index), image,
-                                                       twipsRect(gauche + 450, haut, 480, 480), panneau);
+                            int gauche, int largeur, int haut) {
+        PictureButton* b =
+            platform::makePictureButton(QStringLiteral("Image2_%1").arg(index), image,
+                                        twipsRect(gauche + (largeur - 480) / 2, haut, 480, 480), panneau);
         QLabel* l = b->addCaption(QStringLiteral("Label2_%1").arg(index), legendeTexte);
-        l->setGeometry(twipsRect(gauche, haut + 510, 1380, 285));
+        l->setGeometry(twipsRect(gauche, haut + 510, largeur, 285));
         l->setAlignment(Qt::AlignCenter);
         l->setFont(texte_gras(8.25));
         l->setCursor(Qt::PointingHandCursor);
@@ -219,9 +237,10 @@ void M_AGENTS::construit_boutons()
     };
     for (const Bouton& b : boutons) {
         QFrame* panneau = b.liste == Liste::Salaires ? SSPanel2 : SSPanel1;
-        const int gauche = (b.liste == Liste::Remboursements ? gaucheRemboursements : 120) + b.action * 1440 + 30;
+        const int largeur = largeurGrille(b.liste) / 3;
+        const int gauche = (b.liste == Liste::Remboursements ? gaucheRemboursements : 120) + b.action * largeur;
         bouton(b.index, u8(legendesBoutons[b.action]), QString::fromUtf8(imagesBoutons[b.action]), panneau, gauche,
-               hautBoutons);
+               largeur, hautBoutons);
         connect(Image2[b.index], &PictureButton::clicked, this, [this, b] {
             if (b.action == 0)
                 nouveau(b.liste);
@@ -231,7 +250,7 @@ void M_AGENTS::construit_boutons()
                 supprime(b.liste);
         });
     }
-    bouton(3, QStringLiteral("Imprimer"), QStringLiteral("releve_agent"), SSPanel1, 4410, 2400);
+    bouton(3, QStringLiteral("Imprimer"), QStringLiteral("releve_agent"), SSPanel1, 4620, 960, 2400);
     connect(Image2[3], &PictureButton::clicked, this, &M_AGENTS::imprime);
 }
 
@@ -243,7 +262,7 @@ void M_AGENTS::prepare_grilles_agent()
         platform::Grid* g = Grid1[k(l)];
         g->setColWidth(0, largeurDate);
         g->setColWidth(1, largeurMontant);
-        g->setColWidth(2, l == Liste::Salaires ? 900 : 1700);
+        g->setColWidth(2, largeurObjet(l));
         g->setColAlignment(0, platform::Grid::Centre);
         g->setColAlignment(1, platform::Grid::Right);
         g->setColAlignment(2, platform::Grid::Centre);

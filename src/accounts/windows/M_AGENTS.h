@@ -65,7 +65,7 @@ protected:
 private:
     void construit_bandeau();
     void construit_panneaux();
-    void construit_liste(Liste liste, QFrame* panneau, int gauche, int largeurObjet, const char* objet);
+    void construit_liste(Liste liste, QFrame* panneau, int gauche, const char* objet);
     void construit_boutons();
     void remplit_grille(Liste liste, const std::vector<Mouvement>& mouvements);
     void selectionne(Liste liste);
