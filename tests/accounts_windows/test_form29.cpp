@@ -9,6 +9,7 @@
 #include "support/modal_script.h"
 #include "support/year_fixture.h"
 
+#include <QLineEdit>
 #include <QRadioButton>
 
 using testsupport::MessageBoxes;
@@ -305,4 +306,40 @@ TEST_F(Form29Window, AnEarlierYearRefusesEveryWrite)
     ASSERT_EQ(MessageBoxes::shown().size(), 3);
     EXPECT_EQ(MessageBoxes::shown()[0].text, u"Fonction non autorisée sur année antérieure"_s);
     EXPECT_EQ(MessageBoxes::shown()[2].text, u"Fonction non autorisée sur année antérieure"_s);
+}
+
+TEST_F(Form29Window, KeysMoveDownTheColumnsAndAcrossThemAtTheEdgeOfABox)
+{
+    open();
+    show([&](WindowProbe& f) {
+        f.fill(u"Text1_0"_s, u"ab"_s);
+        f.key(u"Text1_0"_s, Qt::Key_Return);
+        EXPECT_EQ(f.focused(), u"Text1_1"_s);
+        f.key(u"Text1_1"_s, Qt::Key_Up);
+        EXPECT_EQ(f.focused(), u"Text1_0"_s);
+        // Right moves the caret inside a box and reaches the right column at its end.
+        auto* nom = f.find<QLineEdit>(u"Text1_0"_s);
+        nom->setCursorPosition(0);
+        f.key(u"Text1_0"_s, Qt::Key_Right);
+        EXPECT_EQ(f.focused(), u"Text1_0"_s);
+        nom->setCursorPosition(2);
+        f.key(u"Text1_0"_s, Qt::Key_Right);
+        EXPECT_EQ(f.focused(), u"Text1_4"_s);
+        f.find<QLineEdit>(u"Text1_4"_s)->setCursorPosition(0);
+        f.key(u"Text1_4"_s, Qt::Key_Left);
+        EXPECT_EQ(f.focused(), u"Text1_0"_s);
+        // Down from the last box of the left column reaches the top of the right one.
+        f.focus(u"Text1_3"_s);
+        f.key(u"Text1_3"_s, Qt::Key_Down);
+        EXPECT_EQ(f.focused(), u"Text1_4"_s);
+        // Enter in the date box goes on only when it is empty or whole.
+        f.fill(u"Text1_2"_s, u"1203"_s);
+        f.key(u"Text1_2"_s, Qt::Key_Return);
+        EXPECT_EQ(f.focused(), u"Text1_2"_s);
+        f.type(u"Text1_2"_s, u"1990"_s);
+        f.key(u"Text1_2"_s, Qt::Key_Return);
+        EXPECT_EQ(f.focused(), u"Text1_3"_s);
+        f.fill(u"Text1_0"_s, QString());
+        f.click(u"Image1"_s);
+    });
 }

@@ -413,3 +413,32 @@ TEST_F(Compte, ANewUsersFlowFromTheNewAgentToItsReadOnlyAccount)
         haddad);
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
+
+TEST_F(Compte, AButtonsPictureLightsBothItsCaptionOnlyItselfAndEachPanelPutsOutItsOwn)
+{
+    open();
+    show(u"M_AGENTS"_s, [&](WindowProbe& f) {
+        f.hover(u"Image2_0"_s);
+        EXPECT_TRUE(f.bordered(u"Image2_0"_s));
+        EXPECT_TRUE(f.bordered(u"Label2_0"_s));
+        EXPECT_TRUE(f.filled(u"Label2_0"_s));
+        f.hover(u"Label2_4"_s);
+        EXPECT_FALSE(f.bordered(u"Image2_4"_s));
+        EXPECT_TRUE(f.filled(u"Label2_4"_s));
+        f.hover(u"Image2_7"_s);
+        f.hover(u"Image1"_s);
+        EXPECT_TRUE(f.bordered(u"Image1"_s));
+        // The salaries' panel puts out its buttons only; the right panel, its own.
+        f.hover(u"SSPanel2"_s);
+        EXPECT_FALSE(f.bordered(u"Image2_7"_s));
+        EXPECT_TRUE(f.filled(u"Label2_0"_s));
+        f.hover(u"SSPanel1"_s);
+        EXPECT_FALSE(f.bordered(u"Image2_0"_s));
+        EXPECT_FALSE(f.filled(u"Label2_0"_s));
+        EXPECT_FALSE(f.filled(u"Label2_4"_s));
+        EXPECT_TRUE(f.bordered(u"Image1"_s));
+        f.hover(f.window());
+        EXPECT_FALSE(f.bordered(u"Image1"_s));
+        f.click(u"Image1"_s);
+    });
+}
