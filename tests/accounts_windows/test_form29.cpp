@@ -230,6 +230,14 @@ TEST_F(Form29Window, BadInputIsRefusedOrKeptOutAndNothingTypedIsLost)
         EXPECT_EQ(f.text(u"Text1_2"_s), QString());
         EXPECT_EQ(f.focused(), u"Text1_2"_s);
         EXPECT_GE(platform::beepCount(), 1);
+        // Saved with the focus still in the date box: checked all the same, nothing stored.
+        tape(f, {u"BENALI"_s, u"Ali"_s});
+        f.fill(u"Text1_2"_s, u"310220"_s);
+        f.click(u"SSCommand1"_s);
+        EXPECT_EQ(f.text(u"Text1_2"_s), QString());
+        EXPECT_EQ(f.focused(), u"Text1_2"_s);
+        EXPECT_EQ(f.text(u"Text1_0"_s), u"BENALI"_s);
+        EXPECT_EQ(agents(), 0);
         // No 21st character, typed or pasted; the address takes 15 here.
         f.fill(u"Text1_0"_s, QString(25, u'a'));
         EXPECT_EQ(f.text(u"Text1_0"_s), QString(20, u'A'));

@@ -15,6 +15,7 @@
 #include "platform/windows/shape.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
+#include "shared/key_filters.h"
 #include "shared/messages.h"
 #include "shared/windows/entry_boxes.h"
 
@@ -367,6 +368,14 @@ bool Form29::enregistre_agent()
     if (!nom_saisi(Text1[0]->text()) || !nom_saisi(Text1[1]->text())) {
         MsgBox(QStringLiteral("Saisie incomplète"), mb::Exclamation, platform::programName());
         Text1[0]->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // A click on the picture leaves the focus in the birth-date box: its
+    // check runs here as when the box is left, so no impossible date is stored.
+    InputBox* naissance = Text1[2];
+    if (!naissance->text().trimmed().isEmpty() && CTRL_Date(naissance->text()) == 1) {
+        naissance->clear();
+        naissance->setFocus(Qt::OtherFocusReason);
         return false;
     }
     const Agent a = agent_tape();
