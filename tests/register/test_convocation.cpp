@@ -2,6 +2,7 @@
 // c_scol from what the window holds, the letter's language, a missing report
 // file, and the printed pages as a PDF reader finds them.
 
+#include "fees/ecole.h"
 #include "frame/connexion_annee.h"
 #include "platform/report_control.h"
 #include "register/convocation.h"
@@ -28,12 +29,10 @@ protected:
     void SetUp() override
     {
         YearTest::SetUp();
+        identite_ecole();
+        // The second line names the town the letter is sent from.
         EtatPartage& e = etat();
-        e.region = u"Centre"_s;
-        e.nom_ecole = u"École Les Oliviers"_s;
         e.nom_ecole2 = u"Tlemcen"_s;
-        e.region_ar = u"الوسط"_s;
-        e.nom_ecole_ar = u"مدرسة الزيتون"_s;
         e.nom_ecole2_ar = u"تلمسان"_s;
         e.langue = -1;
         classe = addClass(u"3AP"_s);

@@ -71,7 +71,7 @@ Form24A::Form24A(QWidget* parent) : platform::Form(QStringLiteral("Form24A"), pa
     Label3->setAutoFillBackground(true);
 
     Grid1 = new platform::Grid(QStringLiteral("Grid1"), this);
-    Grid1->setGeometry(twipsRect(gaucheGrille, 1140, 7080, 4380));
+    Grid1->setGeometry(twipsRect(gaucheGrille, 1140, 6990, 4380));
     Grid1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75));
     Grid1->setCols(int(colonnes.size()));
     // One empty row until the pupils come.
