@@ -75,4 +75,12 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         emit click();
 }
 
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent*) const
+{
+    // A click below the entries keeps the one selected.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect;
+}
+
 }  // namespace platform
