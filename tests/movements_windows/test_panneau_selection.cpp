@@ -176,7 +176,9 @@ TEST_F(Panneau, MovesPupilsBetweenTheGridsAsTheUserChooses)
             fait(f, pas);
         EXPECT_EQ(grille(f, u"Grid2"_s), c.restants);
         EXPECT_EQ(grille(f, u"Grid3"_s), c.choisis);
-        EXPECT_EQ(panneau->cles_choisies(), c.cles);
+        // As vectors: Qt's comparison of two empty lists trips the sanitizer.
+        EXPECT_EQ(std::vector<qint32>(panneau->cles_choisies().begin(), panneau->cles_choisies().end()),
+                  std::vector<qint32>(c.cles.begin(), c.cles.end()));
         EXPECT_EQ(panneau->nombre_choisis(), c.cles.size());
         EXPECT_EQ(panneau->nombre_restants(), 5 - c.cles.size());
         EXPECT_EQ(panneau->classe_origine(), 7);
