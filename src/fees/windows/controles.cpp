@@ -49,12 +49,7 @@ QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent)
 
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
 {
-    QLabel* l = etiquette(nom, texte, place, parent);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFrameShape(QFrame::Box);
-    l->setFont(platform::police(QStringLiteral("MS Sans Serif"), 8.25, true));
-    platform::setColours(l, Qt::white, bleuEntete);
-    return l;
+    return platform::makeHeading(nom, texte, parent, place);
 }
 
 void ajuste_cellule(platform::Grid* grille, int ligne, int colonne)
