@@ -20,13 +20,18 @@ namespace controles {
 QFrame* panneau(const QString& nom, const QRect& place, QWidget* parent)
 {
     auto* p = new QFrame(parent);
+    prepare_panneau(p, nom, place);
+    return p;
+}
+
+void prepare_panneau(QFrame* p, const QString& nom, const QRect& place)
+{
     p->setObjectName(nom);
     p->setGeometry(place);
     p->setFrameStyle(QFrame::Panel | QFrame::Raised);
     p->setLineWidth(3);
     p->setAutoFillBackground(true);
     platform::setColours(p, QColor(), fondPanneau);
-    return p;
 }
 
 QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)

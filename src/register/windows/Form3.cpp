@@ -33,10 +33,6 @@ namespace mb = platform::mb;
 
 namespace {
 
-const QColor fondFenetre(236, 240, 246);
-const QColor fondPanneau(222, 230, 240);
-const QColor rougeFonce(150, 0, 0);
-
 struct Colonne {
     int label;  // Label2(label) heads the column
     const char* titre;
@@ -57,6 +53,10 @@ const Colonne colonnesClasses[4] = {
 constexpr int gaucheGrille1 = 7440;
 constexpr int hautGrilles = 1080;
 constexpr int hautEntete = 285;
+
+const QColor fondFenetre(236, 240, 246);
+const QColor fondPanneau(222, 230, 240);
+const QColor rougeFonce(150, 0, 0);
 
 struct Bouton {
     int index;  // Image3(index) with Label5(index)

@@ -12,7 +12,6 @@
 #include "register/windows/ChampsEleve.h"
 #include "register/windows/apparence.h"
 #include "register/windows/profils.h"
-#include "register/windows/versements_provisoires.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
 #include "shared/listes.h"
@@ -221,10 +220,9 @@ void maj::construit_principal()
     const PlaceVersements place{zone, this, survolPrincipal_};
     const CrochetsDossier crochets{[this] { recharge_eleve_courant(); }, [this] { cache_navigation(); },
                                    [this] { affiche_navigation(); }};
+    // The program sets the panel the fees build; without one the area stays empty.
     if (const FabriqueVersements& fabrique = panneau_versements())
-        versements_ = fabrique(place, crochets);
-    if (!versements_)
-        versements_ = std::make_unique<VersementsProvisoires>(place, crochets);
+        versements_ = fabrique(place, crochets, ProfilVolet::Dossier);
     if (versements_) {
         connect(versements_->validation(), &PictureButton::clicked, this, [this] { navigation(7); });
         connect(versements_->fermeture(), &PictureButton::clicked, this, [this] { navigation(8); });
