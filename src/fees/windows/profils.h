@@ -46,8 +46,8 @@ struct PlaceListe {
 // controls are named. Twips, in the entry's parent.
 struct PlaceSaisie {
     QRect panneau;
-    const char* titre;   // Label1(20) of the Parts' windows
-    const char* numero;  // Label1(21)
+    const char* titre;   // as Label1(20) of the fees window
+    const char* numero;  // as its Label1(21)
     const char* boites;  // the date, amount and object boxes: prefix_0 to _2
     const char* ok;
     const char* annule;
