@@ -320,6 +320,8 @@ void Form3::legendes_arabes()
 {
     if (etat().langue != 1)
         return;
+    // The pupil tab's French captions stay French, as its profile says.
+    fiche_->legendes_arabes();
     for (const Bouton& b : boutons) {
         QLabel* legende = Image3[size_t(b.index)]->caption();
         legende->setText(u8(b.legendeAr));
