@@ -21,7 +21,14 @@ Eleve lit_ligne(const platform::Recordset& r)
 {
     Eleve e;
     int i = 0;
-    const auto texte = [&] { return r.value(i++).toString(); };
+    // A Null text stays apart from an empty one (null and empty QString).
+    const auto texte = [&] {
+        const QVariant v = r.value(i++);
+        QString t = v.toString();
+        if (!v.isNull() && t.isNull())
+            t = QStringLiteral("");
+        return t;
+    };
     const auto entier = [&] { return r.value(i++).toInt(); };
     e.Num = entier();
     e.classe = entier();

@@ -18,6 +18,7 @@
 // A pupil as stored. Text dates keep their text form: naiss and entree
 // dd/mm/yyyy (naiss "-" when there is none), sortie "-" while the pupil is on
 // the roll, else the exit date yyyy/mm/dd; Sortie_bis the exit date as typed.
+// A Null text field reads as a null QString, an empty one as an empty QString.
 struct Eleve {
     qint32 Num = 0;
     qint32 classe = 0;

@@ -429,6 +429,17 @@ Outcome signature()
     return fromStatus(sauve_signature());
 }
 
+// The letter's signer lines, as its window saves them when it closes: typed
+// anew over what the file holds, trailing blanks kept.
+Outcome signers()
+{
+    const int i = context.index;
+    const Signataires tapes{QStringLiteral("المدير %1  ").arg(i),
+                            i % 2 ? QStringLiteral("M. « Nom » %1 ; 50 % _x_").arg(i) : QString()};
+    context.intend(QStringLiteral("SignData.TXT"), tapes.ligne1 + QLatin1Char('|') + tapes.ligne2);
+    return fromStatus(sauve_signataires(lit_signataires(), tapes));
+}
+
 Outcome region()
 {
     EtatPartage& e = etat();
@@ -1147,6 +1158,7 @@ struct Step {
 const Step sequence[] = {
     {"parametres", settings},
     {"signature", signature},
+    {"signataires", signers},
     {"classe_creee", createClass},
     {"inscription", inscription},
     {"versement", newPayment},
