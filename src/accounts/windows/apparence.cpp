@@ -13,15 +13,4 @@ QFont texte_gras(double points)
     return platform::police(QStringLiteral("MS Sans Serif"), points, true);
 }
 
-QLabel* legende(const QString& nom, const QString& texte, const QRect& place, QWidget* parent,
-                Qt::Alignment alignement)
-{
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    l->setAlignment(alignement);
-    platform::ajuste_police(l, texte_gras());
-    return l;
-}
-
 }  // namespace comptes

@@ -31,6 +31,7 @@ using habillage::etiquette;
 using habillage::fondFenetre;
 using habillage::fondPanneau;
 using habillage::panneau;
+using habillage::prepare_panneau;
 using habillage::rougeFonce;
 
 // Our fonts are wider than the old ones: a cell that would be cut gets a

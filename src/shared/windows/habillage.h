@@ -22,10 +22,12 @@ inline const QColor fondPanneau(222, 230, 240);
 
 // A raised panel, hidden or shown as its parent's children are.
 QFrame* panneau(const QString& nom, const QRect& place, QWidget* parent);
+// A panel of our own made raised, named and placed.
+void prepare_panneau(QFrame* p, const QString& nom, const QRect& place);
 QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
 // A framed box of dark red figures on cream, right-aligned.
 QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent);
-// A heading over a grid's column: white on blue, framed, centred.
+// A heading over a grid's column (platform::makeHeading).
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
 
 }  // namespace habillage
