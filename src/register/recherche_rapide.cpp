@@ -14,7 +14,7 @@ QString montant(const platform::Money& m)
 {
     if (m <= platform::Money())
         return {};
-    return platform::Format(m, QStringLiteral("### ###")) + QLatin1Char(' ');
+    return m.formatShown(QStringLiteral("### ###")) + QLatin1Char(' ');
 }
 
 QString apres_blanc(const QString& texte)

@@ -106,9 +106,9 @@ TEST_F(Panneau, PaymentsAreEnteredCorrectedAndDeletedAndTheFiguresFollow)
         EXPECT_FALSE(f.shown(u"SSPanel1"_s));
         EXPECT_TRUE(f.enabled(u"SSPanel3"_s));
         // The pupil's cell, the total under the pupils and the class row follow.
-        EXPECT_EQ(f.row(u"Grid1"_s, 0)[4], u" 2 101 "_s);
-        EXPECT_EQ(f.text(u"Label1_10"_s), u" 2 501 "_s);
-        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 2 501 "_s, u"  834 "_s}));
+        EXPECT_EQ(f.row(u"Grid1"_s, 0)[4], u" 2 100.50 "_s);
+        EXPECT_EQ(f.text(u"Label1_10"_s), u" 2 500.50 "_s);
+        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 2 500.50 "_s, u"  833.50 "_s}));
         const Versement v = *lit_versement(base(), Sorte::Frais, 4).value();
         EXPECT_EQ(v.num_eleve, amrani);
         EXPECT_EQ(v.num_classe, cp);
@@ -159,7 +159,7 @@ TEST_F(Panneau, PaymentsAreEnteredCorrectedAndDeletedAndTheFiguresFollow)
         EXPECT_FALSE(lit_versement(base(), Sorte::Frais, 4).value().has_value());
         EXPECT_EQ(total(amrani), unites(600));
         EXPECT_EQ(f.row(u"Grid1"_s, 0)[4], u"  600 "_s);
-        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 1 000 "_s, u"  333 "_s}));
+        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 1 000 "_s, u"  333.33 "_s}));
         MessageBoxes::reset();
 
         // A double click on a payment opens a new entry; cancel writes nothing.

@@ -10,10 +10,8 @@
 #include "platform/windows/grid.h"
 #include "platform/windows/picture_button.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
-#include <QTableWidgetItem>
 
 namespace controles {
 
@@ -37,14 +35,29 @@ QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, 
     return l;
 }
 
+namespace {
+
+QFont police_valeur()
+{
+    return platform::police(QStringLiteral("MS Sans Serif"), 9.75, true);
+}
+
+}  // namespace
+
 QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent)
 {
     QLabel* l = etiquette(nom, QString(), place, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameShape(QFrame::Box);
-    l->setFont(platform::police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    l->setFont(police_valeur());
     platform::setColours(l, rougeFonce, creme);
     return l;
+}
+
+void montre_valeur(QLabel* boite, const QString& texte)
+{
+    boite->setText(texte);
+    platform::ajuste_police(boite, police_valeur());
 }
 
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
@@ -59,14 +72,7 @@ QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWi
 
 void ajuste_cellule(platform::Grid* grille, int ligne, int colonne)
 {
-    QTableWidgetItem* cell = grille->item(ligne, colonne);
-    if (!cell)
-        return;
-    QFont f = grille->font();
-    const int place = grille->columnWidth(colonne) - 8;
-    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > place)
-        f.setPixelSize(f.pixelSize() - 1);
-    cell->setFont(f);
+    grille->fitCell(ligne, colonne);
 }
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)

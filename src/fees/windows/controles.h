@@ -32,10 +32,14 @@ QFrame* panneau(const QString& nom, const QRect& place, QWidget* parent);
 QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
 // A framed box of dark red figures on cream, right-aligned.
 QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent);
+// Shows a figure in such a box whole: a figure wider than the box (nine
+// digits and more, hundredths) gets a smaller font, never a cut.
+void montre_valeur(QLabel* boite, const QString& texte);
 // A heading over a grid's column: white on blue, framed, centred.
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
 // Our fonts are wider than the old ones: a cell that would be cut gets a
-// smaller font, as ajuste_police does for a caption.
+// smaller font, as ajuste_police does for a caption (the grid does it for
+// every text it is given).
 void ajuste_cellule(platform::Grid* grille, int ligne, int colonne);
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent);
