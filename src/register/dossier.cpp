@@ -214,9 +214,10 @@ ResultatDossier valide_dossier(qint32 num, SaisieDossier& saisie, const SaisieDo
         r.message = information(QStringLiteral("N° d'inscription omis"));
         return r;
     }
-    if (saisie.insc.trimmed() != instantane.insc) {
-        // The value to be stored, against every pupil but this one: his own
-        // 125 typed "0125" is still his.
+    if (numero != numero_inscription(instantane.insc)) {
+        // Only a number whose value changed, against every pupil but this
+        // one: his own 125 retyped "0125" is still his, even when another
+        // pupil shares it (an import, an old file).
         const Result<bool> pris = insc_pris(etat().base_annee, *numero, num);
         if (!pris.ok()) {
             r.issue = IssueDossier::Echec;
