@@ -1,5 +1,7 @@
 #include "platform/windows/input_box.h"
 
+#include "platform/sqlite_functions.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -92,7 +94,8 @@ void InputBox::typeText(const QString& text)
         return;
     QPointer<InputBox> self(this);
     pasting_ = true;
-    for (const QChar c : text) {
+    // A letter pasted with its accent apart (E and U+0301) is the letter typed.
+    for (const QChar c : composed(text)) {
         if (!self)
             return;
         if (c.isPrint())
