@@ -1,6 +1,7 @@
 #include "platform/windows/input_box.h"
 
 #include "platform/sqlite_functions.h"
+#include "platform/windows/qt_language.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +107,7 @@ void InputBox::typeText(const QString& text)
 
 void InputBox::contextMenuEvent(QContextMenuEvent* event)
 {
+    followInterfaceLanguage();
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction* action : menu->actions()) {
