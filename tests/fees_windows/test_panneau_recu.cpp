@@ -193,7 +193,8 @@ TEST_F(PanneauRecuTest, StatementPrintsAMarkStoredAfterTheClassLoaded)
         f.fill(u"Text3"_s, u"1503202"_s);
         f.click(u"Image1_1"_s);
         EXPECT_EQ(capture.last()->definition().fileName, u"SSOC_A.RPT"_s);
-        EXPECT_EQ(ch(6), u" إلى  تـاريــخ ..............."_s);
+        // The class by its Arabic name, as the French statement names it.
+        EXPECT_EQ(ch(6), u" الـقـسـم : تحضيري أ   إلى  تـاريــخ ..............."_s);
         EXPECT_EQ(recap2(u"obs1"_s), u"عمراني"_s);
 
         // The averages, from the classes grid.

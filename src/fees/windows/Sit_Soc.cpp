@@ -680,6 +680,7 @@ void Sit_Soc::imprime_classe()
         source.sorte =
             Combo1 && Combo1->currentIndex() == 0 ? ListeClasse::ReglementsArabe : ListeClasse::ReglementsFrancais;
     source.classe = List2.value(classe_choisie_);
+    source.num_classe = numero_classe_;
     source.date = Text3->text();
     source.total = Label1[10]->text();
     // A class with no pupil listed prints its header and no row.
