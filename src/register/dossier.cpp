@@ -98,8 +98,11 @@ Result<std::optional<FicheEleve>> lit_fiche_eleve(qint32 num)
 QString ligne_avance(int annee, int langue)
 {
     const QString annees = QString::number(annee + 1) + QLatin1Char('-') + QString::number(annee + 2);
+    // The line runs left to right toward its amount: the Arabic words and the
+    // years keep their own order, and the arrow points at the amount.
     if (langue == 1)
-        return QString::fromUtf8("  تسـبـيـق عـن  ") + annees + QStringLiteral(" --->");
+        return platform::keepReadingOrder(QString::fromUtf8("  تسـبـيـق عـن  ") + annees + QStringLiteral(" --->"),
+                                          false);
     return QStringLiteral("Avance sur : ") + annees + QStringLiteral("--->");
 }
 

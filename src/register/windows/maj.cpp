@@ -177,8 +177,9 @@ maj::~maj() = default;
 void maj::construit_navigation()
 {
     const char* const classes[3] = {"Label3_0", "Label3_1", "Label3_2"};
-    // Top left, one under the other: denom, a_denom, the position.
-    const int hauts[3] = {120, 840, 480};
+    // Top left, one under the other: denom, a_denom, the position, whose
+    // frame ends above the main panel.
+    const int hauts[3] = {60, 780, 420};
     for (int i = 0; i < 3; ++i) {
         Label3[size_t(i)] = new QLabel(this);
         Label3[size_t(i)]->setObjectName(QString::fromLatin1(classes[i]));
@@ -441,7 +442,8 @@ void maj::chaine_boites()
     monte(Text2[5], Text2[4]);
     monte(Text2[6], Text2[5]);
     monte(Text2[7], Text2[6]);
-    for (int i = 0; i <= 5; ++i)
+    // From the first telephone on to the second; the second stays.
+    for (int i = 0; i <= 6; ++i)
         suite(Text3[size_t(i)], Text3[size_t(i) + 1]);
     for (int i = 1; i <= 7; ++i)
         monte(Text3[size_t(i)], Text3[size_t(i) - 1]);
