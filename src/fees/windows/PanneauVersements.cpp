@@ -416,7 +416,8 @@ void PanneauVersements::saisie_correction()
 void PanneauVersements::ok()
 {
     enregistre_versement();
-    if (etat().retour != 8)
+    // The marks ticked meanwhile go with the payment: closing would drop them.
+    if (etat().retour != 8 && sauve_echeances())
         ferme();
 }
 
@@ -499,7 +500,8 @@ void PanneauVersements::supprime_versement()
         platform::Result<std::optional<Money>> somme = somme_versements(etat().base_annee, profil_.sorte, eleve_);
         hote_.montre_eleve(eleve_, somme.ok() ? somme.value() : std::nullopt);
     }
-    ferme();
+    if (sauve_echeances())
+        ferme();
 }
 
 void PanneauVersements::quitte()

@@ -274,9 +274,11 @@ void Form3::construit_eleve(QWidget* page)
                                           twipsRect(120, haut, 1920, 375), Qt::AlignRight | Qt::AlignVCenter);
     };
     ligne(6, "N° d'inscription", 240);
-    Text2[7] = boite(QStringLiteral("Text2_7"), page, twipsRect(2160, 240, 1080, 375), 5);
+    // Five digits typed, but a proposed number past them is shown whole.
+    Text2[7] = boite(QStringLiteral("Text2_7"), page, twipsRect(2160, 240, 1080, 375), 32767);
     Text2[7]->setAlignment(Qt::AlignCenter);
     makeDigitBox(Text2[7]);
+    limitTyping(Text2[7], 5);
     ligne(5, "Date d'entrée", 720);
     Text2[6] = boite(QStringLiteral("Text2_6"), page, twipsRect(2160, 720, 1500, 375), ch::entree.largeur);
     Text2[6]->setAlignment(Qt::AlignCenter);
