@@ -182,9 +182,11 @@ bool WindowProbe::cellShowsWhole(const QString& grid, int row, int column) const
         return true;
     const QVariant font = cell->data(Qt::FontRole);
     const QFont f = font.isValid() ? font.value<QFont>() : g->font();
-    // The item view's text margin, either side.
+    // The cell as the view draws it (less its grid line), less the text's
+    // margin either side.
     const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
-    return QFontMetrics(f).horizontalAdvance(cell->text()) <= g->columnWidth(column) - 2 * margin;
+    const int cellule = g->visualRect(g->model()->index(row, column)).width();
+    return QFontMetrics(f).horizontalAdvance(cell->text()) <= cellule - 2 * margin;
 }
 
 QStringList WindowProbe::row(const QString& grid, int row) const

@@ -89,9 +89,10 @@ void Grid::fitCell(int row, int col)
     QTableWidgetItem* cell = item(row, col);
     if (!cell)
         return;
-    // The room the item view leaves the text: its margin either side.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int room = columnWidth(col) - 2 * margin;
+    // The room the item view leaves the text: its margin either side, and the
+    // grid line it draws over the cell's last pixel.
+    const int room = columnWidth(col) - (showGrid() ? 1 : 0) - 2 * margin;
     QFont f = font();
     if (cell->text().isEmpty() || QFontMetrics(f).horizontalAdvance(cell->text()) <= room) {
         cell->setData(Qt::FontRole, QVariant());
