@@ -2,7 +2,8 @@
 // through the report control, beside a bare QPainter program that reads the
 // same rows with SQLite's C interface and draws the same texts on pages of the
 // same size (the floor). Each print runs in a child process of its own, so
-// that its peak memory is its own. Also times the selection formula's parse.
+// that its peak memory is its own. Also times long selection formulas, parsed
+// and run.
 //   bench_report            all figures
 //   bench_report child KIND FOLDER    one print (ours-fr, ours-ar, bare-fr, bare-ar)
 
@@ -257,21 +258,42 @@ int bare(const QString& folder, bool arabic)
 
 // ------------------------------------------------------------------ formulas
 
-double formulaMs(int terms)
+// A chain of `terms` comparisons "{Agents.num} <op> n" joined by `joiner`,
+// parsed, then compiled and run by SQLite on 1,000 agents: the median of three.
+double formulaMs(int terms, const char* joiner, const char* op)
 {
     QStringList parts;
     for (int n = 1; n <= terms; ++n)
-        parts.append(QStringLiteral("{Agents.num} = ") + QString::number(n));
-    const QString formula = parts.join(QStringLiteral(" or "));
+        parts.append(QStringLiteral("{Agents.num} ") + QLatin1String(op) + QLatin1Char(' ') + QString::number(n));
+    const QString formula = parts.join(QLatin1Char(' ') + QLatin1String(joiner) + QLatin1Char(' '));
     const QStringList fields = {QStringLiteral("Num"), QStringLiteral("nom"), QStringLiteral("prenom")};
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE Agents (Num INTEGER PRIMARY KEY, nom TEXT, prenom TEXT);"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                 "INSERT INTO Agents SELECT i, 'Nom' || i, 'P' FROM n;",
+                 nullptr, nullptr, nullptr);
     std::vector<double> times;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
         const auto c = platform::parseSelectionFormula(formula, QStringLiteral("Agents"), fields);
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
         check(c.status(), "formula");
+        const QByteArray sql = (QStringLiteral("SELECT count(*) FROM Agents WHERE ") + c.value().sql).toUtf8();
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "formula: %s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
+        for (int p = 0; p < c.value().parameters.size(); ++p)
+            sqlite3_bind_int64(s, p + 1, c.value().parameters.at(p).toLongLong());
+        while (sqlite3_step(s) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(s);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    sqlite3_close(db);
     std::sort(times.begin(), times.end());
     return times[1];
 }
@@ -323,15 +345,21 @@ int main(int argc, char** argv)
         return kind.startsWith(QStringLiteral("ours")) ? ours(args[2], arabic) : bare(args[2], arabic);
     }
 
-    // A parse that costs its length costs as much a term for 50,000 terms as for 10,000.
-    const double ten = formulaMs(10000);
-    const double twenty = formulaMs(20000);
-    const double fifty = formulaMs(50000);
-    std::printf(
-        "selection formula of 50,000 \"or\" terms parsed in %.1f ms (10,000: %.1f ms, 20,000: %.1f ms); "
-        "cost a term against 10,000 terms: ratio %.2f (target 1.5)\n",
-        fifty, ten, twenty, (fifty / 50000) / (ten / 10000));
-    std::fflush(stdout);
+    // A chain that costs its length costs as much a term for 50,000 terms as
+    // for 10,000: parsed, compiled and run.
+    const struct {
+        const char* joiner;
+        const char* op;
+    } chains[] = {{"or", "="}, {"and", "<>"}, {"and", "="}, {"or", "<>"}};
+    for (const auto& c : chains) {
+        const double ten = formulaMs(10000, c.joiner, c.op);
+        const double fifty = formulaMs(50000, c.joiner, c.op);
+        std::printf(
+            "selection formula of 50,000 \"%s\" terms ({Agents.num} %s n) parsed and run in %.1f ms "
+            "(10,000: %.1f ms); cost a term against 10,000 terms: ratio %.2f (target 1.5)\n",
+            c.joiner, c.op, fifty, ten, (fifty / 50000) / (ten / 10000));
+        std::fflush(stdout);
+    }
 
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());

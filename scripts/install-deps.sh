@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-          libsqlite3-dev libqt6svg6
+          libsqlite3-dev libqt6svg6 qt6-translations-l10n
           fonts-dejavu-core fonts-noto-core)
 if [ "${1:-run}" = test ]; then
   # clang and its runtimes build the fuzz targets (libFuzzer) and their sanitizers;

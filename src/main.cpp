@@ -10,8 +10,10 @@
 #include "platform/program_name.h"
 #include "platform/seams.h"
 #include "platform/windows/desktop.h"
+#include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
 #include "register/windows/fenetres_registre.h"
+#include "shared/etat.h"
 #include "years/windows/Mecano.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(platform::programName());
     platform::installDesktopSeams();
+    platform::setInterfaceLanguage([] { return etat().langue == 1; });
     platform::installReportPreview();
     // An immediate end still closes the year database cleanly.
     platform::setEndCleanup([] { (void)ferme_base(); });

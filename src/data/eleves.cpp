@@ -228,8 +228,17 @@ Status corrige_eleve(Database& base, const Eleve& e)
         return s;
     if (Status s = verifie_marques(e.ech); !s.ok())
         return s;
-    if (Status s = verifie_insc_libre(base, e.insc, e.Num); !s.ok())
-        return s;
+    // Only a changed number is checked: a pupil who already shares his own
+    // (an import, an old file) can still be saved.
+    Result<bool> change = ecriture::vrai(
+        base, QStringLiteral("SELECT EXISTS (SELECT 1 FROM EFFECTIF WHERE Num = ? AND insc IS NOT ?)"),
+        {e.Num, e.insc});
+    if (!change.ok())
+        return change.error();
+    if (change.value()) {
+        if (Status s = verifie_insc_libre(base, e.insc, e.Num); !s.ok())
+            return s;
+    }
     QVariantList valeurs{e.insc,   e.matricule, e.nom,    e.prenom, e.a_Nom,    e.a_Prenom,   e.lieu,
                          e.a_lieu, e.naiss,     e.sexe,   e.q,      e.entree,   e.telephone1, e.telephone2,
                          e.pere,   e.mere,      e.prof_p, e.prof_m, e.adresse1, e.adresse2,   e.Obs};

@@ -52,6 +52,8 @@ platform::Result<qint32> ajoute_eleve(platform::Database& base, const Eleve& ele
 
 // The dossier's save: identity, family, addresses, remarks and marks of
 // eleve.Num. The class, the roll status, the exit fields and the totals stay.
+// A registration number is refused when another pupil holds it, only when it
+// changes.
 platform::Status corrige_eleve(platform::Database& base, const Eleve& eleve);
 
 // The paid-instalment marks ech1 to ech12 (each 0 or 1).

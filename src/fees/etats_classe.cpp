@@ -1,5 +1,6 @@
 #include "fees/etats_classe.h"
 
+#include "data/divisions.h"
 #include "platform/program_name.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
@@ -110,7 +111,7 @@ QString message_liste_absente(ListeClasse sorte)
 
 namespace {
 
-DemandeEtat entete_liste(const SourceListe& s)
+DemandeEtat entete_liste(const SourceListe& s, const QString& classe_arabe = QString())
 {
     const EtatPartage& e = etat();
     DemandeEtat d;
@@ -123,12 +124,14 @@ DemandeEtat entete_liste(const SourceListe& s)
     case ListeClasse::ReglementsArabe: {
         const QString annees =
             QString::number(e.annee_courante) + QLatin1Char('_') + QString::number(e.annee_courante + 1);
-        d.champs = {{1, QLatin1Char('(') + e.region_ar + QLatin1Char(')')},
-                    {2, e.nom_ecole_ar},
-                    {3, e.nom_ecole2_ar},
-                    {4, QStringLiteral("الـسـنـة الـدراسـية : ") + annees},
-                    {5, QStringLiteral(" تـسـديـد  مـصـاريـف  الـدراسـة ")},
-                    {6, QStringLiteral(" إلى  تـاريــخ ") + date}};
+        d.champs = {
+            {1, QLatin1Char('(') + e.region_ar + QLatin1Char(')')},
+            {2, e.nom_ecole_ar},
+            {3, e.nom_ecole2_ar},
+            {4, QStringLiteral("الـسـنـة الـدراسـية : ") + annees},
+            {5, QStringLiteral(" تـسـديـد  مـصـاريـف  الـدراسـة ")},
+            {6, QStringLiteral(" الـقـسـم : ") + (classe_arabe.isEmpty() ? s.classe.trimmed() : classe_arabe) +
+                    QStringLiteral("   إلى  تـاريــخ ") + date}};
         break;
     }
     case ListeClasse::ReglementsFrancais:
@@ -149,7 +152,15 @@ DemandeEtat entete_liste(const SourceListe& s)
 
 Result<DemandeEtat> demande_liste(Database& base, const SourceListe& s)
 {
-    DemandeEtat d = entete_liste(s);
+    QString classe_arabe;
+    if (s.sorte == ListeClasse::ReglementsArabe && s.num_classe != 0) {
+        Result<std::optional<Division>> division = lit_division(base, s.num_classe);
+        if (!division.ok())
+            return division.error();
+        if (division.value())
+            classe_arabe = division.value()->a_denom.trimmed();
+    }
+    DemandeEtat d = entete_liste(s, classe_arabe);
     Result<QHash<qint32, Registre>> registre = lit_registre(base, s.lignes);
     if (!registre.ok())
         return registre.error();

@@ -41,9 +41,10 @@ struct LigneEleveListe {
 
 struct SourceListe {
     ListeClasse sorte = ListeClasse::ReglementsFrancais;
-    QString classe;  // the class as the class list gives it, leading blank kept
-    QString date;    // the date box as typed
-    QString total;   // the total label under the pupils grid
+    QString classe;         // the class as the class list gives it, leading blank kept
+    qint32 num_classe = 0;  // its Num: the Arabic statement names it by its a_denom
+    QString date;           // the date box as typed
+    QString total;          // the total label under the pupils grid
     std::vector<LigneEleveListe> lignes;
 };
 
@@ -53,5 +54,7 @@ QString message_liste_absente(ListeClasse sorte);
 
 // The print, with the Arabic names and the instalment marks read from the
 // year file now: marks stored since the window listed the class are printed.
+// The Arabic statement names its class as the French one does, by its Arabic
+// name (the listed one when it has none).
 platform::Result<DemandeEtat> demande_liste(platform::Database& base, const SourceListe& source);
 platform::Status imprime_liste_classe(platform::Database& base, const SourceListe& source);

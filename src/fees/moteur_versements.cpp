@@ -61,9 +61,7 @@ MontantLu lit_montant(const QString& texte)
 
 QString texte_versement(Money m, const QString& format)
 {
-    if (m.cents() % 100 != 0 && !format.contains(QLatin1Char('.')))
-        return m.format(format + QStringLiteral(".00")) + QLatin1Char(' ');
-    return m.format(format) + QLatin1Char(' ');
+    return m.formatShown(format) + QLatin1Char(' ');
 }
 
 QString texte_saisi(Money m)

@@ -67,9 +67,9 @@ struct MontantLu {
     QString refus;
 };
 MontantLu lit_montant(const QString& texte);
-// An amount in a payments grid's `format` and one blank after it. Unlike
-// the pupils' and classes' figures, a payment with hundredths shows them
-// ("1 500.50 "), since a correction and a deletion take it as shown.
+// An amount in a payments grid's `format` and one blank after it; a payment
+// with hundredths shows them ("1 500.50 "), since a correction and a
+// deletion take it as shown.
 QString texte_versement(platform::Money m, const QString& format);
 // An amount as an amount box holds it: no grouping, two decimals when it has hundredths.
 QString texte_saisi(platform::Money m);

@@ -95,7 +95,7 @@ Money total_recapitulatif(const Recapitulatif& r)
 
 QString texte_montant(Money m)
 {
-    return m.format(formatMontant) + QLatin1Char(' ');
+    return m.formatShown(formatMontant) + QLatin1Char(' ');
 }
 
 QString texte_montant_positif(Money m)
@@ -107,9 +107,10 @@ QString texte_moyenne(Money total, qint64 n)
 {
     if (total <= Money() || n <= 0)
         return QString();
-    // Rounded once, half up, straight from the hundredths to a whole number.
-    const qint64 entier = (total.cents() + 50 * n) / (100 * n);
-    return platform::Format(entier, formatMontant) + QLatin1Char(' ');
+    // Rounded once, half up, straight from the hundredths to the nearest
+    // hundredth: shown whole when it is whole.
+    const qint64 centimes = (2 * total.cents() + n) / (2 * n);
+    return texte_montant(Money::fromCents(centimes));
 }
 
 Money montant_montre(Money total)

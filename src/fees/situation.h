@@ -6,8 +6,9 @@
 // kind of payment (grand_livre.h) says which table and which total field.
 //
 // Every amount is exact (whole hundredths). A shown text keeps the old form
-// (a whole number in groups of three), but a total is the sum of the exact
-// values behind the shown cells, never of the shown texts.
+// (a whole number in groups of three) and adds the hundredths an amount has,
+// so a shown column adds up to its shown total; a total is the sum of the
+// exact values behind the shown cells, never of the shown texts.
 
 #include "data/divisions.h"
 #include "data/eleves.h"
@@ -60,12 +61,13 @@ platform::Result<Recapitulatif> recapitulatif(platform::Database& base, Sorte so
 // The sum of the cycles that have payments.
 platform::Money total_recapitulatif(const Recapitulatif& r);
 
-// The amount format: a whole number in groups of three and one blank after it.
+// The amount format: a whole number in groups of three, its hundredths when
+// it has any ("1 500.50"), and one blank after it.
 QString texte_montant(platform::Money m);
 // The same, or empty when the amount is not above 0 (a cell, a total label).
 QString texte_montant_positif(platform::Money m);
-// total / n rounded to a whole number, in the amount format; empty unless
-// both are above 0 (1000 for 3 pupils shows 333).
+// total / n rounded to the hundredth, in the amount format; empty unless
+// both are above 0 (1000 for 3 pupils shows 333.33, 1000 for 4 shows 250).
 QString texte_moyenne(platform::Money total, qint64 n);
 
 // What the classes grid shows of a row: an amount only above 0, a count as stored.

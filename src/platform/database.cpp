@@ -204,7 +204,8 @@ Status bind(Connection& c, sqlite3_stmt* s, const QVariantList& params)
                 break;
             }
             default: {
-                const QByteArray text = v.toString().toUtf8();
+                // Texts are stored and compared in their composed form.
+                const QByteArray text = composed(v.toString()).toUtf8();
                 rc = sqlite3_bind_text(s, n, text.constData(), int(text.size()), SQLITE_TRANSIENT);
                 break;
             }

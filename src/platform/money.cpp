@@ -66,4 +66,11 @@ QString Money::format(const QString& pattern) const
     return Format(*this, pattern);
 }
 
+QString Money::formatShown(const QString& pattern) const
+{
+    if (cents_ % 100 != 0 && !pattern.contains(QLatin1Char('.')))
+        return Format(*this, pattern + QStringLiteral(".00"));
+    return Format(*this, pattern);
+}
+
 }  // namespace platform

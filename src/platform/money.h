@@ -33,6 +33,10 @@ public:
 
     // Format(*this, pattern), done in hundredths.
     QString format(const QString& pattern) const;
+    // The same, except that an amount with hundredths shows them where the
+    // pattern shows whole units ("### ###" gives "1 500.50"): a shown
+    // column then adds up to its shown total. Whole amounts keep the pattern.
+    QString formatShown(const QString& pattern) const;
 
     constexpr Money operator-() const { return Money(-cents_); }
     constexpr Money& operator+=(Money other)

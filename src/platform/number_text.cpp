@@ -4,6 +4,7 @@
 
 #include <QLatin1StringView>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
@@ -264,6 +265,110 @@ QString Format(const Money& value, const QString& pattern)
             digits.append(QByteArray(places - 2, '0'));
     }
     return layout(value.cents() < 0, digits, pattern);
+}
+
+namespace {
+
+const QChar lri(0x2066), rli(0x2067), pdi(0x2069);
+
+// A number as a reader takes it in: its sign (a deduction "- 500" too), a
+// leading point (".10"), its digits, and what joins digits: the blanks of its
+// groups, points, dates' and years' separators.
+const QRegularExpression& numberRun()
+{
+    static const QRegularExpression run(
+        QStringLiteral("(?:[-+] *)?(?:\\.(?=[0-9]))?[0-9]+(?:(?: ?[_/.:,\\-] ?| )[0-9]+)*"));
+    return run;
+}
+
+enum class Strong { None, Left, Right };
+
+Strong strongOf(QChar c)
+{
+    switch (c.direction()) {
+    case QChar::DirL:
+        return Strong::Left;
+    case QChar::DirR:
+    case QChar::DirAL:
+        return Strong::Right;
+    default:
+        return Strong::None;
+    }
+}
+
+}  // namespace
+
+QString keepReadingOrder(const QString& text, bool rightToLeft)
+{
+    // The numbers, each kept whole.
+    struct Span {
+        qsizetype from, to;
+    };
+    std::vector<Span> numbers;
+    for (QRegularExpressionMatchIterator it = numberRun().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        numbers.push_back({m.capturedStart(), m.capturedEnd()});
+    }
+    // The runs written against the page's direction: from a letter of the
+    // other direction to its last letter or number before a letter of the
+    // page's own. Each is isolated, so that its words and numbers stay
+    // together, in its own order, wherever the page puts it.
+    const Strong page = rightToLeft ? Strong::Right : Strong::Left;
+    const Strong other = rightToLeft ? Strong::Left : Strong::Right;
+    std::vector<Span> runs;
+    qsizetype open = -1, end = -1;
+    size_t n = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (n < numbers.size() && numbers[n].from == i) {
+            if (open >= 0)
+                end = numbers[n].to;
+            i = numbers[n++].to;
+            continue;
+        }
+        const Strong s = strongOf(text.at(i));
+        if (s == other) {
+            if (open < 0)
+                open = i;
+            end = i + 1;
+        } else if (s == page && open >= 0) {
+            runs.push_back({open, end});
+            open = -1;
+        }
+        ++i;
+    }
+    if (open >= 0)
+        runs.push_back({open, end});
+    if (numbers.empty() && runs.empty())
+        return text;
+
+    // A number keeps its order where the text around it runs right to left:
+    // on a right-to-left page outside the left-to-right runs, and inside the
+    // right-to-left runs of a left-to-right page.
+    QString out;
+    out.reserve(text.size() + 2 * qsizetype(numbers.size() + runs.size()));
+    size_t r = 0;
+    n = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (r < runs.size() && runs[r].from == i)
+            out += rightToLeft ? lri : rli;
+        const bool inRun = r < runs.size() && runs[r].from <= i;
+        if (n < numbers.size() && numbers[n].from == i) {
+            const bool isolate = rightToLeft != inRun;
+            if (isolate)
+                out += lri;
+            out += QStringView(text).mid(i, numbers[n].to - i);
+            if (isolate)
+                out += pdi;
+            i = numbers[n++].to;
+        } else {
+            out += text.at(i++);
+        }
+        if (r < runs.size() && runs[r].to == i) {
+            out += pdi;
+            ++r;
+        }
+    }
+    return out;
 }
 
 }  // namespace platform

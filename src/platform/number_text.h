@@ -51,4 +51,12 @@ requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
     return Format(qint64(value), pattern);
 }
 
+// A value shown or printed read in order in either direction: on a page or a
+// label of the given direction, what is written the other way (Arabic words
+// on a French page, Latin ones on an Arabic page) is isolated with its
+// numbers, and a number
+// amid right-to-left text keeps its sign, point, groups and digits in their
+// written order ("-2 250.50", ".10", "- 500", "2023_2024").
+QString keepReadingOrder(const QString& text, bool rightToLeft);
+
 }  // namespace platform

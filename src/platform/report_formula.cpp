@@ -4,8 +4,10 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -21,12 +23,13 @@ struct Token {
 };
 
 // A condition in SQL with its values, in the order of its "?". A bare
-// comparison "field = value" keeps its column, so that a chain of them can be
-// written as one IN list.
+// comparison "field op value" keeps its column and operator, so that a chain
+// of them on one column can be written as one list.
 struct Expr {
     QString sql;
     QVariantList params;
-    QString equalColumn;
+    QString column;
+    QString op;
 };
 
 class FormulaParser {
@@ -71,36 +74,7 @@ private:
                 return st;
             terms.push_back(std::move(t));
         } while (accept(Tok::Or));
-        // SQLite compiles a long chain of "or" in a time that grows with its
-        // square; the equalities on one column become one IN list instead.
-        std::vector<Expr> joined;
-        QHash<QString, qsizetype> lists;
-        for (Expr& t : terms) {
-            if (t.equalColumn.isEmpty()) {
-                joined.push_back(std::move(t));
-                continue;
-            }
-            const auto it = lists.constFind(t.equalColumn);
-            if (it == lists.constEnd()) {
-                lists.insert(t.equalColumn, qsizetype(joined.size()));
-                joined.push_back(std::move(t));
-                continue;
-            }
-            Expr& list = joined[size_t(*it)];
-            list.params.append(t.params);
-            list.equalColumn = t.equalColumn;
-        }
-        for (Expr& t : joined) {
-            if (t.params.size() > 1 && !t.equalColumn.isEmpty()) {
-                t.sql = QLatin1Char('"') + t.equalColumn + QStringLiteral("\" IN (") +
-                        QStringList(t.params.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                        QLatin1Char(')');
-            }
-        }
-        out = {};
-        if (joined.size() == 1 && joined.front().params.size() == 1)
-            out.equalColumn = joined.front().equalColumn;
-        balanced(joined, 0, joined.size(), QStringLiteral(" OR "), out);
+        join(regroup(std::move(terms), false), false, out);
         return {};
     }
 
@@ -113,11 +87,101 @@ private:
                 return st;
             terms.push_back(std::move(t));
         } while (accept(Tok::And));
-        out = {};
-        if (terms.size() == 1)
-            out.equalColumn = terms.front().equalColumn;
-        balanced(terms, 0, terms.size(), QStringLiteral(" AND "), out);
+        join(regroup(std::move(terms), true), true, out);
         return {};
+    }
+
+    // SQLite compiles every distinct value of a condition in a time that grows
+    // with the number of values already compiled, so a chain of thousands of
+    // comparisons costs its square. The comparisons of a chain on one column
+    // are written with the same truth (a Null field included) in fewer terms:
+    // "or" of "=" as one IN list, "and" of "<>" as one NOT IN list; "and" of
+    // "=" with two different whole numbers is never true, "or" of "<>" with
+    // them always (Null for a Null field); a term written twice counts once.
+    static std::vector<Expr> regroup(std::vector<Expr> terms, bool conjunction)
+    {
+        const QString listed = conjunction ? QStringLiteral("<>") : QStringLiteral("=");
+        const QString opposite = conjunction ? QStringLiteral("=") : QStringLiteral("<>");
+        std::vector<std::vector<Expr>> groups;
+        QHash<QString, size_t> byKey;
+        QSet<QString> seen;
+        for (Expr& t : terms) {
+            if (t.column.isEmpty()) {
+                groups.emplace_back();
+                groups.back().push_back(std::move(t));
+                continue;
+            }
+            const QVariant& v = t.params.front();
+            const QString key = t.op + QChar(0x1f) + t.column;
+            const QString same = key + QChar(0x1f) + QString::number(v.typeId()) + QChar(0x1f) + v.toString();
+            if (seen.contains(same))
+                continue;
+            seen.insert(same);
+            const auto it = byKey.constFind(key);
+            if (it == byKey.constEnd()) {
+                byKey.insert(key, groups.size());
+                groups.emplace_back();
+                groups.back().push_back(std::move(t));
+            } else {
+                groups[*it].push_back(std::move(t));
+            }
+        }
+        std::vector<Expr> out;
+        for (std::vector<Expr>& g : groups) {
+            const Expr& first = g.front();
+            if (g.size() == 1 || first.column.isEmpty()) {
+                out.push_back(std::move(g.front()));
+                continue;
+            }
+            const QString column = QLatin1Char('"') + first.column + QLatin1Char('"');
+            if (first.op == listed) {
+                Expr list;
+                list.sql = column + (conjunction ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+                           QStringList(qsizetype(g.size()), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                           QLatin1Char(')');
+                for (const Expr& t : g)
+                    list.params += t.params;
+                out.push_back(std::move(list));
+                continue;
+            }
+            if (first.op == opposite && twoWholeNumbers(g)) {
+                // One field cannot equal two different whole numbers, whatever
+                // its type and collation.
+                Expr constant;
+                constant.sql = QStringLiteral("(CASE WHEN ") + column +
+                               QStringLiteral(" IS NULL THEN NULL ELSE ") +
+                               (conjunction ? QStringLiteral("0") : QStringLiteral("1")) + QStringLiteral(" END)");
+                out.push_back(std::move(constant));
+                continue;
+            }
+            for (Expr& t : g)
+                out.push_back(std::move(t));
+        }
+        return out;
+    }
+
+    static bool twoWholeNumbers(const std::vector<Expr>& group)
+    {
+        std::optional<qlonglong> seen;
+        for (const Expr& t : group) {
+            const QVariant& v = t.params.front();
+            if (v.typeId() != QMetaType::LongLong)
+                continue;
+            if (seen && *seen != v.toLongLong())
+                return true;
+            seen = v.toLongLong();
+        }
+        return false;
+    }
+
+    static void join(const std::vector<Expr>& terms, bool conjunction, Expr& out)
+    {
+        out = {};
+        if (terms.size() == 1) {
+            out = terms.front();
+            return;
+        }
+        balanced(terms, 0, terms.size(), conjunction ? QStringLiteral(" AND ") : QStringLiteral(" OR "), out);
     }
 
     // SQLite refuses expressions nested deeper than 1000: a chain of a
@@ -147,7 +211,8 @@ private:
             return st;
         for (int i = 0; i < nots; ++i) {
             out.sql = QStringLiteral("(NOT ") + out.sql + QLatin1Char(')');
-            out.equalColumn.clear();
+            out.column.clear();
+            out.op.clear();
         }
         return {};
     }
@@ -184,7 +249,8 @@ private:
             return fail(QStringLiteral("valeur attendue : un nombre ou un texte entre apostrophes"));
         next();
         out.sql = QLatin1Char('"') + column + QStringLiteral("\" ") + op + QStringLiteral(" ?");
-        out.equalColumn = op == QStringLiteral("=") ? column : QString();
+        out.column = column;
+        out.op = op;
         return {};
     }
 

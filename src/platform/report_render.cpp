@@ -24,23 +24,6 @@
 
 namespace platform {
 
-QString keepDigitOrder(const QString& text)
-{
-    static const QRegularExpression run(QStringLiteral("[0-9]+(?:[ _/.:,\\-][0-9]+)*"));
-    static const QChar lre(0x202A), pdf(0x202C);
-    QString out;
-    qsizetype last = 0;
-    QRegularExpressionMatchIterator it = run.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        out += lre + m.captured() + pdf;
-        last = m.capturedEnd();
-    }
-    out += QStringView(text).mid(last);
-    return out;
-}
-
 namespace {
 
 // ---------------------------------------------------------------- binding
@@ -215,7 +198,7 @@ private:
 
 QString escapeHtml(const QString& raw, bool rightToLeft)
 {
-    const QString text = rightToLeft ? keepDigitOrder(raw) : raw;
+    const QString text = keepReadingOrder(raw, rightToLeft);
     QString out;
     out.reserve(text.size() + 16);
     for (const QChar c : text) {
@@ -250,7 +233,7 @@ QString escapeHtml(const QString& raw, bool rightToLeft)
 // A value in a plain cell: as typed, a line feed a line of its own.
 QString plainValue(const QString& raw, bool rightToLeft)
 {
-    QString text = rightToLeft ? keepDigitOrder(raw) : raw;
+    QString text = keepReadingOrder(raw, rightToLeft);
     text.remove(QLatin1Char('\r'));
     text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
     return text;
@@ -622,7 +605,7 @@ QString pageNumberText(const ReportDefinition& d, int page, int pages)
     QString text = d.pageNumber;
     text.replace(QStringLiteral("{page}"), QString::number(page));
     text.replace(QStringLiteral("{pages}"), QString::number(pages));
-    return d.rightToLeft ? keepDigitOrder(text) : text;
+    return keepReadingOrder(text, d.rightToLeft);
 }
 
 }  // namespace

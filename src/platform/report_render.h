@@ -51,9 +51,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Digits in a right-to-left line keep their written order ("2023_2024" stays
-// so, as does "1 500.00"): every run of digits and separators is embedded
-// left to right.
-QString keepDigitOrder(const QString& text);
-
 }  // namespace platform

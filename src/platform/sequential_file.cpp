@@ -80,15 +80,16 @@ SequentialReader SequentialReader::fromBytes(const QByteArray& bytes)
     const QByteArray content = eof >= 0 ? bytes.left(eof) : bytes;
     if (content.isEmpty())
         return reader;
+    // A line ends at CR LF, or at a CR or an LF alone: files saved by other
+    // editors keep every line.
     qsizetype start = 0;
     while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        QByteArray line = content.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        reader.lines_.push_back(line);
+        qsizetype end = start;
+        while (end < content.size() && content[end] != '\r' && content[end] != '\n')
+            ++end;
+        reader.lines_.push_back(content.mid(start, end - start));
+        if (end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n')
+            ++end;
         start = end + 1;
     }
     return reader;

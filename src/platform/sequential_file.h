@@ -36,8 +36,8 @@ class SequentialReader {
 public:
     // 53 when the file is missing.
     static Result<SequentialReader> open(const QString& path);
-    // Items of a file content; lines may end in CR LF or in LF alone, and a
-    // Ctrl-Z ends the content as it did for the old runtime.
+    // Items of a file content; lines may end in CR LF, or in CR or LF alone,
+    // and a Ctrl-Z ends the content as it did for the old runtime.
     static SequentialReader fromBytes(const QByteArray& bytes);
 
     // A 16-bit integer: 6 when out of range, 13 when the line is no integer,

@@ -5,17 +5,30 @@
 namespace platform {
 namespace {
 
-// Letters without their accents, in small letters: the primary sort key.
+// Letters without their accents, in small letters, the joined letters as
+// their two: the primary sort key.
 QString plainKey(const QString& text)
 {
     QString key;
     key.reserve(text.size());
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    const QString decomposed = text.normalized(QString::NormalizationForm_D).toCaseFolded();
     for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        if (c == QChar(0x153))
+            key.append(QLatin1String("oe"));
+        else if (c == QChar(0xE6))
+            key.append(QLatin1String("ae"));
+        else
             key.append(c);
     }
-    return key.toCaseFolded();
+    return key;
+}
+
+// Small letters in their composed form: the secondary key, and the prefix search's.
+QString foldedKey(const QString& text)
+{
+    return composed(text).toCaseFolded();
 }
 
 bool isAscii(const char* bytes, int length)
@@ -62,12 +75,22 @@ int compareText(const QString& a, const QString& b)
     if (primary != 0)
         return primary;
     // Same letters: the accents decide the order; case never does.
-    return QString::compare(a.toCaseFolded(), b.toCaseFolded(), Qt::CaseSensitive);
+    return QString::compare(foldedKey(a), foldedKey(b), Qt::CaseSensitive);
 }
 
 bool startsWithText(const QString& text, const QString& prefix)
 {
-    return text.toCaseFolded().startsWith(prefix.toCaseFolded());
+    return foldedKey(text).startsWith(foldedKey(prefix));
+}
+
+QString composed(const QString& text)
+{
+    // Below the combining marks nothing composes: most names go as they are.
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x300)
+            return text.normalized(QString::NormalizationForm_C);
+    }
+    return text;
 }
 
 void registerFunctions(sqlite3* handle)

@@ -7,13 +7,19 @@ struct sqlite3;
 namespace platform {
 
 // The collation of every name column: without regard to case, and accented
-// letters sorted with their plain letter ("élève" between "eleve" and "elf").
+// letters sorted with their plain letter ("élève" between "eleve" and "elf"),
+// "Œ" and "Æ" as "OE" and "AE". A text is taken in its composed form (NFC):
+// an "É" pasted as E and its accent is the "É" typed.
 inline constexpr char textCollation[] = "FRANCAIS";
 
 // Compares two texts as the collation does: <0, 0 or >0.
 int compareText(const QString& a, const QString& b);
-// Whether text begins with prefix, without regard to case.
+// Whether text begins with prefix, without regard to case, both composed.
 bool startsWithText(const QString& text, const QString& prefix);
+
+// The composed form (NFC) of a text; a text without a combining mark, or
+// without a letter that composes, comes back as it is.
+QString composed(const QString& text);
 
 // Registers the collation and the function commence(text, prefix) on a connection.
 void registerFunctions(sqlite3* handle);

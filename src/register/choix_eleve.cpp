@@ -9,8 +9,7 @@ QString texte_total_eleve(platform::Money total)
 {
     if (total <= platform::Money())
         return {};
-    const bool centimes = total.cents() % 100 != 0;
-    return total.format(centimes ? QStringLiteral("### ###.00") : QStringLiteral("### ###")) + QLatin1Char(' ');
+    return total.formatShown(QStringLiteral("### ###")) + QLatin1Char(' ');
 }
 
 QString nom_montre(const QString& nom, const QString& autre)

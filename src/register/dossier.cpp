@@ -98,8 +98,11 @@ Result<std::optional<FicheEleve>> lit_fiche_eleve(qint32 num)
 QString ligne_avance(int annee, int langue)
 {
     const QString annees = QString::number(annee + 1) + QLatin1Char('-') + QString::number(annee + 2);
+    // The line runs left to right toward its amount: the Arabic words and the
+    // years keep their own order, and the arrow points at the amount.
     if (langue == 1)
-        return QString::fromUtf8("  تسـبـيـق عـن  ") + annees + QStringLiteral(" --->");
+        return platform::keepReadingOrder(QString::fromUtf8("  تسـبـيـق عـن  ") + annees + QStringLiteral(" --->"),
+                                          false);
     return QStringLiteral("Avance sur : ") + annees + QStringLiteral("--->");
 }
 
@@ -214,9 +217,10 @@ ResultatDossier valide_dossier(qint32 num, SaisieDossier& saisie, const SaisieDo
         r.message = information(QStringLiteral("N° d'inscription omis"));
         return r;
     }
-    if (saisie.insc.trimmed() != instantane.insc) {
-        // The value to be stored, against every pupil but this one: his own
-        // 125 typed "0125" is still his.
+    if (numero != numero_inscription(instantane.insc)) {
+        // Only a number whose value changed, against every pupil but this
+        // one: his own 125 retyped "0125" is still his, even when another
+        // pupil shares it (an import, an old file).
         const Result<bool> pris = insc_pris(etat().base_annee, *numero, num);
         if (!pris.ok()) {
             r.issue = IssueDossier::Echec;

@@ -33,7 +33,9 @@ struct FicheEleve {
 // The pupil of that Num; none when his EFFECTIF row is gone.
 platform::Result<std::optional<FicheEleve>> lit_fiche_eleve(qint32 num);
 
-// The advance line: the two school years after `annee`, in the language shown.
+// The advance line: the two school years after `annee`, in the language
+// shown; the Arabic one isolated so that it reads left to right toward its
+// amount, its words and years each in their own order.
 QString ligne_avance(int annee, int langue);
 
 // The lists the dossier browses, as pupil numbers in their order.

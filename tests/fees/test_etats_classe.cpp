@@ -107,12 +107,13 @@ TEST_F(EtatsClasse, StatementInBothLanguagesWithTheRegisterMarks)
 
         ASSERT_TRUE(imprime_liste_classe(etat().base_annee, source(ListeClasse::ReglementsArabe)).ok());
         EXPECT_EQ(capture.last()->definition().fileName, u"SSOC_A.RPT"_s);
-        // Always the Arabic header, its own year label, no class name.
+        // Always the Arabic header, its own year label; the class as listed
+        // when the print is not told its number.
         EXPECT_EQ(ch(1), u"(الوسط)"_s);
         EXPECT_EQ(ch(2), u"مدرسة الزيتون"_s);
         EXPECT_EQ(ch(4), u"الـسـنـة الـدراسـية : 2023_2024"_s);
         EXPECT_EQ(ch(5), u" تـسـديـد  مـصـاريـف  الـدراسـة "_s);
-        EXPECT_EQ(ch(6), u" إلى  تـاريــخ 15/03/2024"_s);
+        EXPECT_EQ(ch(6), u" الـقـسـم : CP A   إلى  تـاريــخ 15/03/2024"_s);
         rows = recap2();
         ASSERT_EQ(rows.size(), 2);
         // The Arabic names of the register, the grid's other cells.

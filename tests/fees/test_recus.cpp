@@ -4,6 +4,7 @@
 
 #include "fees/ecole.h"
 #include "fees/etats_classe.h"
+#include "fees/moteur_versements.h"
 #include "fees/recus.h"
 #include "frame/connexion_annee.h"
 #include "platform/report_control.h"
@@ -60,6 +61,18 @@ protected:
         p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
         EXPECT_TRUE(p.waitForFinished(30000));
         return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // What a reader takes from the PDF: letters in their plain forms, no
+    // direction marks.
+    static QString lisible(const QString& text)
+    {
+        QString out;
+        for (const QChar c : text.normalized(QString::NormalizationForm_KC)) {
+            if (c.category() != QChar::Other_Format)
+                out += c;
+        }
+        return out;
     }
 
     platform::ReportCapture capture;
@@ -203,6 +216,43 @@ TEST_F(Recus, StatementPagesReadInOrder)
         << text.toStdString();
     EXPECT_EQ(text.count(u"Téléphone"_s), capture.last()->pageCount());
     EXPECT_TRUE(text.contains(u"Total :"_s));
+}
+
+TEST_F(Recus, AmountsAndYearsReadInOrderOnEitherPage)
+{
+    // The amounts as the fees window's cells show them, then as a reader of
+    // the Arabic receipt finds them: sign, point and groups with the digits.
+    const struct {
+        qint64 cents;
+        const char* lu;
+        const char* renverse;
+    } cases[] = {
+        {10, ".10", "10."},
+        {-10, "- .10", ".10 -"},
+        {-50000, "- 500", "500 -"},
+        {9999999990, "99 999 999.90", "999.90"},
+        {-225050, "- 2 250.50", "2 250.50 -"},
+    };
+    for (const auto& c : cases) {
+        SourceRecu s = recu();
+        s.montant = texte_versement(platform::Money::fromCents(c.cents), u"### ### ###"_s);
+        ASSERT_TRUE(imprime_recu(true, false, s, {1, true}).ok());
+        const QString text = lisible(pdfText());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.lu))) << c.cents << "\n" << text.toStdString();
+        if (c.cents != 9999999990)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(c.renverse))) << c.cents;
+        EXPECT_TRUE(text.contains(u"2023_2024"_s));
+    }
+
+    // A French receipt printed from the Arabic interface carries the Arabic
+    // header: its year reads in order, its words right to left after it.
+    etat().langue = 1;
+    ASSERT_TRUE(imprime_recu(false, false, recu(), {0, false}).ok());
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
+    const QString text = lisible(pdfText());
+    EXPECT_TRUE(text.contains(u"2023_2024"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"2024_2023"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Reçu N° 12"_s));
 }
 
 }  // namespace

@@ -30,24 +30,29 @@ protected:
     }
 };
 
-TEST(SituationTexts, AmountsAndAveragesShowWholeNumbersInGroupsOfThree)
+TEST(SituationTexts, AmountsShowGroupsOfThreeAndTheHundredthsTheyHave)
 {
     struct Cas {
         Money total;
         qint64 n;
         QString montant, moyenne;
     } cas[] = {
-        {unites(1000), 3, u" 1 000 "_s, u"  333 "_s},
+        {unites(1000), 4, u" 1 000 "_s, u"  250 "_s},
+        {unites(1000), 3, u" 1 000 "_s, u"  333.33 "_s},
         {unites(0), 3, QString(), QString()},
         {unites(-40), 2, QString(), QString()},
         {unites(1000), 0, u" 1 000 "_s, QString()},
         {unites(1000), -2, u" 1 000 "_s, QString()},
-        {Money::fromCents(250), 2, u"  3 "_s, u"  1 "_s},  // 2.50 shows 3; 1.25 shows 1
-        {unites(5), 2, u"  5 "_s, u"  3 "_s},              // 2.5 rounds up
-        // 2.495 is rounded once: through 2.50 it would show 3.
-        {Money::fromCents(499), 2, u"  5 "_s, u"  2 "_s},
+        {Money::fromCents(250), 2, u"  2.50 "_s, u"  1.25 "_s},
+        {Money::fromCents(10), 1, u"  .10 "_s, u"  .10 "_s},
+        {unites(5), 2, u"  5 "_s, u"  2.50 "_s},
+        // 2.495 is rounded once, half up.
+        {Money::fromCents(499), 2, u"  4.99 "_s, u"  2.50 "_s},
+        {Money::fromCents(150050), 1, u" 1 500.50 "_s, u" 1 500.50 "_s},
+        {Money::fromCents(300100), 2, u" 3 001 "_s, u" 1 500.50 "_s},
         {unites(16777217), 1, u"16 777 217 "_s, u"16 777 217 "_s},  // single precision shows ...216
-        {unites(1234567890), 7, u"1234 567 890 "_s, u"176 366 841 "_s},
+        {Money::fromCents(10006929450), 45, u"100 069 294.50 "_s, u"2 223 762.10 "_s},
+        {unites(1234567890), 7, u"1234 567 890 "_s, u"176 366 841.43 "_s},
     };
     for (const Cas& c : cas) {
         EXPECT_EQ(texte_montant_positif(c.total), c.montant) << c.total.cents();
@@ -55,6 +60,7 @@ TEST(SituationTexts, AmountsAndAveragesShowWholeNumbersInGroupsOfThree)
     }
     // A recapitulation cell shows what it holds, a negative sum too.
     EXPECT_EQ(texte_montant(unites(-1500)), u"- 1 500 "_s);
+    EXPECT_EQ(texte_montant(Money::fromCents(-150050)), u"- 1 500.50 "_s);
 }
 
 TEST(SituationTexts, TheTotalsLineAddsTheFoundRowsAndOnlyTheAmountsShown)
@@ -156,7 +162,7 @@ TEST_F(Situation, TheRecapitulationCountsEachPaymentUnderItsStoredCycle)
     EXPECT_EQ(*frais[0], unites(16777217));
     EXPECT_EQ(frais[1], Money::fromCents(25));
     EXPECT_FALSE(frais[2].has_value());  // no payment in cycle 3
-    EXPECT_EQ(texte_montant(total_recapitulatif(frais)), u"16 777 217 "_s);
+    EXPECT_EQ(texte_montant(total_recapitulatif(frais)), u"16 777 217.25 "_s);
 
     const Recapitulatif avances = recapitulatif(db(), Sorte::Avance).value();
     EXPECT_FALSE(avances[0].has_value());

@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QTest>
 
 using platform::Money;
 using testsupport::MessageBoxes;
@@ -138,6 +140,39 @@ TEST_F(PanneauRecuTest, ReceiptFieldsByLanguageInterfaceAndCopies)
     }
 }
 
+TEST_F(PanneauRecuTest, AnOptionAnswersAClickAnywhereOnItsWidth)
+{
+    // A click where the window puts it: on the control under the pointer.
+    const auto clique = [](QWidget* panneau, QPoint ou) {
+        QWidget* cible = panneau->childAt(ou);
+        if (!cible)
+            cible = panneau;
+        QTest::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(panneau, ou));
+    };
+    for (const int interface : {-1, 1}) {
+        etat().langue = interface;
+        show([&](WindowProbe& f) {
+            ouvreRecu(f);
+            auto* panneau = f.find<QWidget>(u"SSPanel6"_s);
+            for (const char* nom : {"Option4_1", "Option2_1", "Option4_0", "Option2_0"}) {
+                auto* option = f.find<QRadioButton>(QString::fromLatin1(nom));
+                const QRect place = option->geometry();
+                ASSERT_LT(option->sizeHint().width() + 6, place.width()) << nom;
+                const bool avant = option->isChecked();
+                // Past its width: nothing.
+                clique(panneau, QPoint(place.right() + 3, place.center().y()));
+                EXPECT_EQ(option->isChecked(), avant) << nom << " " << interface;
+                // Beside its caption, on its width: chosen.
+                clique(panneau, QPoint(place.right() - 3, place.center().y()));
+                EXPECT_TRUE(option->isChecked()) << nom << " " << interface;
+            }
+            f.click(u"Image4_1"_s);
+            f.click(u"Image3_5"_s);
+            f.click(u"Image1_2"_s);
+        });
+    }
+}
+
 TEST_F(PanneauRecuTest, SignerBlockRefusesDoubleQuotesAndIsKeptOnlyByTheClose)
 {
     show([&](WindowProbe& f) {
@@ -193,7 +228,8 @@ TEST_F(PanneauRecuTest, StatementPrintsAMarkStoredAfterTheClassLoaded)
         f.fill(u"Text3"_s, u"1503202"_s);
         f.click(u"Image1_1"_s);
         EXPECT_EQ(capture.last()->definition().fileName, u"SSOC_A.RPT"_s);
-        EXPECT_EQ(ch(6), u" إلى  تـاريــخ ..............."_s);
+        // The class by its Arabic name, as the French statement names it.
+        EXPECT_EQ(ch(6), u" الـقـسـم : تحضيري أ   إلى  تـاريــخ ..............."_s);
         EXPECT_EQ(recap2(u"obs1"_s), u"عمراني"_s);
 
         // The averages, from the classes grid.

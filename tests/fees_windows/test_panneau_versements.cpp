@@ -106,9 +106,9 @@ TEST_F(Panneau, PaymentsAreEnteredCorrectedAndDeletedAndTheFiguresFollow)
         EXPECT_FALSE(f.shown(u"SSPanel1"_s));
         EXPECT_TRUE(f.enabled(u"SSPanel3"_s));
         // The pupil's cell, the total under the pupils and the class row follow.
-        EXPECT_EQ(f.row(u"Grid1"_s, 0)[4], u" 2 101 "_s);
-        EXPECT_EQ(f.text(u"Label1_10"_s), u" 2 501 "_s);
-        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 2 501 "_s, u"  834 "_s}));
+        EXPECT_EQ(f.row(u"Grid1"_s, 0)[4], u" 2 100.50 "_s);
+        EXPECT_EQ(f.text(u"Label1_10"_s), u" 2 500.50 "_s);
+        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 2 500.50 "_s, u"  833.50 "_s}));
         const Versement v = *lit_versement(base(), Sorte::Frais, 4).value();
         EXPECT_EQ(v.num_eleve, amrani);
         EXPECT_EQ(v.num_classe, cp);
@@ -159,7 +159,7 @@ TEST_F(Panneau, PaymentsAreEnteredCorrectedAndDeletedAndTheFiguresFollow)
         EXPECT_FALSE(lit_versement(base(), Sorte::Frais, 4).value().has_value());
         EXPECT_EQ(total(amrani), unites(600));
         EXPECT_EQ(f.row(u"Grid1"_s, 0)[4], u"  600 "_s);
-        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 1 000 "_s, u"  333 "_s}));
+        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 1 000 "_s, u"  333.33 "_s}));
         MessageBoxes::reset();
 
         // A double click on a payment opens a new entry; cancel writes nothing.
@@ -337,7 +337,7 @@ TEST_F(Panneau, ACorrectionWhoseRowIsGoneSaysSoAndClosesThePanels)
     });
 }
 
-TEST_F(Panneau, MarksAreStoredByQuitterOnly)
+TEST_F(Panneau, MarksAreStoredByQuitterAndWithAPaymentSaved)
 {
     ASSERT_TRUE(
         db().execute(u"UPDATE EFFECTIF SET ech1 = 1, ech2 = NULL, ech12 = NULL WHERE Num = ?"_s, {amrani}).ok());
@@ -369,21 +369,22 @@ TEST_F(Panneau, MarksAreStoredByQuitterOnly)
         f.click(u"Check2_3"_s);
         f.click(u"Image3_5"_s);
         EXPECT_EQ(marques(), u"101000"_s);
-        // A tick, then a payment saved or deleted: the tick is dropped.
+        // A tick, then a payment saved or deleted: the tick is stored with it.
         ouvre(f, 0);
         f.click(u"Check2_4"_s);
         f.click(u"Image3_2"_s);
         f.type(u"Text1_1"_s, u"10"_s);
         MessageBoxes::answer(mb::OK);
         f.click(u"Image3_0"_s);
+        EXPECT_EQ(marques(), u"101100"_s);
         ouvre(f, 0);
-        EXPECT_FALSE(f.find<QCheckBox>(u"Check2_4"_s)->isChecked());
+        EXPECT_TRUE(f.find<QCheckBox>(u"Check2_4"_s)->isChecked());
         f.click(u"Check2_5"_s);
         f.clickRow(u"Grid2"_s, 1);
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
         f.click(u"Image3_4"_s);
-        EXPECT_EQ(marques(), u"101000"_s);
+        EXPECT_EQ(marques(), u"101110"_s);
         EXPECT_EQ(boites().size(), 3);
         // The desktop's close over the panel leaves it as "Quitter" does.
         ouvre(f, 0);
@@ -391,7 +392,7 @@ TEST_F(Panneau, MarksAreStoredByQuitterOnly)
         f.window()->close();
         EXPECT_TRUE(platform::isUnloaded(f.window()));
     });
-    EXPECT_EQ(marques(), u"111000"_s);
+    EXPECT_EQ(marques(), u"111110"_s);
 }
 
 TEST_F(Panneau, AMarksSaveThatFailsIsToldAndTheTicksStay)

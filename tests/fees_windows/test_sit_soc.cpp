@@ -82,7 +82,7 @@ TEST_F(SitSoc, OpensOnTheFirstClassWithItsPupilsTotalsAndAverages)
         EXPECT_EQ(f.text(u"Sit_Soc"_s), u" "_s);
         EXPECT_EQ(f.text(u"Label1_41"_s), u"Frais de scolarité"_s);
         EXPECT_EQ(f.rows(u"Grid3"_s), 3);
-        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 1 000 "_s, u"  333 "_s}));
+        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 1 000 "_s, u"  333.33 "_s}));
         EXPECT_EQ(f.row(u"Grid3"_s, 1), (QStringList{u" CE B"_s, u"1"_s, u" 2 500 "_s, u" 2 500 "_s}));
         EXPECT_EQ(f.row(u"Grid3"_s, 2), (QStringList{u" 1 AM"_s, u"1"_s, QString(), QString()}));
         EXPECT_EQ(totaux(f), (QStringList{u" 5"_s, u" 3 500 "_s, u"  700 "_s}));
@@ -210,7 +210,7 @@ TEST_F(SitSoc, ClassRowsShowOnlyWhatIsAboveZeroAndStayAlignedWithTheLists)
         } attendues[] = {
             {" Zéro", "1", "", ""},
             {" Négatif", "1", "", ""},
-            {" Tiers", "3", " 1 000 ", "  333 "},
+            {" Tiers", "3", " 1 000 ", "  333.33 "},
             {" Partie", "1", "", ""},
         };
         // The class without pupils on its roll is not listed.
@@ -221,7 +221,7 @@ TEST_F(SitSoc, ClassRowsShowOnlyWhatIsAboveZeroAndStayAlignedWithTheLists)
                 (QStringList{QString::fromUtf8(attendues[r].classe), QString::fromUtf8(attendues[r].eff),
                              QString::fromUtf8(attendues[r].versem), QString::fromUtf8(attendues[r].moyenne)}))
                 << r;
-        EXPECT_EQ(totaux(f), (QStringList{u" 6"_s, u" 1 000 "_s, u"  167 "_s}));
+        EXPECT_EQ(totaux(f), (QStringList{u" 6"_s, u" 1 000 "_s, u"  166.67 "_s}));
         f.clickRow(u"Grid3"_s, 1);
         EXPECT_EQ(f.column(u"Grid1"_s, 4), QStringList{QString()});
         EXPECT_EQ(f.text(u"Label1_10"_s), QString());
@@ -369,7 +369,7 @@ TEST_F(SitSoc, TotalsPastSingleFloatPrecisionStayExact)
     addPayment(addPupil(b, u"Autre"_s), unites(6777216));
     open();
     show([&](WindowProbe& f) {
-        EXPECT_EQ(totaux(f), (QStringList{u" 2"_s, u"16 777 217 "_s, u"8 388 609 "_s}));
+        EXPECT_EQ(totaux(f), (QStringList{u" 2"_s, u"16 777 217 "_s, u"8 388 608.50 "_s}));
         f.click(u"Image1_4"_s);
         EXPECT_EQ(recap(f), (QStringList{u"10 000 001 "_s, u"6 777 216 "_s, QString(), u"16 777 217 "_s}));
         f.click(u"Image3_7"_s);
@@ -436,7 +436,7 @@ TEST_F(SitSoc, ANewTotalShowsAtOnceButTheTotalsLineWaitsForTheNextLoad)
         EXPECT_EQ(f.text(u"Label1_10"_s), u" 1 090 "_s);
         LigneClasse l{cp, true, u"CP A"_s, 3, 1, unites(1090)};
         w->montre_ligne_classe(0, l);
-        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 1 090 "_s, u"  363 "_s}));
+        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 1 090 "_s, u"  363.33 "_s}));
         EXPECT_EQ(totaux(f)[1], u" 3 500 "_s);
         f.clickRow(u"Grid3"_s, 1);
         EXPECT_EQ(totaux(f)[1], u" 3 590 "_s);
@@ -508,6 +508,94 @@ TEST_F(SitSoc, TheAdvancesProfileShowsTheAdvancesUnderItsOwnTitle)
             f.click(u"Image1_2"_s);
         },
         u"mnu_Av"_s, u"S_Avances"_s);
+}
+
+// Whole amounts, amounts with hundredths, nine and ten digits: every shown
+// column adds up to the total shown under it, and no figure is cut.
+TEST_F(SitSoc, ShownColumnsAddUpToTheirShownTotalsAndNothingIsCut)
+{
+    struct Classe {
+        const char* nom;
+        std::vector<qint64> centimes;
+    };
+    std::vector<Classe> classes = {
+        {"Entiers", {150000, 200000}},
+        {"Centimes", {150050, 150050}},
+        {"Neuf", {}},
+        {"Dix", {123456789055}},
+    };
+    // 45 pupils whose amounts add up past nine digits, hundredths and all.
+    for (int i = 0; i < 45; ++i)
+        classes[2].centimes.push_back(222376210 + 7 * i);
+    int ordre = 0;
+    for (const Classe& c : classes) {
+        const qint32 n = addClass(QString::fromUtf8(c.nom), 1, ++ordre);
+        int i = 0;
+        for (const qint64 m : c.centimes) {
+            const qint32 e = addPupil(n, u"Eleve%1"_s.arg(++i, 2, 10, QLatin1Char('0')));
+            addPayment(e, Money::fromCents(m));
+            addPayment(e, Money::fromCents(m), true);
+        }
+    }
+    const auto montant = [](const QString& texte) { return Money::parse(texte).value_or(Money()); };
+    const auto somme = [&](const QStringList& cellules) {
+        Money t;
+        for (const QString& c : cellules)
+            t += montant(c);
+        return t;
+    };
+    open();
+    for (const bool avances : {false, true}) {
+        platform::ReportCapture capture;
+        const auto verifie = [&](WindowProbe& f) {
+            for (int r = 0; r < int(classes.size()); ++r) {
+                f.clickRow(u"Grid3"_s, r);
+                const QStringList cellules = f.column(u"Grid1"_s, 4);
+                Money attendu;
+                for (const qint64 m : classes[size_t(r)].centimes)
+                    attendu += Money::fromCents(m);
+                EXPECT_EQ(somme(cellules), attendu) << r;
+                EXPECT_EQ(montant(f.text(u"Label1_10"_s)), attendu) << r;
+                EXPECT_EQ(montant(f.row(u"Grid3"_s, r)[2]), attendu) << r;
+                EXPECT_TRUE(f.showsWhole(u"Label1_10"_s)) << f.text(u"Label1_10"_s).toStdString();
+                for (int l = 0; l < cellules.size(); ++l)
+                    EXPECT_TRUE(f.cellShowsWhole(u"Grid1"_s, l, 4)) << cellules[l].toStdString();
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_TRUE(f.cellShowsWhole(u"Grid3"_s, r, c)) << f.row(u"Grid3"_s, r)[c].toStdString();
+            }
+            f.clickRow(u"Grid3"_s, 1);
+            EXPECT_EQ(f.column(u"Grid1"_s, 4), (QStringList{u" 1 500.50 "_s, u" 1 500.50 "_s}));
+            EXPECT_EQ(f.text(u"Label1_10"_s), u" 3 001 "_s);
+            if (!avances) {
+                EXPECT_EQ(montant(f.text(u"TT_2"_s)), somme(f.column(u"Grid3"_s, 2)));
+                for (const char* t : {"TT_1", "TT_2", "TT_3"})
+                    EXPECT_TRUE(f.showsWhole(QString::fromLatin1(t)))
+                        << f.text(QString::fromLatin1(t)).toStdString();
+                // The statement of the 45 pupils: its column adds up to its total.
+                f.clickRow(u"Grid3"_s, 2);
+                f.click(u"Image1_1"_s);
+                const platform::ReportData& d = capture.last()->data();
+                QStringList imprimes;
+                for (int l = 0; l < d.rows.size(); ++l)
+                    imprimes.append(d.text(l, u"Obs4"_s));
+                EXPECT_EQ(imprimes.size(), 45);
+                EXPECT_EQ(somme(imprimes), montant(d.headerText(u"ch7"_s)));
+                EXPECT_EQ(d.headerText(u"ch7"_s), u"100 069 363.80"_s);
+            }
+            f.click(u"Image1_4"_s);
+            QStringList valeurs = recap(f);
+            const Money total = montant(valeurs.takeLast());
+            EXPECT_EQ(total, somme(valeurs));
+            for (const char* l : {"Label1_27", "Label1_30"})
+                EXPECT_TRUE(f.showsWhole(QString::fromLatin1(l))) << f.text(QString::fromLatin1(l)).toStdString();
+            f.click(u"Image3_7"_s);
+            f.click(u"Image1_2"_s);
+        };
+        if (avances)
+            show(verifie, u"mnu_Av"_s, u"S_Avances"_s);
+        else
+            show(verifie);
+    }
 }
 
 }  // namespace

@@ -322,6 +322,23 @@ TEST_F(Configuration, ASignatureFileSavedInUtf8WithItsMarkReadsWhole)
     EXPECT_EQ(compte.ecritures, 0);
 }
 
+TEST_F(Configuration, ASignatureFileReadsEveryLineWhateverItsLineEnds)
+{
+    for (const char* fin : {"\r\n", "\r", "\n"}) {
+        reinitialise_etat();
+        QByteArray fichier;
+        for (const char* texte : {"\"Le Directeur\"", "\"M. Exemple\"", "\"Re\xE7u\"", "\"Merci\""})
+            fichier += QByteArray(texte) + fin;
+        writeFile(QStringLiteral("Dir_Data.TXT"), fichier);
+        charge();
+        const EtatPartage& e = etat();
+        EXPECT_EQ((QStringList{e.signe_qualite, e.signe_nom, e.observation1, e.observation2}),
+                  (QStringList{QStringLiteral("Le Directeur"), QStringLiteral("M. Exemple"),
+                               QStringLiteral("Reçu"), QStringLiteral("Merci")}))
+            << QByteArray(fin).toHex().constData();
+    }
+}
+
 TEST_F(Configuration, FourSignatureLinesAndTheChangeRule)
 {
     const QByteArray fichier = lignes({q(QStringLiteral("المدير")), q(QStringLiteral("Nom")),

@@ -730,6 +730,34 @@ TEST_F(DatabaseTest, EqualityIgnoresCaseButNotAccents)
     EXPECT_TRUE(t.noMatch());
 }
 
+TEST_F(DatabaseTest, DecomposedTextsAreTheComposedOnesAndJoinedLettersSortAsTheirTwo)
+{
+    ASSERT_TRUE(db_.execute(u"DELETE FROM Pupils"_s).ok());
+    const QString decompose = u"E\u0301LISE"_s;  // an É as some systems paste it
+    ASSERT_EQ(decompose.normalized(QString::NormalizationForm_C), u"ÉLISE"_s);
+    // Stored from a bound value: in its composed form.
+    ASSERT_TRUE(db_.execute(u"INSERT INTO Pupils (nom) VALUES (?)"_s, {decompose}).ok());
+    Recordset stored = query(db_, u"select nom from Pupils"_s);
+    EXPECT_EQ(columnOf(stored, u"nom"_s), "ÉLISE");
+    // Written decomposed by another program: still equal and a prefix.
+    ASSERT_TRUE(db_.execute(u"INSERT INTO Pupils (nom) VALUES ('"_s + u"Be\u0301ne\u0301dicte"_s + u"')"_s).ok());
+    Recordset same = query(db_, u"select count(*) as n from Pupils where nom = ?"_s, {u"BÉNÉDICTE"_s});
+    EXPECT_EQ(columnOf(same, u"n"_s), "1");
+    Recordset prefix = query(
+        db_,
+        u"select count(*) as n from Pupils where commence(nom, ?) or commence(nom, '"_s + u"e\u0301l"_s + u"')"_s,
+        {u"bé"_s});
+    EXPECT_EQ(columnOf(prefix, u"n"_s), "2");
+
+    ASSERT_TRUE(db_.execute(u"DELETE FROM Pupils"_s).ok());
+    for (const QString& name : {u"OF"_s, u"ŒUVRE"_s, u"AF"_s, u"ODE"_s, u"Æsope"_s, u"AD"_s, u"oeuvre"_s})
+        ASSERT_TRUE(db_.execute(u"INSERT INTO Pupils (nom) VALUES (?)"_s, {name}).ok());
+    Recordset sorted = query(db_, u"select nom from Pupils order by nom, Num"_s);
+    EXPECT_EQ(columnOf(sorted, u"nom"_s), "AD|Æsope|AF|ODE|oeuvre|ŒUVRE|OF");
+    ASSERT_TRUE(db_.close().ok());
+    EXPECT_EQ(integrityCheck(file()).value(), u"ok"_s);
+}
+
 TEST_F(DatabaseTest, CommenceFindsAPrefixWithoutRegardToCase)
 {
     for (const QString& name : {u"D'Alembert"_s, u"Dalton"_s, u"d'Artois"_s, u"Ébrard"_s})

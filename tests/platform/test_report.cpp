@@ -472,7 +472,7 @@ nom_ar = a_Nom | nom
     EXPECT_EQ(capture.last()->data().text(1, QStringLiteral("Q")), QStringLiteral("داخلي"));
     EXPECT_EQ(capture.last()->data().text(2, QStringLiteral("q")), QStringLiteral("نصف داخلي"));
     // Cells from left to right: the first cell of the template stands at the right.
-    EXPECT_TRUE(capture.last()->text().startsWith(QStringLiteral("خارجي\nALPHA\nداخلي\nCHERIF\n")))
+    EXPECT_TRUE(readable(capture.last()->text()).startsWith(QStringLiteral("خارجي\nALPHA\nداخلي\nCHERIF\n")))
         << capture.last()->text().toStdString();
 }
 

@@ -93,6 +93,60 @@ TEST_F(SelectionFormula, KeepsTheRowsItNames)
         EXPECT_EQ(kept(c.formula), c.names) << c.formula.toStdString();
 }
 
+TEST_F(SelectionFormula, ChainsOnOneColumnKeepTheRowsTheirTermsKeep)
+{
+    // A Null field, which no comparison keeps and "not" of one neither.
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE EFFECTIF SET num_sortie = NULL WHERE nom = 'DUPONT'")).ok());
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE EFFECTIF SET num_sortie = 2 WHERE nom = 'ZEROUAL'")).ok());
+    const struct {
+        QString formula;
+        QString names;
+    } cases[] = {
+        {QStringLiteral(
+             "{Effectif.num_sortie} <> 1 and {Effectif.num_sortie} <> 2 and {Effectif.num_sortie} <> 1"),
+         QStringLiteral("BENALI,D'ARC,O'BRIEN")},
+        {QStringLiteral("{Effectif.nom} <> 'benali' and {Effectif.nom} <> 'Dupont' and {Effectif.classe} <> ") +
+             QString::number(b),
+         QStringLiteral("O'BRIEN,RADIE")},
+        {QStringLiteral("{Effectif.num_sortie} = 1 and {Effectif.num_sortie} = 2"), QString()},
+        {QStringLiteral("not ({Effectif.num_sortie} = 1 and {Effectif.num_sortie} = 2)"),
+         QStringLiteral("BENALI,D'ARC,O'BRIEN,RADIE,ZEROUAL")},
+        {QStringLiteral("{Effectif.num_sortie} <> 0 or {Effectif.num_sortie} <> 2"),
+         QStringLiteral("BENALI,D'ARC,O'BRIEN,RADIE,ZEROUAL")},
+        {QStringLiteral("not ({Effectif.num_sortie} <> 0 or {Effectif.num_sortie} <> 2)"), QString()},
+        // The same number twice, or as a whole and a decimal number, or texts
+        // that the names' collation takes for one: no contradiction.
+        {QStringLiteral("{Effectif.num_sortie} = 1 and {Effectif.num_sortie} = 1"), QStringLiteral("RADIE")},
+        {QStringLiteral("{Effectif.num_sortie} = 1 and {Effectif.num_sortie} = 1.0"), QStringLiteral("RADIE")},
+        {QStringLiteral("{Effectif.nom} = 'dupont' and {Effectif.nom} = 'DUPONT'"), QStringLiteral("DUPONT")},
+        {QStringLiteral("{Effectif.nom} <> 'dupont' or {Effectif.nom} <> 'DUPONT'"),
+         QStringLiteral("BENALI,D'ARC,O'BRIEN,RADIE,ZEROUAL")},
+        {QStringLiteral("{Effectif.num} > 1 and {Effectif.num} > 3 and {Effectif.num} < 6"),
+         QStringLiteral("RADIE,ZEROUAL")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kept(c.formula), c.names) << c.formula.toStdString();
+        // Each term alone, as "not not" leaves it: the same rows.
+        QString alone = c.formula;
+        alone.replace(QStringLiteral("{"), QStringLiteral("not not {"));
+        EXPECT_EQ(kept(alone), c.names) << alone.toStdString();
+    }
+
+    // Long chains stay a few terms whatever their length.
+    for (const QString op : {QStringLiteral(" <> "), QStringLiteral(" = ")}) {
+        QStringList terms;
+        for (int n = 1; n <= 50000; ++n)
+            terms.append(QStringLiteral("{Effectif.num}") + op + QString::number(n + 3));
+        const QString chain = terms.join(QStringLiteral(" and "));
+        platform::Result<platform::SqlCondition> c =
+            parseSelectionFormula(chain, QStringLiteral("EFFECTIF"), fields);
+        ASSERT_TRUE(c.ok());
+        EXPECT_LE(c.value().sql.count(QLatin1Char('?')), 50000);
+        EXPECT_FALSE(c.value().sql.contains(QStringLiteral(" AND "))) << op.toStdString();
+        EXPECT_EQ(kept(chain), op == QStringLiteral(" <> ") ? QStringLiteral("BENALI,DUPONT,O'BRIEN") : QString());
+    }
+}
+
 TEST_F(SelectionFormula, RefusesWhatIsOutsideTheGrammar)
 {
     const struct {

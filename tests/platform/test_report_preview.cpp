@@ -4,14 +4,20 @@
 
 #include "platform/program_folder.h"
 #include "platform/report_control.h"
+#include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
 #include "shared/etat.h"
 #include "support/modal_script.h"
 #include "support/year_fixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <climits>
 
@@ -131,6 +137,46 @@ TEST_F(Preview, ShowsThePagesLetsTheUserMoveAndExportAndCloses)
     EXPECT_TRUE(control(QStringLiteral("Liste.RPT"), ReportDestination::Window).run().ok());
     EXPECT_GE(pages, 2);
     EXPECT_TRUE(readFile(QStringLiteral("export.pdf")).startsWith("%PDF"));
+}
+
+TEST_F(Preview, ThePdfDialogSpeaksTheInterfaceLanguage)
+{
+    bool arabe = false;
+    setInterfaceLanguage([&] { return arabe; });
+    const QString pdf = path(QStringLiteral("exporte.pdf"));
+    for (const bool langue : {false, true}) {
+        arabe = langue;
+        QStringList boutons;
+        Qt::LayoutDirection sens = Qt::LayoutDirectionAuto;
+        ModalScript::expect(QStringLiteral("ReportPreview"), [&](QWidget* w) {
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                for (const QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+                    for (const QAbstractButton* b : box->buttons())
+                        boutons.append(b->text().remove(QLatin1Char('&')));
+                }
+                boutons.sort();
+                sens = dialog->layoutDirection();
+                if (!langue) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->selectFile(pdf);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            w->findChild<QAction*>(QStringLiteral("ExporterPdf"))->trigger();
+            w->findChild<QAction*>(QStringLiteral("Fermer"))->trigger();
+        });
+        EXPECT_TRUE(control(QStringLiteral("Liste.RPT"), ReportDestination::Window).run().ok());
+        EXPECT_EQ(boutons, langue ? (QStringList{QStringLiteral("ألغِ"), QStringLiteral("احفظ")})
+                                  : (QStringList{QStringLiteral("Annuler"), QStringLiteral("Enregistrer")}));
+        EXPECT_EQ(sens, langue ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+    EXPECT_TRUE(readFile(QStringLiteral("exporte.pdf")).startsWith("%PDF"));
+    arabe = false;
+    followInterfaceLanguage();
+    setInterfaceLanguage({});
 }
 
 TEST_F(Preview, PagesKeepTheirMarginsAndStartOnTheSideOfTheirLanguage)

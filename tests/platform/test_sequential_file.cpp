@@ -136,10 +136,14 @@ TEST_F(SequentialFileTest, WhereTheItemsEnd)
         int items;
     } cases[] = {
         {"", 0},
-        {"\r\n", 1},       // one blank item
-        {"5", 1},          // no final line end
-        {"5\r\n", 1},      // the final CR LF is no item
-        {"5\n6\n", 2},     // LF alone
+        {"\r\n", 1},    // one blank item
+        {"5", 1},       // no final line end
+        {"5\r\n", 1},   // the final CR LF is no item
+        {"5\n6\n", 2},  // LF alone
+        {"5\r6\r", 2},  // CR alone
+        {"5\r", 1},
+        {"5\r\r\n6", 3},   // a CR, then a CR LF: a blank line between
+        {"5\n\r6", 3},     // an LF, then a CR
         {"5\r\n\r\n", 2},  // a blank line is an item
         {"5\r\n\x1A", 1},  // Ctrl-Z ends the content
         {"5\r\n\x1A"

@@ -203,6 +203,34 @@ TEST_F(Form3Window, TheNumberProposedFollowsTheHighestOfTheYear)
     });
 }
 
+TEST_F(Form3Window, ANumberPastFiveDigitsIsProposedWholeAndTypingStaysAtFive)
+{
+    const qint32 a = classe(QStringLiteral("1AP"), 1);
+    const qint32 dernier = addPupil(a, QStringLiteral("DERNIER"));
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE EFFECTIF SET insc = 99999 WHERE Num = ?"), {dernier}).ok());
+    open();
+    show([&](WindowProbe& f) {
+        accepte(f);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(f.text(u"Text2_7"_s), QString::number(100000 + k));
+            tape_eleve(f, k ? u"zeroual"_s : u"amrani"_s, u"sara"_s);
+            f.click(u"image1_0"_s);
+        }
+        EXPECT_EQ(f.text(u"Text2_7"_s), u"100002"_s);
+        // Typed over, five digits at most.
+        f.fill(u"Text2_7"_s, QString());
+        f.type(u"Text2_7"_s, u"1234567"_s);
+        EXPECT_EQ(f.text(u"Text2_7"_s), u"12345"_s);
+        f.click(u"image1_1"_s);
+        f.click(u"Image3_2"_s);
+    });
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    EXPECT_EQ(
+        annee(QStringLiteral("SELECT group_concat(insc, ' ') FROM (SELECT insc FROM EFFECTIF ORDER BY insc)"))
+            .toString(),
+        QStringLiteral("99999 100000 100001"));
+}
+
 TEST_F(Form3Window, EachRefusalSaysWhyGivesTheFocusAndStoresNothing)
 {
     const qint32 a = classe(QStringLiteral("1AP"), 1);

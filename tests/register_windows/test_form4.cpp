@@ -318,6 +318,45 @@ TEST_F(QuickSearch, TheGridShowsEachPupilAsTheRowsSay)
     });
 }
 
+TEST_F(QuickSearch, ALongNameAndAmountsWithHundredthsShowWhole)
+{
+    const qint32 long_ = addPupil(classe, u"BOUABDALLAHBENMOUSSA"_s, u"Abdelmadjid Nacer"_s);
+    addPayment(long_, platform::Money::fromCents(9999950));
+    addPayment(long_, platform::Money::fromCents(25010), true);
+    set(long_, u"naiss"_s, u"01/02/2016"_s);
+    set(long_, u"lieu"_s, u"Sidi Bel Abbès Ville"_s);
+    openNewest();
+    show([&](WindowProbe& f) {
+        search(f, 0, {u"bouab"_s, {}, {}});
+        ASSERT_EQ(f.rows(u"Grid1_1"_s), 1);
+        EXPECT_EQ(f.row(u"Grid1_1"_s, 0).mid(1, 2),
+                  (QStringList{u" BOUABDALLAHBENMOUSSA"_s, u" Abdelmadjid Nacer"_s}));
+        EXPECT_EQ(f.row(u"Grid1_1"_s, 0).mid(6, 2), (QStringList{u"99 999.50 "_s, u" 250.10 "_s}));
+        for (int c = 0; c < 9; ++c)
+            EXPECT_TRUE(f.cellShowsWhole(u"Grid1_1"_s, 0, c)) << f.row(u"Grid1_1"_s, 0).at(c).toStdString();
+        f.click(u"Image3_1"_s);
+    });
+}
+
+TEST_F(QuickSearch, ANamePastedWithItsAccentsApartFindsThePupil)
+{
+    addPupil(classe, u"ÉTIENNE"_s, u"Zoé"_s);
+    addPupil(classe, u"ETIENNE"_s, u"Paul"_s);
+    openNewest();
+    show([&](WindowProbe& f) {
+        auto* list = f.find<QListWidget>(u"List3_0"_s);
+        list->setCurrentRow(0);
+        // As some systems paste it: each letter, then its accent.
+        f.paste(u"Text3_0"_s, u"E\u0301tien"_s);
+        f.paste(u"Text3_1"_s, u"Zoe\u0301"_s);
+        EXPECT_EQ(f.text(u"Text3_0"_s), u"Étien"_s);
+        f.click(u"Image1_3"_s);
+        ASSERT_EQ(f.rows(u"Grid1_1"_s), 1);
+        EXPECT_EQ(f.row(u"Grid1_1"_s, 0).mid(1, 2), (QStringList{u" ÉTIENNE"_s, u" Zoé"_s}));
+        f.click(u"Image3_1"_s);
+    });
+}
+
 TEST_F(QuickSearch, APupilWhoLeftOpensTheReadOnlyDossierAndTheRowStaysChosen)
 {
     const qint32 parti = addPupil(classe, u"BERKANI"_s, u"Ali"_s, u"2024/05/10"_s);

@@ -17,7 +17,9 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 using testsupport::MessageBoxes;
 using testsupport::ModalScript;
@@ -186,7 +188,14 @@ TEST_F(Dossier, ShowsEachPupilAsStoredWithTheEmptyMarkerEmpty)
             EXPECT_EQ(f.text(u"maj"_s), u" "_s);
             EXPECT_EQ(f.text(u"Label3_0"_s), u"5AP"_s);
             EXPECT_EQ(f.text(u"Label3_2"_s), u8("خامسة"));
-            EXPECT_EQ(f.text(u"Label1_10"_s),
+            QString avance = f.text(u"Label1_10"_s);
+            // Left to right whatever the language: its arrow points at the amount
+            // on its right, the Arabic words and the years each in their order.
+            EXPECT_FALSE(avance.isRightToLeft());
+            if (langue == 1)
+                EXPECT_TRUE(avance.contains(QChar(0x2066) + u"2024-2025"_s + QChar(0x2069)));
+            avance.remove(QRegularExpression(u"[\\x{2066}-\\x{2069}]"_s));
+            EXPECT_EQ(avance,
                       langue == 1 ? u8("  تسـبـيـق عـن  2024-2025 --->") : u"Avance sur : 2024-2025--->"_s);
             EXPECT_EQ(f.text(u"Label4_2"_s), langue == 1 ? u8("الموالي") : u"Suivant"_s);
             for (const Attendu& e : attendus) {
@@ -260,6 +269,76 @@ TEST_F(Dossier, APupilWithoutClassOrWithAClassGoneShowsNoClass)
     }
     // The letter was shown for the pupil on screen each time.
     EXPECT_EQ(lettres, (QList<qint32>{sans, orphelin, parti}));
+}
+
+TEST_F(Dossier, EveryBoxMovesWithItsKeys)
+{
+    addPupil(classe, u"ALPHA"_s);
+    open();
+    dossier(classe, -1, [&](WindowProbe& f) {
+        // Box, then where Enter, Up, Down, Left and Right lead ("" stays).
+        const struct {
+            const char *boite, *entree, *haut, *bas, *gauche, *droite;
+        } touches[] = {
+            {"Text2_1", "Text2_2", "", "Text2_2", "", "Text1_1"},
+            {"Text2_2", "Text2_3", "Text2_1", "Text2_3", "", "Text1_2"},
+            {"Text2_3", "Text2_4", "Text2_2", "Text2_4", "", "Text1_3"},
+            {"Text2_4", "Text2_5", "Text2_3", "Text2_5", "", ""},
+            {"Text2_5", "", "Text2_4", "", "", ""},
+            {"Text2_6", "", "Text2_5", "", "", ""},
+            {"Text2_7", "", "Text2_6", "", "", ""},
+            {"Text1_1", "Text1_2", "", "Text1_2", "Text2_1", ""},
+            {"Text1_2", "Text1_3", "Text1_1", "Text1_3", "Text2_2", ""},
+            {"Text1_3", "Text2_4", "Text1_2", "Text2_4", "Text2_3", ""},
+            {"Text3_0", "Text3_1", "", "Text3_1", "", ""},
+            {"Text3_1", "Text3_2", "Text3_0", "Text3_2", "", ""},
+            {"Text3_2", "Text3_3", "Text3_1", "Text3_3", "", ""},
+            {"Text3_3", "Text3_4", "Text3_2", "Text3_4", "", ""},
+            {"Text3_4", "Text3_5", "Text3_3", "Text3_5", "", ""},
+            {"Text3_5", "Text3_6", "Text3_4", "Text3_6", "", ""},
+            {"Text3_6", "Text3_7", "Text3_5", "Text3_7", "", ""},
+            {"Text3_7", "", "Text3_6", "", "", ""},
+            {"Text3_8", "", "Text3_7", "", "", ""},
+        };
+        f.fill(u"Text2_4"_s, QString());  // a date box lets Enter through empty or whole
+        for (const auto& t : touches) {
+            const QString boite = QString::fromLatin1(t.boite);
+            const bool parents = boite.startsWith(u"Text3"_s);
+            if (parents)
+                f.click(u"Image1_0"_s);
+            const std::pair<int, const char*> cles[] = {{Qt::Key_Return, t.entree},
+                                                        {Qt::Key_Up, t.haut},
+                                                        {Qt::Key_Down, t.bas},
+                                                        {Qt::Key_Left, t.gauche},
+                                                        {Qt::Key_Right, t.droite}};
+            for (const auto& [cle, vers] : cles) {
+                // The remarks leave by Up from their first line: Enter has
+                // just started a second one.
+                if (boite == u"Text3_8"_s)
+                    f.find<QPlainTextEdit>(boite)->clear();
+                f.focus(boite);
+                f.key(boite, cle);
+                const QString attendu = *vers ? QString::fromLatin1(vers) : boite;
+                EXPECT_EQ(f.focused(), attendu) << t.boite << " key " << cle;
+            }
+            if (parents)
+                f.click(u"Image1_1"_s);
+        }
+        // Two telephones typed one after the other land in their own boxes.
+        f.click(u"Image1_0"_s);
+        f.focus(u"Text3_6"_s);
+        f.fill(u"Text3_6"_s, QString());
+        f.type(u"Text3_6"_s, u"0550"_s);
+        f.key(u"Text3_6"_s, Qt::Key_Return);
+        f.type(f.focused(), u"0661"_s);
+        EXPECT_EQ(f.text(u"Text3_6"_s), u"0550"_s);
+        EXPECT_EQ(f.text(u"Text3_7"_s), u"0661"_s);
+        f.click(u"Image1_1"_s);
+        // The position box stands whole above the main panel.
+        const QRect position = f.find<QWidget>(u"Label3_1"_s)->geometry();
+        EXPECT_LE(position.bottom(), f.find<QWidget>(u"SSPanel1"_s)->geometry().top() - 1);
+        f.click(u"Image3_6"_s);
+    });
 }
 
 TEST_F(Dossier, SavesWhatChangedWhenTheUserMovesOn)

@@ -92,7 +92,8 @@ void bring(InputBox* box, const QString& text, Way way)
         ASSERT_TRUE(menu);
         QAction* paste = nullptr;
         for (QAction* a : menu->actions()) {
-            if (a->text().startsWith(QStringLiteral("&Paste")))
+            // The menu speaks the interface's language.
+            if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
                 paste = a;
         }
         ASSERT_NE(paste, nullptr);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,8 +16,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidgetItem>
 #include <QTest>
 
 namespace testsupport {
@@ -162,6 +165,28 @@ QString WindowProbe::text(const QString& name) const
         return w->windowTitle();
     ADD_FAILURE() << "control \"" << name.toStdString() << "\" shows no text";
     return {};
+}
+
+bool WindowProbe::showsWhole(const QString& name) const
+{
+    const auto* l = find<QLabel>(name);
+    const int room = l->contentsRect().width() - 2 * l->margin() - qMax(0, l->indent());
+    return QFontMetrics(l->font()).horizontalAdvance(l->text()) <= room;
+}
+
+bool WindowProbe::cellShowsWhole(const QString& grid, int row, int column) const
+{
+    auto* g = find<platform::Grid>(grid);
+    const QTableWidgetItem* cell = g->item(row, column);
+    if (!cell || cell->text().isEmpty())
+        return true;
+    const QVariant font = cell->data(Qt::FontRole);
+    const QFont f = font.isValid() ? font.value<QFont>() : g->font();
+    // The cell as the view draws it (less its grid line), less the text's
+    // margin either side.
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    const int cellule = g->visualRect(g->model()->index(row, column)).width();
+    return QFontMetrics(f).horizontalAdvance(cell->text()) <= cellule - 2 * margin;
 }
 
 QStringList WindowProbe::row(const QString& grid, int row) const

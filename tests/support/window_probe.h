@@ -85,6 +85,10 @@ public:
     int currentRow(const QString& grid) const;
     // The row drawn highlighted, -1 when none.
     int highlightedRow(const QString& grid) const;
+    // Whether a label, or a grid's cell, shows its whole text: measured in
+    // the font it is drawn with, within the room it has.
+    bool showsWhole(const QString& name) const;
+    bool cellShowsWhole(const QString& grid, int row, int column) const;
     // The items of a list or combo box.
     QStringList list(const QString& name) const;
     QString currentItem(const QString& name) const;

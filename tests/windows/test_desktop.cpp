@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/windows/desktop.h"
+#include "platform/windows/qt_language.h"
 #include "support/velmora_test.h"
 
 #include <QAbstractButton>
@@ -120,4 +121,22 @@ TEST_F(DesktopBoxTest, ButtonsIconDefaultAndEscapeOfEveryStyle)
             EXPECT_EQ(answer, c.onEnter);
         }
     }
+}
+
+TEST_F(DesktopBoxTest, ButtonsSpeakTheInterfaceLanguage)
+{
+    bool arabe = false;
+    setInterfaceLanguage([&] { return arabe; });
+    SeenBox seen;
+    EXPECT_EQ(show(mb::YesNoCancel | mb::Question, QString(), Qt::Key_Escape, seen), mb::Cancel);
+    EXPECT_EQ(seen.buttons,
+              (QStringList{QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("Annuler")}));
+    arabe = true;
+    SeenBox arabic;
+    EXPECT_EQ(show(mb::YesNoCancel | mb::Question, QString(), Qt::Key_Escape, arabic), mb::Cancel);
+    EXPECT_EQ(arabic.buttons, (QStringList{QStringLiteral("نعم"), QStringLiteral("لا"), QStringLiteral("إلغاء")}));
+    SeenBox ok;
+    EXPECT_EQ(show(mb::OKOnly, QString(), Qt::Key_Return, ok), mb::OK);
+    EXPECT_EQ(ok.buttons, QStringList{QStringLiteral("موافق")});
+    setInterfaceLanguage({});
 }

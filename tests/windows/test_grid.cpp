@@ -1,3 +1,4 @@
+#include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
 #include "support/modal_script.h"
 #include "support/velmora_test.h"
@@ -130,6 +131,27 @@ TEST_F(GridTest, ADisabledGridKeepsItsLookAndRefusesClicks)
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(3, 0)).center());
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(grid.row(), 1);
+}
+
+TEST_F(GridTest, ATextWiderThanItsColumnShowsWholeInASmallerFont)
+{
+    grid.setFont(platform::police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    grid.setColWidth(1, 1780);
+    grid.setText(0, 1, QStringLiteral(" ABDELHAMIDBOUMEDIENE"));  // 20 letters
+    grid.setText(1, 1, QStringLiteral(" ALI"));
+    EXPECT_TRUE(f.cellShowsWhole(QStringLiteral("Grid1"), 0, 1));
+    EXPECT_LT(grid.item(0, 1)->font().pixelSize(), grid.font().pixelSize());
+    // A short text keeps the grid's font, also once a long one stood there.
+    EXPECT_FALSE(grid.item(1, 1)->data(Qt::FontRole).isValid());
+    grid.setText(0, 1, QStringLiteral(" ALI"));
+    EXPECT_FALSE(grid.item(0, 1)->data(Qt::FontRole).isValid());
+    // A column made narrower, or a larger font, fits its texts again.
+    grid.setText(0, 2, QStringLiteral("100 069 294.50 "));
+    EXPECT_TRUE(f.cellShowsWhole(QStringLiteral("Grid1"), 0, 2));
+    grid.setColWidth(2, 900);
+    EXPECT_TRUE(f.cellShowsWhole(QStringLiteral("Grid1"), 0, 2));
+    grid.setFont(platform::police(QStringLiteral("MS Sans Serif"), 14, true));
+    EXPECT_TRUE(f.cellShowsWhole(QStringLiteral("Grid1"), 0, 2));
 }
 
 TEST(GridRightToLeft, AnAmountKeepsItsGroupsInOrderWhereArabicNamesRunRightToLeft)

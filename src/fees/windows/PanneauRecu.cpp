@@ -5,6 +5,7 @@
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/input_box.h"
+#include "platform/windows/option_button.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
@@ -111,7 +112,7 @@ void PanneauRecu::construit()
     // Two groups of options: each keeps its own choice.
     auto* langue = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        Option4[size_t(i)] = new QRadioButton(this);
+        Option4[size_t(i)] = new platform::OptionButton(this);
         Option4[size_t(i)]->setObjectName(QStringLiteral("Option4_%1").arg(i));
         Option4[size_t(i)]->setGeometry(twipsRect(720 + i * 2040, 540, 1800, 330));
         Option4[size_t(i)]->setFont(gras);
@@ -128,7 +129,7 @@ void PanneauRecu::construit()
     // Beside each other under the languages, or one over the other in their place.
     auto* copies = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        Option2[size_t(i)] = new QRadioButton(this);
+        Option2[size_t(i)] = new platform::OptionButton(this);
         Option2[size_t(i)]->setObjectName(QStringLiteral("Option2_%1").arg(i));
         Option2[size_t(i)]->setGeometry(profil_.choix_langue ? twipsRect(720 + i * 2400, 1020, 2280, 330)
                                                              : twipsRect(720, 540 + i * 420, 3000, 330));

@@ -248,7 +248,8 @@ void PanneauVersements::saisie_correction()
 void PanneauVersements::ok()
 {
     enregistre_versement();
-    if (etat().retour != 8)
+    // The marks ticked meanwhile go with the payment: closing would drop them.
+    if (etat().retour != 8 && sauve_echeances())
         ferme();
 }
 
@@ -278,8 +279,9 @@ void PanneauVersements::supprime_versement()
         platform::Result<std::optional<Money>> somme = somme_versements(etat().base_annee, profil_.sorte, eleve_);
         hote_.montre_eleve(eleve_, somme.ok() ? somme.value() : std::nullopt);
     }
-    // A row gone: its rows are out of date, closed as after a deletion.
-    if (issue == Issue::Fait || issue == Issue::Introuvable)
+    // A row gone: its rows are out of date, closed as after a deletion; the
+    // marks ticked meanwhile are stored first, as with a payment saved.
+    if ((issue == Issue::Fait || issue == Issue::Introuvable) && sauve_echeances())
         ferme();
 }
 

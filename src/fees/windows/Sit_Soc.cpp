@@ -541,8 +541,6 @@ void Sit_Soc::charge_eleves_classe()
         Grid1->setText(r, 2, cellule_nom(arabe ? e.a_Prenom : e.prenom));
         Grid1->setText(r, 3, e.telephone1);
         Grid1->setText(r, 4, texte_montant_positif(total));
-        for (int c = 1; c <= 3; ++c)
-            ajuste_cellule(Grid1, r, c);
         if (Grid4) {
             Grid4->setRows(Grid1->rows());
             Grid4->setText(r, 0, cellule_nom(e.nom));
@@ -576,7 +574,7 @@ void Sit_Soc::montre_total_eleve(int ligne, Money total)
 void Sit_Soc::totalise_grille_eleves()
 {
     const int courante = Grid1->row();
-    Label1[10]->setText(texte_montant_positif(platform::sum(montants_eleves_)));
+    montre_valeur(Label1[10], texte_montant_positif(platform::sum(montants_eleves_)));
     if (courante >= 0 && !List1.isEmpty()) {
         Grid1->setRow(courante);
         ligne_eleve_ = courante;
@@ -589,9 +587,9 @@ void Sit_Soc::totalise_grille_classes()
         return;
     // Only the rows shown now: the chosen class's row may have changed since the opening.
     const TotauxClasses t = totaux_classes(classes_);
-    TT[1]->setText(t.effectif > 0 ? QLatin1Char(' ') + QString::number(t.effectif) : QString());
-    TT[2]->setText(texte_montant_positif(t.total));
-    TT[3]->setText(texte_moyenne(t.total, t.effectif));
+    montre_valeur(TT[1], t.effectif > 0 ? QLatin1Char(' ') + QString::number(t.effectif) : QString());
+    montre_valeur(TT[2], texte_montant_positif(t.total));
+    montre_valeur(TT[3], texte_moyenne(t.total, t.effectif));
 }
 
 void Sit_Soc::clic_eleve()
@@ -682,6 +680,7 @@ void Sit_Soc::imprime_classe()
         source.sorte =
             Combo1 && Combo1->currentIndex() == 0 ? ListeClasse::ReglementsArabe : ListeClasse::ReglementsFrancais;
     source.classe = List2.value(classe_choisie_);
+    source.num_classe = numero_classe_;
     source.date = Text3->text();
     source.total = Label1[10]->text();
     // A class with no pupil listed prints its header and no row.
@@ -729,9 +728,9 @@ void Sit_Soc::recapitule_cycles()
     }
     for (size_t k = 0; k < 3; ++k) {
         if (r.value()[k])
-            Label1[lignesRecap[k].valeur]->setText(texte_montant(*r.value()[k]));
+            montre_valeur(Label1[lignesRecap[k].valeur], texte_montant(*r.value()[k]));
     }
-    Label1[30]->setText(texte_montant_positif(total_recapitulatif(r.value())));
+    montre_valeur(Label1[30], texte_montant_positif(total_recapitulatif(r.value())));
 }
 
 void Sit_Soc::ouvre_panneau(QFrame* p)

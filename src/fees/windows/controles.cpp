@@ -10,23 +10,14 @@
 #include "platform/windows/grid.h"
 #include "platform/windows/picture_button.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
-#include <QTableWidgetItem>
 
 namespace controles {
 
 void ajuste_cellule(platform::Grid* grille, int ligne, int colonne)
 {
-    QTableWidgetItem* cell = grille->item(ligne, colonne);
-    if (!cell)
-        return;
-    QFont f = grille->font();
-    const int place = grille->columnWidth(colonne) - 8;
-    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > place)
-        f.setPixelSize(f.pixelSize() - 1);
-    cell->setFont(f);
+    grille->fitCell(ligne, colonne);
 }
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)

@@ -6,6 +6,7 @@
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/picture_button.h"
+#include "platform/windows/qt_language.h"
 #include "platform/windows/shape.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
@@ -391,6 +392,8 @@ void WKORIM::dispose()
 
 void WKORIM::actualise_fenetre()
 {
+    // Qt's dialogs and menus follow the language the window now shows.
+    platform::followInterfaceLanguage();
     EtatPartage& e = etat();
     const bool arabe = e.langue == 1;
     const int annee = e.annee_courante;

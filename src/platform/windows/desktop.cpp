@@ -1,6 +1,7 @@
 #include "platform/windows/desktop.h"
 
 #include "platform/seams.h"
+#include "platform/windows/qt_language.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,26 @@ namespace {
 
 QString buttonText(int answer)
 {
+    if (interfaceIsArabic()) {
+        switch (answer) {
+        case mb::OK:
+            return QStringLiteral("موافق");
+        case mb::Cancel:
+            return QStringLiteral("إلغاء");
+        case mb::Abort:
+            return QStringLiteral("إنهاء");
+        case mb::Retry:
+            return QStringLiteral("إعادة المحاولة");
+        case mb::Ignore:
+            return QStringLiteral("تجاهل");
+        case mb::Yes:
+            return QStringLiteral("نعم");
+        case mb::No:
+            return QStringLiteral("لا");
+        default:
+            return QString();
+        }
+    }
     switch (answer) {
     case mb::OK:
         return QStringLiteral("OK");
@@ -65,6 +86,7 @@ int escapeAnswer(const QList<int>& answers)
 
 int presentMessageBox(const MessageBoxRequest& request)
 {
+    followInterfaceLanguage();
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();

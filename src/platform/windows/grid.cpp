@@ -3,8 +3,11 @@
 #include "platform/windows/twips.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace platform {
@@ -75,6 +78,37 @@ void Grid::changeEvent(QEvent* event)
     QTableWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         keepLookWhenDisabled(this);
+    if (event->type() == QEvent::FontChange) {
+        for (int c = 0; c < columnCount(); ++c)
+            fitColumn(c);
+    }
+}
+
+void Grid::fitCell(int row, int col)
+{
+    QTableWidgetItem* cell = item(row, col);
+    if (!cell)
+        return;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    // The room the item view leaves the text: its margin either side, and the
+    // grid line it draws over the cell's last pixel.
+    const int room = columnWidth(col) - (showGrid() ? 1 : 0) - 2 * margin;
+    QFont f = font();
+    if (cell->text().isEmpty() || QFontMetrics(f).horizontalAdvance(cell->text()) <= room) {
+        cell->setData(Qt::FontRole, QVariant());
+        return;
+    }
+    if (f.pixelSize() <= 0)
+        f.setPixelSize(QFontInfo(f).pixelSize());
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > room)
+        f.setPixelSize(f.pixelSize() - 1);
+    cell->setFont(f);
+}
+
+void Grid::fitColumn(int col)
+{
+    for (int r = 0; r < rowCount(); ++r)
+        fitCell(r, col);
 }
 
 void Grid::setRows(int n)
@@ -95,6 +129,7 @@ void Grid::setCols(int n)
 void Grid::setColWidth(int col, int twips)
 {
     setColumnWidth(col, twipsToPixels(twips));
+    fitColumn(col);
 }
 
 void Grid::setRowHeightTwips(int twips)
@@ -144,6 +179,7 @@ void Grid::setText(int row, int col, const QString& text)
         setItem(row, col, cell);
     }
     cell->setText(text);
+    fitCell(row, col);
 }
 
 void Grid::addItem(const QStringList& cells)

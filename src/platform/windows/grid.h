@@ -2,7 +2,8 @@
 
 // The old grid control: rows of read-only text cells without header row or
 // column; a click selects the whole row. Disabled, it refuses clicks but keeps
-// its colours.
+// its colours. A cell never cuts its text: our fonts are wider than the old
+// ones, and a text wider than its column is drawn in a smaller font.
 
 #include <QHash>
 #include <QStringList>
@@ -28,6 +29,8 @@ public:
 
     QString text(int row, int col) const;
     void setText(int row, int col, const QString& text);
+    // The cell's font made to fit its text in the column (setText does it).
+    void fitCell(int row, int col);
 
     // Appends a row with one cell a column; cells past the last column are dropped.
     void addItem(const QStringList& cells);
@@ -49,6 +52,7 @@ protected:
 
 private:
     Qt::Alignment cellAlignment(int col) const;
+    void fitColumn(int col);
     void selectRowAt(const QPoint& pos);
 
     QHash<int, int> alignments_;

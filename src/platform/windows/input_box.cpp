@@ -1,5 +1,8 @@
 #include "platform/windows/input_box.h"
 
+#include "platform/sqlite_functions.h"
+#include "platform/windows/qt_language.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -92,7 +95,8 @@ void InputBox::typeText(const QString& text)
         return;
     QPointer<InputBox> self(this);
     pasting_ = true;
-    for (const QChar c : text) {
+    // A letter pasted with its accent apart (E and U+0301) is the letter typed.
+    for (const QChar c : composed(text)) {
         if (!self)
             return;
         if (c.isPrint())
@@ -103,6 +107,7 @@ void InputBox::typeText(const QString& text)
 
 void InputBox::contextMenuEvent(QContextMenuEvent* event)
 {
+    followInterfaceLanguage();
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction* action : menu->actions()) {

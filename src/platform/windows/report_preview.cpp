@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
 #include "platform/report_control.h"
+#include "platform/windows/qt_language.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -229,7 +230,9 @@ void ReportPreview::printReport()
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(report_.definition().fileName);
+    followInterfaceLanguage();
     QPrintDialog dialog(&printer, this);
+    dialog.setLayoutDirection(interfaceIsArabic() ? Qt::RightToLeft : Qt::LeftToRight);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (Status s = report_.print(&printer); !s.ok())
@@ -241,8 +244,14 @@ void ReportPreview::exportPdf()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString proposed = QDir(folder).filePath(QFileInfo(report_.definition().fileName).completeBaseName() +
                                                    QStringLiteral(".pdf"));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"), proposed,
-                                                      QStringLiteral("PDF (*.pdf)"));
+    followInterfaceLanguage();
+    QFileDialog dialog(this, QStringLiteral("Exporter en PDF"), proposed, QStringLiteral("PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("ExportPdf"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setLayoutDirection(interfaceIsArabic() ? Qt::RightToLeft : Qt::LeftToRight);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return;
     if (Status s = exportPdfTo(path); !s.ok())

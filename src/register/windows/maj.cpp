@@ -155,8 +155,9 @@ maj::~maj() = default;
 void maj::construit_navigation()
 {
     const char* const classes[3] = {"Label3_0", "Label3_1", "Label3_2"};
-    // Top left, one under the other: denom, a_denom, the position.
-    const int hauts[3] = {120, 840, 480};
+    // Top left, one under the other: denom, a_denom, the position, whose
+    // frame ends above the main panel.
+    const int hauts[3] = {60, 780, 420};
     for (int i = 0; i < 3; ++i) {
         Label3[size_t(i)] = new QLabel(this);
         Label3[size_t(i)]->setObjectName(QString::fromLatin1(classes[i]));
@@ -325,7 +326,8 @@ void maj::chaine_boites()
     const auto va = [this](InputBox* de, void (InputBox::*signal)(), QWidget* vers) {
         connect(de, signal, this, [vers] { vers->setFocus(Qt::TabFocusReason); });
     };
-    for (int i = 0; i <= 5; ++i) {
+    // From the first telephone on to the second; the second stays.
+    for (int i = 0; i <= 6; ++i) {
         va(Text3[size_t(i)], &InputBox::enterPressed, Text3[size_t(i) + 1]);
         va(Text3[size_t(i)], &InputBox::downPressed, Text3[size_t(i) + 1]);
     }

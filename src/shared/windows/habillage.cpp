@@ -33,14 +33,29 @@ QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, 
     return l;
 }
 
+namespace {
+
+QFont police_valeur()
+{
+    return platform::police(QStringLiteral("MS Sans Serif"), 9.75, true);
+}
+
+}  // namespace
+
 QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent)
 {
     QLabel* l = etiquette(nom, QString(), place, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameShape(QFrame::Box);
-    l->setFont(platform::police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    l->setFont(police_valeur());
     platform::setColours(l, rougeFonce, creme);
     return l;
+}
+
+void montre_valeur(QLabel* boite, const QString& texte)
+{
+    boite->setText(texte);
+    platform::ajuste_police(boite, police_valeur());
 }
 
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
