@@ -24,13 +24,12 @@ export ASAN_OPTIONS=detect_leaks=1
 
 bash "$top/scripts/install-deps.sh" test || exit 1
 set -e
-cmake -S "$top" -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source "$top/scripts/trees.sh"
+configure_tree normal "$rel"
 cmake --build "$rel" --target velmora_reliability_harness >/dev/null
-cmake -S "$top" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
+configure_tree asan "$asan"
 cmake --build "$asan" --target velmora_reliability_harness >/dev/null
-cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-      -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+configure_tree fuzz "$fuzz"
 cmake --build "$fuzz" --target velmora_fuzz >/dev/null
 set +e
 

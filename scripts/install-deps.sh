@@ -9,8 +9,8 @@ packages=(cmake ninja-build g++ pkg-config
           fonts-dejavu-core fonts-noto-core)
 if [ "${1:-run}" = test ]; then
   # clang and its runtimes build the fuzz targets (libFuzzer) and their sanitizers;
-  # clang-format checks the sources' layout.
-  packages+=(libgtest-dev xvfb xauth poppler-utils clang-14 libclang-rt-14-dev clang-format-14)
+  # clang-format checks the sources' layout; mold links the test trees faster.
+  packages+=(libgtest-dev xvfb xauth poppler-utils clang-14 libclang-rt-14-dev clang-format-14 mold)
 fi
 
 # One query for all of them: what is installed is known at once.

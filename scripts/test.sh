@@ -8,6 +8,16 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build/test"
 
 bash "$top/scripts/install-deps.sh" test
+source "$top/scripts/trees.sh"
+
+# Each step's time, wall and CPU, so that a slower CI shows where it went (it
+# must stay within 25 minutes on two cores: docs/ARCHITECTURE.md).
+step() {
+  local label="$1" TIMEFORMAT
+  shift
+  TIMEFORMAT="== $label: %0R s wall, %0U s user, %0S s sys"
+  time "$@"
+}
 
 # The sources keep the project's .clang-format: a file it would change fails the run.
 unformatted=$(cd "$top" && git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run 2>&1 | grep -o '^[^:]*:[0-9]*:[0-9]*: warning' | cut -d: -f1 | sort -u || true)
@@ -16,26 +26,24 @@ if [ -n "$unformatted" ]; then
   echo "$unformatted" >&2
   exit 1
 fi
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
+configure_tree normal "$build"
+step "normal tree built" cmake --build "$build"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+step "tests run" ctest --output-on-failure -j "$(nproc)"
 
 # Sanitizers: a report stops the test that met it. Window tests that end the
 # program leave their windows behind on purpose, so leaks are looked for in
 # the others only.
 asan="$top/build/asan"
-cmake -S "$top" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
-cmake --build "$asan"
+configure_tree asan "$asan"
+step "sanitizer tree built" cmake --build "$asan" --target velmora_tests
 cd "$asan"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" -E 'windows_test_'
-ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -R 'windows_test_'
+step "sanitizer tests run" env ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" -E 'windows_test_'
+step "sanitizer window tests run" env ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -R 'windows_test_'
 
 # Fuzz targets (clang's libFuzzer): a replay of the kept corpus.
 fuzz="$top/build/fuzz"
-cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-      -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
-cmake --build "$fuzz" --target velmora_fuzz
-bash "$top/fuzz/run.sh" "$fuzz" 0
+configure_tree fuzz "$fuzz"
+step "fuzz tree built" cmake --build "$fuzz" --target velmora_fuzz
+step "fuzz corpus replayed" bash "$top/fuzz/run.sh" "$fuzz" 0

@@ -1,4 +1,5 @@
 #include "platform/money.h"
+#include "support/velmora_test.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 
 using namespace platform;
 using namespace Qt::StringLiterals;
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace platform {
 void PrintTo(const Money& m, std::ostream* os)

@@ -1,5 +1,6 @@
 #include "platform/money.h"
 #include "platform/number_text.h"
+#include "support/velmora_test.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 
 using namespace platform;
 using namespace Qt::StringLiterals;
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 TEST(Str, BlankBeforeWhatIsNotNegative)
 {

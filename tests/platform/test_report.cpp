@@ -12,14 +12,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-// Texts in failures as a reader sees them.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 using namespace platform;
 using testsupport::MessageBoxes;
 

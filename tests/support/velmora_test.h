@@ -11,6 +11,16 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// Texts in failures as a reader sees them. One definition for every test: the
+// files of a test folder share one executable.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace testsupport {
 
