@@ -61,8 +61,8 @@ struct Colonne {
     int largeur;
 };
 const Colonne colonnesRadies[8] = {
-    {25, "Date de sortie", 1150}, {10, "N° Isnsc", 750}, {9, "Classe", 1000}, {7, "à", 1150},
-    {6, "Né(e) le", 1100},        {5, "Prénom", 1300},   {4, "Nom", 1300},    {11, "N°", 450},
+    {25, "Date de sortie", 1380}, {10, "N° Isnsc", 750}, {9, "Classe", 1000}, {7, "à", 1050},
+    {6, "Né(e) le", 1380},        {5, "Prénom", 1200},   {4, "Nom", 1200},    {11, "N°", 450},
 };
 
 int largeur_grille_radies()
@@ -228,7 +228,9 @@ void Form17::construit_page_eleves(QWidget* page)
     Label2_1 = etiquette(QStringLiteral("Label2_1"), u8("Avec conservation des dossiers"), option, page);
     Label2_2 = etiquette(QStringLiteral("Label2_2"), u8("Avec suppression des dossiers"), option, page);
     for (QLabel* l : {Label2_1, Label2_2}) {
-        l->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+        // Two lines where one does not hold the words.
+        l->setWordWrap(true);
+        platform::ajuste_police_lignes(l, police(QStringLiteral("MS Sans Serif"), 9.75, true));
         l->setFrameShape(QFrame::Box);
         l->setCursor(Qt::PointingHandCursor);
         Label2.append(l);
