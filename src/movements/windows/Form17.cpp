@@ -4,6 +4,7 @@
 #include "frame/connexion_annee.h"
 #include "movements/radiation.h"
 #include "movements/windows/PanneauSelection.h"
+#include "movements/windows/grille_eleves.h"
 #include "platform/msgbox.h"
 #include "platform/program_name.h"
 #include "platform/seams.h"
@@ -55,23 +56,10 @@ QString u8(const char* texte)
 }
 
 // Page 1's grid, from left to right: Label2(label) heads each column.
-struct Colonne {
-    int label;
-    const char* titre;
-    int largeur;
-};
-const Colonne colonnesRadies[8] = {
+const ColonneGrille colonnesRadies[8] = {
     {25, "Date de sortie", 1380}, {10, "N° Isnsc", 750}, {9, "Classe", 1000}, {7, "à", 1050},
     {6, "Né(e) le", 1380},        {5, "Prénom", 1200},   {4, "Nom", 1200},    {11, "N°", 450},
 };
-
-int largeur_grille_radies()
-{
-    int l = 30 + 270;  // frame and scroll bar
-    for (const Colonne& c : colonnesRadies)
-        l += c.largeur;
-    return l;
-}
 
 QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
 {
@@ -242,24 +230,10 @@ void Form17::construit_page_eleves(QWidget* page)
 void Form17::construit_page_radies(QWidget* page)
 {
     const int gaucheGrille = marge + 660 + marge;
-    int x = gaucheGrille + 15;
-    for (const Colonne& c : colonnesRadies) {
-        QLabel* l = etiquette(QStringLiteral("Label2_%1").arg(c.label), u8(c.titre),
-                              twipsRect(x, marge, c.largeur, hautEntete), page);
-        l->setFrameShape(QFrame::Box);
-        platform::ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 8.25, true));
-        setColours(l, Qt::white, bleuEntete);
-        Label2.append(l);
-        x += c.largeur;
-    }
-    Grid1 = new Grid(QStringLiteral("Grid1"), page);
-    Grid1->setGeometry(twipsRect(gaucheGrille, marge + hautEntete, largeur_grille_radies(), hautGrille));
-    Grid1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Grid1->setCols(8);
-    Grid1->setRowHeightTwips(300);
-    Grid1->setRows(1);
+    const GrilleEleves g = place_grille_eleves(page, QStringLiteral("Grid1"), QStringLiteral("Label2"),
+                                               colonnesRadies, QPoint(gaucheGrille, marge), hautGrille);
+    Label2.append(g.entetes);
+    Grid1 = g.grille;
     connect(Grid1, &Grid::click, this, &Form17::clic_radie);
     connect(Grid1, &Grid::dblClick, this, [this] {
         clic_radie();
@@ -281,17 +255,14 @@ void Form17::construit_page_radies(QWidget* page)
     SSCommand1->setAutoDefault(false);
     SSCommand1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
     const int largeurBouton = 5400;
-    SSCommand1->setGeometry(twipsRect(gaucheGrille + (largeur_grille_radies() - largeurBouton) / 2,
+    SSCommand1->setGeometry(twipsRect(gaucheGrille + (largeur_grille(colonnesRadies) - largeurBouton) / 2,
                                       marge + hautEntete + hautGrille + 180, largeurBouton, 480));
     connect(SSCommand1, &QPushButton::clicked, this, &Form17::supprime_dossiers_radies);
 }
 
 void Form17::prepare_grille_radies()
 {
-    for (int c = 0; c < 8; ++c) {
-        Grid1->setColWidth(c, colonnesRadies[c].largeur);
-        Grid1->setColAlignment(c, Grid::Centre);
-    }
+    prepare_colonnes(Grid1, colonnesRadies);
 }
 
 // ---- Page 0: the strike-off ----------------------------------------------------

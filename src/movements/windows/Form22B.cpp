@@ -1,6 +1,7 @@
 #include "movements/windows/Form22B.h"
 
 #include "movements/reintegration.h"
+#include "movements/windows/grille_eleves.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
 #include "platform/program_name.h"
@@ -35,7 +36,6 @@ namespace {
 const QColor fondFenetre(236, 240, 246);
 const QColor rougeFonce(128, 0, 0);
 const QColor creme(255, 255, 225);
-const QColor bleuEntete(40, 70, 120);
 const QColor fondPanneau(250, 240, 220);
 
 constexpr int marge = 240;
@@ -49,21 +49,8 @@ QString u8(const char* texte)
 }
 
 // Grid1's columns, from left to right: Label1(label) heads each.
-struct Colonne {
-    int label;
-    const char* titre;
-    int largeur;
-};
-const Colonne colonnes[6] = {{10, "N°", 540},        {9, "Nom", 2100},    {8, "Prénom", 2100},
-                             {11, "Né(e) le", 1200}, {7, "Classe", 1100}, {5, "N° d'inscr", 1080}};
-
-int largeur_grille()
-{
-    int l = 30 + 270;
-    for (const Colonne& c : colonnes)
-        l += c.largeur;
-    return l;
-}
+const ColonneGrille colonnes[6] = {{10, "N°", 540},        {9, "Nom", 2100},    {8, "Prénom", 2100},
+                                   {11, "Né(e) le", 1200}, {7, "Classe", 1100}, {5, "N° d'inscr", 1080}};
 
 // The pictures at the top right and the words of their hover caption.
 struct Image {
@@ -88,7 +75,7 @@ Form22B::Form22B(QWidget* parent) : platform::Form(QStringLiteral("Form22B"), pa
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setColours(this, QColor(), fondFenetre);
-    const int largeur = largeur_grille() + 2 * marge;
+    const int largeur = largeur_grille(colonnes) + 2 * marge;
     setFixedSize(platform::twipsSize(largeur, hautEntetes + hautEntete + hautGrille + marge));
 
     Label3_0 = etiquette(QStringLiteral("Label3_0"), u8("Réintégration"), twipsRect(marge, 150, 3600, 600), this);
@@ -115,24 +102,9 @@ Form22B::Form22B(QWidget* parent) : platform::Form(QStringLiteral("Form22B"), pa
     Label1_0->setAutoFillBackground(true);
     Label1_0->hide();
 
-    int x = marge + 15;
-    for (const Colonne& c : colonnes) {
-        QLabel* l = etiquette(QStringLiteral("Label1_%1").arg(c.label), u8(c.titre),
-                              twipsRect(x, hautEntetes, c.largeur, hautEntete), this);
-        l->setAlignment(Qt::AlignCenter);
-        l->setFrameShape(QFrame::Box);
-        platform::ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 8.25, true));
-        setColours(l, Qt::white, bleuEntete);
-        x += c.largeur;
-    }
-    Grid1 = new Grid(QStringLiteral("Grid1"), this);
-    Grid1->setGeometry(twipsRect(marge, hautEntetes + hautEntete, largeur_grille(), hautGrille));
-    Grid1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Grid1->setCols(6);
-    Grid1->setRowHeightTwips(300);
-    Grid1->setRows(1);
+    Grid1 = place_grille_eleves(this, QStringLiteral("Grid1"), QStringLiteral("Label1"), colonnes,
+                                QPoint(marge, hautEntetes), hautGrille)
+                .grille;
     connect(Grid1, &Grid::click, this, [this] { clic_ligne(Grid1->row()); });
     connect(Grid1, &Grid::dblClick, this, [this] {
         clic_ligne(Grid1->row());
@@ -232,10 +204,7 @@ void Form22B::construit_panneau()
 
 void Form22B::prepare_grille()
 {
-    for (int c = 0; c < 6; ++c) {
-        Grid1->setColWidth(c, colonnes[c].largeur);
-        Grid1->setColAlignment(c, Grid::Centre);
-    }
+    prepare_colonnes(Grid1, colonnes);
 }
 
 void Form22B::legendes_survol(int image, bool montre)
