@@ -264,7 +264,8 @@ Outcome inscribe(int i, qint32 classe)
 }
 
 // The year's pupils, inscribed one by one (now and then struck off), then
-// their payments and advances through the payment engine, in one transaction.
+// the payments and advances of most of them through the payment engine, in
+// one transaction.
 Outcome seedPupils()
 {
     EtatPartage& e = etat();
@@ -304,6 +305,10 @@ Outcome seedPupils()
     int p = 0;
     for (platform::Recordset& r = pupils.value(); !r.eof(); r.moveNext(), ++p) {
         const qint64 eleve = r.value(0).toLongLong();
+        // One pupil in three pays nothing: his dossier may be deleted, on the
+        // roll or once he has left.
+        if (p % 3 == 0)
+            continue;
         for (int k = 0; k < 3; ++k) {
             const bool avance = k == 2;
             if (avance && p % 2)
