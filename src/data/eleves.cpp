@@ -320,10 +320,17 @@ Status reintegre_eleve(Database& base, qint32 num, std::optional<qint32> insc)
 {
     if (Status s = annee_modifiable(base); !s.ok())
         return s;
-    if (insc) {
-        if (Status s = verifie_insc_libre(base, *insc, num); !s.ok())
-            return s;
-    }
+    Result<std::optional<Eleve>> eleve = lit_eleve(base, num);
+    if (!eleve.ok())
+        return eleve.error();
+    if (!eleve.value())
+        return ecriture::erreur(dberr::NoCurrentRecord, eleve_introuvable(num));
+    // Back on the roll of a class no longer on file, no class would count him.
+    if (Status s = classe_existe(base, eleve.value()->classe); !s.ok())
+        return s;
+    // The number he keeps, as much as a new one, must be his alone on the roll.
+    if (Status s = verifie_insc_libre(base, insc.value_or(eleve.value()->insc), num); !s.ok())
+        return s;
     return avec_le_grand_livre(base, num, [&]() -> Status {
         if (insc)
             return base.execute(QStringLiteral("UPDATE EFFECTIF SET sortie = '-', insc = ? WHERE Num = ?"),
@@ -438,6 +445,13 @@ Result<bool> eleve_a_versements(Database& base, qint32 num)
                           QStringLiteral("SELECT EXISTS (SELECT 1 FROM Frais_Scol WHERE num_eleve = ?) "
                                          "OR EXISTS (SELECT 1 FROM F_Avances WHERE num_eleve = ?)"),
                           {num, num});
+}
+
+Result<bool> eleve_a_versements(Database& base, qint32 num, Sorte sorte)
+{
+    return ecriture::vrai(
+        base, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE num_eleve = ?)").arg(table_versements(sorte)),
+        {num});
 }
 
 Result<bool> annee_a_des_eleves(Database& base)

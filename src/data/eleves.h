@@ -6,6 +6,7 @@
 // runs with the ledger (grand_livre.h) in one step, so the classes' Nombre
 // and totals follow; the pupil's own totals move only with his payments.
 
+#include "data/grand_livre.h"
 #include "platform/database.h"
 #include "platform/money.h"
 
@@ -75,7 +76,9 @@ struct Radiation {
 platform::Status radie_eleve(platform::Database& base, qint32 num, const Radiation& radiation);
 
 // Back on the roll of his class (sortie "-"), under a new registration number
-// when one is given; the exit fields of his last strike-off stay.
+// when one is given; the exit fields of his last strike-off stay. Refused: a
+// pupil or a class not on file (3021), a number, kept or new, that another
+// pupil holds (3022).
 platform::Status reintegre_eleve(platform::Database& base, qint32 num, std::optional<qint32> insc = {});
 
 // The inscription window's deletion of a pupil it has just entered: his
@@ -118,8 +121,9 @@ platform::Result<qint32> prochain_num_sortie(platform::Database& base);
 // Whether another pupil than `sauf` holds the registration number.
 platform::Result<bool> insc_pris(platform::Database& base, qint32 insc, qint32 sauf = 0);
 
-// Whether a payment or an advance names the pupil.
+// Whether a payment or an advance names the pupil; whether one of that kind does.
 platform::Result<bool> eleve_a_versements(platform::Database& base, qint32 num);
+platform::Result<bool> eleve_a_versements(platform::Database& base, qint32 num, Sorte sorte);
 
 // Whether a pupil was ever inscribed or imported into the year (PRESENTS has a row).
 platform::Result<bool> annee_a_des_eleves(platform::Database& base);

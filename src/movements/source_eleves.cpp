@@ -35,10 +35,7 @@ Result<std::vector<EleveSource>> SourceAnnee::eleves(qint32 classe)
     return eleves;
 }
 
-namespace {
-
-// A number as decimal text after its blank; a text as it stands; Null empty.
-QString texte_insc(const QVariant& v)
+QString texte_numero(const QVariant& v)
 {
     if (v.isNull())
         return {};
@@ -55,10 +52,8 @@ QString texte_insc(const QVariant& v)
     }
 }
 
-}  // namespace
-
 CellulesEleve cellules_eleve(const EleveSource& e, bool interface_arabe)
 {
     const bool arabe = interface_arabe || e.nom.trimmed().size() < 2;
-    return {(arabe ? e.a_Prenom : e.prenom).trimmed(), (arabe ? e.a_Nom : e.nom).trimmed(), texte_insc(e.insc)};
+    return {(arabe ? e.a_Prenom : e.prenom).trimmed(), (arabe ? e.a_Nom : e.nom).trimmed(), texte_numero(e.insc)};
 }

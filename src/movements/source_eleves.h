@@ -61,3 +61,7 @@ struct CellulesEleve {
     QString prenom, nom, insc;
 };
 CellulesEleve cellules_eleve(const EleveSource& eleve, bool interface_arabe);
+
+// A registration number as a grid shows it: a number as decimal text after
+// one blank, a text as it stands, Null empty.
+QString texte_numero(const QVariant& insc);

@@ -19,6 +19,8 @@
 #include "frame/program_layout.h"
 #include "frame/region.h"
 #include "frame/verrou.h"
+#include "movements/radiation.h"
+#include "movements/reintegration.h"
 #include "movements/source_eleves.h"
 #include "movements/transfert.h"
 #include "platform/files.h"
@@ -264,7 +266,8 @@ Outcome inscribe(int i, qint32 classe)
 }
 
 // The year's pupils, inscribed one by one (now and then struck off), then
-// their payments and advances through the payment engine, in one transaction.
+// the payments and advances of most of them through the payment engine, in
+// one transaction.
 Outcome seedPupils()
 {
     EtatPartage& e = etat();
@@ -281,10 +284,14 @@ Outcome seedPupils()
             return o;
         if (p % 7 != 3)
             continue;
-        const qint32 num = qint32(db.scalar(QStringLiteral("SELECT max(Num) FROM EFFECTIF")).value().toLongLong());
-        const Radiation r{QStringLiteral("2024/01/12"), QStringLiteral("12/01/2024"), QStringLiteral("Départ"), 0};
-        context.intend(QStringLiteral("données"), rehearsed(db, [&] { return radie_eleve(db, num, r); }));
-        if (Status s = radie_eleve(db, num, r); !s.ok())
+        // Struck off as the strike-off window does it, with his exit number.
+        const QList<qint32> num{
+            qint32(db.scalar(QStringLiteral("SELECT max(Num) FROM EFFECTIF")).value().toLongLong())};
+        const auto radie = [&] {
+            return radie_eleves(db, num, QStringLiteral("12/01/2024"), QStringLiteral("Départ"), false).status();
+        };
+        context.intend(QStringLiteral("données"), rehearsed(db, radie));
+        if (Status s = radie(); !s.ok())
             return fromStatus(s);
     }
 
@@ -300,6 +307,10 @@ Outcome seedPupils()
     int p = 0;
     for (platform::Recordset& r = pupils.value(); !r.eof(); r.moveNext(), ++p) {
         const qint64 eleve = r.value(0).toLongLong();
+        // One pupil in three pays nothing: his dossier may be deleted, on the
+        // roll or once he has left.
+        if (p % 3 == 0)
+            continue;
         for (int k = 0; k < 3; ++k) {
             const bool avance = k == 2;
             if (avance && p % 2)
@@ -418,6 +429,121 @@ Outcome transfer()
     context.intend(QStringLiteral("données"),
                    rehearsed(db, [&] { return transfere_eleves(db, chosen, destination); }));
     return fromStatus(transfere_eleves(db, chosen, destination));
+}
+
+// The strike-off window's action: some pupils on the roll of a class, in
+// the order the user chose them, struck off with the date and the reason
+// typed; with their dossiers deleted, those the window lets go (no payment,
+// no advance).
+Outcome strikeOff(bool deleting)
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    Result<std::vector<ClasseSource>> classes = SourceAnnee(true).classes();
+    if (!classes.ok())
+        return fromStatus(classes.status());
+    if (classes.value().empty())
+        return {true, 0, {}};
+    const int i = context.index;
+    Result<std::vector<EleveSource>> roll =
+        SourceAnnee(true).eleves(classes.value()[size_t(i) % classes.value().size()].num);
+    if (!roll.ok())
+        return fromStatus(roll.status());
+    QList<qint32> chosen;
+    for (auto it = roll.value().rbegin(); it != roll.value().rend() && chosen.size() < 1 + i % 2; ++it) {
+        if (deleting) {
+            Result<std::optional<Boite>> refus = refus_suppression(db, it->cle);
+            if (!refus.ok())
+                return fromStatus(refus.status());
+            if (refus.value())
+                continue;
+        }
+        chosen.append(it->cle);
+    }
+    if (chosen.isEmpty())
+        return {true, 0, {}};
+    const QString date = QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    const QString motif = QString::fromUtf8(pupilNames[i % 10]);
+    const auto radie = [&] { return radie_eleves(db, chosen, date, motif, deleting).status(); };
+    context.intend(QStringLiteral("données"), rehearsed(db, radie));
+    return fromStatus(radie());
+}
+
+Outcome strikeOffKeeping()
+{
+    return strikeOff(false);
+}
+
+Outcome strikeOffDeleting()
+{
+    return strikeOff(true);
+}
+
+// The dossier of a pupil who left deleted from the list, once the check lets it go.
+Outcome deleteLeftDossier(bool all)
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    Result<std::vector<LigneRadie>> listed = liste_radies(db);
+    if (!listed.ok())
+        return fromStatus(listed.status());
+    const size_t n = listed.value().size();
+    for (size_t k = 0; k < n; ++k) {
+        const qint32 num = listed.value()[(size_t(context.index) + k) % n].Num;
+        Result<std::optional<Boite>> refus = refus_suppression(db, num);
+        if (!refus.ok())
+            return fromStatus(refus.status());
+        if (refus.value())
+            continue;
+        // The deletion of all goes one dossier after the other, each a write of its own.
+        context.intend(QStringLiteral("données"), rehearsed(db, [&] { return supprime_eleve(num); }));
+        if (Status s = supprime_eleve(num); !s.ok() || !all)
+            return fromStatus(s);
+    }
+    return {true, 0, {}};
+}
+
+Outcome deleteOneLeftDossier()
+{
+    return deleteLeftDossier(false);
+}
+
+Outcome deleteAllLeftDossiers()
+{
+    return deleteLeftDossier(true);
+}
+
+// The reinstatement window: a pupil who left back on the roll of his class,
+// now and then under the number it proposes.
+Outcome reinstate()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    Result<ListeReintegration> liste = liste_reintegration(db);
+    if (!liste.ok())
+        return fromStatus(liste.status());
+    const std::vector<LigneReintegration>& lignes = liste.value().lignes;
+    if (lignes.empty())
+        return {true, 0, {}};
+    const int i = context.index;
+    const qint32 num = lignes[size_t(i) % lignes.size()].Num;
+    const std::optional<qint32> numero =
+        i % 2 ? std::optional<qint32>(liste.value().numero_propose) : std::nullopt;
+    // A refusal writes nothing: the data stay as they are.
+    context.intend(QStringLiteral("données"), rehearsed(db, [&] {
+                       (void)reintegre(db, num, numero);
+                       return Status();
+                   }));
+    const IssueReintegration issue = reintegre(db, num, numero);
+    if (issue.fait)
+        return {true, 0, {}};
+    return {false, 0, issue.boite.texte};
 }
 
 // --- The steps of the sequence ------------------------------------------
@@ -1397,6 +1523,10 @@ const Step sequence[] = {
     {"versement", newPayment},
     {"versement_supprime", deletePayment},
     {"transfert", transfer},
+    {"radiation", strikeOffKeeping},
+    {"radiation_dossiers", strikeOffDeleting},
+    {"reintegration", reinstate},
+    {"dossier_radie_supprime", deleteOneLeftDossier},
     {"region", region},
     {"classe_corrigee", correctClass},
     {"ecran", screen},
@@ -1422,6 +1552,8 @@ const Step sequence[] = {
     {"avance_corrigee", correctAdvance},
     {"avance", newAdvance},
     {"avance_supprimee", deleteAdvance},
+    {"radiation", strikeOffKeeping},
+    {"dossiers_radies_supprimes", deleteAllLeftDossiers},
     {"agent", newAgent},
     {"agent", newAgent},
     {"agent_repris", takeAgentBack},

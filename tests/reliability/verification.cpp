@@ -36,6 +36,15 @@ struct Rule {
 const Rule yearRules[] = {
     {"reçu d'un élève qui n'existe pas",
      "SELECT f.Num_recu, f.num_eleve FROM Frais_Scol f WHERE f.num_eleve NOT IN (SELECT Num FROM EFFECTIF)"},
+    // A dossier the repair made again from what the indexes still knew has lost its exit fields.
+    {"élève radié sans numéro de sortie ni ses deux dates",
+     "SELECT Num, coalesce(sortie, 'Null') || ' ' || coalesce(Sortie_bis, 'Null') || ' n° ' || "
+     "coalesce(num_sortie, 'Null') FROM EFFECTIF WHERE sortie <> '-' "
+     "AND coalesce(Obs, '') NOT LIKE 'Dossier refait par la réparation%' "
+     "AND NOT (coalesce(num_sortie, 0) > 0 "
+     "AND Sortie_bis GLOB '[0-3][0-9]/[01][0-9]/[0-9][0-9][0-9][0-9]' "
+     "AND sortie = substr(Sortie_bis, 7, 4) || '/' || substr(Sortie_bis, 4, 2) || '/' || substr(Sortie_bis, 1, "
+     "2))"},
     // A real ISO day reads back as itself once moved by nothing: SQLite takes
     // 2024-02-31 as it stands, but carries it over into March when it moves it.
     {"mouvement dont MM, AA ou la date ne vont pas",

@@ -1,9 +1,13 @@
 #include "movements/windows/fenetres_mouvements.h"
 
+#include "movements/windows/Form17.h"
 #include "movements/windows/Form17A.h"
+#include "movements/windows/Form22B.h"
 #include "platform/window_registry.h"
 
 void enregistre_fenetres_mouvements()
 {
     platform::registerWindow(QStringLiteral("Form17A"), [] { platform::showModal(new Form17A); });
+    platform::registerWindow(QStringLiteral("Form17"), [] { platform::showModal(new Form17); });
+    platform::registerWindow(QStringLiteral("Form22B"), [] { platform::showModal(new Form22B); });
 }
