@@ -5,6 +5,7 @@
 #include "platform/program_name.h"
 #include "platform/window_registry.h"
 #include "register/windows/ChampsEleve.h"
+#include "register/windows/InformationsEleve.h"
 #include "register/windows/apparence.h"
 #include "register/windows/profils.h"
 #include "shared/etat.h"
@@ -13,7 +14,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
 
 using namespace registre;
 using platform::MsgBox;
@@ -23,9 +23,7 @@ namespace {
 
 const QColor peche(255, 224, 192);
 const QColor fondPanneau(255, 240, 222);
-const QColor fondInformations(224, 236, 255);
 const QColor rougeFonce(128, 0, 0);
-const QColor bleuFonce(0, 0, 128);
 
 // The two picture buttons of the top band, Image3(5) and Image3(6).
 struct Bouton {
@@ -40,16 +38,6 @@ const Bouton boutons[2] = {
     {6, "Quitter", "fermer", "Quitter", 7920},
 };
 constexpr int largeurBouton = 1245;
-
-// The parents' boxes Text3(0) to Text3(7), with their captions.
-struct Rangee {
-    int label;  // -1: the address's second line, under the first one's caption
-    const char* texte;
-};
-const Rangee rangees[8] = {
-    {16, "Nom du père"}, {17, "Profession"}, {18, "Nom de la mère"}, {19, "Profession"},
-    {20, "Adresse"},     {-1, ""},           {21, "Téléphone 1"},    {22, "Téléphone 2"},
-};
 
 // Where the main panel stands and where its right half, the payments, starts.
 constexpr QRect placePanneau(120, 1140, 9360, 5730);
@@ -114,17 +102,7 @@ Maj_Bis::~Maj_Bis() = default;
 void Maj_Bis::construit_bandeau()
 {
     // At the left edge, one under the other: denom, a_denom, the position.
-    const int hauts[3] = {60, 720, 390};
-    for (int i = 0; i < 3; ++i) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QStringLiteral("Label3_%1").arg(i));
-        l->setGeometry(twipsRect(120, hauts[i], 2400, 330));
-        l->setAlignment(Qt::AlignCenter);
-        l->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-        setColours(l, i == 1 ? bleuFonce : rougeFonce);
-        Label3[size_t(i)] = l;
-    }
-    Label3[1]->setFrameShape(QFrame::Box);
+    etiquettes_classe(this, Label3, {60, 720, 390});
 
     Label1[13] = makeCaption(QStringLiteral("Label1_13"), QStringLiteral("Elève radié le"), this,
                              twipsRect(2760, 390, 1620, 330), Qt::AlignRight | Qt::AlignVCenter);
@@ -162,7 +140,7 @@ void Maj_Bis::construit_principal()
     SSPanel1->setLineWidth(2);
     SSPanel1->setAutoFillBackground(true);
     setColours(SSPanel1, QColor(), fondPanneau);
-    auto* survol = new platform::HoverGroup(SSPanel1);
+    survolPrincipal_ = new platform::HoverGroup(SSPanel1);
 
     // Left half: the identity, shown and never changed.
     fiche_ = new ChampsEleve(fiche_dossier_lecture(), SSPanel1);
@@ -174,7 +152,7 @@ void Maj_Bis::construit_principal()
     zone->setObjectName(QStringLiteral("ZoneVersements"));
     zone->setGeometry(twipsRect(gaucheVersements, 60, 5400, 3540));
     if (const FabriqueVersements& fabrique = panneau_versements())
-        versements_ = fabrique(PlaceVersements{zone, this, survol}, {}, ProfilVolet::Lecture);
+        versements_ = fabrique(PlaceVersements{zone, this, survolPrincipal_}, {}, ProfilVolet::Lecture);
 
     const auto label = [&](int i, const QRect& place, Qt::Alignment a) {
         Label1[size_t(i)] = makeCaption(QStringLiteral("Label1_%1").arg(i), QString(), SSPanel1, place, a);
@@ -194,57 +172,32 @@ void Maj_Bis::construit_principal()
     plus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     plus->setCursor(Qt::PointingHandCursor);
     platform::ajuste_police(plus, police(QStringLiteral("Comic Sans MS"), 9.75, true));
-    survol->add(Image1[0]);
+    survolPrincipal_->add(Image1[0]);
     connect(Image1[0], &PictureButton::clicked, this, &Maj_Bis::ouvre_informations);
 }
 
 void Maj_Bis::construit_informations()
 {
-    // Over the right half of the main panel.
-    SSPanel3 = new QFrame(this);
-    SSPanel3->setObjectName(QStringLiteral("SSPanel3"));
-    SSPanel3->setGeometry(twipsRect(placePanneau.left() + gaucheVersements, placePanneau.top(),
-                                    placePanneau.width() - gaucheVersements, placePanneau.height()));
-    SSPanel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    SSPanel3->setLineWidth(3);
-    SSPanel3->setAutoFillBackground(true);
-    setColours(SSPanel3, QColor(), fondInformations);
-
-    Image1[1] = platform::makePictureButton(QStringLiteral("Image1_1"), QStringLiteral("fermer"),
-                                            twipsRect(120, 120, 480, 480), SSPanel3, QStringLiteral("Fermer"));
+    // Over the right half of the main panel; shown, never typed into.
+    static const ProfilInformations profil{{placePanneau.left() + gaucheVersements, placePanneau.top(),
+                                            placePanneau.width() - gaucheVersements, placePanneau.height()},
+                                           5160,
+                                           780,
+                                           450,
+                                           330,
+                                           1500,
+                                           2880,
+                                           1140,
+                                           true};
+    infos_ = new InformationsEleve(profil, this);
+    SSPanel3 = infos_->panneau();
+    Image1[1] = infos_->fermeture();
     connect(Image1[1], &PictureButton::clicked, this, &Maj_Bis::ferme_informations);
     // Either panel puts out the borders of both pictures.
-    for (QWidget* panneau : {static_cast<QWidget*>(SSPanel1), static_cast<QWidget*>(SSPanel3)}) {
-        auto* survol = new platform::HoverGroup(panneau);
-        survol->add(Image1[0]);
-        survol->add(Image1[1]);
-    }
-    Label1[15] = makeCaption(QStringLiteral("Label1_15"), QStringLiteral("Informations complémentaires"), SSPanel3,
-                             twipsRect(720, 180, 4560, 360), Qt::AlignCenter);
-    Label1[15]->setFont(police(QStringLiteral("Comic Sans MS"), 11, true));
-    setColours(Label1[15], rougeFonce);
-
-    // Shown, never typed into: disabled and locked.
-    for (int i = 0; i < 8; ++i) {
-        const Rangee& r = rangees[i];
-        const int haut = 780 + i * 450;
-        if (r.label >= 0)
-            Label1[size_t(r.label)] = makeCaption(QStringLiteral("Label1_%1").arg(r.label), u8(r.texte), SSPanel3,
-                                                  twipsRect(120, haut, 1500, 330));
-        Text3[size_t(i)] = boite(QStringLiteral("Text3_%1").arg(i), SSPanel3,
-                                 twipsRect(1620, haut, i == 4 || i == 5 ? 3660 : 2880, 330), 0);
-        Text3[size_t(i)]->setReadOnly(true);
-        Text3[size_t(i)]->setEnabled(false);
-    }
-    Label1[23] = makeCaption(QStringLiteral("Label1_23"), QStringLiteral("Observations"), SSPanel3,
-                             twipsRect(120, 4410, 1500, 330));
-    Text3_8 = new QPlainTextEdit(SSPanel3);
-    Text3_8->setObjectName(QStringLiteral("Text3_8"));
-    Text3_8->setGeometry(twipsRect(1620, 4410, 3660, 1140));
-    Text3_8->setFont(captionFont());
-    Text3_8->setReadOnly(true);
-    Text3_8->setEnabled(false);
-    SSPanel3->hide();
+    survolPrincipal_->add(Image1[1]);
+    auto* survol = new platform::HoverGroup(SSPanel3);
+    survol->add(Image1[0]);
+    survol->add(Image1[1]);
 }
 
 // ---- Display -------------------------------------------------------------------
@@ -267,11 +220,7 @@ void Maj_Bis::affiche_dossier(const DossierLu& d)
     Label1[10]->setText(ligne_avance(e.annee_courante, -1));
     platform::ajuste_police(Label1[10], captionFont());
     Label1[12]->setText(f.avance);
-    const QString parents[8] = {f.pere,     f.prof_p,   f.mere,       f.prof_m,
-                                f.adresse1, f.adresse2, f.telephone1, f.telephone2};
-    for (int i = 0; i < 8; ++i)
-        Text3[size_t(i)]->setText(parents[i]);
-    Text3_8->setPlainText(f.obs);
+    infos_->montre(f);
 }
 
 // ---- Panels and buttons ----------------------------------------------------------

@@ -14,12 +14,12 @@
 #include <memory>
 
 class ChampsEleve;
+class InformationsEleve;
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 class VoletVersements;
 namespace platform {
-class InputBox;
+class HoverGroup;
 class PictureButton;
 }  // namespace platform
 
@@ -55,8 +55,8 @@ private:
     QFrame* SSPanel1 = nullptr;
     QFrame* SSPanel3 = nullptr;
     ChampsEleve* fiche_ = nullptr;
-    std::array<platform::InputBox*, 8> Text3{};  // 0 to 7
-    QPlainTextEdit* Text3_8 = nullptr;
+    InformationsEleve* infos_ = nullptr;  // the parents' panel, SSPanel3
     std::array<platform::PictureButton*, 2> Image1{};
+    platform::HoverGroup* survolPrincipal_ = nullptr;
     std::unique_ptr<VoletVersements> versements_;
 };
