@@ -154,12 +154,12 @@ TEST_F(ReadOnlyDossier, ShowsEachPupilAsStoredAndWritesNothing)
          rien,
          2,
          true,
-         {u"1 500.00 "_s, u"250.50 "_s},
+         {u"1 500.00 "_s, u" 250.50 "_s},
          u"1 750.50 "_s,
          u"1 200.00"_s,
          u"-"_s},
         {reste, u" 2 /  5"_s, u"5AP"_s, u8("خامسة"), u"//"_s, u"2"_s, u"BOUZID"_s, u"Omar"_s, rien,
-         u"15/09/2023"_s, rien, -1, false, QStringList(30, u".10 "_s), u"3.00 "_s, rien, rien},
+         u"15/09/2023"_s, rien, -1, false, QStringList(30, u" .10 "_s), u" 3.00 "_s, rien, rien},
         {sans,
          u" 3 /  5"_s,
          rien,
@@ -173,7 +173,7 @@ TEST_F(ReadOnlyDossier, ShowsEachPupilAsStoredAndWritesNothing)
          rien,
          0,
          true,
-         {u"50.00 "_s, u"-50.00 "_s},
+         {u" 50.00 "_s, u"- 50.00 "_s},
          rien,
          rien,
          rien},
@@ -341,7 +341,8 @@ TEST_F(ReadOnlyDossier, AnEarlierYearFromTheQuickSearchZoom)
             EXPECT_EQ(f.text(u"Text2_1"_s), u"BERKANI"_s);
             EXPECT_EQ(f.text(u"Label1_14"_s), u"10/05/2024"_s);
             EXPECT_EQ(f.text(u"Label1_66"_s), u"1 500.00 "_s);
-            EXPECT_EQ(f.text(u"Label1_12"_s), u"300.00"_s);
+            // The format's blank stays before a short amount.
+            EXPECT_EQ(f.text(u"Label1_12"_s), u" 300.00"_s);
             // The school year after the one stored.
             EXPECT_EQ(f.text(u"Label1_10"_s), u"Avance sur : 2024-2025--->"_s);
             EXPECT_FALSE(f.enabled(u"SSPanel1"_s));

@@ -73,9 +73,19 @@ QLabel* etiquette(int index, const QRect& place, QWidget* parent)
     return nullptr;
 }
 
+// An option answers a click anywhere on it, not only on its circle and caption:
+// the captions are short in their wide places.
+class Option : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& p) const override { return rect().contains(p); }
+};
+
 QRadioButton* option(const QString& nom, const char* texte, const QRect& place, QWidget* parent)
 {
-    auto* b = new QRadioButton(u8(texte), parent);
+    auto* b = new Option(u8(texte), parent);
     b->setObjectName(nom);
     b->setGeometry(place);
     b->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));

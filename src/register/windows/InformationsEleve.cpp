@@ -53,9 +53,10 @@ InformationsEleve::InformationsEleve(const ProfilInformations& p, QWidget* fenet
             legendes_[size_t(i)] = makeCaption(QStringLiteral("Label1_%1").arg(r.label), u8(r.fr), panneau_,
                                                twipsRect(120, haut, p.legende, p.hauteur));
         const bool chiffres = i >= 6;
-        auto* b = boite(QStringLiteral("Text3_%1").arg(i), panneau_,
-                        twipsRect(gauche, haut, r.longueur >= 30 ? p.largeur - gauche + 120 : p.courte, p.hauteur),
-                        p.lecture_seule || chiffres ? 0 : r.longueur);
+        auto* b = registre::boite(
+            QStringLiteral("Text3_%1").arg(i), panneau_,
+            twipsRect(gauche, haut, r.longueur >= 30 ? p.largeur - gauche + 120 : p.courte, p.hauteur),
+            p.lecture_seule || chiffres ? 0 : r.longueur);
         if (p.lecture_seule) {
             b->setReadOnly(true);
             b->setEnabled(false);
