@@ -34,6 +34,15 @@ struct Rule {
 const Rule yearRules[] = {
     {"reçu d'un élève qui n'existe pas",
      "SELECT f.Num_recu, f.num_eleve FROM Frais_Scol f WHERE f.num_eleve NOT IN (SELECT Num FROM EFFECTIF)"},
+    // A real ISO day reads back as itself once moved by nothing: SQLite takes
+    // 2024-02-31 as it stands, but carries it over into March when it moves it.
+    {"mouvement dont MM, AA ou la date ne vont pas",
+     "SELECT 'Recettes ' || Num, Date || ' ' || MM || ' ' || AA FROM Recettes "
+     "WHERE date(Date, '+0 days') IS NOT Date OR MM IS NOT CAST(strftime('%m', Date) AS INTEGER) "
+     "OR AA IS NOT CAST(strftime('%Y', Date) AS INTEGER) "
+     "UNION ALL SELECT 'Depenses ' || Num, Date || ' ' || MM || ' ' || AA FROM Depenses "
+     "WHERE date(Date, '+0 days') IS NOT Date OR MM IS NOT CAST(strftime('%m', Date) AS INTEGER) "
+     "OR AA IS NOT CAST(strftime('%Y', Date) AS INTEGER)"},
 };
 
 class Checker {

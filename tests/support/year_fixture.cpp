@@ -140,4 +140,45 @@ void YearTest::addPayment(qint32 eleve, platform::Money montant, bool avance)
     ASSERT_TRUE(s.ok()) << s.description().toStdString();
 }
 
+qint32 YearTest::addAgent(Agent agent)
+{
+    const platform::Result<qint32> num = prochain_agent(db());
+    EXPECT_TRUE(num.ok());
+    agent.Num = num.ok() ? num.value() : 0;
+    const platform::Status s = ajoute_agent(db(), agent);
+    EXPECT_TRUE(s.ok()) << s.description().toStdString();
+    // A new row is never archived: archiving is a correction.
+    if (s.ok() && agent.suppr) {
+        const platform::Status c = corrige_agent(db(), agent);
+        EXPECT_TRUE(c.ok()) << c.description().toStdString();
+    }
+    return agent.Num;
+}
+
+qint32 YearTest::addAgent(const QString& nom, const QString& prenom, bool archived)
+{
+    Agent a;
+    a.nom = nom;
+    a.prenom = prenom;
+    a.suppr = archived;
+    return addAgent(a);
+}
+
+qint32 YearTest::addMovement(qint32 agent, Livre livre, platform::Money montant, int contrepartie,
+                             const QString& date, const QString& ref)
+{
+    Mouvement m;
+    const platform::Result<qint32> num = prochain_mouvement(db(), livre);
+    EXPECT_TRUE(num.ok());
+    m.Num = num.ok() ? num.value() : 0;
+    m.Date = date;
+    m.montant = montant;
+    m.ref = ref;
+    m.contrepartie = contrepartie;
+    m.num_agent = agent;
+    const platform::Status s = ajoute_mouvement(db(), livre, m);
+    EXPECT_TRUE(s.ok()) << s.description().toStdString();
+    return m.Num;
+}
+
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/agents.h"
+#include "data/mouvements.h"
 #include "platform/database.h"
 #include "platform/money.h"
 #include "support/velmora_test.h"
@@ -36,6 +38,18 @@ protected:
                     const QString& sortie = QStringLiteral("-"));
     // A fee payment (or an advance) with the pupil's and the class's totals.
     void addPayment(qint32 eleve, platform::Money montant, bool avance = false);
+    // An agent under the next number of Agents (the highest plus one), his
+    // other fields as `agent` gives them; archived when `agent.suppr` says so.
+    // Gives his Num.
+    qint32 addAgent(Agent agent);
+    qint32 addAgent(const QString& nom, const QString& prenom = QStringLiteral("Karim"), bool archived = false);
+    // A movement of an agent under the next number of its table: in Depenses
+    // an advance (contrepartie 0) or a salary (1), in Recettes a repayment
+    // (0). `date` is ISO (yyyy-mm-dd), as stored; MM and AA follow it. Gives
+    // its Num.
+    qint32 addMovement(qint32 agent, Livre livre, platform::Money montant, int contrepartie = 0,
+                       const QString& date = QStringLiteral("2023-11-05"),
+                       const QString& ref = QStringLiteral("Avance"));
 
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
