@@ -5,18 +5,6 @@
 
 using platform::Result;
 
-namespace {
-
-Result<qint64> compte(const QString& sql, const QVariantList& parametres = {})
-{
-    Result<QVariant> r = etat().base_annee.scalar(sql, parametres);
-    if (!r.ok())
-        return r.error();
-    return r.value().toLongLong();
-}
-
-}  // namespace
-
 Result<std::optional<DossierLu>> lit_dossier_lecture(qint32 eleve)
 {
     platform::Database& base = etat().base_annee;
@@ -36,15 +24,14 @@ Result<std::optional<DossierLu>> lit_dossier_lecture(qint32 eleve)
         return std::optional<DossierLu>();
     DossierLu d;
     d.fiche = std::move(*fiche.value());
-    // Two counts on the key, rather than every pupil of the year read.
-    Result<qint64> rang = compte(QStringLiteral("SELECT COUNT(*) FROM EFFECTIF WHERE Num <= ?"), {num});
-    if (!rang.ok())
-        return rang.error();
-    Result<qint64> nombre = compte(QStringLiteral("SELECT COUNT(*) FROM EFFECTIF"));
-    if (!nombre.ok())
-        return nombre.error();
-    d.rang = rang.value();
-    d.nombre = nombre.value();
+    // Two counts on the key in one statement, rather than every pupil of the year read.
+    Result<platform::Recordset> r = base.openQuery(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM EFFECTIF WHERE Num <= ?), (SELECT COUNT(*) FROM EFFECTIF)"),
+        {num});
+    if (!r.ok())
+        return r.error();
+    d.rang = r.value().value(0).toLongLong();
+    d.nombre = r.value().value(1).toLongLong();
     return std::optional<DossierLu>(std::move(d));
 }
 
