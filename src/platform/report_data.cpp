@@ -199,9 +199,15 @@ Error unknownField(const ReportDefinition& d, const QString& what, const QString
 }
 
 // A field of [fields] as SQL: the first of its fields that is neither Null,
-// blank nor "-" (the mark of a missing name).
+// blank nor "-" (the mark of a missing name); of one field, that field or
+// Null, so that an exit date "-" prints nothing.
 QString fallbackSql(const QStringList& columns)
 {
+    if (columns.size() == 1) {
+        const QString c = quotedName(columns.first());
+        return QStringLiteral("CASE WHEN TRIM(") + c + QStringLiteral(") IN ('', '-') THEN NULL ELSE ") + c +
+               QStringLiteral(" END");
+    }
     QString sql = QStringLiteral("COALESCE(");
     for (int i = 0; i < columns.size(); ++i) {
         const QString c = quotedName(columns.at(i));

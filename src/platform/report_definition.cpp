@@ -292,8 +292,6 @@ private:
             if (!isIdentifier(f))
                 return fail(QStringLiteral("champs incorrects ") + value + QStringLiteral(" (champ | champ ...)"));
         }
-        if (fields.size() < 2)
-            return fail(QStringLiteral("champs incorrects ") + value + QStringLiteral(" (champ | champ ...)"));
         d_.fallbacks.append({name, fields});
         return {};
     }

@@ -42,7 +42,8 @@ struct ReportWords {
     QString other;
 };
 
-// [fields]: a field that prints the first of its fields that is set.
+// [fields]: a field that prints the first of its fields that is set
+// (of one field: that field, or nothing where it is not set).
 struct ReportFallback {
     QString name;
     QStringList fields;

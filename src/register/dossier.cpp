@@ -48,7 +48,7 @@ Result<std::optional<FicheEleve>> lit_fiche_eleve(qint32 num)
         QStringLiteral(
             "SELECT Num, classe, insc, nom, prenom, lieu, naiss, a_Nom, a_Prenom, a_lieu, entree, sexe, "
             "q, pere, prof_p, mere, prof_m, adresse1, adresse2, telephone1, telephone2, Obs, ech1, ech2, "
-            "ech3, ech4, ech5, ech6, ech7, ech8, ech9, ech10, ech11, ech12, total_avance "
+            "ech3, ech4, ech5, ech6, ech7, ech8, ech9, ech10, ech11, ech12, total_avance, sortie, num_sortie "
             "FROM EFFECTIF WHERE Num = ?"),
         {num});
     if (!r.ok())
@@ -81,6 +81,8 @@ Result<std::optional<FicheEleve>> lit_fiche_eleve(qint32 num)
         marque = suivant().toInt() == 1 ? 1 : 0;
     const platform::Money avance = platform::Money::fromDouble(suivant().toDouble());
     f.avance = avance > platform::Money() ? platform::Format(avance, QStringLiteral("### ###.00")) : QString();
+    f.sortie = suivant().toString();
+    f.num_sortie = qint32(suivant().toLongLong());
 
     if (f.classe != 0) {
         Result<std::optional<Division>> d = lit_division(base, f.classe);

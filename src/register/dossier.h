@@ -28,6 +28,8 @@ struct FicheEleve {
     QString pere, prof_p, mere, prof_m, adresse1, adresse2, telephone1, telephone2, obs;
     std::array<int, 12> ech{};  // Null reads 0
     QString avance;             // "### ###.00" when above 0, else empty
+    QString sortie;             // as stored: "-" on the roll, else the exit date yyyy/mm/dd; Null empty
+    qint32 num_sortie = 0;      // above 0 once struck off, kept after a reinstatement
 };
 
 // The pupil of that Num; none when his EFFECTIF row is gone.

@@ -221,7 +221,7 @@ TEST_F(Report, DamagedDefinitionsAreRefusedWithTheLineAtFault)
          QStringLiteral("ligne 3 : clé répétée 1")},
         {QStringLiteral("[words q]\n1 = Externe\n[format]\nQ = ###\n") + tail,
          QStringLiteral("le champ q a un format et des mots")},
-        {QStringLiteral("[fields]\nnom_ar = a_Nom\n") + tail, QStringLiteral("champs incorrects a_Nom")},
+        {QStringLiteral("[fields]\nnom_ar = a_Nom |\n") + tail, QStringLiteral("champs incorrects a_Nom |")},
         {QStringLiteral("[fields]\nrows = a_Nom | nom\n") + tail, QStringLiteral("nom de champ incorrect rows")},
         {QStringLiteral("[data]\ngroup = obs5\n") + tail, QStringLiteral("un regroupement sans lignes")},
     };
@@ -377,6 +377,7 @@ ech1 = tick
 ech2 = tick
 naiss = yyyy/mm/dd
 sortie = dd/mm/yyyy
+sortie_vue = dd/mm/yyyy
 entree = dd/mm/yyyy
 total_versem = ### ###.00
 [words q]
@@ -388,9 +389,10 @@ total_versem = ### ###.00
 * = F
 [fields]
 nom_affiche = a_Nom | nom
+sortie_vue = sortie
 [template]
 <table border="1">{{#rows}}<tr><td>{{nom_affiche}}</td><td>{{ech1}}</td><td>{{ech2}}</td><td>{{naiss}}</td>
-<td>{{sortie}}</td><td>{{entree}}</td><td>{{q}}</td><td>{{sexe}}</td><td><b>{{total_versem}}</b></td></tr>{{/rows}}
+<td>{{sortie}}</td><td>{{sortie_vue}}</td><td>{{entree}}</td><td>{{q}}</td><td>{{sexe}}</td><td><b>{{total_versem}}</b></td></tr>{{/rows}}
 </table>
 )");
     writeDefinition(QStringLiteral("Detail_A.RPT"), R"([page]
@@ -437,15 +439,17 @@ nom_ar = a_Nom | nom
     ReportCapture capture;
     ASSERT_TRUE(control(QStringLiteral("Detail.RPT")).run().ok());
     const ReportData& data = capture.last()->data();
-    const QStringList fields = {
-        QStringLiteral("nom_affiche"), QStringLiteral("ech1"),   QStringLiteral("ech2"),
-        QStringLiteral("naiss"),       QStringLiteral("sortie"), QStringLiteral("entree"),
-        QStringLiteral("q"),           QStringLiteral("sexe"),   QStringLiteral("total_versem")};
+    const QStringList fields = {QStringLiteral("nom_affiche"), QStringLiteral("ech1"),
+                                QStringLiteral("ech2"),        QStringLiteral("naiss"),
+                                QStringLiteral("sortie"),      QStringLiteral("sortie_vue"),
+                                QStringLiteral("entree"),      QStringLiteral("q"),
+                                QStringLiteral("sexe"),        QStringLiteral("total_versem")};
+    // A field of one field of its own prints nothing for an exit date "-".
     const QStringList expected = {
-        QStringLiteral("ALPHA|✓||2015/03/05|-|15/09/2023|Externe|M|1 500.50"),
-        QStringLiteral("CHERIF||✓|-|12/01/2024|15/09/2023|Interne|F|2 000.25"),
-        QStringLiteral("DUPONT|||2015/01/01|-|01/09/2023|1/2 Pens.|M|12.00"),
-        QStringLiteral("ZEROUAL|✓|✓|2016/02/29|-|15/09/2023|7|F|.10"),
+        QStringLiteral("ALPHA|✓||2015/03/05|-||15/09/2023|Externe|M|1 500.50"),
+        QStringLiteral("CHERIF||✓|-|12/01/2024|12/01/2024|15/09/2023|Interne|F|2 000.25"),
+        QStringLiteral("DUPONT|||2015/01/01|-||01/09/2023|1/2 Pens.|M|12.00"),
+        QStringLiteral("ZEROUAL|✓|✓|2016/02/29|-||15/09/2023|7|F|.10"),
     };
     QStringList printed;
     for (int r = 0; r < data.rows.size(); ++r) {

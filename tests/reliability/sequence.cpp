@@ -32,6 +32,7 @@
 #include "platform/window_registry.h"
 #include "register/dossier.h"
 #include "register/inscription.h"
+#include "register/listes_eleves.h"
 #include "shared/etat.h"
 #include "years/annulation.h"
 #include "years/archives.h"
@@ -1116,6 +1117,52 @@ Outcome printStatement()
     return fromStatus(imprime_liste_classe(db, source));
 }
 
+// A pupil list of a class, as its window prints it: c_scol rewritten, then
+// the report read on EFFECTIF.
+Outcome printPupilList()
+{
+    EtatPartage& e = etat();
+    if (!e.base_annee.isOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    Result<platform::Recordset> classe =
+        db.openQuery(QStringLiteral("SELECT Num, denom FROM DIVISIONS WHERE Nombre > 0 ORDER BY Cycle, ordre"));
+    if (!classe.ok())
+        return fromStatus(classe.status());
+    if (classe.value().eof())
+        return {true, 0, {}};
+    const int i = context.index;
+    SaisieListe s;
+    s.classe = qint32(classe.value().value(0).toLongLong());
+    s.genre = GenreListe(i % 4);
+    s.eleves = ElevesListe::Ensemble;
+    s.arabe = (i / 4) % 2;
+    s.titre = QStringLiteral("Liste  abrégée  (Ensemble)");
+    s.ligne = QLatin1Char(' ') + classe.value().value(1).toString();
+    s.date = QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    const DemandeEtat d = demande_liste_eleves(s);
+    // What the header will hold, rehearsed in a transaction rolled back.
+    {
+        Result<platform::Transaction> t = db.begin();
+        if (!t.ok())
+            return fromStatus(t.status());
+        Status st = remplit_entete();
+        if (st.ok()) {
+            Result<std::optional<LigneEntete>> ligne = lit_entete(db);
+            LigneEntete l = ligne.ok() && ligne.value() ? *ligne.value() : LigneEntete{};
+            for (const auto& [numero, valeur] : d.champs)
+                l.ch[size_t(numero - 1)] = valeur;
+            st = ecrit_entete(db, l);
+        }
+        if (!st.ok())
+            return fromStatus(st);
+        context.intend(QStringLiteral("c_scol"), headerText(db));
+    }
+    // The report is read, not shown.
+    platform::ReportCapture capture;
+    return fromStatus(imprime_liste_eleves(s));
+}
+
 QList<qint64> receipts(platform::Database& db, Sorte sorte)
 {
     QList<qint64> nums;
@@ -1543,6 +1590,7 @@ const Step sequence[] = {
     {"annulation", annulment},
     // After the annulment: a print of year N+1 would be undone with it.
     {"etat_classe", printStatement},
+    {"liste_eleves", printPupilList},
     {"dossier", dossierSave},
     {"dossier_versement", dossierPayment},
     {"dossier_versement_corrige", dossierCorrection},

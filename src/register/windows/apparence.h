@@ -12,8 +12,11 @@
 #include "shared/windows/entry_boxes.h"
 
 #include <QColor>
+#include <QFrame>
 #include <QLabel>
 #include <QString>
+
+#include <array>
 
 namespace registre {
 
@@ -56,6 +59,22 @@ inline void legende_arabe(QLabel* l, const QString& texte, int marge = 6)
     l->setAlignment(aDroite);
     l->setContentsMargins(0, 0, marge, 0);
     platform::ajuste_police(l, l->font());
+}
+
+// Label3(0) to Label3(2) at the dossier's top left, one under the other at
+// the heights given: the class's denom (dark red), its a_denom (dark blue, in
+// a box) and the pupil's position (dark red).
+inline void etiquettes_classe(QWidget* fenetre, std::array<QLabel*, 3>& l, const std::array<int, 3>& hauts)
+{
+    for (int i = 0; i < 3; ++i) {
+        l[size_t(i)] = new QLabel(fenetre);
+        l[size_t(i)]->setObjectName(QStringLiteral("Label3_%1").arg(i));
+        l[size_t(i)]->setGeometry(twipsRect(120, hauts[size_t(i)], 2400, 330));
+        l[size_t(i)]->setAlignment(Qt::AlignCenter);
+        l[size_t(i)]->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+        setColours(l[size_t(i)], i == 1 ? QColor(0, 0, 128) : QColor(128, 0, 0));
+    }
+    l[1]->setFrameShape(QFrame::Box);
 }
 
 }  // namespace registre

@@ -1,10 +1,12 @@
 #include "register/windows/fenetres_registre.h"
 
 #include "platform/window_registry.h"
+#include "register/windows/Form10.h"
 #include "register/windows/Form23A.h"
 #include "register/windows/Form24A.h"
 #include "register/windows/Form3.h"
 #include "register/windows/Form4.h"
+#include "register/windows/Maj_Bis.h"
 #include "register/windows/Q_classe.h"
 #include "register/windows/maj.h"
 
@@ -20,4 +22,7 @@ void enregistre_fenetres_registre()
     // The pupil picker answers by hiding itself; its opener reads the answer and unloads it.
     platform::registerWindow(QStringLiteral("Form24A"), [] { Form24A::ouvre(); });
     platform::registerWindow(QStringLiteral("Form23A"), [] { platform::showModal(new Form23A); });
+    // The read-only dossier says an empty year or an unknown pupil before it is built.
+    platform::registerWindow(QStringLiteral("Maj_Bis"), [] { Maj_Bis::ouvre(); });
+    platform::registerWindow(QStringLiteral("Form10"), [] { platform::showModal(new Form10); });
 }

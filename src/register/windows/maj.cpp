@@ -10,6 +10,7 @@
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "register/windows/ChampsEleve.h"
+#include "register/windows/InformationsEleve.h"
 #include "register/windows/apparence.h"
 #include "register/windows/profils.h"
 #include "shared/etat.h"
@@ -154,19 +155,9 @@ maj::~maj() = default;
 
 void maj::construit_navigation()
 {
-    const char* const classes[3] = {"Label3_0", "Label3_1", "Label3_2"};
     // Top left, one under the other: denom, a_denom, the position, whose
     // frame ends above the main panel.
-    const int hauts[3] = {60, 780, 420};
-    for (int i = 0; i < 3; ++i) {
-        Label3[size_t(i)] = new QLabel(this);
-        Label3[size_t(i)]->setObjectName(QString::fromLatin1(classes[i]));
-        Label3[size_t(i)]->setGeometry(twipsRect(120, hauts[i], 2400, 330));
-        Label3[size_t(i)]->setAlignment(Qt::AlignCenter);
-        Label3[size_t(i)]->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-        setColours(Label3[size_t(i)], i == 1 ? bleuFonce : rougeFonce);
-    }
-    Label3[1]->setFrameShape(QFrame::Box);
+    etiquettes_classe(this, Label3, {60, 780, 420});
 
     auto* survol = new platform::HoverGroup(this);
     for (int i = 0; i < 7; ++i) {
@@ -269,56 +260,18 @@ void maj::construit_principal()
 
 void maj::construit_parents()
 {
-    SSPanel3 = new QFrame(this);
-    SSPanel3->setObjectName(QStringLiteral("SSPanel3"));
-    SSPanel3->setGeometry(twipsRect(6120, 1140, 5520, 6495));
-    SSPanel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    SSPanel3->setLineWidth(3);
-    setColours(SSPanel3, QColor(), QColor(224, 236, 255));
-
-    Image1[1] = platform::makePictureButton(QStringLiteral("Image1_1"), QStringLiteral("fermer"),
-                                            twipsRect(120, 120, 480, 480), SSPanel3, QStringLiteral("Fermer"));
+    static const ProfilInformations profil{{6120, 1140, 5520, 6495}, 5280, 780, 480, 360, 1620, 2880, 1620, false};
+    infos_ = new InformationsEleve(profil, this);
+    SSPanel3 = infos_->panneau();
+    Image1[1] = infos_->fermeture();
     connect(Image1[1], &PictureButton::clicked, this, &maj::ferme_parents);
     survolPrincipal_->add(Image1[1]);
     auto* survol = new platform::HoverGroup(SSPanel3);
     survol->add(Image1[0]);
     survol->add(Image1[1]);
-    Label1[15] = makeCaption(QStringLiteral("Label1_15"), QStringLiteral("Informations complémentaires"), SSPanel3,
-                             twipsRect(720, 180, 4680, 360), Qt::AlignCenter);
-    Label1[15]->setFont(police(QStringLiteral("Comic Sans MS"), 11, true));
-    setColours(Label1[15], rougeFonce);
-
-    struct Rangee {
-        int label;
-        const char* texte;
-        int longueur;
-    };
-    const Rangee rangees[8] = {
-        {16, "Nom du père", 20}, {22, "Profession", 15}, {23, "Nom de la mère", 20}, {24, "Profession", 15},
-        {25, "Adresse", 30},     {-1, "", 30},           {26, "Téléphone 1", 15},    {28, "Téléphone 2", 15},
-    };
-    for (int i = 0; i < 8; ++i) {
-        const Rangee& r = rangees[i];
-        const int haut = 780 + i * 480;
-        if (r.label >= 0)
-            Label1[size_t(r.label)] = makeCaption(QStringLiteral("Label1_%1").arg(r.label), u8(r.texte), SSPanel3,
-                                                  twipsRect(120, haut, 1620, 360));
-        const bool chiffres = i >= 6;
-        Text3[size_t(i)] =
-            boite(QStringLiteral("Text3_%1").arg(i), SSPanel3,
-                  twipsRect(1740, haut, r.longueur >= 30 ? 3660 : 2880, 360), chiffres ? 0 : r.longueur);
-        if (chiffres) {
-            makeDigitBox(Text3[size_t(i)]);
-            limitTyping(Text3[size_t(i)], r.longueur);
-        }
-    }
-    Label1[27] = makeCaption(QStringLiteral("Label1_27"), QStringLiteral("Observations"), SSPanel3,
-                             twipsRect(120, 4680, 1620, 360));
-    Text3_8 = new QPlainTextEdit(SSPanel3);
-    Text3_8->setObjectName(QStringLiteral("Text3_8"));
-    Text3_8->setGeometry(twipsRect(1740, 4680, 3660, 1620));
-    Text3_8->setFont(captionFont());
-    SSPanel3->hide();
+    for (int i = 0; i < 8; ++i)
+        Text3[size_t(i)] = infos_->boite(i);
+    Text3_8 = infos_->observations();
 }
 
 void maj::chaine_boites()
@@ -381,14 +334,7 @@ void maj::legendes_arabes()
     }
     Label5->setText(u8("المزيد"));
     ajuste(Label5, 14);
-    const std::pair<int, const char*> parents[] = {
-        {16, "اسـم  الأب"}, {22, "مـهـنـتـه"}, {23, "إسـم  الأم"}, {24, "مـهـنـتـهـا"},
-        {25, "الـعـنـوان"}, {26, "الـهاتف 1"}, {28, "الـهاتف 2"},  {27, "مـلاحـظـات"},
-    };
-    for (const auto& [i, texte] : parents)
-        registre::legende_arabe(Label1[size_t(i)], u8(texte));
-    Label1[15]->setText(u8("مـعـلـومـات  مـخـتـلـفـة"));
-    ajuste(Label1[15], 12);
+    infos_->legendes_arabes();
 }
 
 // ---- Showing a pupil ----------------------------------------------------------
@@ -418,11 +364,7 @@ void maj::affiche_eleve()
     Label1[10]->setText(ligne_avance(e.annee_courante, e.langue));
     platform::ajuste_police(Label1[10], captionFont());
     Label1[12]->setText(f.avance);
-    const QString parents[8] = {f.pere,     f.prof_p,   f.mere,       f.prof_m,
-                                f.adresse1, f.adresse2, f.telephone1, f.telephone2};
-    for (int i = 0; i < 8; ++i)
-        Text3[size_t(i)]->setText(parents[i]);
-    Text3_8->setPlainText(f.obs);
+    infos_->montre(f);
     fiche_->boite(Champ::Telephone)->setText(Text3[6]->text());
     for (int i = 1; i <= 12; ++i)
         Check2[size_t(i)]->setChecked(f.ech[size_t(i) - 1] == 1);
@@ -433,11 +375,7 @@ SaisieDossier maj::saisie_tapee() const
 {
     SaisieDossier s;
     fiche_->lit(s);
-    QString* parents[8] = {&s.pere,     &s.prof_p,   &s.mere,       &s.prof_m,
-                           &s.adresse1, &s.adresse2, &s.telephone1, &s.telephone2};
-    for (int i = 0; i < 8; ++i)
-        *parents[i] = Text3[size_t(i)]->text();
-    s.obs = Text3_8->toPlainText();
+    infos_->lit(s);
     for (int i = 1; i <= 12; ++i)
         s.ech[size_t(i) - 1] = Check2[size_t(i)]->isChecked() ? 1 : 0;
     return s;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class ChampsEleve;
+class InformationsEleve;
 class QFrame;
 class QLabel;
 class QCheckBox;
@@ -81,7 +82,8 @@ private:
     QFrame* SSPanel1 = nullptr;
     QFrame* SSPanel3 = nullptr;
     ChampsEleve* fiche_ = nullptr;               // the pupil's identity, on the left of the main panel
-    std::array<platform::InputBox*, 8> Text3{};  // 0 to 7
+    InformationsEleve* infos_ = nullptr;         // the parents' panel, SSPanel3
+    std::array<platform::InputBox*, 8> Text3{};  // 0 to 7, the panel's
     QPlainTextEdit* Text3_8 = nullptr;
     std::array<QCheckBox*, 13> Check2{};  // 1 to 12
     std::array<QLabel*, 70> Label1{};

@@ -9,3 +9,6 @@ struct ProfilFiche;
 const ProfilFiche& fiche_inscription();
 // The dossier's main panel (maj).
 const ProfilFiche& fiche_dossier();
+// The read-only dossier's main panel (Maj_Bis): no Arabic birthplace nor
+// telephone, the birth date in Text2(3) and the birthplace in Text2(4).
+const ProfilFiche& fiche_dossier_lecture();

@@ -1,0 +1,102 @@
+// Times the read-only dossier's load on the large school year, for a pupil
+// who left (one of 250): the empty-year check, the pupil and his class, his
+// place among the 5,000 pupils by two counts, and his payments as the
+// dossier's payment panel lists them; beside bare SQLite's same reads: the
+// check, the two counts, the pupil's row, his class's row and his payments.
+
+#include "large_year.h"
+
+#include "fees/windows/VersementsDossier.h"
+#include "frame/connexion_annee.h"
+#include "register/windows/Maj_Bis.h"
+#include "shared/etat.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using bench::bareOpen;
+using bench::check;
+using bench::prepare;
+
+namespace {
+
+constexpr qint32 eleve = 240;  // struck off (one pupil in twenty)
+
+void stepAll(sqlite3_stmt* s)
+{
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            (void)sqlite3_column_text(s, c);
+    }
+    sqlite3_reset(s);
+}
+
+void bareLoad(sqlite3* db)
+{
+    static sqlite3_stmt* presents = prepare(db, "SELECT EXISTS (SELECT 1 FROM PRESENTS)");
+    static sqlite3_stmt* pupil = prepare(db, "SELECT * FROM EFFECTIF WHERE Num = ?");
+    static sqlite3_stmt* division = prepare(db, "SELECT * FROM DIVISIONS WHERE Num = ?");
+    static sqlite3_stmt* rank = prepare(db, "SELECT COUNT(*) FROM EFFECTIF WHERE Num <= ?");
+    static sqlite3_stmt* count = prepare(db, "SELECT COUNT(*) FROM EFFECTIF");
+    static sqlite3_stmt* payments = prepare(db, "SELECT * FROM Frais_Scol WHERE num_eleve = ? ORDER BY Num_recu");
+    stepAll(presents);
+    sqlite3_bind_int(pupil, 1, eleve);
+    sqlite3_step(pupil);
+    const int classe = sqlite3_column_int(pupil, 1);
+    for (int c = 0; c < sqlite3_column_count(pupil); ++c)
+        (void)sqlite3_column_text(pupil, c);
+    sqlite3_reset(pupil);
+    sqlite3_bind_int(division, 1, classe);
+    stepAll(division);
+    sqlite3_bind_int(rank, 1, eleve);
+    stepAll(rank);
+    stepAll(count);
+    sqlite3_bind_int(payments, 1, eleve);
+    stepAll(payments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = bench::layLargeYear(dir.path());
+    bench::openYear(file);
+    sqlite3* bare = bareOpen(QFile::encodeName(file));
+
+    VersementsDossier* panneau = nullptr;
+    definit_panneau_versements(
+        [&panneau](const PlaceVersements& place, const CrochetsDossier& crochets, ProfilVolet profil) {
+            auto p = std::make_unique<VersementsDossier>(
+                place, crochets, profil == ProfilVolet::Lecture ? panneau_dossier_lecture() : panneau_dossier());
+            panneau = p.get();
+            return p;
+        });
+    etat().eleve_courant = eleve;
+    std::optional<DossierLu> premier = Maj_Bis::ouverture();
+    if (!premier || premier->fiche.sortie == QStringLiteral("-"))
+        check(platform::makeError(0, QStringLiteral("no pupil who left")), "pupil");
+    Maj_Bis fenetre(std::move(*premier));
+    if (!panneau)
+        check(platform::makeError(0, QStringLiteral("no payment panel")), "panel");
+
+    const auto [load, bareRows] = bench::alternateMs(
+        [&] {
+            etat().eleve_courant = eleve;
+            if (!Maj_Bis::ouverture())
+                check(platform::makeError(0, QStringLiteral("not loaded")), "load");
+            panneau->charge_versements(eleve);
+        },
+        [bare] { bareLoad(bare); }, 201);
+    bench::print("Maj_Bis load of a pupil who left: counts, pupil, class, payments listed", load, bareRows, 3);
+
+    sqlite3_close(bare);
+    ferme_base_ou_quitte();
+    return 0;
+}
