@@ -15,6 +15,9 @@
 class QFrame;
 class QLabel;
 class QWidget;
+namespace platform {
+class PictureButton;
+}
 
 namespace comptes {
 
@@ -42,5 +45,12 @@ inline QLabel* legende(const QString& nom, const QString& texte, const QRect& pl
 {
     return platform::makeCaption(nom, texte, parent, place, alignement);
 }
+
+// A picture button with its caption under it (Image2(i) and Label2(i)), in
+// dark red on the window: the mouse over the picture lights both, with a
+// border on the picture; over the caption, the caption alone.
+platform::PictureButton* bouton_legende(const QString& nom, const QString& nomLegende, const QString& texte,
+                                        const QString& image, const QRect& placeImage, const QRect& placeLegende,
+                                        QWidget* parent);
 
 }  // namespace comptes
