@@ -16,7 +16,7 @@ void ecrit_cote(LigneRecap2& ligne, size_t premier, const QStringList& cellules)
 std::vector<LigneRecap2> lignes_releve_agent(const ReleveAgent& r)
 {
     const qsizetype n = std::max(r.lignes_avances.size(), r.lignes_remboursements.size());
-    std::vector<LigneRecap2> lignes(size_t(n));
+    std::vector<LigneRecap2> lignes(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i) {
         if (i < r.lignes_avances.size())
             ecrit_cote(lignes[size_t(i)], 1, r.lignes_avances.at(i));

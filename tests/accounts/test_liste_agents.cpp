@@ -60,28 +60,32 @@ protected:
 TEST_F(ListeAgents, CriteriaMatchAsTypedWithoutRegardToCase)
 {
     open();
+    const auto c = [](const QString& nom, const QString& prenom = {}, int statut = 0, int sexe = 0,
+                      int archivage = 0) {
+        return CriteresAgents{nom, prenom, statut, sexe, archivage};
+    };
     struct Cas {
         const char* quoi;
         CriteresAgents criteres;
         QList<qint32> attendus;
     };
     const Cas cas[] = {
-        {"every agent, archived ones included, by name", {}, {almeida, dubois, dupont, durand, emile}},
-        {"a small prefix against capitals", {u"du"_s}, {dubois, dupont, durand}},
-        {"an accented small letter against an accented capital", {u"é"_s}, {emile}},
-        {"an apostrophe", {u"D'"_s}, {almeida}},
-        {"a percent sign is a letter", {u"DU%"_s}, {dubois}},
-        {"an underscore is a letter", {u"D_"_s}, {}},
-        {"a star is a letter", {u"*"_s}, {}},
-        {"first name alone", {QString(), u"ma"_s}, {dubois, durand}},
-        {"three criteria", {u"DU"_s, QString(), 2, 2}, {durand}},
-        {"a category", {QString(), QString(), 3}, {almeida, emile}},
-        {"men", {QString(), QString(), 0, 1}, {dubois, dupont, emile}},
-        {"recent ones", {QString(), QString(), 0, 0, 1}, {dubois, dupont, durand, emile}},
-        {"archived ones", {QString(), QString(), 0, 0, 2}, {almeida}},
+        {"every agent, archived ones included, by name", c({}), {almeida, dubois, dupont, durand, emile}},
+        {"a small prefix against capitals", c(u"du"_s), {dubois, dupont, durand}},
+        {"an accented small letter against an accented capital", c(u"é"_s), {emile}},
+        {"an apostrophe", c(u"D'"_s), {almeida}},
+        {"a percent sign is a letter", c(u"DU%"_s), {dubois}},
+        {"an underscore is a letter", c(u"D_"_s), {}},
+        {"a star is a letter", c(u"*"_s), {}},
+        {"first name alone", c(QString(), u"ma"_s), {dubois, durand}},
+        {"three criteria", c(u"DU"_s, QString(), 2, 2), {durand}},
+        {"a category", c(QString(), QString(), 3), {almeida, emile}},
+        {"men", c(QString(), QString(), 0, 1), {dubois, dupont, emile}},
+        {"recent ones", c(QString(), QString(), 0, 0, 1), {dubois, dupont, durand, emile}},
+        {"archived ones", c(QString(), QString(), 0, 0, 2), {almeida}},
     };
-    for (const Cas& c : cas)
-        EXPECT_EQ(nums(c.criteres), c.attendus) << c.quoi;
+    for (const Cas& x : cas)
+        EXPECT_EQ(nums(x.criteres), x.attendus) << x.quoi;
 }
 
 TEST_F(ListeAgents, TheGridRowShowsTheAgentAsTheListNamesHim)
@@ -163,8 +167,12 @@ TEST_F(ListeAgents, ThePrintSelectsExactlyTheListedAgents)
 TEST_F(ListeAgents, ALongListPrintsEveryAgentOnPagesWithTheirHeadings)
 {
     QList<qint32> listes;
-    for (int i = 0; i < 1500; ++i)
-        listes.append(addAgent(u"AGENT%1"_s.arg(i, 4, 10, u'0')));
+    {
+        platform::Transaction t = db().begin().value();
+        for (int i = 0; i < 1500; ++i)
+            listes.append(addAgent(u"AGENT%1"_s.arg(i, 4, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(t.commit().ok());
+    }
     open();
     EXPECT_EQ(formule_liste_agents({3, 7}), u"{Agents.num} = 3 or {Agents.num} = 7"_s);
     platform::ReportCapture capture;
@@ -179,7 +187,7 @@ TEST_F(ListeAgents, AMissingReportFileIsToldWithTheListsTitleAndLeavesTheLastPri
     open();
     QFile::remove(path(u"ag_List.RPT"_s));
     platform::ReportCapture capture;
-    MessageBoxes::answer(mb::Ok);
+    MessageBoxes::answer(mb::OK);
     EXPECT_FALSE(imprime_liste_agents({dupont}).ok());
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown()[0].text, u"Fichier ag_List.RPT absent"_s);

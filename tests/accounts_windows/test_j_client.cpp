@@ -93,7 +93,7 @@ TEST_F(Liste, TheListShowsEveryAgentByNameAndAFilterFindingNothingKeepsIt)
         ouvre_filtre(f, u"DU%"_s);
         EXPECT_FALSE(f.shown(u"Crecettes_0"_s));
         EXPECT_TRUE(f.shown(u"Crecettes_5"_s));
-        MessageBoxes::answer(mb::Ok);
+        MessageBoxes::answer(mb::OK);
         f.click(u"Image2_0"_s);
         EXPECT_TRUE(f.shown(u"SSPanel3"_s));
         EXPECT_FALSE(f.enabled(u"Grid1"_s));
@@ -143,10 +143,10 @@ TEST_F(Liste, ADeletionIsRefusedInOrderAndTheLastOneLeavesAnEmptyDisabledRow)
     show([&](WindowProbe& f) {
         f.clickRow(u"Grid1"_s, 3);
         EXPECT_EQ(etat().agent_courant, emile);
-        MessageBoxes::answer(mb::Ok);
+        MessageBoxes::answer(mb::OK);
         f.click(u"Crecettes_2"_s);
         f.clickRow(u"Grid1"_s, 4);
-        MessageBoxes::answer(mb::Ok);
+        MessageBoxes::answer(mb::OK);
         f.click(u"Label3_2"_s);
         EXPECT_EQ(noms(f).size(), 5);
 
@@ -163,6 +163,7 @@ TEST_F(Liste, ADeletionIsRefusedInOrderAndTheLastOneLeavesAnEmptyDisabledRow)
         MessageBoxes::answer(mb::Yes);
         f.click(u"Crecettes_2"_s);
         EXPECT_EQ(f.column(u"Grid1"_s, 0), (QStringList{u" 1"_s, u" 4"_s, u" 5"_s}));
+        f.click(u"Crecettes_5"_s);
     });
     const QList<testsupport::ShownBox>& b = MessageBoxes::shown();
     ASSERT_EQ(b.size(), 5);
@@ -248,10 +249,10 @@ TEST_F(Liste, AnEarlierYearRefusesChangesButOpensTheAccountAndPrints)
     etat().annee_ouverte = 0;
     show([&](WindowProbe& f) {
         f.clickRow(u"Grid1"_s, 2);
-        MessageBoxes::answer(mb::Ok);
+        MessageBoxes::answer(mb::OK);
         f.click(u"Crecettes_1"_s);
         EXPECT_FALSE(f.shown(u"SSFrame1"_s));
-        MessageBoxes::answer(mb::Ok);
+        MessageBoxes::answer(mb::OK);
         f.click(u"Crecettes_2"_s);
         // ZOOM opens the account, where nothing is written.
         ModalScript::expect(u"M_AGENTS"_s, [&](WindowProbe& m) {
@@ -396,7 +397,7 @@ TEST_F(Releve, AMissingFileKeepsTheFormerRowsAndAnArabicInterfaceGetsAnArabicHea
 
     QFile::remove(path(u"JILDOC8.RPT"_s));
     e.dernier_etat.clear();
-    MessageBoxes::answer(mb::Ok);
+    MessageBoxes::answer(mb::OK);
     imprime(dupont);
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown()[0].text, u"Fichier JILDOC8.RPT  Absent"_s);

@@ -4,6 +4,7 @@
 #include "data/champs.h"
 #include "data/garde.h"
 #include "platform/msgbox.h"
+#include "platform/number_text.h"
 #include "platform/program_name.h"
 #include "platform/window_registry.h"
 #include "platform/windows/colours.h"
