@@ -1,5 +1,6 @@
 #include "accounts/liste_agents.h"
 
+#include "accounts/compte_agent.h"
 #include "platform/number_text.h"
 #include "shared/etat.h"
 
@@ -36,16 +37,8 @@ Result<std::vector<Agent>> agents_selon_criteres(const CriteresAgents& c)
 
 QString statut_agent(int q)
 {
-    switch (q) {
-    case 0:
-        return QStringLiteral(" Enseignant");
-    case 1:
-        return QStringLiteral(" Administratif ");
-    case 2:
-        return QStringLiteral(" Service");
-    default:
-        return QStringLiteral(" Autre");
-    }
+    // The account names no category 3; the list calls it " Autre".
+    return q == 3 ? QStringLiteral(" Autre") : texte_categorie(q);
 }
 
 QStringList cellules_agent(int position, const Agent& a)

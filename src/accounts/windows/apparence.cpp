@@ -3,6 +3,7 @@
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/picture_button.h"
+#include "shared/windows/entry_boxes.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -37,6 +38,28 @@ platform::PictureButton* bouton_legende(const QString& nom, const QString& nomLe
             b->setBorder(false);
     });
     return b;
+}
+
+void prepare_boite(platform::InputBox* boite, Frappe frappe, int largeur)
+{
+    switch (frappe) {
+    case Frappe::Capitales:
+        makeCapitalsBox(boite, false);
+        break;
+    case Frappe::Initiale:
+        makeCapitalsBox(boite, true);
+        break;
+    case Frappe::Date:
+        boite->setAlignment(Qt::AlignCenter);
+        makeDateBox(boite);
+        break;
+    case Frappe::Chiffres:
+        makeDigitBox(boite);
+        break;
+    case Frappe::Libre:
+        break;
+    }
+    limitTyping(boite, largeur);
 }
 
 }  // namespace comptes

@@ -62,8 +62,6 @@ const Outil outils[6] = {{"ZOOM", "zoom_agent"}, {"Modifier", "corriger"},      
 
 const char* const statuts[5] = {" Ensemble", " Enseignants", " Administatifs", " Pers. de service", " Autre"};
 
-enum class Frappe { Capitales, Initiale, Date, Chiffres, Libre };
-
 // The correction's boxes in the order Enter, Down and Up go through them.
 struct Boite {
     const char* nom;
@@ -300,24 +298,7 @@ void j_Client::construit_fiche()
         const int largeur = b.frappe == Frappe::Date ? 1440 : b.largeur > 20 ? 4800 : 3240;
         t->setGeometry(twipsRect(1620, haut, largeur, 375));
         t->setFont(texte_gras());
-        switch (b.frappe) {
-        case Frappe::Capitales:
-            makeCapitalsBox(t, false);
-            break;
-        case Frappe::Initiale:
-            makeCapitalsBox(t, true);
-            break;
-        case Frappe::Date:
-            t->setAlignment(Qt::AlignCenter);
-            makeDateBox(t);
-            break;
-        case Frappe::Chiffres:
-            makeDigitBox(t);
-            break;
-        case Frappe::Libre:
-            break;
-        }
-        limitTyping(t, b.largeur);
+        prepare_boite(t, b.frappe, b.largeur);
         t->installEventFilter(this);
         if (i < 2)
             Text3[size_t(i)] = t;
