@@ -1,7 +1,7 @@
 // Times the agents list on a year with the large book (200 agents): the list
 // read and made into the grid's cells, the list filtered by a name's start,
 // and the print's rows read through its selection formula of one term per
-// agent; each beside bare SQLite running the same select (the program's
+// agent; each beside bare SQLite running the same selects (the program's
 // collation and prefix function registered) and making its texts QString.
 
 #include "large_year.h"
@@ -95,6 +95,8 @@ int main(int argc, char** argv)
         bench::prepare(db, ("SELECT Num, nom, prenom, sexe, tel, Mail, q, suppr FROM Agents WHERE Num IN (" + in +
                             ") ORDER BY nom, prenom")
                                .constData());
+    // The report reads the header row too.
+    sqlite3_stmt* header = bench::prepare(db, "SELECT * FROM c_scol");
     std::printf("%zu agents, %zu after the filter, %lld terms\n", agents.value().size(), ourList(filtre) / 8,
                 static_cast<long long>(listes.size()));
 
@@ -112,10 +114,14 @@ int main(int argc, char** argv)
                 platform::readReportData(etat().base_annee, definition.value(), formule);
             check(d.status(), "report rows");
         },
-        [printed] { (void)bareRows(printed); }, 201);
+        [printed, header] {
+            (void)bareRows(header);
+            (void)bareRows(printed);
+        },
+        201);
     bench::print("the print's rows through its 200-term formula", print, barePrint, 3);
 
-    for (sqlite3_stmt* s : {all, filtered, printed})
+    for (sqlite3_stmt* s : {all, filtered, printed, header})
         sqlite3_finalize(s);
     sqlite3_close(db);
     ferme_base_ou_quitte();

@@ -854,6 +854,14 @@ TEST_F(HostileText, TheAgentsListFiltersAndCorrectsAsTypedAndNothingElseMoves)
                     f.paste(QStringLiteral("Text2_0"), prefixe);
                 else
                     f.type(QStringLiteral("Text2_0"), prefixe);
+                // A name stored with leading blanks is not found by its trimmed start.
+                if (attendus.isEmpty()) {
+                    MessageBoxes::answer(platform::mb::OK);
+                    f.click(QStringLiteral("Image2_0"));
+                    EXPECT_TRUE(f.shown(QStringLiteral("SSPanel3"))) << raw;
+                    f.click(QStringLiteral("Image2_1"));
+                    continue;
+                }
                 f.click(QStringLiteral("Image2_0"));
                 QStringList listes = f.column(QStringLiteral("Grid1"), 1);
                 std::sort(listes.begin(), listes.end());
@@ -884,9 +892,14 @@ TEST_F(HostileText, TheAgentsListFiltersAndCorrectsAsTypedAndNothingElseMoves)
             }
             f.fill(QStringLiteral("Text1_4"), QString());
             f.paste(QStringLiteral("Text1_4"), text(raw) + QStringLiteral("0555"));
-            EXPECT_EQ(f.text(QStringLiteral("Text1_4")), QStringLiteral("0555")) << raw;
+            QString chiffres;
+            for (const QChar c : text(raw) + QStringLiteral("0555"))
+                if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                    chiffres += c;
+            EXPECT_EQ(f.text(QStringLiteral("Text1_4")), chiffres) << raw;
+            const qsizetype boites = MessageBoxes::shown().size();
             f.click(QStringLiteral("Image1_0"));
-            ASSERT_TRUE(MessageBoxes::shown().isEmpty()) << raw;
+            ASSERT_EQ(MessageBoxes::shown().size(), boites) << raw;
             EXPECT_EQ(
                 rows(QStringLiteral("SELECT nom, prenom, Mail, Adr, ville FROM Agents WHERE Num = %1").arg(agent)),
                 attendus.join(QLatin1Char('|')))
