@@ -113,8 +113,13 @@ Result<std::optional<Agent>> lit_agent(Database& base, qint32 Num)
 
 Result<std::vector<Agent>> liste_agents(Database& base, bool avec_archives)
 {
+    return agents_selon(base, avec_archives ? QString() : QStringLiteral("suppr = 0"), {});
+}
+
+Result<std::vector<Agent>> agents_selon(Database& base, const QString& condition, const QVariantList& params)
+{
     return ecriture::lignes(base,
-                            colonnes + (avec_archives ? QString() : QStringLiteral("WHERE suppr = 0 ")) +
-                                QStringLiteral("ORDER BY nom, prenom, Num"),
-                            {}, lit_ligne);
+                            colonnes + (condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + condition) +
+                                QStringLiteral(" ORDER BY nom, prenom, Num"),
+                            params, lit_ligne);
 }

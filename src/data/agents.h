@@ -7,6 +7,7 @@
 #include "platform/database.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <vector>
@@ -37,3 +38,8 @@ platform::Status supprime_agent(platform::Database& base, qint32 Num);
 platform::Result<std::optional<Agent>> lit_agent(platform::Database& base, qint32 Num);
 // By name then first name, archived agents only when asked.
 platform::Result<std::vector<Agent>> liste_agents(platform::Database& base, bool avec_archives);
+// The agents that meet `condition` (an SQL condition on the fields of Agents
+// whose values are bound from `params`; empty for every agent), by name,
+// first name and number.
+platform::Result<std::vector<Agent>> agents_selon(platform::Database& base, const QString& condition,
+                                                  const QVariantList& params);

@@ -4,7 +4,9 @@
 #include "keys.h"
 
 #include "accounts/compte_agent.h"
+#include "accounts/liste_agents.h"
 #include "accounts/nouveaux_agents.h"
+#include "accounts/releve_agent.h"
 #include "data/annees.h"
 #include "data/divisions.h"
 #include "data/eleves.h"
@@ -1057,6 +1059,34 @@ std::optional<qint32> pupilOnRoll(platform::Database& db, int k)
     return nums.at(k % nums.size());
 }
 
+// A print's c_scol and Recap2 (each written in a transaction of its own):
+// what the two tables will hold, rehearsed in a transaction rolled back,
+// then the print itself, its report read, not shown.
+Outcome printRequest(platform::Database& db, const DemandeEtat& d, const std::function<Status()>& print)
+{
+    {
+        Result<platform::Transaction> t = db.begin();
+        if (!t.ok())
+            return fromStatus(t.status());
+        Status s = remplit_entete();
+        if (s.ok()) {
+            Result<std::optional<LigneEntete>> ligne = lit_entete(db);
+            LigneEntete l = ligne.ok() && ligne.value() ? *ligne.value() : LigneEntete{};
+            for (const auto& [numero, valeur] : d.champs)
+                l.ch[size_t(numero - 1)] = valeur;
+            s = ecrit_entete(db, l);
+        }
+        if (s.ok())
+            s = remplit_recap2(db, d.lignes_recap2);
+        if (!s.ok())
+            return fromStatus(s);
+        context.intend(QStringLiteral("c_scol"), headerText(db));
+        context.intend(QStringLiteral("Recap2"), recapText(db));
+    }
+    platform::ReportCapture capture;
+    return fromStatus(print());
+}
+
 // The fee statement of a class, as the fees window prints it: c_scol and
 // Recap2 rewritten (each in a transaction of its own), then the report read.
 Outcome printStatement()
@@ -1089,32 +1119,10 @@ Outcome printStatement()
              p.prenom,
              p.Num});
     }
-    // What the two tables will hold, rehearsed in a transaction rolled back.
     Result<DemandeEtat> d = demande_liste(db, source);
     if (!d.ok())
         return fromStatus(d.status());
-    {
-        Result<platform::Transaction> t = db.begin();
-        if (!t.ok())
-            return fromStatus(t.status());
-        Status s = remplit_entete();
-        if (s.ok()) {
-            Result<std::optional<LigneEntete>> ligne = lit_entete(db);
-            LigneEntete l = ligne.ok() && ligne.value() ? *ligne.value() : LigneEntete{};
-            for (const auto& [numero, valeur] : d.value().champs)
-                l.ch[size_t(numero - 1)] = valeur;
-            s = ecrit_entete(db, l);
-        }
-        if (s.ok())
-            s = remplit_recap2(db, d.value().lignes_recap2);
-        if (!s.ok())
-            return fromStatus(s);
-        context.intend(QStringLiteral("c_scol"), headerText(db));
-        context.intend(QStringLiteral("Recap2"), recapText(db));
-    }
-    // The report is read, not shown.
-    platform::ReportCapture capture;
-    return fromStatus(imprime_liste_classe(db, source));
+    return printRequest(db, d.value(), [&] { return imprime_liste_classe(db, source); });
 }
 
 // A pupil list of a class, as its window prints it: c_scol rewritten, then
@@ -1551,6 +1559,104 @@ Outcome deleteMovement()
     return movementWrite([&] { return supprime_mouvement_agent(L, num); });
 }
 
+// --- The agents list: a correction, an archiving, a deletion; the statement --
+
+// The correction frame as a user leaves it: the k-th agent with new texts
+// (a partial date now and then), archived when asked.
+Outcome correctAgent(bool archive)
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const std::optional<qint32> num = agentAt(e.base_annee, i);
+    if (!num)
+        return {true, 0, {}};
+    const Result<std::optional<Agent>> stocke = lit_agent(e.base_annee, *num);
+    if (!stocke.ok())
+        return fromStatus(stocke.status());
+    if (!stocke.value())
+        return {true, 0, {}};
+    const Agent t = typedAgent(i + 3);
+    FicheAgent f;
+    f.nom = t.nom;
+    f.prenom = t.prenom;
+    f.naiss = i % 2 ? QStringLiteral("12/05/") : QStringLiteral(" 03/04/1985 ");
+    f.tel = t.tel;
+    f.Mail = t.Mail;
+    f.Adr = t.Adr;
+    f.ville = t.ville;
+    f.sexe = t.sexe;
+    f.q = t.q;
+    f.suppr = archive;
+    const Agent a = agent_corrige(*stocke.value(), f);
+    context.intend(QStringLiteral("données"),
+                   rehearsed(e.base_annee, [&] { return corrige_agent(e.base_annee, a); }));
+    return fromStatus(corrige_agent(e.base_annee, a));
+}
+
+Outcome correctListedAgent()
+{
+    return correctAgent(false);
+}
+
+Outcome archiveAgent()
+{
+    return correctAgent(true);
+}
+
+// The list's deletion: the first agent it may delete, after its checks.
+Outcome deleteListedAgent()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    Result<std::vector<Agent>> agents = agents_selon_criteres({});
+    if (!agents.ok())
+        return fromStatus(agents.status());
+    for (const Agent& a : agents.value()) {
+        const Result<RefusSuppressionAgent> refus = refus_suppression_agent(a.Num);
+        if (!refus.ok())
+            return fromStatus(refus.status());
+        if (refus.value() != RefusSuppressionAgent::Aucun)
+            continue;
+        context.intend(QStringLiteral("données"),
+                       rehearsed(e.base_annee, [&] { return supprime_agent(e.base_annee, a.Num); }));
+        return fromStatus(supprime_agent(e.base_annee, a.Num));
+    }
+    return {true, 0, {}};
+}
+
+// The statement of the k-th agent as his account shows it.
+Outcome printAgentStatement()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const std::optional<qint32> num = agentAt(e.base_annee, context.index);
+    if (!num)
+        return {true, 0, {}};
+    const Result<CompteAgent> c = ouvre_compte_agent(*num);
+    if (!c.ok())
+        return fromStatus(c.status());
+    const CompteAgent& compte = c.value();
+    if (!compte.agent)
+        return {true, 0, {}};
+    ReleveAgent r;
+    r.nom = QLatin1Char(' ') + compte.agent->nom;
+    r.prenom = QLatin1Char(' ') + compte.agent->prenom;
+    r.tel = compte.agent->tel;
+    r.ville = compte.agent->ville;
+    r.avances = texte_total_agent(compte.total(Liste::Avances));
+    r.remboursements = texte_total_agent(compte.total(Liste::Remboursements));
+    r.solde = texte_total_agent(compte.solde());
+    for (const Mouvement& m : compte.de(Liste::Avances))
+        r.lignes_avances.append(cellules_mouvement(m));
+    for (const Mouvement& m : compte.de(Liste::Remboursements))
+        r.lignes_remboursements.append(cellules_mouvement(m));
+    return printRequest(e.base_annee, demande_releve_agent(r), [&] { return imprime_releve_agent(r); });
+}
+
 struct Step {
     const char* name;
     Outcome (*run)();
@@ -1614,6 +1720,10 @@ const Step sequence[] = {
     {"remboursement_corrige", correctMovement<Liste::Remboursements>},
     {"salaire_corrige", correctMovement<Liste::Salaires>},
     {"agent_supprime", deleteAgent},
+    {"agent_corrige", correctListedAgent},
+    {"releve_agent", printAgentStatement},
+    {"agent_archive", archiveAgent},
+    {"agent_supprime_liste", deleteListedAgent},
     {"avance_agent_supprimee", deleteMovement<Liste::Avances>},
     {"remboursement_supprime", deleteMovement<Liste::Remboursements>},
     {"salaire_supprime", deleteMovement<Liste::Salaires>},

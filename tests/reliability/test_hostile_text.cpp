@@ -829,6 +829,90 @@ TEST_F(HostileText, AgentsTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElse
     EXPECT_EQ(others(0), autres);
 }
 
+TEST_F(HostileText, TheAgentsListFiltersAndCorrectsAsTypedAndNothingElseMoves)
+{
+    enregistre_fenetres_comptes();
+    QStringList noms;
+    for (const char* raw : hostile) {
+        noms.append(text(raw).left(20));
+        addAgent(noms.last(), QStringLiteral("Prénom"));
+    }
+    open();
+    const QString autres = others(0);
+    ModalScript::expect(QStringLiteral("j_Client"), [&](WindowProbe& f) {
+        // Each name's start finds the agents whose names start so, typed or pasted.
+        for (const char* raw : hostile) {
+            for (const bool pasted : {false, true}) {
+                const QString prefixe = text(raw).left(20);
+                QStringList attendus;
+                for (const QString& n : noms)
+                    if (platform::startsWithText(n, prefixe.trimmed()))
+                        attendus.append(QLatin1Char(' ') + n);
+                f.click(QStringLiteral("Crecettes_3"));
+                f.fill(QStringLiteral("Text2_0"), QString());
+                if (pasted)
+                    f.paste(QStringLiteral("Text2_0"), prefixe);
+                else
+                    f.type(QStringLiteral("Text2_0"), prefixe);
+                // A name stored with leading blanks is not found by its trimmed start.
+                if (attendus.isEmpty()) {
+                    MessageBoxes::answer(platform::mb::OK);
+                    f.click(QStringLiteral("Image2_0"));
+                    EXPECT_TRUE(f.shown(QStringLiteral("SSPanel3"))) << raw;
+                    f.click(QStringLiteral("Image2_1"));
+                    continue;
+                }
+                f.click(QStringLiteral("Image2_0"));
+                QStringList listes = f.column(QStringLiteral("Grid1"), 1);
+                std::sort(listes.begin(), listes.end());
+                std::sort(attendus.begin(), attendus.end());
+                EXPECT_EQ(listes, attendus) << raw << (pasted ? " pasted" : "");
+            }
+        }
+        // The correction's boxes store what they hold, without outer blanks.
+        const struct {
+            const char* box;
+            const char* field;
+            int limit;
+            int capitals;  // 0 none, 1 every letter, 2 the first
+        } boxes[] = {{"Text3_0", "nom", 20, 1},
+                     {"Text3_1", "prenom", 20, 2},
+                     {"Text1_5", "Mail", 30, 0},
+                     {"Text1_6", "Adr", 50, 2},
+                     {"Text1_7", "ville", 20, 2}};
+        for (const char* raw : hostile) {
+            f.click(QStringLiteral("Crecettes_1"));
+            const qint32 agent = etat().agent_courant;
+            QStringList attendus;
+            for (const auto& b : boxes) {
+                const QString typed = text(raw) + QStringLiteral(" ") + QString::fromLatin1(b.box);
+                f.fill(QString::fromLatin1(b.box), QString());
+                f.paste(QString::fromLatin1(b.box), typed);
+                attendus.append((b.capitals ? capitals(typed, b.capitals == 2) : typed).left(b.limit).trimmed());
+            }
+            f.fill(QStringLiteral("Text1_4"), QString());
+            f.paste(QStringLiteral("Text1_4"), text(raw) + QStringLiteral("0555"));
+            QString chiffres;
+            for (const QChar c : text(raw) + QStringLiteral("0555"))
+                if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                    chiffres += c;
+            EXPECT_EQ(f.text(QStringLiteral("Text1_4")), chiffres) << raw;
+            const qsizetype boites = MessageBoxes::shown().size();
+            f.click(QStringLiteral("Image1_0"));
+            ASSERT_EQ(MessageBoxes::shown().size(), boites) << raw;
+            EXPECT_EQ(
+                rows(QStringLiteral("SELECT nom, prenom, Mail, Adr, ville FROM Agents WHERE Num = %1").arg(agent)),
+                attendus.join(QLatin1Char('|')))
+                << raw;
+        }
+        f.click(QStringLiteral("Crecettes_5"));
+    });
+    ASSERT_TRUE(platform::showWindow(QStringLiteral("j_Client")));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_EQ(others(0), autres);
+}
+
 TEST_F(HostileText, MovementBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectTrimmed)
 {
     enregistre_fenetres_comptes();

@@ -38,8 +38,6 @@ namespace ch = champs::Agents;
 
 namespace {
 
-enum class Frappe { Capitales, Initiale, Date, Libre };
-
 struct Boite {
     const char* legende;
     int largeur;  // the box's limit
@@ -139,21 +137,7 @@ void Form29::construit_boites()
         auto* t = new InputBox(QStringLiteral("Text1_%1").arg(i), SSFrame1);
         t->setGeometry(twipsRect(x + (gauche ? 1140 : 1020), haut, largeur, 375));
         t->setFont(texte_gras());
-        switch (b.frappe) {
-        case Frappe::Capitales:
-            makeCapitalsBox(t, false);
-            break;
-        case Frappe::Initiale:
-            makeCapitalsBox(t, true);
-            break;
-        case Frappe::Date:
-            t->setAlignment(Qt::AlignCenter);
-            makeDateBox(t);
-            break;
-        case Frappe::Libre:
-            break;
-        }
-        limitTyping(t, b.largeur);
+        prepare_boite(t, b.frappe, b.largeur);
         t->installEventFilter(this);
         Text1[size_t(i)] = t;
     }

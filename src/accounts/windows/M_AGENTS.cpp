@@ -1,5 +1,6 @@
 #include "accounts/windows/M_AGENTS.h"
 
+#include "accounts/releve_agent.h"
 #include "accounts/windows/MVM_F2.h"
 #include "accounts/windows/MVM_FOND.h"
 #include "accounts/windows/apparence.h"
@@ -213,25 +214,9 @@ void M_AGENTS::construit_boutons()
     const auto bouton = [&](int index, const QString& legendeTexte, const QString& image, QFrame* panneau,
                             int gauche, int largeur, int haut) {
         PictureButton* b =
-            platform::makePictureButton(QStringLiteral("Image2_%1").arg(index), image,
-                                        twipsRect(gauche + (largeur - 480) / 2, haut, 480, 480), panneau);
-        QLabel* l = b->addCaption(QStringLiteral("Label2_%1").arg(index), legendeTexte);
-        l->setGeometry(twipsRect(gauche, haut + 510, largeur, 285));
-        l->setAlignment(Qt::AlignCenter);
-        l->setFont(texte_gras(8.25));
-        l->setCursor(Qt::PointingHandCursor);
-        platform::setColours(l, rougeFonce);
-        b->setHighlightColours(jaune, rougeFonce);
-        // Over the picture both light; over the caption, the caption alone.
-        b->setHoverBorder(false);
-        connect(b, &PictureButton::hovered, b, [b](bool surLegende) {
-            if (!surLegende)
-                b->setBorder(true);
-        });
-        connect(b, &PictureButton::highlightChanged, b, [b](bool on) {
-            if (!on)
-                b->setBorder(false);
-        });
+            bouton_legende(QStringLiteral("Image2_%1").arg(index), QStringLiteral("Label2_%1").arg(index),
+                           legendeTexte, image, twipsRect(gauche + (largeur - 480) / 2, haut, 480, 480),
+                           twipsRect(gauche, haut + 510, largeur, 285), panneau);
         (panneau == SSPanel1 ? survol1 : survol2)->add(b);
         Image2[index] = b;
     };
@@ -463,9 +448,28 @@ void M_AGENTS::supprime(Liste liste)
 
 void M_AGENTS::imprime()
 {
-    // The statement comes with the agents list; an agent with salaries only has none.
+    // An agent with salaries only has no statement.
     if (List1_[k(Liste::Avances)].isEmpty() && List1_[k(Liste::Remboursements)].isEmpty())
         return;
+    // The statement prints what the window shows.
+    ReleveAgent r;
+    r.nom = Label1[6]->text();
+    r.prenom = Label1[7]->text();
+    r.tel = Label1[8]->text();
+    r.ville = Label1[24]->text();
+    r.avances = Label1[0]->text();
+    r.remboursements = Label1[1]->text();
+    r.solde = Label1[2]->text();
+    const auto lignes = [this](Liste liste) {
+        QList<QStringList> l;
+        for (int i = 0; i < nombre_[k(liste)]; ++i)
+            l.append({Grid1[k(liste)]->text(i, 0), Grid1[k(liste)]->text(i, 1), Grid1[k(liste)]->text(i, 2)});
+        return l;
+    };
+    r.lignes_avances = lignes(Liste::Avances);
+    r.lignes_remboursements = lignes(Liste::Remboursements);
+    // Every failure has been told.
+    (void)imprime_releve_agent(r);
 }
 
 void M_AGENTS::desktopClose()

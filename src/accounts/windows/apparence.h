@@ -15,6 +15,10 @@
 class QFrame;
 class QLabel;
 class QWidget;
+namespace platform {
+class InputBox;
+class PictureButton;
+}  // namespace platform
 
 namespace comptes {
 
@@ -42,5 +46,23 @@ inline QLabel* legende(const QString& nom, const QString& texte, const QRect& pl
 {
     return platform::makeCaption(nom, texte, parent, place, alignement);
 }
+
+// A picture button with its caption under it (Image2(i) and Label2(i)), in
+// dark red on the window: the mouse over the picture lights both, with a
+// border on the picture; over the caption, the caption alone.
+platform::PictureButton* bouton_legende(const QString& nom, const QString& nomLegende, const QString& texte,
+                                        const QString& image, const QRect& placeImage, const QRect& placeLegende,
+                                        QWidget* parent);
+
+// How a box of the agents' windows takes what is typed or pasted.
+enum class Frappe {
+    Capitales,  // every letter in capitals
+    Initiale,   // a capital first letter
+    Date,       // a date box
+    Chiffres,   // digits only
+    Libre,
+};
+// The box's typing, then its width.
+void prepare_boite(platform::InputBox* boite, Frappe frappe, int largeur);
 
 }  // namespace comptes

@@ -2,12 +2,14 @@
 
 #include "accounts/windows/Form29.h"
 #include "accounts/windows/M_AGENTS.h"
+#include "accounts/windows/j_Client.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 
 void enregistre_fenetres_comptes()
 {
     platform::registerWindow(QStringLiteral("Form29"), [] { platform::showModal(new Form29); });
+    platform::registerWindow(QStringLiteral("j_Client"), [] { platform::showModal(new j_Client); });
     for (const ProfilCompte* p : {&profil_compte(), &profil_compte_lecture()}) {
         platform::registerWindow(QString::fromUtf8(p->fenetre), [p] { platform::showModal(new M_AGENTS(*p)); });
     }
