@@ -5,6 +5,7 @@
 #include "frame/windows/WKORIM.h"
 #include "frame/windows/fenetres_cadre.h"
 #include "frame/windows/fenetres_verrou.h"
+#include "movements/windows/fenetres_mouvements.h"
 #include "platform/program_name.h"
 #include "platform/seams.h"
 #include "platform/windows/desktop.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     enregistre_fenetres_frais();
     enregistre_fenetres_registre();
     enregistre_versements_dossier();
+    enregistre_fenetres_mouvements();
 
     WKORIM window;
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());

@@ -279,7 +279,13 @@ Status change_classe(Database& base, qint32 num, qint32 classe)
         if (Status s = base.execute(QStringLiteral("UPDATE EFFECTIF SET classe = ? WHERE Num = ?"), {classe, num});
             !s.ok())
             return s;
-        return base.execute(QStringLiteral("UPDATE PRESENTS SET classe = ? WHERE Num = ?"), {classe, num});
+        // A pupil on file without his PRESENTS row would leave the two tables
+        // apart: the whole move is refused.
+        if (Status s = base.execute(QStringLiteral("UPDATE PRESENTS SET classe = ? WHERE Num = ?"), {classe, num});
+            !s.ok())
+            return s;
+        return ecriture::une_ligne(base,
+                                   QStringLiteral("Présence de l'élève introuvable : ") + QString::number(num));
     });
 }
 

@@ -4,6 +4,7 @@
 #include "keys.h"
 
 #include "data/annees.h"
+#include "data/divisions.h"
 #include "data/eleves.h"
 #include "fees/etats_classe.h"
 #include "fees/moteur_versements.h"
@@ -16,6 +17,8 @@
 #include "frame/program_layout.h"
 #include "frame/region.h"
 #include "frame/verrou.h"
+#include "movements/source_eleves.h"
+#include "movements/transfert.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -377,6 +380,42 @@ Outcome dossierSave()
     if (r.issue == IssueDossier::Enregistre)
         return {true, 0, {}};
     return {false, 0, r.message ? r.message->texte : QStringLiteral("Dossier non enregistré")};
+}
+
+// The passages window's transfer: some pupils on the roll of a class (with
+// their payments and advances), in the order the user chose them, into the
+// next class of the lists.
+Outcome transfer()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    Result<std::vector<Division>> classes = liste_divisions(db);
+    if (!classes.ok())
+        return fromStatus(classes.status());
+    std::vector<size_t> origines;
+    for (size_t k = 0; k < classes.value().size(); ++k) {
+        if (classes.value()[k].Nombre > 0)
+            origines.push_back(k);
+    }
+    if (origines.empty() || classes.value().size() < 2)
+        return {true, 0, {}};
+    const int i = context.index;
+    const size_t k = origines[size_t(i) % origines.size()];
+    const qint32 destination = classes.value()[(k + 1) % classes.value().size()].Num;
+    Result<std::vector<EleveSource>> roll = SourceAnnee().eleves(classes.value()[k].Num);
+    if (!roll.ok())
+        return fromStatus(roll.status());
+    // The last pupil first, then those from the top of the grid.
+    QList<qint32> chosen;
+    if (!roll.value().empty())
+        chosen.append(roll.value().back().cle);
+    for (size_t p = 0; p + 1 < roll.value().size() && chosen.size() < 1 + i % 3; ++p)
+        chosen.append(roll.value()[p].cle);
+    context.intend(QStringLiteral("données"),
+                   rehearsed(db, [&] { return transfere_eleves(db, chosen, destination); }));
+    return fromStatus(transfere_eleves(db, chosen, destination));
 }
 
 // --- The steps of the sequence ------------------------------------------
@@ -1166,6 +1205,7 @@ const Step sequence[] = {
     {"echeances", marks},
     {"versement", newPayment},
     {"versement_supprime", deletePayment},
+    {"transfert", transfer},
     {"region", region},
     {"classe_corrigee", correctClass},
     {"ecran", screen},
