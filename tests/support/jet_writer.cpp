@@ -127,10 +127,6 @@ private:
     int rows_ = 0;
 };
 
-bool fixedType(Type t)
-{
-    return t != Type::Text;
-}
 int fixedSize(Type t)
 {
     switch (t) {
