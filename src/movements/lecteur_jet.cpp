@@ -258,8 +258,12 @@ constexpr bool adresse_instrumentee = false;
 
 }  // namespace
 
-Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<DemandeJet>& demandes)
+Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<DemandeJet>& demandes,
+                                           FinLecteur* fin)
 {
+    FinLecteur ignoree = FinLecteur::Echec;
+    FinLecteur& f = fin ? *fin : ignoree;
+    f = FinLecteur::Absent;
     const QString programme = lecteur_jet();
     if (!QFileInfo(programme).isExecutable())
         return platform::makeError(platform::dberr::CannotOpen,
@@ -289,6 +293,7 @@ Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<D
         }
     });
     p.start(QIODevice::ReadOnly);
+    f = FinLecteur::Echec;
     if (!p.waitForStarted())
         return echec(QStringLiteral("Le lecteur des bases de WKORIM ne démarre pas :"), fichier);
 
@@ -308,6 +313,7 @@ Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<D
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(5000);
+        f = trop ? FinLecteur::Trop : FinLecteur::Delai;
         if (trop)
             return echec(QStringLiteral("Cette base de données est trop volumineuse pour être lue :"), fichier);
         return echec(QStringLiteral("La lecture de la base de données ne s'est pas terminée en ") +
@@ -315,23 +321,29 @@ Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<D
                      fichier);
     }
     sortie += p.readAllStandardOutput();
+    f = FinLecteur::Trop;
     if (sortie.size() > l.octets)
         return echec(QStringLiteral("Cette base de données est trop volumineuse pour être lue :"), fichier);
+    f = FinLecteur::Plantage;
     if (p.exitStatus() == QProcess::CrashExit)
         return echec(QStringLiteral("La lecture de la base de données a échoué (fichier endommagé ?) :"), fichier);
 
     Result<SortieJet> lue = analyse_sortie_jet(sortie, demandes);
+    f = FinLecteur::Echec;
     if (lue.ok() && lue.value().refus) {
         if (p.exitCode() != 3)
             return echec(QStringLiteral("La lecture de la base de données a échoué (fichier endommagé ?) :"),
                          fichier);
+        f = FinLecteur::Refusee;
         return echec(message_refus(*lue.value().refus), fichier);
     }
     if (p.exitCode() != 0)
         return echec(QStringLiteral("La lecture de la base de données a échoué (fichier endommagé ?) :"), fichier);
+    f = FinLecteur::Illisible;
     if (!lue.ok())
         return echec(QStringLiteral("La lecture de la base de données a donné une réponse illisible (") +
                          lue.error().description + QStringLiteral(") :"),
                      fichier);
+    f = FinLecteur::Lue;
     return std::move(lue).value().tables;
 }

@@ -64,7 +64,11 @@ void definit_lecteur_jet(const QString& programme);
 LimitesLecteur limites_lecteur();
 void definit_limites_lecteur(const LimitesLecteur& limites);
 
+// How the reader ended, for the campaigns that count them.
+enum class FinLecteur { Lue, Refusee, Plantage, Delai, Trop, Illisible, Echec, Absent };
+
 // Reads the tables of a Jet file through the reader. A refusal, a crash, a
 // time-out, a non-zero end or an output that does not parse give an error
 // whose description is the message for the user, naming the file.
-platform::Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<DemandeJet>& demandes);
+platform::Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<DemandeJet>& demandes,
+                                                     FinLecteur* fin = nullptr);
