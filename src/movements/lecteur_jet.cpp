@@ -12,6 +12,8 @@
 
 #include <sys/resource.h>
 
+#include <charconv>
+
 using platform::Result;
 
 namespace {
@@ -35,31 +37,57 @@ platform::Error illisible(int ligne, const QString& quoi)
 }
 
 // A value of the reader's output: N, I, R, D or T and its text.
-std::optional<QVariant> valeur(QByteArrayView champ)
+std::optional<QVariant> valeur(QByteArrayView champ, QStringDecoder& utf8)
 {
     if (champ.isEmpty())
         return std::nullopt;
     const QByteArrayView reste = champ.sliced(1);
-    bool ok = false;
     switch (champ.front()) {
     case 'N':
         if (!reste.isEmpty())
             return std::nullopt;
         return QVariant();
     case 'I': {
-        const qint64 n = reste.toByteArray().toLongLong(&ok);
-        return ok ? std::optional<QVariant>(n) : std::nullopt;
+        qint64 n = 0;
+        const auto [fin, erreur] = std::from_chars(reste.data(), reste.data() + reste.size(), n);
+        return erreur == std::errc{} && fin == reste.data() + reste.size() && !reste.isEmpty()
+                   ? std::optional<QVariant>(n)
+                   : std::nullopt;
     }
     case 'R': {
-        const double d = reste.toByteArray().toDouble(&ok);
-        return ok && qIsFinite(d) ? std::optional<QVariant>(d) : std::nullopt;
+        double d = 0;
+        const auto [fin, erreur] = std::from_chars(reste.data(), reste.data() + reste.size(), d);
+        return erreur == std::errc{} && fin == reste.data() + reste.size() && !reste.isEmpty() && qIsFinite(d)
+                   ? std::optional<QVariant>(d)
+                   : std::nullopt;
     }
     case 'D': {
-        const QDateTime t =
-            QDateTime::fromString(QString::fromLatin1(reste), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return t.isValid() ? std::optional<QVariant>(t) : std::nullopt;
+        // yyyy-mm-dd hh:mm:ss, as the reader writes it.
+        const auto nombre = [&](int debut, int longueur) {
+            int v = 0;
+            for (int i = debut; i < debut + longueur; ++i) {
+                if (reste[i] < '0' || reste[i] > '9')
+                    return -1;
+                v = v * 10 + (reste[i] - '0');
+            }
+            return v;
+        };
+        if (reste.size() != 19 || reste[4] != '-' || reste[7] != '-' || reste[10] != ' ' || reste[13] != ':' ||
+            reste[16] != ':')
+            return std::nullopt;
+        const QDate jour(nombre(0, 4), nombre(5, 2), nombre(8, 2));
+        const QTime heure(nombre(11, 2), nombre(14, 2), nombre(17, 2));
+        if (!jour.isValid() || !heure.isValid())
+            return std::nullopt;
+        return QVariant(QDateTime(jour, heure));
     }
     case 'T': {
+        if (!reste.contains('\\')) {
+            const QString s = utf8.decode(reste);
+            if (utf8.hasError())
+                return std::nullopt;
+            return QVariant(s);
+        }
         QByteArray texte;
         texte.reserve(reste.size());
         for (qsizetype i = 0; i < reste.size(); ++i) {
@@ -86,7 +114,6 @@ std::optional<QVariant> valeur(QByteArrayView champ)
             }
             texte.append(c);
         }
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString s = utf8.decode(texte);
         if (utf8.hasError())
             return std::nullopt;
@@ -115,6 +142,8 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
     SortieJet resultat;
     // A refusal stands in place of the line expected, and ends the output.
     const auto refus = [&](int i) -> std::optional<RefusJet> {
+        if (!lignes[i].startsWith("error"))
+            return std::nullopt;
         const QList<QByteArray> c = champs(i);
         if (c.value(0) != "error")
             return std::nullopt;
@@ -164,25 +193,35 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
             return illisible(n + 1, QStringLiteral("champs de ") + d.table + QStringLiteral(" attendus"));
         ++n;
         TableJet t{d.table, d.champs, {}};
+        std::vector<QByteArrayView> c;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         for (;; ++n) {
             if (n >= lignes.size())
                 return illisible(n + 1, QStringLiteral("fin de ") + d.table + QStringLiteral(" attendue"));
             if (auto r = fin_par_refus(n))
                 return *r;
-            const QList<QByteArray> c = champs(n);
-            if (c.value(0) == "end") {
+            // Split in place: a row is most of the output.
+            c.clear();
+            for (QByteArrayView reste = lignes[n];;) {
+                const qsizetype tab = reste.indexOf('\t');
+                c.push_back(tab < 0 ? reste : reste.first(tab));
+                if (tab < 0)
+                    break;
+                reste = reste.sliced(tab + 1);
+            }
+            if (c.front() == "end") {
                 bool ok = false;
-                if (c.size() != 2 || c[1].toLongLong(&ok) != t.lignes.size() || !ok)
+                if (c.size() != 2 || c[1].toByteArray().toLongLong(&ok) != t.lignes.size() || !ok)
                     return illisible(n + 1, QStringLiteral("compte de ") + d.table + QStringLiteral(" faux"));
                 ++n;
                 break;
             }
-            if (c.value(0) != "row" || c.size() != d.champs.size() + 1)
+            if (c.front() != "row" || qsizetype(c.size()) != d.champs.size() + 1)
                 return illisible(n + 1, QStringLiteral("ligne de ") + d.table + QStringLiteral(" incomplète"));
             QVariantList ligne;
             ligne.reserve(d.champs.size());
-            for (qsizetype i = 1; i < c.size(); ++i) {
-                const std::optional<QVariant> v = valeur(c[i]);
+            for (size_t i = 1; i < c.size(); ++i) {
+                const std::optional<QVariant> v = valeur(c[i], utf8);
                 if (!v)
                     return illisible(n + 1, QStringLiteral("valeur illisible"));
                 ligne.append(*v);
