@@ -21,6 +21,10 @@ constexpr int pupils = 5000;
 constexpr int payments = 50000;
 constexpr int advances = 5000;
 constexpr int movements = 2000;
+constexpr int agents = 50;
+// The book of an office with many staff (YearOptions::largeBook).
+constexpr int largeAgents = 200;
+constexpr int largeMovements = 50000;
 constexpr int year = 2023;
 
 // Ends the benchmark with the failure's text.
@@ -51,12 +55,18 @@ struct YearOptions {
     bool advances = false;
     // The classes' counts and totals filled too, as the repair leaves them.
     bool allTotals = false;
+    // In place of 50 agents and 2,000 movements of one day: 200 agents and
+    // 50,000 movements spread over the school year (September to June), 250
+    // an agent, half repayments, half expenses of which about one in four a
+    // salary; movement m is numbered m in its table and belongs to agent
+    // 1 + (m / 2) % 200.
+    bool largeBook = false;
 };
 
 // Lays out a program folder in `folder` (the program's own layout), with the
 // year's file filled and listed in INI: 100 classes, 5,000 pupils (one in
 // twenty struck off), 50,000 payments, 2,000 receipts and expenses of 50
-// agents. Points the program at the folder, opens the workspace and gives the
+// agents (or the large book of YearOptions). Points the program at the folder, opens the workspace and gives the
 // year file's path. A year whose totals are all filled is checked against its
 // rows.
 QString layLargeYear(const QString& folder, const YearOptions& options = {});

@@ -1,3 +1,4 @@
+#include "accounts/windows/fenetres_comptes.h"
 #include "fees/windows/VersementsDossier.h"
 #include "fees/windows/fenetres_frais.h"
 #include "frame/connexion_annee.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     enregistre_fenetres_frais();
     enregistre_fenetres_registre();
     enregistre_versements_dossier();
+    enregistre_fenetres_comptes();
     enregistre_fenetres_mouvements();
 
     WKORIM window;
