@@ -6,6 +6,8 @@
 #   read-only half-way;
 #   QUITS quits on a year file that lost a page while the program ran;
 #   REPAIRS year files damaged at a random page, each repaired and checked;
+#   JET_FILES damaged sister Jet files read through the real reader
+#   ("N files, R read, F refused, C reader crashes"; 10000 by default);
 #   FUZZ_RUNS executions of every fuzz target under the sanitizers, a crash
 #   kept in the target's corpus.
 # Usage: bench/reliability.sh [KILLS] [FUZZ_RUNS] [REPAIRS]   (200, 1000000 and 200 by default)
@@ -60,6 +62,11 @@ section "Quits on a damaged year"
 section "Repairs of damaged year files, release build"
 start=$SECONDS
 "$rel/$harness" reparations "$repairs" --seed "$RANDOM" --work "$work/reparations" | tail -20 || status=1
+echo "($((SECONDS - start)) s)"
+
+section "Damaged sister files through the Jet reader"
+start=$SECONDS
+"$rel/$harness" jet "${JET_FILES:-10000}" --seed "$RANDOM" --work "$work/jet" | tail -5 || status=1
 echo "($((SECONDS - start)) s)"
 
 section "Fuzz targets, $runs executions each"

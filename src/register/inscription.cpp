@@ -16,19 +16,6 @@ namespace {
 
 const QString attention = QStringLiteral(" ATTENTION ");
 
-// The shared table recordsets hold the pupils as they now are, as the old
-// recordsets did after their own writes: the main window's guards count them.
-void suit_l_ajout(qint32 num)
-{
-    EtatPartage& e = etat();
-    const std::pair<platform::Recordset*, const char*> tables[] = {{&e.tab_effectif, "I_EFFECTIF"},
-                                                                   {&e.tab_presents, "I_PRESENTS"}};
-    for (const auto& [table, index] : tables) {
-        if (table->setIndex(QString::fromLatin1(index)).ok())
-            (void)table->seek(num);
-    }
-}
-
 void suit_la_suppression()
 {
     EtatPartage& e = etat();
@@ -125,7 +112,7 @@ Result<qint32> enregistre_inscription(const SaisieInscription& s)
     // class's count, in one transaction.
     const Result<qint32> num = ajoute_eleve(etat().base_annee, e);
     if (num.ok())
-        suit_l_ajout(num.value());
+        suit_ajout_eleve(num.value());
     return num;
 }
 

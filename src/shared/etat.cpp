@@ -20,3 +20,14 @@ void reinitialise_etat()
 {
     etat() = EtatPartage{};
 }
+
+void suit_ajout_eleve(qint32 num)
+{
+    EtatPartage& e = etat();
+    const std::pair<platform::Recordset*, const char*> tables[] = {{&e.tab_effectif, "I_EFFECTIF"},
+                                                                   {&e.tab_presents, "I_PRESENTS"}};
+    for (const auto& [table, index] : tables) {
+        if (table->setIndex(QString::fromLatin1(index)).ok())
+            (void)table->seek(num);
+    }
+}

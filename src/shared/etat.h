@@ -90,3 +90,8 @@ EtatPartage& etat();
 
 // Back to the empty state of a program start (tests).
 void reinitialise_etat();
+
+// The shared table recordsets tab_effectif and tab_presents take in a pupil
+// just stored, as the old recordsets did after their own writes: the main
+// window's guards count them.
+void suit_ajout_eleve(qint32 num);

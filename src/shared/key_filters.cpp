@@ -76,7 +76,10 @@ QString ajoute_barre_date(QString& texte)
     return texte;
 }
 
-int CTRL_Date(const QString& texte)
+namespace {
+
+// The failed tests of the date check, each one beeping when asked.
+int controle_date(const QString& texte, bool bip)
 {
     const QString jour = texte.left(2);
     const QString mois = texte.mid(3, 2);
@@ -84,8 +87,9 @@ int CTRL_Date(const QString& texte)
     const double valeurMois = platform::Val(mois);
     const double valeurAnnee = platform::Val(texte.right(4));
     int resultat = 0;
-    auto echec = [&resultat] {
-        platform::beep();
+    auto echec = [&resultat, bip] {
+        if (bip)
+            platform::beep();
         resultat = 1;
     };
     if (valeurJour < 1 || valeurJour > 31)
@@ -113,6 +117,18 @@ int CTRL_Date(const QString& texte)
     if (texte.size() < 10)
         echec();
     return resultat;
+}
+
+}  // namespace
+
+int CTRL_Date(const QString& texte)
+{
+    return controle_date(texte, true);
+}
+
+bool date_acceptee(const QString& texte)
+{
+    return controle_date(texte, false) == 0;
 }
 
 QString inverse_date(const QString& texte)

@@ -15,6 +15,8 @@ int filtre_touche_date(const QString& texte, int& touche);
 QString ajoute_barre_date(QString& texte);
 // 0 when the dd/mm/yyyy text is a date, 1 when it is not (one beep per failed test).
 int CTRL_Date(const QString& texte);
+// What CTRL_Date answers, without a beep: for texts that come from a file.
+bool date_acceptee(const QString& texte);
 // Reverses the three digit groups: 25/12/2023 <-> 2023/12/25.
 QString inverse_date(const QString& texte);
 // Capitals typed in a box: small letters a to z become capitals.

@@ -6,11 +6,15 @@
 //   lecture-seule [--work DIR]
 //   archive-endommagee N [--seed S] [--work DIR]
 //   reparations N [--seed S] [--work DIR] [--verbose]
+//   jet N [--seed S] [--work DIR] [--verbose]
 
 #include "campaigns.h"
+#include "jet_campaign.h"
 #include "repair_campaign.h"
 #include "sequence.h"
 #include "verification.h"
+
+#include "movements/lecteur_jet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +53,8 @@ int usage()
                  "       velmora_reliability kills N [--seed S] [--work DIR] [--verbose]\n"
                  "       velmora_reliability disque-plein|lecture-seule [--work DIR]\n"
                  "       velmora_reliability archive-endommagee N [--seed S] [--work DIR]\n"
-                 "       velmora_reliability reparations N [--seed S] [--work DIR] [--verbose]\n";
+                 "       velmora_reliability reparations N [--seed S] [--work DIR] [--verbose]\n"
+                 "       velmora_reliability jet N [--seed S] [--work DIR] [--verbose]\n";
     return 2;
 }
 
@@ -124,6 +129,23 @@ int main(int argc, char** argv)
         for (const QString& f : figures.faults)
             print(QStringLiteral("incohérence : ") + f);
         print(figures.summary());
+        return figures.faults.isEmpty() ? 0 : 1;
+    }
+    if (mode == QStringLiteral("jet")) {
+        const int files = args.value(1).toInt();
+        if (files <= 0)
+            return usage();
+        const bool verbose = args.contains(QStringLiteral("--verbose"));
+        definit_lecteur_jet(QStringLiteral(VELMORA_JET_READER));
+        const auto figures = reliability::jetRuns(
+            workFolder(args, temporary), files,
+            option(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt(), [verbose](const QString& line) {
+                if (verbose)
+                    print(line);
+            });
+        for (const QString& f : figures.faults)
+            print(QStringLiteral("incohérence : ") + f);
+        print(figures.summary() + QStringLiteral(" (slowest %1 ms)").arg(figures.slowestMs));
         return figures.faults.isEmpty() ? 0 : 1;
     }
     if (mode == QStringLiteral("disque-plein") || mode == QStringLiteral("lecture-seule")) {

@@ -21,6 +21,8 @@
 #include "frame/program_layout.h"
 #include "frame/region.h"
 #include "frame/verrou.h"
+#include "movements/import_eleves.h"
+#include "movements/lecteur_jet.h"
 #include "movements/radiation.h"
 #include "movements/reintegration.h"
 #include "movements/source_eleves.h"
@@ -36,6 +38,7 @@
 #include "register/inscription.h"
 #include "register/listes_eleves.h"
 #include "shared/etat.h"
+#include "support/jet_writer.h"
 #include "years/annulation.h"
 #include "years/archives.h"
 #include "years/classes.h"
@@ -547,6 +550,50 @@ Outcome reinstate()
     if (issue.fait)
         return {true, 0, {}};
     return {false, 0, issue.boite.texte};
+}
+
+// The import of a few pupils of one class of a sister year file (a Jet file
+// of the test writer, read through the reader as built), in one transaction.
+Outcome importSister()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    definit_lecteur_jet(QStringLiteral(VELMORA_JET_READER));
+    const QString file = platform::inProgramFolder(QStringLiteral("WKORIM/2022.MDB"));
+    if (!QFileInfo::exists(file)) {
+        try {
+            QDir().mkpath(QFileInfo(file).path());
+            testsupport::jet::write(file, testsupport::jet::sisterTables(testsupport::jet::sampleClasses(),
+                                                                         testsupport::jet::samplePupils()));
+        } catch (const std::exception& x) {
+            return {false, 0, QString::fromUtf8(x.what())};
+        }
+    }
+    Result<std::shared_ptr<const BaseSoeur>> sister = BaseSoeur::lit(file);
+    if (!sister.ok())
+        return {false, sister.error().number, sister.error().description};
+    Result<std::vector<Division>> classes = liste_divisions(db);
+    if (!classes.ok())
+        return fromStatus(classes.status());
+    const std::vector<ClasseSource>& origins = sister.value()->classes();
+    if (classes.value().empty() || origins.empty())
+        return {true, 0, {}};
+    const int i = context.index;
+    const qint32 destination = classes.value()[size_t(i) % classes.value().size()].Num;
+    const std::vector<EleveSource> roll = sister.value()->eleves(origins[size_t(i) % origins.size()].num);
+    QList<Eleve> chosen;
+    for (size_t p = 0; p < roll.size() && chosen.size() < 1 + i % 3; ++p) {
+        Result<Eleve> pupil = convertit_eleve(*sister.value()->eleve(roll[p].cle));
+        if (!pupil.ok())
+            return {false, pupil.error().number, pupil.error().description};
+        chosen.append(pupil.value());
+    }
+    const QString entry = QStringLiteral("01/10/2023");
+    context.intend(QStringLiteral("données"),
+                   rehearsed(db, [&] { return importe_eleves(db, destination, entry, chosen).status(); }));
+    return fromStatus(importe_eleves(db, destination, entry, chosen).status());
 }
 
 // --- The steps of the sequence ------------------------------------------
@@ -1680,6 +1727,7 @@ const Step sequence[] = {
     {"radiation_dossiers", strikeOffDeleting},
     {"reintegration", reinstate},
     {"dossier_radie_supprime", deleteOneLeftDossier},
+    {"import", importSister},
     {"region", region},
     {"classe_corrigee", correctClass},
     {"ecran", screen},

@@ -1,6 +1,7 @@
 #include "support/velmora_test.h"
 
 #include "frame/demarrage.h"
+#include "movements/lecteur_jet.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/window_registry.h"
@@ -31,6 +32,9 @@ void resetShared()
     platform::unregisterAllWindows();
     platform::Files::setFaultInjector({});
     oublie_demarrage();
+    // The reader of the sister files as built, with the program's limits.
+    definit_lecteur_jet(QStringLiteral(VELMORA_JET_READER));
+    definit_limites_lecteur({});
 }
 
 int scriptedBox(const platform::MessageBoxRequest& request)

@@ -1,0 +1,388 @@
+#include "movements/lecteur_jet.h"
+
+#include "platform/database.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
+
+#include <sys/resource.h>
+
+#include <charconv>
+
+using platform::Result;
+
+namespace {
+
+QString& chemin_lecteur()
+{
+    static QString chemin;
+    return chemin;
+}
+
+LimitesLecteur& limites()
+{
+    static LimitesLecteur l;
+    return l;
+}
+
+platform::Error illisible(int ligne, const QString& quoi)
+{
+    return platform::makeError(platform::dberr::CannotOpen,
+                               QStringLiteral("ligne ") + QString::number(ligne) + QStringLiteral(" : ") + quoi);
+}
+
+// A value of the reader's output: N, I, R, D or T and its text.
+std::optional<QVariant> valeur(QByteArrayView champ, QStringDecoder& utf8)
+{
+    if (champ.isEmpty())
+        return std::nullopt;
+    const QByteArrayView reste = champ.sliced(1);
+    switch (champ.front()) {
+    case 'N':
+        if (!reste.isEmpty())
+            return std::nullopt;
+        return QVariant();
+    case 'I': {
+        qint64 n = 0;
+        const auto [fin, erreur] = std::from_chars(reste.data(), reste.data() + reste.size(), n);
+        return erreur == std::errc{} && fin == reste.data() + reste.size() && !reste.isEmpty()
+                   ? std::optional<QVariant>(n)
+                   : std::nullopt;
+    }
+    case 'R': {
+        double d = 0;
+        const auto [fin, erreur] = std::from_chars(reste.data(), reste.data() + reste.size(), d);
+        return erreur == std::errc{} && fin == reste.data() + reste.size() && !reste.isEmpty() && qIsFinite(d)
+                   ? std::optional<QVariant>(d)
+                   : std::nullopt;
+    }
+    case 'D': {
+        // yyyy-mm-dd hh:mm:ss, as the reader writes it.
+        const auto nombre = [&](int debut, int longueur) {
+            int v = 0;
+            for (int i = debut; i < debut + longueur; ++i) {
+                if (reste[i] < '0' || reste[i] > '9')
+                    return -1;
+                v = v * 10 + (reste[i] - '0');
+            }
+            return v;
+        };
+        if (reste.size() != 19 || reste[4] != '-' || reste[7] != '-' || reste[10] != ' ' || reste[13] != ':' ||
+            reste[16] != ':')
+            return std::nullopt;
+        const QDate jour(nombre(0, 4), nombre(5, 2), nombre(8, 2));
+        const QTime heure(nombre(11, 2), nombre(14, 2), nombre(17, 2));
+        if (!jour.isValid() || !heure.isValid())
+            return std::nullopt;
+        return QVariant(QDateTime(jour, heure));
+    }
+    case 'T': {
+        if (!reste.contains('\\')) {
+            const QString s = utf8.decode(reste);
+            if (utf8.hasError())
+                return std::nullopt;
+            return QVariant(s);
+        }
+        QByteArray texte;
+        texte.reserve(reste.size());
+        for (qsizetype i = 0; i < reste.size(); ++i) {
+            char c = reste[i];
+            if (c == '\\') {
+                if (++i == reste.size())
+                    return std::nullopt;
+                switch (reste[i]) {
+                case '\\':
+                    c = '\\';
+                    break;
+                case 't':
+                    c = '\t';
+                    break;
+                case 'n':
+                    c = '\n';
+                    break;
+                case 'r':
+                    c = '\r';
+                    break;
+                default:
+                    return std::nullopt;
+                }
+            }
+            texte.append(c);
+        }
+        const QString s = utf8.decode(texte);
+        if (utf8.hasError())
+            return std::nullopt;
+        return QVariant(s);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<DemandeJet>& demandes)
+{
+    // Every line ends with a line feed: an output cut short ends without one.
+    QList<QByteArrayView> lignes;
+    for (qsizetype debut = 0; debut < sortie.size();) {
+        const qsizetype fin = sortie.indexOf('\n', debut);
+        if (fin < 0)
+            return illisible(int(lignes.size()) + 1, QStringLiteral("ligne inachevée"));
+        lignes.append(QByteArrayView(sortie).sliced(debut, fin - debut));
+        debut = fin + 1;
+    }
+    int n = 0;  // the line being read, from 0
+    const auto champs = [&](int i) { return lignes[i].toByteArray().split('\t'); };
+    SortieJet resultat;
+    // A refusal stands in place of the line expected, and ends the output.
+    const auto refus = [&](int i) -> std::optional<RefusJet> {
+        if (!lignes[i].startsWith("error"))
+            return std::nullopt;
+        const QList<QByteArray> c = champs(i);
+        if (c.value(0) != "error")
+            return std::nullopt;
+        RefusJet r;
+        const QByteArray genre = c.value(1);
+        if (genre == "file" && c.size() == 2)
+            r.genre = RefusJet::Fichier;
+        else if (genre == "table" && c.size() == 3)
+            r = {RefusJet::Table, QString::fromUtf8(c[2]), {}};
+        else if (genre == "field" && c.size() == 4)
+            r = {RefusJet::Champ, QString::fromUtf8(c[2]), QString::fromUtf8(c[3])};
+        else if (genre == "damaged" && c.size() == 3)
+            r = {RefusJet::Endommage, QString::fromUtf8(c[2]), {}};
+        else
+            return std::nullopt;
+        return r;
+    };
+    const auto fin_par_refus = [&](int i) -> std::optional<Result<SortieJet>> {
+        const std::optional<RefusJet> r = refus(i);
+        if (!r)
+            return std::nullopt;
+        if (i + 1 != lignes.size())
+            return Result<SortieJet>(illisible(i + 2, QStringLiteral("texte après le refus")));
+        resultat.refus = r;
+        return Result<SortieJet>(resultat);
+    };
+
+    if (lignes.isEmpty() || lignes[0] != "velmora-jet 1")
+        return illisible(1, QStringLiteral("en-tête attendu"));
+    n = 1;
+    for (const DemandeJet& d : demandes) {
+        if (n >= lignes.size())
+            return illisible(n + 1, QStringLiteral("table ") + d.table + QStringLiteral(" attendue"));
+        if (auto r = fin_par_refus(n))
+            return *r;
+        if (champs(n) != QList<QByteArray>{"table", d.table.toUtf8()})
+            return illisible(n + 1, QStringLiteral("table ") + d.table + QStringLiteral(" attendue"));
+        ++n;
+        if (n < lignes.size()) {
+            if (auto r = fin_par_refus(n))
+                return *r;
+        }
+        QList<QByteArray> attendus{"fields"};
+        for (const QString& c : d.champs)
+            attendus.append(c.toUtf8());
+        if (n >= lignes.size() || champs(n) != attendus)
+            return illisible(n + 1, QStringLiteral("champs de ") + d.table + QStringLiteral(" attendus"));
+        ++n;
+        TableJet t{d.table, d.champs, {}};
+        std::vector<QByteArrayView> c;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        for (;; ++n) {
+            if (n >= lignes.size())
+                return illisible(n + 1, QStringLiteral("fin de ") + d.table + QStringLiteral(" attendue"));
+            if (auto r = fin_par_refus(n))
+                return *r;
+            // Split in place: a row is most of the output.
+            c.clear();
+            for (QByteArrayView reste = lignes[n];;) {
+                const qsizetype tab = reste.indexOf('\t');
+                c.push_back(tab < 0 ? reste : reste.first(tab));
+                if (tab < 0)
+                    break;
+                reste = reste.sliced(tab + 1);
+            }
+            if (c.front() == "end") {
+                bool ok = false;
+                if (c.size() != 2 || c[1].toByteArray().toLongLong(&ok) != t.lignes.size() || !ok)
+                    return illisible(n + 1, QStringLiteral("compte de ") + d.table + QStringLiteral(" faux"));
+                ++n;
+                break;
+            }
+            if (c.front() != "row" || qsizetype(c.size()) != d.champs.size() + 1)
+                return illisible(n + 1, QStringLiteral("ligne de ") + d.table + QStringLiteral(" incomplète"));
+            QVariantList ligne;
+            ligne.reserve(d.champs.size());
+            for (size_t i = 1; i < c.size(); ++i) {
+                const std::optional<QVariant> v = valeur(c[i], utf8);
+                if (!v)
+                    return illisible(n + 1, QStringLiteral("valeur illisible"));
+                ligne.append(*v);
+            }
+            t.lignes.append(std::move(ligne));
+        }
+        resultat.tables.push_back(std::move(t));
+    }
+    if (n >= lignes.size() || lignes[n] != "fin")
+        return illisible(n + 1, QStringLiteral("fin attendue"));
+    if (n + 1 != lignes.size())
+        return illisible(n + 2, QStringLiteral("texte après la fin"));
+    return resultat;
+}
+
+QString lecteur_jet()
+{
+    if (!chemin_lecteur().isEmpty())
+        return chemin_lecteur();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmora-jet-reader"));
+}
+
+void definit_lecteur_jet(const QString& programme)
+{
+    chemin_lecteur() = programme;
+}
+
+LimitesLecteur limites_lecteur()
+{
+    return limites();
+}
+
+void definit_limites_lecteur(const LimitesLecteur& l)
+{
+    limites() = l;
+}
+
+namespace {
+
+platform::Error echec(const QString& debut, const QString& fichier)
+{
+    return platform::makeError(platform::dberr::CannotOpen,
+                               debut + QStringLiteral("\n") + QDir::toNativeSeparators(fichier));
+}
+
+QString message_refus(const RefusJet& r)
+{
+    switch (r.genre) {
+    case RefusJet::Fichier:
+        break;
+    case RefusJet::Table:
+        return QStringLiteral("La table ") + r.table + QStringLiteral(" manque dans la base de données :");
+    case RefusJet::Champ:
+        return QStringLiteral("Le champ ") + r.champ + QStringLiteral(" de la table ") + r.table +
+               QStringLiteral(" manque dans la base de données :");
+    case RefusJet::Endommage:
+        return QStringLiteral("La table ") + r.table + QStringLiteral(" de la base de données est endommagée :");
+    }
+    return QStringLiteral("Ce fichier n'est pas une base de données lisible :");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool adresse_instrumentee = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool adresse_instrumentee = true;
+#else
+constexpr bool adresse_instrumentee = false;
+#endif
+#else
+constexpr bool adresse_instrumentee = false;
+#endif
+
+}  // namespace
+
+Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<DemandeJet>& demandes,
+                                           FinLecteur* fin)
+{
+    FinLecteur ignoree = FinLecteur::Echec;
+    FinLecteur& f = fin ? *fin : ignoree;
+    f = FinLecteur::Absent;
+    const QString programme = lecteur_jet();
+    if (!QFileInfo(programme).isExecutable())
+        return platform::makeError(platform::dberr::CannotOpen,
+                                   QStringLiteral("Le lecteur des bases de WKORIM est introuvable :\n") +
+                                       QDir::toNativeSeparators(programme));
+    QStringList arguments{fichier};
+    for (const DemandeJet& d : demandes)
+        arguments.append(d.table + QLatin1Char(':') + d.champs.join(QLatin1Char(',')));
+
+    const LimitesLecteur l = limites();
+    QProcess p;
+    p.setProgram(programme);
+    p.setArguments(arguments);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.setChildProcessModifier([memoire = l.memoire, secondes = l.secondes] {
+        // No core file of a crash, and no more memory or processor time than
+        // a sound file needs. An address-sanitized build reserves far more
+        // address space than it uses: it goes without the memory limit.
+        const rlimit zero{0, 0};
+        setrlimit(RLIMIT_CORE, &zero);
+        const rlimit cpu{rlim_t(secondes) + 1, rlim_t(secondes) + 2};
+        setrlimit(RLIMIT_CPU, &cpu);
+        if (!adresse_instrumentee) {
+            const rlimit as{rlim_t(memoire), rlim_t(memoire)};
+            setrlimit(RLIMIT_AS, &as);
+        }
+    });
+    p.start(QIODevice::ReadOnly);
+    f = FinLecteur::Echec;
+    if (!p.waitForStarted())
+        return echec(QStringLiteral("Le lecteur des bases de WKORIM ne démarre pas :"), fichier);
+
+    QByteArray sortie;
+    const QDeadlineTimer delai(qint64(l.secondes) * 1000);
+    bool trop = false;
+    while (p.state() != QProcess::NotRunning) {
+        if (delai.hasExpired())
+            break;
+        p.waitForReadyRead(int(qMin<qint64>(delai.remainingTime(), 250)));
+        sortie += p.readAllStandardOutput();
+        if (sortie.size() > l.octets) {
+            trop = true;
+            break;
+        }
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+        f = trop ? FinLecteur::Trop : FinLecteur::Delai;
+        if (trop)
+            return echec(QStringLiteral("Cette base de données est trop volumineuse pour être lue :"), fichier);
+        return echec(QStringLiteral("La lecture de la base de données ne s'est pas terminée en ") +
+                         QString::number(l.secondes) + QStringLiteral(" secondes (fichier endommagé ?) :"),
+                     fichier);
+    }
+    sortie += p.readAllStandardOutput();
+    f = FinLecteur::Trop;
+    if (sortie.size() > l.octets)
+        return echec(QStringLiteral("Cette base de données est trop volumineuse pour être lue :"), fichier);
+    f = FinLecteur::Plantage;
+    if (p.exitStatus() == QProcess::CrashExit)
+        return echec(QStringLiteral("La lecture de la base de données a échoué (fichier endommagé ?) :"), fichier);
+
+    Result<SortieJet> lue = analyse_sortie_jet(sortie, demandes);
+    f = FinLecteur::Echec;
+    if (lue.ok() && lue.value().refus) {
+        if (p.exitCode() != 3)
+            return echec(QStringLiteral("La lecture de la base de données a échoué (fichier endommagé ?) :"),
+                         fichier);
+        f = FinLecteur::Refusee;
+        return echec(message_refus(*lue.value().refus), fichier);
+    }
+    if (p.exitCode() != 0)
+        return echec(QStringLiteral("La lecture de la base de données a échoué (fichier endommagé ?) :"), fichier);
+    f = FinLecteur::Illisible;
+    if (!lue.ok())
+        return echec(QStringLiteral("La lecture de la base de données a donné une réponse illisible (") +
+                         lue.error().description + QStringLiteral(") :"),
+                     fichier);
+    f = FinLecteur::Lue;
+    return std::move(lue).value().tables;
+}

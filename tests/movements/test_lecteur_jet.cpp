@@ -1,0 +1,312 @@
+// The reader of the sister product's Jet files: fixtures of our own writer
+// read back typed, by the reader and by mdb-export; damaged files; a reader
+// that dies or never ends; its output read back.
+
+#include "movements/import_eleves.h"
+#include "movements/lecteur_jet.h"
+#include "support/jet_writer.h"
+#include "support/velmora_test.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace jet = testsupport::jet;
+
+namespace {
+
+class LecteurJet : public testsupport::VelmoraTest {
+protected:
+    QString fixture(const QString& name, const QList<jet::Table>& tables, const jet::Options& options = {})
+    {
+        jet::write(path(name), tables, options);
+        return path(name);
+    }
+    QString sample(const jet::Options& options = {})
+    {
+        return fixture(QStringLiteral("2023.MDB"), jet::sisterTables(jet::sampleClasses(), jet::samplePupils()),
+                       options);
+    }
+    // A stand-in for the reader: a shell script.
+    void standIn(const QByteArray& script)
+    {
+        writeFile(QStringLiteral("reader.sh"), "#!/bin/sh\n" + script + "\n");
+        QFile::setPermissions(path(QStringLiteral("reader.sh")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        definit_lecteur_jet(path(QStringLiteral("reader.sh")));
+    }
+    QString message(const QString& file)
+    {
+        const platform::Result<std::vector<TableJet>> r = lit_base_jet(file, demandes_import());
+        return r.ok() ? QStringLiteral("(read)") : r.error().description;
+    }
+};
+
+const TableJet& table(const std::vector<TableJet>& tables, const char* name)
+{
+    for (const TableJet& t : tables) {
+        if (t.nom == QString::fromLatin1(name))
+            return t;
+    }
+    throw std::runtime_error(name);
+}
+
+// The row of a table whose first field is `key`.
+QVariantList row(const TableJet& t, qint64 key)
+{
+    for (const QVariantList& r : t.lignes) {
+        if (r.first() == QVariant(key))
+            return r;
+    }
+    ADD_FAILURE() << "no row " << key << " in " << t.nom.toStdString();
+    return {};
+}
+
+QByteArray mdbExport(const QString& file, const char* tableName)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MDB_JET3_CHARSET"), QStringLiteral("CP1256"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("mdb-export"), {file, QString::fromLatin1(tableName)});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+struct Variant {
+    const char* name;
+    jet::Options options;
+};
+
+}  // namespace
+
+TEST_F(LecteurJet, EachFixtureIsReadBackWithItsTypesAndNulls)
+{
+    const Variant variants[] = {
+        {"Jet 3, header 1256", {jet::Version::Jet3, 1256, false}},
+        {"Jet 3, header 1252", {jet::Version::Jet3, 1252, false}},
+        {"Jet 4, UTF-16", {jet::Version::Jet4, 1256, false}},
+        {"Jet 4, compressed", {jet::Version::Jet4, 1256, true}},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        const QString file = sample(v.options);
+        platform::Result<std::vector<TableJet>> r = lit_base_jet(file, demandes_import());
+        ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
+        const std::vector<TableJet>& t = r.value();
+        ASSERT_EQ(t.size(), 3u);
+
+        const TableJet& divisions = table(t, "DIVISIONS");
+        EXPECT_EQ(divisions.champs, demandes_import()[0].champs);
+        ASSERT_EQ(divisions.lignes.size(), 4);
+        EXPECT_EQ(row(divisions, 9), (QVariantList{qint64(9), QStringLiteral("3AS"), qint64(2), qint64(3)}));
+
+        const TableJet& suite = table(t, "EFFECTIF_suite");
+        ASSERT_EQ(suite.lignes.size(), 7);
+        // Num classe sortie matricule nom prenom insc naiss lieu sexe q
+        EXPECT_EQ(row(suite, 21),
+                  (QVariantList{qint64(21), qint64(7), QStringLiteral("-"), qint64(1), QStringLiteral("Mansour"),
+                                QStringLiteral("Leïla"), qint64(1021), QStringLiteral("29/02/2012"),
+                                QStringLiteral("Sfax"), qint64(2), qint64(1)}));
+        EXPECT_TRUE(row(suite, 13)[8].isNull()) << "a Null birth place";
+        EXPECT_EQ(row(suite, 14)[2], QVariant(QStringLiteral("2024/01/15")));
+
+        const TableJet& effectif = table(t, "EFFECTIF");
+        EXPECT_EQ(row(effectif, 12),
+                  (QVariantList{qint64(12), QStringLiteral("الطرابلسي"), QStringLiteral("ياسمين")}));
+        EXPECT_TRUE(row(effectif, 23)[1].isNull());
+        EXPECT_TRUE(row(effectif, 23)[2].isNull());
+
+        // A reader of its own agrees.
+        if (QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty()) {
+            ADD_FAILURE() << "mdb-export (package mdbtools) is missing";
+            continue;
+        }
+        const QString csv = QString::fromUtf8(mdbExport(file, "EFFECTIF"));
+        EXPECT_TRUE(csv.contains(QStringLiteral("12,\"الطرابلسي\",\"ياسمين\","))) << csv.toStdString();
+        EXPECT_TRUE(csv.contains(QStringLiteral("\n23,,,"))) << csv.toStdString();
+        EXPECT_TRUE(
+            QString::fromUtf8(mdbExport(file, "EFFECTIF_suite"))
+                .contains(QStringLiteral("21,7,1,1021,\"Mansour\",\"Leïla\",\"29/02/2012\",\"Sfax\",2,1,\"-\"")));
+    }
+}
+
+TEST_F(LecteurJet, DatesRealsAndTablesOverManyPagesAreReadWhole)
+{
+    for (const jet::Version version : {jet::Version::Jet3, jet::Version::Jet4}) {
+        SCOPED_TRACE(version == jet::Version::Jet3 ? "Jet 3" : "Jet 4");
+        QList<jet::SisterPupil> pupils;
+        for (qint32 i = 1; i <= 5002; ++i) {
+            jet::SisterPupil p;
+            p.Num = i;
+            p.classe = 5;
+            p.matricule = i;
+            p.insc = i;
+            p.nom = QStringLiteral("Nom%1").arg(i);
+            p.prenom = QStringLiteral("Hélène");
+            p.a_Nom = QStringLiteral("اسم");
+            p.naiss = QDate(2012, 3, 5).addDays(i);
+            p.sexe = 1;
+            p.q = 1 + i % 3;
+            pupils.append(p);
+        }
+        const QString file = fixture(QStringLiteral("2024.MDB"), jet::sisterTables(jet::sampleClasses(), pupils),
+                                     {version, 1256, false});
+        ASSERT_GT(QFile(file).size(), 50 * jet::pageSize(version)) << "the table is over many pages";
+        platform::Result<std::vector<TableJet>> r = lit_base_jet(
+            file,
+            {{QStringLiteral("EFFECTIF_suite"),
+              {QStringLiteral("Num"), QStringLiteral("naiss"), QStringLiteral("moyenne"), QStringLiteral("q")}},
+             {QStringLiteral("effectif"), {QStringLiteral("A_NOM"), QStringLiteral("a_prenom")}}});
+        ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
+        const TableJet& suite = r.value()[0];
+        ASSERT_EQ(suite.lignes.size(), 5002);
+        EXPECT_EQ(suite.lignes.last(), (QVariantList{qint64(5002), QDateTime(QDate(2012, 3, 5).addDays(5002), {}),
+                                                     12.5, qint64(1 + 5002 % 3)}));
+        EXPECT_EQ(r.value()[1].lignes[4000], (QVariantList{QStringLiteral("اسم"), QVariant()}))
+            << "names of tables and fields in any case";
+    }
+}
+
+TEST_F(LecteurJet, ADamagedOrForeignFileGivesAMessageNamingWhatIsWrong)
+{
+    QByteArray jetHeader = jet::build(jet::sisterTables(jet::sampleClasses(), jet::samplePupils()));
+    jetHeader.truncate(jet::pageSize(jet::Version::Jet4));
+    QByteArray random;
+    for (int i = 0; i < 9000; ++i)
+        random.append(char((i * 7919 + 13) % 251));
+
+    QList<jet::Table> withoutSuite = jet::sisterTables(jet::sampleClasses(), jet::samplePupils());
+    withoutSuite.removeAt(1);
+    QList<jet::Table> withoutArabic = jet::sisterTables(jet::sampleClasses(), jet::samplePupils());
+    withoutArabic[2].columns[1].name = QStringLiteral("a_Nom2");
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* expected;
+    } cases[] = {
+        {"empty", {}, "n'est pas une base de données lisible"},
+        {"random bytes", random, "n'est pas une base de données lisible"},
+        {"a Jet header then garbage", jetHeader + random, "n'est pas une base de données lisible"},
+        {"no EFFECTIF_suite", jet::build(withoutSuite), "La table EFFECTIF_suite manque dans la base de données"},
+        {"no a_Nom", jet::build(withoutArabic),
+         "Le champ a_Nom de la table EFFECTIF manque dans la base de données"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("2022.MDB"), c.bytes);
+        const QString m = message(path(QStringLiteral("2022.MDB")));
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.expected))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("2022.MDB"))) << "the file is named";
+    }
+}
+
+TEST_F(LecteurJet, AReaderThatDiesRunsAwayOrFailsIsSaidAndTheProgramGoesOn)
+{
+    const QString file = sample();
+    LimitesLecteur court;
+    court.secondes = 1;
+    court.octets = 4096;
+    definit_limites_lecteur(court);
+    const struct {
+        const char* name;
+        QByteArray script;
+        const char* expected;
+    } cases[] = {
+        {"killed by a signal", "echo 'velmora-jet 1'; kill -SEGV $$", "a échoué (fichier endommagé ?)"},
+        {"never ends", "echo 'velmora-jet 1'; exec sleep 60", "ne s'est pas terminée en 1 secondes"},
+        {"endless output", "exec yes row", "trop volumineuse"},
+        {"a non-zero end", "echo 'velmora-jet 1'; exit 1", "a échoué"},
+        {"an output that does not hold", "printf 'velmora-jet 1\\ntable\\tDIVISIONS\\n'; exit 0",
+         "réponse illisible (ligne 3 : champs de DIVISIONS attendus)"},
+        {"a refusal with a zero end", "printf 'velmora-jet 1\\nerror\\tfile\\n'", "a échoué"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn(c.script);
+        QElapsedTimer t;
+        t.start();
+        const QString m = message(file);
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.expected))) << m.toStdString();
+        EXPECT_LT(t.elapsed(), 10000);
+    }
+    definit_lecteur_jet(path(QStringLiteral("nowhere")));
+    EXPECT_TRUE(message(file).startsWith(QStringLiteral("Le lecteur des bases de WKORIM est introuvable")));
+}
+
+TEST(SortieJet, OnlyAWholeOutputIsRead)
+{
+    const QList<DemandeJet> asked = {{QStringLiteral("T"), {QStringLiteral("a"), QStringLiteral("b")}}};
+    const QByteArray whole =
+        "velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI-3\tTx\\ty\\\\z\nrow\tN\tD2012-03-05 "
+        "10:20:30\nend\t2\nfin\n";
+    platform::Result<SortieJet> r = analyse_sortie_jet(whole, asked);
+    ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
+    EXPECT_EQ(r.value().tables[0].lignes,
+              (QList<QVariantList>{{qint64(-3), QStringLiteral("x\ty\\z")},
+                                   {QVariant(), QDateTime(QDate(2012, 3, 5), QTime(10, 20, 30))}}));
+
+    const struct {
+        QByteArray output;
+        const char* error;
+    } bad[] = {
+        {"", "ligne 1 : en-tête attendu"},
+        {"velmora-jet 2\n", "ligne 1 : en-tête attendu"},
+        {whole.left(whole.size() - 1), "ligne 7 : ligne inachevée"},
+        {"velmora-jet 1\ntable\tU\n", "ligne 2 : table T attendue"},
+        {"velmora-jet 1\ntable\tT\nfields\tb\ta\n", "ligne 3 : champs de T attendus"},
+        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\nend\t1\nfin\n", "ligne 4 : ligne de T incomplète"},
+        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tT\\x\nend\t1\nfin\n", "ligne 4 : valeur illisible"},
+        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tRnan\nend\t1\nfin\n", "ligne 4 : valeur illisible"},
+        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tT\xff\nend\t1\nfin\n", "ligne 4 : valeur illisible"},
+        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tN\nend\t2\nfin\n", "ligne 5 : compte de T faux"},
+        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nend\t0\n", "ligne 5 : fin attendue"},
+        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nend\t0\nfin\nrow\n", "ligne 6 : texte après la fin"},
+        {"velmora-jet 1\nerror\tfile\nfin\n", "ligne 3 : texte après le refus"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.output.toStdString());
+        const platform::Result<SortieJet> e = analyse_sortie_jet(b.output, asked);
+        ASSERT_FALSE(e.ok());
+        EXPECT_EQ(e.error().description, QString::fromUtf8(b.error));
+    }
+
+    const struct {
+        QByteArray output;
+        RefusJet::Genre genre;
+        const char* table;
+        const char* champ;
+    } refusals[] = {
+        {"velmora-jet 1\nerror\tfile\n", RefusJet::Fichier, "", ""},
+        {"velmora-jet 1\nerror\ttable\tT\n", RefusJet::Table, "T", ""},
+        {"velmora-jet 1\ntable\tT\nerror\tfield\tT\tb\n", RefusJet::Champ, "T", "b"},
+        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tN\nerror\tdamaged\tT\n", RefusJet::Endommage, "T", ""},
+    };
+    for (const auto& f : refusals) {
+        const platform::Result<SortieJet> e = analyse_sortie_jet(f.output, asked);
+        ASSERT_TRUE(e.ok() && e.value().refus) << f.output.toStdString();
+        EXPECT_EQ(e.value().refus->genre, f.genre);
+        EXPECT_EQ(e.value().refus->table, QString::fromLatin1(f.table));
+        EXPECT_EQ(e.value().refus->champ, QString::fromLatin1(f.champ));
+    }
+}
+
+TEST_F(LecteurJet, ARealSisterFileIsReadWhenOneIsNamed)
+{
+    const QString file = qEnvironmentVariable("VELMORA_SISTER_MDB");
+    if (file.isEmpty())
+        GTEST_SKIP() << "VELMORA_SISTER_MDB names no sister product's year file: nothing to read";
+    platform::Result<std::shared_ptr<const BaseSoeur>> base = BaseSoeur::lit(file);
+    ASSERT_TRUE(base.ok()) << base.error().description.toStdString();
+    EXPECT_FALSE(base.value()->classes().empty());
+    for (const ClasseSource& c : base.value()->classes())
+        std::cout << c.num << " " << c.nom.toStdString() << ": " << base.value()->eleves(c.num).size()
+                  << " pupils\n";
+}

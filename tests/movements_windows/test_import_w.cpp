@@ -1,0 +1,418 @@
+// The import of pupils from a sister year file as a user runs it from the main
+// window's command: the choice of the file (Import), then the import window
+// (Import_W) over the file's classes and pupils, its refusals and checks, and
+// what the year holds after it.
+
+#include "data/grand_livre.h"
+#include "frame/commandes.h"
+#include "frame/connexion_annee.h"
+#include "movements/windows/Import_W.h"
+#include "movements/windows/PanneauSelection.h"
+#include "movements/windows/fenetres_mouvements.h"
+#include "platform/program_name.h"
+#include "platform/seams.h"
+#include "platform/windows/list_box.h"
+#include "shared/etat.h"
+#include "support/jet_writer.h"
+#include "support/modal_script.h"
+#include "support/year_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+using testsupport::MessageBoxes;
+using testsupport::ModalScript;
+using testsupport::WindowProbe;
+namespace mb = platform::mb;
+namespace jet = testsupport::jet;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor jauneClair(0xFF, 0xFF, 0xC0);
+const QColor orange(0xFF, 0x80, 0x00);
+
+class ImportWkorim : public testsupport::YearTest {
+protected:
+    void SetUp() override
+    {
+        YearTest::SetUp();
+        enregistre_fenetres_mouvements();
+        etat().langue = -1;
+        // The home folder the chooser opens on: a folder of the test's own.
+        home_ = qgetenv("HOME");
+        ASSERT_TRUE(QDir().mkpath(path(u"maison"_s)));
+        qputenv("HOME", QFile::encodeName(path(u"maison"_s)));
+        seconde = addClass(u"2AS"_s, 3, 2);
+        premiere = addClass(u"1AS"_s, 3, 1);
+        ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET a_denom = 'أولى ثانوي' WHERE Num = ?"_s, {premiere}).ok());
+        haut = addPupil(seconde, u"ZAHRA"_s);
+        ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET insc = 250, matricule = 300 WHERE Num = ?"_s, {haut}).ok());
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", home_);
+        YearTest::TearDown();
+    }
+
+    // The sister files in a folder of the home folder.
+    QString sister(const QString& folder, const QString& name)
+    {
+        const QString dir = path(u"maison/"_s + folder);
+        EXPECT_TRUE(QDir().mkpath(dir));
+        const QString file = QDir(dir).filePath(name);
+        jet::write(file, jet::sisterTables(jet::sampleClasses(), jet::samplePupils()));
+        return file;
+    }
+
+    // The main window's command, with the chooser and what follows it scripted.
+    void run(ModalScript::ProbeDriver chooser, ModalScript::ProbeDriver importer = {})
+    {
+        closeDb();
+        ASSERT_TRUE(ouvre_base_annee());
+        ModalScript::expect(u"Import"_s, std::move(chooser));
+        if (importer)
+            ModalScript::expect(u"Import_W"_s, std::move(importer));
+        ASSERT_TRUE(execute_commande(u"m_Imp"_s, {}));
+        testsupport::flushDeletes();
+        ModalScript::verifyAndReset();
+    }
+    void importer(ModalScript::ProbeDriver driver)
+    {
+        sister(u"WKORIM"_s, u"2022.MDB"_s);
+        run([](WindowProbe& c) { c.click(u"Image1_0"_s); }, std::move(driver));
+    }
+
+    static void clic(const WindowProbe& f, const QString& liste, int row)
+    {
+        auto* l = f.find<platform::ListBox>(liste);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+    }
+    static bool pret(const WindowProbe& f)
+    {
+        const bool actif = f.enabled(u"Avance_3"_s);
+        EXPECT_EQ(f.backColour(u"SSPanel2"_s), actif ? orange : jauneClair);
+        return actif;
+    }
+    // Origin 1AS (Num 5): Trabelsi, Gharbi, Ben Salah by matricule.
+    static void choisit(const WindowProbe& f, std::initializer_list<int> rows, int destination)
+    {
+        clic(f, u"List1"_s, 0);
+        for (int row : rows) {
+            f.clickRow(u"Grid2"_s, row);
+            f.click(u"Command3D7"_s);
+        }
+        if (destination >= 0)
+            clic(f, u"combo1"_s, destination);
+    }
+    static void confirme(const QString& texte, int bouton)
+    {
+        ModalScript::expect(u"Form23"_s, [texte, bouton](WindowProbe& d) {
+            EXPECT_EQ(d.text(u"Label1"_s), texte);
+            d.click(u"SSCommand1_%1"_s.arg(bouton));
+        });
+    }
+
+    QString annee()
+    {
+        QStringList t;
+        for (const char* sql : {"SELECT * FROM DIVISIONS ORDER BY Num", "SELECT * FROM EFFECTIF ORDER BY Num",
+                                "SELECT * FROM PRESENTS ORDER BY Num"}) {
+            platform::Recordset r = db().openQuery(QString::fromLatin1(sql)).value();
+            for (; !r.eof(); r.moveNext())
+                for (int i = 0; i < r.fieldCount(); ++i)
+                    t.append(r.value(i).toString());
+        }
+        return t.join(u'|');
+    }
+
+    QByteArray home_;
+    qint32 premiere = 0, seconde = 0, haut = 0;
+};
+
+}  // namespace
+
+TEST_F(ImportWkorim, TheChooserListsTheYearFilesOfItsFolderAndAnswersThePath)
+{
+    // WKORIM of the home folder, in any case; only names like 20*.MDB.
+    const QString dossier = path(u"maison/wkorim"_s);
+    for (const QString& name : {u"2021.MDB"_s, u"x2022.MDB"_s, u"2022.MDB.bak"_s})
+        sister(u"wkorim"_s, name);
+    const QString choisi = sister(u"wkorim"_s, u"2022.mdb"_s);
+    run(
+        [&](WindowProbe& c) {
+            EXPECT_EQ(c.text(u"Import"_s), u" "_s);
+            EXPECT_EQ(c.find<QWidget>(u"Dir1"_s)->toolTip(), QDir::toNativeSeparators(dossier));
+            EXPECT_EQ(c.list(u"File1"_s), (QStringList{u"2021.MDB"_s, u"2022.mdb"_s}));
+            EXPECT_EQ(c.currentItem(u"File1"_s), u"2022.mdb"_s);
+            EXPECT_FALSE(c.has(u"Drive1"_s));
+            c.click(u"Image1_0"_s);
+        },
+        [](WindowProbe& f) { f.click(u"Image1"_s); });
+    EXPECT_EQ(etat().retour, 0);
+    EXPECT_EQ(etat().texte, choisi);
+    EXPECT_EQ(etat().fichier_import, choisi);
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+}
+
+TEST_F(ImportWkorim, AFolderIsChosenThroughTheChooserAndEmptyFoldersOfferNothing)
+{
+    const QString autre = path(u"Clé USB"_s);
+    ASSERT_TRUE(QDir().mkpath(autre));
+    jet::write(QDir(autre).filePath(u"2023.MDB"_s), jet::sisterTables(jet::sampleClasses(), jet::samplePupils()));
+    run([&](WindowProbe& c) {
+        // No WKORIM: the home folder, which holds no year file.
+        EXPECT_EQ(c.find<QWidget>(u"Dir1"_s)->toolTip(), QDir::toNativeSeparators(path(u"maison"_s)));
+        EXPECT_TRUE(c.list(u"File1"_s).isEmpty());
+        c.click(u"Image1_0"_s);
+        auto* l = c.find<platform::ListBox>(u"File1"_s);
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, l->viewport()->rect().center());
+        EXPECT_FALSE(platform::isUnloaded(c.window())) << "nothing to confirm";
+        ModalScript::expect(u"FolderChooser"_s, [&](WindowProbe& d) {
+            d.find<QLineEdit>(u"Path"_s)->setText(autre);
+            d.click(u"Ok"_s);
+        });
+        c.click(u"Dir1"_s);
+        EXPECT_EQ(c.list(u"File1"_s), QStringList{u"2023.MDB"_s});
+        // Cancelled: the folder stays.
+        ModalScript::expect(u"FolderChooser"_s, [](WindowProbe& d) { d.click(u"Cancel"_s); });
+        c.click(u"Dir1"_s);
+        EXPECT_EQ(c.find<QWidget>(u"Dir1"_s)->toolTip(), QDir::toNativeSeparators(autre));
+        // The script runs in order: the import window comes after the choosers.
+        ModalScript::expect(u"Import_W"_s, [](WindowProbe& f) { f.click(u"Image1"_s); });
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+    });
+    EXPECT_EQ(etat().fichier_import, QDir(autre).filePath(u"2023.MDB"_s));
+}
+
+TEST_F(ImportWkorim, CancelledOrGoneOrUnreadableFilesOpenNoImportWindow)
+{
+    const QString fichier = sister(u"WKORIM"_s, u"2022.MDB"_s);
+    etat().texte = u"avant"_s;
+    // Cancelled by its picture, then by the desktop's close: retour 8, texte kept.
+    run([](WindowProbe& c) { c.click(u"Image1_1"_s); });
+    EXPECT_EQ(etat().retour, 8);
+    EXPECT_EQ(etat().texte, u"avant"_s);
+    etat().retour = 0;
+    run([](WindowProbe& c) { c.window()->close(); });
+    EXPECT_EQ(etat().retour, 8);
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+
+    // Deleted between the choice and the command's test.
+    MessageBoxes::answer(mb::OK);
+    run([&](WindowProbe& c) {
+        ASSERT_TRUE(QFile::remove(fichier));
+        c.click(u"Image1_0"_s);
+    });
+    ASSERT_EQ(MessageBoxes::shown().size(), 1);
+    EXPECT_EQ(MessageBoxes::shown()[0].text, u"Base de données introuvable ! ! !"_s);
+    EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Critical);
+    EXPECT_EQ(MessageBoxes::shown()[0].title, platform::programName());
+
+    // Not a Jet file, or one without a table the import reads: said, no window.
+    QList<jet::Table> sansSuite = jet::sisterTables(jet::sampleClasses(), jet::samplePupils());
+    sansSuite.removeAt(1);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } cas[] = {
+        {"random bytes", QByteArray(5000, '\x5a'), "Ce fichier n'est pas une base de données lisible :\n"},
+        {"no EFFECTIF_suite", jet::build(sansSuite), "La table EFFECTIF_suite manque dans la base de données :\n"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.name);
+        MessageBoxes::reset();
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        MessageBoxes::answer(mb::OK);
+        run([](WindowProbe& w) { w.click(u"Image1_0"_s); });
+        ASSERT_EQ(MessageBoxes::shown().size(), 1);
+        EXPECT_EQ(MessageBoxes::shown()[0].text, QString::fromUtf8(c.message) + QDir::toNativeSeparators(fichier));
+        EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Critical);
+    }
+}
+
+TEST_F(ImportWkorim, ImportsTheChosenPupilsWithTheYearsNextNumbersAndStaysOpen)
+{
+    const QString aujourdhui = platform::today().toString(u"dd/MM/yyyy"_s);
+    importer([&](WindowProbe& f) {
+        // Opened: the sister classes by ordre, the year's by cycle and ordre, nothing selected.
+        EXPECT_EQ(f.text(u"Label1"_s), u"Import à partir de WKORIM"_s);
+        EXPECT_EQ(f.text(u"Text1"_s), aujourdhui);
+        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"1AS"_s, u"2AS"_s, u"3AS"_s}));
+        EXPECT_EQ(f.list(u"combo1"_s), (QStringList{u"1AS"_s, u"2AS"_s}));
+        EXPECT_FALSE(pret(f));
+
+        clic(f, u"List1"_s, 0);
+        EXPECT_EQ(f.column(u"Grid2"_s, 1), (QStringList{u"Trabelsi"_s, u"Gharbi"_s, u"Ben Salah"_s}));
+        EXPECT_EQ(f.column(u"Grid2"_s, 2), (QStringList{u" 1012"_s, u" 1013"_s, u" 1011"_s}));
+        // Ben Salah first, then Trabelsi: the order of choice gives the numbers.
+        f.clickRow(u"Grid2"_s, 2);
+        f.click(u"Command3D7"_s);
+        f.clickRow(u"Grid2"_s, 0);
+        f.click(u"Command3D7"_s);
+        EXPECT_FALSE(pret(f));
+        clic(f, u"combo1"_s, 0);
+        EXPECT_TRUE(pret(f));
+        EXPECT_EQ(static_cast<Import_W*>(f.window())->classe_destination(), premiere);
+
+        const QString question =
+            u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
+            u"               vers la classe : 1AS"_s;
+        // "&Annuler": nothing written, the choice kept.
+        confirme(question, 0);
+        f.click(u"Avance_3"_s);
+        EXPECT_EQ(f.rows(u"Grid3"_s), 2);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM EFFECTIF"_s).toInt(), 1);
+
+        f.fill(u"Text1"_s, u"01/10/2023"_s);
+        confirme(question, 1);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Avance_3"_s);
+        ASSERT_EQ(MessageBoxes::shown().size(), 1);
+        EXPECT_EQ(MessageBoxes::shown()[0].text, u"Transfert effectué avec succès"_s);
+        EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Information);
+        // Back on the first classes, the class's pupils all listed again, the date kept.
+        EXPECT_EQ(f.currentItem(u"List1"_s), u"1AS"_s);
+        EXPECT_EQ(f.currentItem(u"combo1"_s), u"1AS"_s);
+        EXPECT_EQ(f.rows(u"Grid2"_s), 3);
+        EXPECT_EQ(f.column(u"Grid3"_s, 1), QStringList{QString()});
+        EXPECT_EQ(f.text(u"Text1"_s), u"01/10/2023"_s);
+        EXPECT_FALSE(pret(f));
+
+        // The same pupil again: a new row with new numbers.
+        f.clickRow(u"Grid2"_s, 2);
+        f.click(u"Command3D7"_s);
+        confirme(
+            u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
+            u"               vers la classe : 1AS"_s,
+            1);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Avance_3"_s);
+        f.click(u"Image1"_s);
+    });
+    platform::Recordset r =
+        db().openQuery(
+                u"SELECT insc, matricule, nom, prenom, a_Nom, naiss, lieu, sexe, q, entree, sortie, classe "
+                "FROM EFFECTIF WHERE classe = ? ORDER BY Num"_s,
+                {premiere})
+            .value();
+    QStringList lignes;
+    for (; !r.eof(); r.moveNext()) {
+        QStringList l;
+        for (int i = 0; i < r.fieldCount(); ++i)
+            l.append(r.value(i).toString());
+        lignes.append(l.join(u'|'));
+    }
+    const QString classe = QString::number(premiere);
+    EXPECT_EQ(lignes,
+              (QStringList{u"251|301|Ben Salah|Amine|بن صالح|05/03/2012|Sfax|2|1|01/10/2023|-|"_s + classe,
+                           u"252|302|Trabelsi|Yasmine|الطرابلسي|17/11/2011|Sfax|1|1|01/10/2023|-|"_s + classe,
+                           u"253|303|Ben Salah|Amine|بن صالح|05/03/2012|Sfax|2|1|01/10/2023|-|"_s + classe}));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PRESENTS WHERE classe = ?"_s, {premiere}).toInt(), 3);
+    EXPECT_EQ(scalar(u"SELECT Nombre FROM DIVISIONS WHERE Num = ?"_s, {premiere}).toInt(), 3);
+    EXPECT_TRUE(verifie_totaux(db()).value().empty());
+}
+
+TEST_F(ImportWkorim, RefusalsComeInTheirOrderAndWriteNothing)
+{
+    const QString avant = annee();
+    importer([&](WindowProbe& f) {
+        choisit(f, {0}, 1);
+        ASSERT_TRUE(pret(f));
+        for (const char* date : {"", "31/02/2023", "01/10/20"}) {
+            SCOPED_TRACE(date);
+            MessageBoxes::reset();
+            f.find<QLineEdit>(u"Text1"_s)->setText(QString::fromUtf8(date));
+            MessageBoxes::answer(mb::OK);
+            f.click(u"Avance_3"_s);
+            ASSERT_EQ(MessageBoxes::shown().size(), 1);
+            EXPECT_EQ(MessageBoxes::shown()[0].text, u"Date d'entrée incorrecte"_s);
+            EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Critical);
+            EXPECT_EQ(MessageBoxes::shown()[0].title, u"ATTENTION"_s);
+        }
+        // A class that lists nobody empties the choice and leaves the action as it was.
+        MessageBoxes::reset();
+        f.find<QLineEdit>(u"Text1"_s)->setText(u"01/10/2023"_s);
+        MessageBoxes::answer(mb::OK);
+        clic(f, u"List1"_s, 2);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Avance_3"_s);
+        ASSERT_EQ(MessageBoxes::shown().size(), 2);
+        EXPECT_EQ(MessageBoxes::shown()[1].text, u"Aucun élève selectionné"_s);
+        EXPECT_EQ(MessageBoxes::shown()[1].icon, mb::Exclamation);
+        EXPECT_EQ(MessageBoxes::shown()[1].title, u"ATTENTION"_s);
+        f.click(u"Image1"_s);
+    });
+    EXPECT_EQ(annee(), avant);
+}
+
+TEST_F(ImportWkorim, APupilWhoseValuesCannotBeTakenStopsTheImportBeforeAnyWrite)
+{
+    QList<jet::SisterPupil> eleves = jet::samplePupils();
+    eleves[0].sexe = 0;  // Ben Salah, chosen second
+    const QString dossier = path(u"maison/WKORIM"_s);
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    jet::write(QDir(dossier).filePath(u"2022.MDB"_s), jet::sisterTables(jet::sampleClasses(), eleves));
+    const QString avant = annee();
+    run([](WindowProbe& c) { c.click(u"Image1_0"_s); },
+        [&](WindowProbe& f) {
+            choisit(f, {0, 1}, 0);
+            MessageBoxes::answer(mb::OK);
+            f.click(u"Avance_3"_s);
+            ASSERT_EQ(MessageBoxes::shown().size(), 1);
+            EXPECT_EQ(MessageBoxes::shown()[0].text,
+                      u"L'élève Ben Salah Amine (N° 1011) ne peut pas être importé :\n"
+                      u"le champ sexe vaut 0 (1 ou 2 attendu).\nAucun élève n'a été importé."_s);
+            EXPECT_EQ(MessageBoxes::shown()[0].title, u"ATTENTION"_s);
+            EXPECT_EQ(f.rows(u"Grid3"_s), 2);
+            f.click(u"Image1"_s);
+        });
+    EXPECT_EQ(annee(), avant);
+}
+
+TEST_F(ImportWkorim, AFailedWriteRollsBackAndKeepsTheChoice)
+{
+    const QString avant = annee();
+    importer([&](WindowProbe& f) {
+        ASSERT_TRUE(etat()
+                        .base_annee
+                        .execute(u"CREATE TEMP TRIGGER panne BEFORE INSERT ON PRESENTS WHEN NEW.Num > %1 "
+                                 "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"_s.arg(haut + 1))
+                        .ok());
+        choisit(f, {0, 1}, 0);
+        confirme(
+            u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
+            u"               vers la classe : 1AS"_s,
+            1);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Avance_3"_s);
+        ASSERT_EQ(MessageBoxes::shown().size(), 1);
+        EXPECT_TRUE(MessageBoxes::shown()[0].text.startsWith(u"Erreur N° "_s))
+            << MessageBoxes::shown()[0].text.toStdString();
+        EXPECT_TRUE(MessageBoxes::shown()[0].text.contains(u"disque plein"_s));
+        EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Exclamation);
+        EXPECT_EQ(MessageBoxes::shown()[0].title, platform::programName());
+        EXPECT_EQ(f.rows(u"Grid3"_s), 2);
+        f.click(u"Image1"_s);
+    });
+    EXPECT_EQ(annee(), avant);
+}
+
+TEST_F(ImportWkorim, ArabicShowsTheSisterArabicNamesAndTheClassesByDenom)
+{
+    etat().langue = 1;
+    importer([&](WindowProbe& f) {
+        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"1AS"_s, u"2AS"_s, u"3AS"_s}));
+        EXPECT_EQ(f.list(u"combo1"_s), (QStringList{u"1AS"_s, u"2AS"_s}));
+        clic(f, u"List1"_s, 1);
+        // The pupil without Arabic names shows empty name cells.
+        EXPECT_EQ(f.column(u"Grid2"_s, 1), (QStringList{u"منصور"_s, u"حمدي"_s, QString()}));
+        f.click(u"Image1"_s);
+    });
+}

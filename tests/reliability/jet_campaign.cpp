@@ -1,0 +1,146 @@
+#include "jet_campaign.h"
+
+#include "movements/import_eleves.h"
+#include "movements/lecteur_jet.h"
+#include "support/jet_writer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace jet = testsupport::jet;
+
+namespace reliability {
+
+QString JetFigures::summary() const
+{
+    return QStringLiteral("%1 files, %2 read, %3 refused, %4 reader crashes")
+        .arg(files)
+        .arg(read)
+        .arg(refused)
+        .arg(crashes);
+}
+
+namespace {
+
+// A sister school big enough that its pupils lie over many pages.
+QList<jet::SisterPupil> manyPupils()
+{
+    QList<jet::SisterPupil> pupils = jet::samplePupils();
+    for (qint32 i = 100; i < 400; ++i) {
+        jet::SisterPupil p = pupils[i % 3];
+        p.Num = i;
+        p.matricule = i;
+        p.insc = 5000 + i;
+        pupils.append(p);
+    }
+    return pupils;
+}
+
+QByteArray damaged(const QByteArray& whole, int pageSize, QRandomGenerator& random)
+{
+    QByteArray bytes = whole;
+    switch (random.bounded(3)) {
+    case 0:  // cut short anywhere
+        bytes.truncate(random.bounded(int(bytes.size())));
+        break;
+    case 1: {  // a few random bytes in the first pages
+        const int span = qMin(int(bytes.size()), 4 * pageSize);
+        for (int n = 1 + random.bounded(32); n > 0; --n)
+            bytes[random.bounded(span)] = char(random.bounded(256));
+        break;
+    }
+    default: {  // a run of noise over one of the first pages
+        const int page = random.bounded(qMin(int(bytes.size() / pageSize), 6));
+        const int start = page * pageSize + random.bounded(pageSize);
+        const int length = qMin(1 + random.bounded(pageSize), int(bytes.size()) - start);
+        for (int k = 0; k < length; ++k)
+            bytes[start + k] = char(random.bounded(256));
+    }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+JetFigures jetRuns(const QString& work, int files, quint32 seed, const Progress& progress)
+{
+    JetFigures f;
+    QDir().mkpath(work);
+    QRandomGenerator random(seed);
+    struct Base {
+        jet::Version version;
+        QByteArray bytes;
+    };
+    const QList<jet::Table> school = jet::sisterTables(jet::sampleClasses(), manyPupils());
+    const Base bases[] = {
+        {jet::Version::Jet3, jet::build(school, {jet::Version::Jet3, 1256, false})},
+        {jet::Version::Jet4, jet::build(school, {jet::Version::Jet4, 1256, false})},
+        {jet::Version::Jet4, jet::build(school, {jet::Version::Jet4, 1256, true})},
+    };
+    // A damaged file may make libmdb loop: a short limit keeps the campaign going.
+    const LimitesLecteur avant = limites_lecteur();
+    LimitesLecteur limites = avant;
+    limites.secondes = 5;
+    definit_limites_lecteur(limites);
+
+    for (int i = 0; i < files; ++i) {
+        const Base& base = bases[i % int(std::size(bases))];
+        const QByteArray bytes = damaged(base.bytes, jet::pageSize(base.version), random);
+        const QString file = QDir(work).filePath(QStringLiteral("20%1.MDB").arg(i, 5, 10, QLatin1Char('0')));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+            f.faults.append(QStringLiteral("cannot write ") + file);
+            break;
+        }
+        out.close();
+        const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+
+        QElapsedTimer t;
+        t.start();
+        FinLecteur fin = FinLecteur::Echec;
+        const platform::Result<std::vector<TableJet>> r = lit_base_jet(file, demandes_import(), &fin);
+        const qint64 ms = t.elapsed();
+        f.slowestMs = qMax(f.slowestMs, ms);
+        ++f.files;
+        bool keep = false;
+        if (r.ok()) {
+            ++f.read;
+            // What was read goes through the listing and the checks as the window takes it.
+            const BaseSoeur soeur(r.value());
+            for (const ClasseSource& c : soeur.classes()) {
+                for (const EleveSource& e : soeur.eleves(c.num))
+                    (void)convertit_eleve(*soeur.eleve(e.cle));
+            }
+        } else {
+            if (fin == FinLecteur::Plantage) {
+                ++f.crashes;
+                keep = true;
+            } else {
+                ++f.refused;
+            }
+            const QString m = r.error().description;
+            if (!m.endsWith(QDir::toNativeSeparators(file)) || m.size() < file.size() + 20)
+                f.faults.append(file + QStringLiteral(": a refusal that says nothing: ") + m);
+            if (fin == FinLecteur::Absent || fin == FinLecteur::Echec)
+                f.faults.append(file + QStringLiteral(": the reader did not run: ") + m);
+        }
+        if (ms > (limites.secondes + 5) * 1000LL)
+            f.faults.append(file + QStringLiteral(": read in %1 ms, over the limit").arg(ms));
+        QFile back(file);
+        if (!back.open(QIODevice::ReadOnly) ||
+            QCryptographicHash::hash(back.readAll(), QCryptographicHash::Sha256) != hash)
+            f.faults.append(file + QStringLiteral(": the file was changed"));
+        back.close();
+        if (!keep)
+            QFile::remove(file);
+        if (progress && (i + 1) % 500 == 0)
+            progress(f.summary());
+    }
+    definit_limites_lecteur(avant);
+    return f;
+}
+
+}  // namespace reliability
