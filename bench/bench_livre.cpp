@@ -1,9 +1,10 @@
 // Times the book of receipts and expenses on a year with its advances and a
-// large book (200 agents, 50,000 movements): the book of one month and of the
-// whole year as the window reads and shows it (five tabs with their names,
-// carried-forward sums, every cell and box, credit, debit and balance),
-// beside bare SQLite running the same five joined selects and five sums, each
-// row read into its typed values and the tabs summed.
+// large book (200 agents, 50,000 movements): the loads of one month and of the
+// whole year (five tabs with their names joined, carried-forward sums, exact
+// totals, credit, debit and balance), beside bare SQLite running the same five
+// joined selects and five sums, each row read into its typed values and the
+// tabs summed. Then the same books made into every cell and box the window
+// shows, beside the bare reads making the same cell texts by hand.
 
 #include "large_year.h"
 
@@ -25,11 +26,13 @@ using bench::check;
 
 namespace {
 
-// The window's work: the book read, every cell and box made as it shows them.
-size_t ourBook(const QString& debut, const QString& fin)
+// The loads, and with `shown` every cell and box made as the window shows them.
+size_t ourBook(const QString& debut, const QString& fin, bool shown)
 {
     const platform::Result<LivreCaisse> l = charge_livre(etat().base_annee, debut, fin);
     check(l.status(), "book");
+    if (!shown)
+        return size_t(l.value().solde() < platform::Money());
     size_t cells = 0;
     for (const Onglet o : onglets_livre) {
         const OngletLivre& tab = l.value().de(o);
@@ -63,7 +66,25 @@ QString textOf(sqlite3_stmt* s, int c)
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
 }
 
-size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin)
+// The cells of a row made by hand: number, date turned round, names, the
+// fourth column, the amount at two decimals.
+size_t bareCells(const BareRow& r, int n)
+{
+    const QString date =
+        r.date.mid(8, 2) + QLatin1Char('/') + r.date.mid(5, 2) + QLatin1Char('/') + r.date.left(4);
+    const QString cells[6] = {QStringLiteral("  ") + QString::number(n),
+                              date,
+                              QLatin1Char(' ') + r.nom,
+                              QLatin1Char(' ') + r.prenom,
+                              r.quatrieme,
+                              QString::number(r.montant, 'f', 2) + QLatin1Char(' ')};
+    size_t size = 0;
+    for (const QString& c : cells)
+        size += size_t(c.size());
+    return size;
+}
+
+size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin, bool shown)
 {
     size_t rows = 0;
     double credit = 0, debit = 0;
@@ -87,6 +108,11 @@ size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin)
         }
         sqlite3_reset(s);
         rows += list.size();
+        if (shown) {
+            int n = 0;
+            for (const BareRow& r : list)
+                rows += bareCells(r, ++n) > 0;
+        }
         if (t == 0 || t == 2)
             credit += total;
         else if (t > 2)
@@ -147,22 +173,28 @@ int main(int argc, char** argv)
         int count;
     };
     const Periode periodes[2] = {
-        {"the book of one month, shown", QStringLiteral("2023-11-01"), QStringLiteral("2023-11-30"), 21},
-        {"the book of the whole year, shown", QStringLiteral("2023-09-01"), QStringLiteral("2024-08-31"), 7},
+        {"one month", QStringLiteral("2023-11-01"), QStringLiteral("2023-11-30"), 21},
+        {"the whole year", QStringLiteral("2023-09-01"), QStringLiteral("2024-08-31"), 7},
     };
-    for (const Periode& p : periodes) {
-        const platform::Result<LivreCaisse> l = charge_livre(etat().base_annee, p.debut, p.fin);
-        check(l.status(), "book");
-        size_t rows = 0;
-        for (const Onglet o : onglets_livre)
-            rows += l.value().de(o).lignes.size();
-        const QByteArray debut = p.debut.toUtf8();
-        const QByteArray fin = p.fin.toUtf8();
-        check(bareBook(b, debut, fin) >= rows, "the same rows");
-        std::printf("%s to %s: %zu rows\n", debut.constData(), fin.constData(), rows);
-        const auto [ours, bare] = bench::alternateMs([&p] { (void)ourBook(p.debut, p.fin); },
-                                                     [&] { (void)bareBook(b, debut, fin); }, p.count);
-        bench::print(p.what, ours, bare, 3);
+    for (const bool shown : {false, true}) {
+        for (const Periode& p : periodes) {
+            const QByteArray debut = p.debut.toUtf8();
+            const QByteArray fin = p.fin.toUtf8();
+            if (!shown) {
+                const platform::Result<LivreCaisse> l = charge_livre(etat().base_annee, p.debut, p.fin);
+                check(l.status(), "book");
+                size_t rows = 0;
+                for (const Onglet o : onglets_livre)
+                    rows += l.value().de(o).lignes.size();
+                check(bareBook(b, debut, fin, false) >= rows, "the same rows");
+                std::printf("%s to %s: %zu rows\n", debut.constData(), fin.constData(), rows);
+            }
+            const auto [ours, bare] =
+                bench::alternateMs([&p, shown] { (void)ourBook(p.debut, p.fin, shown); },
+                                   [&, shown] { (void)bareBook(b, debut, fin, shown); }, p.count);
+            const QByteArray what = QByteArray("the book of ") + p.what + (shown ? ", shown" : ", loaded");
+            bench::print(what.constData(), ours, bare, 3);
+        }
     }
 
     for (int t = 0; t < 5; ++t) {
