@@ -573,9 +573,17 @@ Outcome restoreArchive()
     const Result<ListeArchives> liste = liste_archives(dossier_archives());
     if (!liste.ok())
         return fromStatus(liste.status());
-    if (liste.value().fichiers.isEmpty())
+    // The user picks an archive of the open year: the restore refuses another year's.
+    QList<int> duMeme;
+    for (int i = 0; i < liste.value().fichiers.size(); ++i) {
+        const std::optional<int> annee =
+            annee_archive(QDir(dossier_archives()).filePath(liste.value().fichiers.at(i)));
+        if (!annee || *annee == etat().annee_courante)
+            duMeme.append(i);
+    }
+    if (duMeme.isEmpty())
         return {true, 0, {}};
-    const int k = context.index % int(liste.value().fichiers.size());
+    const int k = duMeme.at(context.index % int(duMeme.size()));
     const QString chemin = QDir(dossier_archives()).filePath(liste.value().fichiers.at(k));
     {
         Result<platform::Database> archive = platform::openDatabaseFile(chemin, true);

@@ -27,6 +27,8 @@ void YearTest::SetUp()
     ASSERT_TRUE(platform::Files::copy(path(QStringLiteral("Velmora_0.mdb")), yearFile()).ok());
     db();
     ASSERT_TRUE(db_.isOpen());
+    // As the first initialisation leaves it: the file says its year.
+    ASSERT_TRUE(marque_annee(db_, year(), 0).ok());
     EtatPartage& e = etat();
     e.annee_courante = year();
     e.annee_ouverte = 1;
@@ -82,6 +84,11 @@ QString YearTest::addYear(int annee, int classes)
 {
     const QString file = nom_fichier_annee(annee);
     EXPECT_TRUE(platform::Files::copy(path(QStringLiteral("Velmora_0.mdb")), file).ok());
+    {
+        platform::Database d = etat().espace.openDatabase(file).value();
+        EXPECT_TRUE(marque_annee(d, annee, classes).ok());
+        EXPECT_TRUE(d.close().ok());
+    }
     platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
     EXPECT_TRUE(
         control.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, ?)"), {annee, classes})

@@ -17,8 +17,9 @@ protected:
     void SetUp() override;
 };
 
-// An installation with a (F2023_24.mdb) whose classes, pupils and payments a test adds in a
-// few lines. The year database is not opened: call open() or ouvre_base_annee.
+// An installation with a (F2023_24.mdb, which says its year) whose classes, pupils and
+// payments a test adds in a few lines. The year database is not opened: call open() or
+// ouvre_base_annee.
 class YearTest : public InstallationTest {
 protected:
     void SetUp() override;
@@ -55,8 +56,8 @@ protected:
 
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
-    // Another school year of INI with its file, a copy of the template, and
-    // `classes` as its Nb_Classes; gives the file's path.
+    // Another school year of INI with its file, a copy of the template that
+    // says its year, and `classes` as its Nb_Classes; gives the file's path.
     QString addYear(int annee, int classes = 0);
     // The rows of INI in the control database, oldest first: "2023:4 2024:4".
     QString ini();
