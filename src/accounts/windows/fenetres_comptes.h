@@ -2,5 +2,5 @@
 
 // Registers the windows of the accounts subsystem by name, for the main
 // window's commands and the windows of other subsystems: "Form29",
-// "j_Client", "M_AGENTS" and "M_Ag_Bis".
+// "j_Client", "M_AGENTS", "M_Ag_Bis" and "FRecette".
 void enregistre_fenetres_comptes();
