@@ -129,7 +129,7 @@ qint32 YearTest::addPupil(qint32 classe, const QString& nom, const QString& pren
     return num.ok() ? num.value() : 0;
 }
 
-void YearTest::addPayment(qint32 eleve, platform::Money montant, bool avance)
+void YearTest::addPayment(qint32 eleve, platform::Money montant, bool avance, const QString& date)
 {
     const Sorte sorte = avance ? Sorte::Avance : Sorte::Frais;
     const std::optional<Eleve> e = lit_eleve(db(), eleve).value();
@@ -140,7 +140,7 @@ void YearTest::addPayment(qint32 eleve, platform::Money montant, bool avance)
     v.num_eleve = eleve;
     v.num_classe = e->classe;
     v.Cycle = classe ? classe->Cycle : 0;
-    v.Date = QStringLiteral("2023-10-02");
+    v.Date = date;
     v.montant = montant;
     v.Objet = QStringLiteral("Frais");
     const platform::Status s = ajoute_versement(db(), sorte, v);

@@ -37,8 +37,10 @@ protected:
     // A pupil on the roll (sortie "-") unless `sortie` says otherwise.
     qint32 addPupil(qint32 classe, const QString& nom, const QString& prenom = QStringLiteral("Ali"),
                     const QString& sortie = QStringLiteral("-"));
-    // A fee payment (or an advance) with the pupil's and the class's totals.
-    void addPayment(qint32 eleve, platform::Money montant, bool avance = false);
+    // A fee payment (or an advance) with the pupil's and the class's totals,
+    // dated `date` (ISO, as stored).
+    void addPayment(qint32 eleve, platform::Money montant, bool avance = false,
+                    const QString& date = QStringLiteral("2023-10-02"));
     // An agent under the next number of Agents (the highest plus one), his
     // other fields as `agent` gives them; archived when `agent.suppr` says so.
     // Gives his Num.

@@ -2,5 +2,5 @@
 
 // Registers the windows of the accounts subsystem by name, for the main
 // window's commands and the windows of other subsystems: "Form29",
-// "M_AGENTS" and "M_Ag_Bis".
+// "M_AGENTS", "M_Ag_Bis" and "FRecette".
 void enregistre_fenetres_comptes();

@@ -1,0 +1,289 @@
+#include "accounts/livre.h"
+
+#include "fees/moteur_versements.h"
+#include "platform/number_text.h"
+#include "shared/etat.h"
+#include "shared/key_filters.h"
+
+#include <QDate>
+
+using platform::Money;
+using platform::Result;
+
+namespace {
+
+const QString formatLivre = QStringLiteral("### ###.00");
+
+const std::array<DescriptionOnglet, 5> descriptions{{
+    {"Frais_Scol", "Num_recu", std::nullopt, Personne::Eleve, Colonne4::Classe},
+    {"F_Avances", "Num_recu", std::nullopt, Personne::Eleve, Colonne4::Classe},
+    {"Recettes", "Num", std::nullopt, Personne::Agent, Colonne4::Categorie},
+    {"Depenses", "Num", 1, Personne::Agent, Colonne4::Ref},
+    {"Depenses", "Num", 0, Personne::Agent, Colonne4::Ref},
+}};
+
+QString table(const DescriptionOnglet& d)
+{
+    return QString::fromLatin1(d.table);
+}
+
+// The condition on contrepartie, with its parameter, for the expense tabs.
+QString filtre(const DescriptionOnglet& d, QVariantList& params)
+{
+    if (!d.contrepartie)
+        return QString();
+    params.append(*d.contrepartie);
+    return QStringLiteral("t.contrepartie = ? AND ");
+}
+
+std::optional<Money> montant_stocke(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return Money::fromDouble(v.toDouble());
+}
+
+QString texte_ou_rien(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+}  // namespace
+
+const DescriptionOnglet& description(Onglet onglet)
+{
+    return descriptions[size_t(onglet)];
+}
+
+Money LivreCaisse::credit() const
+{
+    return de(Onglet::Frais).total() + de(Onglet::AutresRecettes).total();
+}
+
+Money LivreCaisse::debit() const
+{
+    return de(Onglet::Salaires).total() + de(Onglet::AutresDepenses).total();
+}
+
+Money LivreCaisse::solde() const
+{
+    return credit() - debit();
+}
+
+Result<Money> calcule_report(platform::Database& base, Onglet onglet, const QString& debut)
+{
+    // Summed in hundredths, as the ledger sums; Null amounts add nothing.
+    const DescriptionOnglet& d = description(onglet);
+    QVariantList params;
+    const QString sql =
+        QStringLiteral("SELECT sum(CAST(round(t.montant * 100) AS INTEGER)) FROM %1 t WHERE ").arg(table(d)) +
+        filtre(d, params) + QStringLiteral("t.Date < ?");
+    params.append(debut);
+    Result<QVariant> s = base.scalar(sql, params);
+    if (!s.ok())
+        return s.error();
+    return Money::fromCents(s.value().toLongLong());
+}
+
+Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const QString& debut,
+                                  const QString& fin)
+{
+    // One query with its names joined: a row whose pupil, class or agent is
+    // gone still comes, its names Null. The data layer's order: date, then
+    // the receipt or movement number, so the same book lists the same order.
+    const DescriptionOnglet& d = description(onglet);
+    QString sql;
+    if (d.personne == Personne::Eleve)
+        sql = QStringLiteral(
+            "SELECT t.Date, t.montant, e.Num, e.nom, e.prenom, c.denom, NULL FROM %1 t "
+            "LEFT JOIN EFFECTIF e ON e.Num = t.num_eleve "
+            "LEFT JOIN DIVISIONS c ON c.Num = t.num_classe WHERE ");
+    else
+        sql = QStringLiteral(
+            "SELECT t.Date, t.montant, a.Num, a.nom, a.prenom, a.q, t.ref FROM %1 t "
+            "LEFT JOIN Agents a ON a.Num = t.num_agent WHERE ");
+    sql = sql.arg(table(d));
+    QVariantList params;
+    sql += filtre(d, params) +
+           QStringLiteral("t.Date >= ? AND t.Date <= ? ORDER BY t.Date, t.%1").arg(QString::fromLatin1(d.numero));
+    params << debut << fin;
+
+    Result<platform::Recordset> r = base.openQuery(sql, params);
+    if (!r.ok())
+        return r.error();
+    OngletLivre o;
+    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext()) {
+        LigneLivre l;
+        l.Date = texte_ou_rien(q.value(0));
+        l.montant = montant_stocke(q.value(1));
+        if (!q.value(2).isNull()) {
+            l.cle = q.value(2).toInt();
+            l.nom = texte_ou_rien(q.value(3));
+            l.prenom = texte_ou_rien(q.value(4));
+            if (d.personne == Personne::Agent && !q.value(5).isNull())
+                l.q = q.value(5).toInt();
+        }
+        if (d.personne == Personne::Eleve && !q.value(5).isNull())
+            l.denom = q.value(5).toString();
+        l.ref = texte_ou_rien(q.value(6));
+        o.somme += l.montant.value_or(Money());
+        o.lignes.push_back(std::move(l));
+    }
+    return o;
+}
+
+Result<LivreCaisse> charge_livre(platform::Database& base, const QString& debut, const QString& fin)
+{
+    LivreCaisse livre;
+    livre.debut = debut;
+    livre.fin = fin;
+    for (const Onglet o : onglets_livre) {
+        Result<Money> report = calcule_report(base, o, debut);
+        if (!report.ok())
+            return report.error();
+        Result<OngletLivre> onglet = charge_onglet(base, o, debut, fin);
+        if (!onglet.ok())
+            return onglet.error();
+        OngletLivre& tab = livre.onglets[size_t(o)];
+        tab = std::move(onglet.value());
+        tab.report = report.value();
+    }
+    return livre;
+}
+
+// ---- The date choice ------------------------------------------------------
+
+namespace {
+
+const QString attention = QStringLiteral("ATTENTION");
+
+ChoixDates refus(const QString& message, const QString& titre = attention)
+{
+    ChoixDates c;
+    c.refus = message;
+    c.titre_refus = titre;
+    return c;
+}
+
+}  // namespace
+
+ChoixDates choix_journee(const QString& jour)
+{
+    const QString d = jour.trimmed();
+    // The length alone would let 31/02/2023 through to the loads.
+    const std::optional<QString> iso = d.size() < 10 ? std::nullopt : date_stockee(d);
+    if (!iso)
+        return refus(QStringLiteral("Date incorrecte"));
+    ChoixDates c;
+    c.debut = c.fin = *iso;
+    c.titre = QStringLiteral("Journée du ") + date_avec_jour(d);
+    return c;
+}
+
+ChoixDates choix_periode(const QString& du, const QString& au)
+{
+    const QString d1 = du.trimmed();
+    const QString d2 = au.trimmed();
+    if (d1.size() < 10 || d2.size() < 10)
+        return refus(QStringLiteral("Saisie incomplète"));
+    const std::optional<QString> debut = date_stockee(d1);
+    const std::optional<QString> fin = date_stockee(d2);
+    if (!debut || !fin)
+        return refus(QStringLiteral("Date incorrecte"));
+    // ISO texts compare as the dates they hold.
+    if (*fin < *debut)
+        return refus(QStringLiteral("Dates inversées"), QStringLiteral("Velmora"));
+    ChoixDates c;
+    c.debut = *debut;
+    c.fin = *fin;
+    c.titre = QStringLiteral("Période du  ") + date_avec_jour(d1) + QStringLiteral(" au ") + date_avec_jour(d2);
+    return c;
+}
+
+QString date_avec_jour(const QString& date)
+{
+    // The year/month/day form reads without doubt as a date.
+    const QDate jour = QDate::fromString(inverse_date(date), QStringLiteral("yyyy/MM/dd"));
+    QString nom;
+    if (jour.isValid()) {
+        // noms_jours counts from Sunday = 1; Qt from Monday = 1.
+        const int index = jour.dayOfWeek() % 7 + 1;
+        nom = etat().noms_jours[size_t(index)].trimmed();
+    }
+    return nom + QStringLiteral("  ") + date;
+}
+
+// ---- Texts ------------------------------------------------------------------
+
+QString texte_numero(int n)
+{
+    return QLatin1Char(' ') + platform::Str(n);
+}
+
+QString categorie_livre(int q)
+{
+    switch (q) {
+    case 0:
+        return QStringLiteral(" Enseignant");
+    case 1:
+        return QStringLiteral(" Adminstratif");
+    case 2:
+        return QStringLiteral(" Ag. service");
+    default:
+        return QStringLiteral(" Autre");
+    }
+}
+
+QString texte_montant_livre(Money m)
+{
+    return m.format(formatLivre) + QLatin1Char(' ');
+}
+
+QString texte_positif_livre(Money m, bool blanc)
+{
+    if (m <= Money())
+        return QString();
+    return blanc ? texte_montant_livre(m) : m.format(formatLivre);
+}
+
+QString texte_non_nul_livre(Money m)
+{
+    return m.isZero() ? QString() : texte_montant_livre(m);
+}
+
+QStringList cellules_livre(Onglet onglet, const LigneLivre& l, int n)
+{
+    const auto blanc = [](const QString& t) { return QLatin1Char(' ') + t; };
+    QString nom, prenom, quatrieme;
+    if (l.cle) {
+        nom = blanc(l.nom);
+        prenom = blanc(l.prenom);
+    }
+    switch (description(onglet).colonne4) {
+    case Colonne4::Classe:
+        if (l.denom)
+            quatrieme = blanc(*l.denom);
+        break;
+    case Colonne4::Categorie:
+        // An agent no longer on file has no category either.
+        if (l.cle)
+            quatrieme = categorie_livre(l.q.value_or(-1));
+        break;
+    case Colonne4::Ref:
+        quatrieme = l.ref;
+        break;
+    }
+    return {texte_numero(n),
+            date_montree(l.Date),
+            nom,
+            prenom,
+            quatrieme,
+            l.montant ? texte_montant_livre(*l.montant) : QString()};
+}
+
+QString legende_avances(int langue, int annee_courante)
+{
+    const QString texte =
+        langue == 1 ? QStringLiteral("   تـسـبـيـق للـسـنـة    ") : QStringLiteral(" (+) Avances sur année ");
+    return texte + QString::number(annee_courante + 1) + QLatin1Char('_') + QString::number(annee_courante + 2);
+}
