@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 using platform::Money;
 using platform::Result;
 
@@ -40,7 +42,17 @@ std::optional<Money> montant_stocke(const QVariant& v)
 {
     if (v.isNull())
         return std::nullopt;
-    return Money::fromDouble(v.toDouble());
+    // A stored amount is whole hundredths give or take the double's error:
+    // taken straight, as fromDouble would round it, without its decimal text
+    // (a year's book reads a hundred thousand of them).
+    const double d = v.toDouble();
+    const double centimes = d * 100;
+    if (std::abs(centimes) < 1e13) {
+        const double entier = std::round(centimes);
+        if (std::abs(centimes - entier) < 1e-4)
+            return Money::fromCents(qint64(entier));
+    }
+    return Money::fromDouble(d);
 }
 
 QString texte_ou_rien(const QVariant& v)

@@ -127,7 +127,7 @@ TEST_F(Book, CreditDebitAndBalanceComeFromTheTotalsAndLeaveTheAdvancesOut)
     const LivreCaisse l = charge(u"2023-04-09"_s, u"2023-04-10"_s);
     EXPECT_EQ(l.credit(), cents(323450 + 27500));
     EXPECT_EQ(l.debit(), cents(450000 + 17500));
-    EXPECT_EQ(l.solde(), cents(351450 - 467500));
+    EXPECT_EQ(l.solde(), cents(323450 + 27500 - 450000 - 17500));
 
     // A large advance changes its own line only.
     addPayment(eleve1, cents(9900000), true, u"2023-04-09"_s);
