@@ -230,6 +230,17 @@ QString escapeHtml(const QString& raw, bool rightToLeft)
     return out;
 }
 
+// Whether a text holds a right-to-left letter (Arabic, Hebrew).
+bool hasRightToLeft(const QString& text)
+{
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
 // A value in a plain cell: as typed, a line feed a line of its own.
 QString plainValue(const QString& raw, bool rightToLeft)
 {
@@ -290,7 +301,9 @@ public:
                 break;
             case Bound::Kind::Value: {
                 const QString v = value(b.ref, c);
-                out += mode == Mode::Html ? escapeHtml(v, rtl_) : plainValue(v, rtl_);
+                // An Arabic value on a French page runs right to left too.
+                const bool rtl = rtl_ || hasRightToLeft(v);
+                out += mode == Mode::Html ? escapeHtml(v, rtl) : plainValue(v, rtl);
                 break;
             }
             case Bound::Kind::Section:

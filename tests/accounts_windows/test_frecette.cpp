@@ -270,13 +270,12 @@ TEST_F(Book, ANegativeBalanceShowsInItsRedFrameAndAnEvenOneShowsNothing)
     });
 }
 
-TEST_F(Book, PrintSaysItIsNotThereYetAndTheDesktopCloseQuits)
+TEST_F(Book, PrintOpensItsChoiceAndTheDesktopCloseQuits)
 {
     ModalScript::expect(u"FRecette"_s, [](WindowProbe& f) {
-        MessageBoxes::answer(mb::OK);
         f.click(u"Image1_0"_s);
-        ASSERT_EQ(MessageBoxes::shown().size(), 1);
-        EXPECT_EQ(MessageBoxes::shown().at(0).text, u"Fonction non disponible"_s);
+        EXPECT_TRUE(f.shown(u"SSPanel2"_s));
+        EXPECT_TRUE(MessageBoxes::shown().isEmpty());
         f.window()->close();
     });
     ASSERT_TRUE(platform::showWindow(u"FRecette"_s));

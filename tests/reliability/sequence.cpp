@@ -4,6 +4,7 @@
 #include "keys.h"
 
 #include "accounts/compte_agent.h"
+#include "accounts/impression_livre.h"
 #include "accounts/liste_agents.h"
 #include "accounts/nouveaux_agents.h"
 #include "accounts/releve_agent.h"
@@ -1106,30 +1107,37 @@ std::optional<qint32> pupilOnRoll(platform::Database& db, int k)
     return nums.at(k % nums.size());
 }
 
+// What c_scol and Recap2 will hold after a print, rehearsed in a transaction
+// rolled back.
+Status intendPrint(platform::Database& db, const DemandeEtat& d)
+{
+    Result<platform::Transaction> t = db.begin();
+    if (!t.ok())
+        return t.status();
+    Status s = remplit_entete();
+    if (s.ok()) {
+        Result<std::optional<LigneEntete>> ligne = lit_entete(db);
+        LigneEntete l = ligne.ok() && ligne.value() ? *ligne.value() : LigneEntete{};
+        for (const auto& [numero, valeur] : d.champs)
+            l.ch[size_t(numero - 1)] = valeur;
+        s = ecrit_entete(db, l);
+    }
+    if (s.ok() && d.remplit_recap2)
+        s = remplit_recap2(db, d.lignes_recap2);
+    if (!s.ok())
+        return s;
+    context.intend(QStringLiteral("c_scol"), headerText(db));
+    context.intend(QStringLiteral("Recap2"), recapText(db));
+    return {};
+}
+
 // A print's c_scol and Recap2 (each written in a transaction of its own):
-// what the two tables will hold, rehearsed in a transaction rolled back,
-// then the print itself, its report read, not shown.
+// what the two tables will hold, rehearsed, then the print itself, its
+// report read, not shown.
 Outcome printRequest(platform::Database& db, const DemandeEtat& d, const std::function<Status()>& print)
 {
-    {
-        Result<platform::Transaction> t = db.begin();
-        if (!t.ok())
-            return fromStatus(t.status());
-        Status s = remplit_entete();
-        if (s.ok()) {
-            Result<std::optional<LigneEntete>> ligne = lit_entete(db);
-            LigneEntete l = ligne.ok() && ligne.value() ? *ligne.value() : LigneEntete{};
-            for (const auto& [numero, valeur] : d.champs)
-                l.ch[size_t(numero - 1)] = valeur;
-            s = ecrit_entete(db, l);
-        }
-        if (s.ok())
-            s = remplit_recap2(db, d.lignes_recap2);
-        if (!s.ok())
-            return fromStatus(s);
-        context.intend(QStringLiteral("c_scol"), headerText(db));
-        context.intend(QStringLiteral("Recap2"), recapText(db));
-    }
+    if (Status s = intendPrint(db, d); !s.ok())
+        return fromStatus(s);
     platform::ReportCapture capture;
     return fromStatus(print());
 }
@@ -1216,6 +1224,32 @@ Outcome printPupilList()
     // The report is read, not shown.
     platform::ReportCapture capture;
     return fromStatus(imprime_liste_eleves(s));
+}
+
+// The book's list of the fees and advances of the whole year (now and then
+// its summary), as its print choice prints it: c_scol and Recap2 rewritten,
+// then the report read.
+Outcome printBook()
+{
+    EtatPartage& e = etat();
+    if (!e.base_annee.isOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    Result<LivreCaisse> charge = charge_livre(db, QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
+    if (!charge.ok())
+        return fromStatus(charge.status());
+    LivreCaisse livre = std::move(charge.value());
+    // A long list, as a long period gives: the year's fees over again.
+    std::vector<LigneLivre>& frais = livre.onglets[size_t(Onglet::Frais)].lignes;
+    for (size_t n = frais.size(); n > 0 && frais.size() < 400;)
+        frais.push_back(frais[frais.size() % n]);
+    const SourceLivre source{QStringLiteral("Période du  Ven  01/09/2023 au Dim  30/06/2024"), livre};
+    const bool recapitulatif = context.index % 3 == 2;
+    const DemandeEtat d = recapitulatif ? demande_recapitulatif(source) : demande_liste_recettes(source);
+    if (Status s = intendPrint(db, d); !s.ok())
+        return fromStatus(s);
+    platform::ReportCapture capture;
+    return fromStatus(recapitulatif ? imprime_recapitulatif(source) : imprime_liste_recettes(source));
 }
 
 QList<qint64> receipts(platform::Database& db, Sorte sorte)
@@ -1775,6 +1809,7 @@ const Step sequence[] = {
     {"avance_agent_supprimee", deleteMovement<Liste::Avances>},
     {"remboursement_supprime", deleteMovement<Liste::Remboursements>},
     {"salaire_supprime", deleteMovement<Liste::Salaires>},
+    {"livre", printBook},
 };
 
 // --- Seams of the run ----------------------------------------------------

@@ -154,6 +154,7 @@ FRecette::FRecette(QWidget* parent) : platform::Form(QStringLiteral("FRecette"),
     construit_onglets();
     construit_totaux();
     construit_dates();
+    construit_impression();
 
     // Loading.
     EtatPartage& e = etat();
@@ -583,12 +584,6 @@ void FRecette::zoom()
         e.agent_courant = *cles[size_t(r)];
         platform::showWindow(QStringLiteral("M_Ag_Bis"));
     }
-}
-
-void FRecette::imprime()
-{
-    // The print choice and the book's prints come with their own panel.
-    MsgBox(QStringLiteral("Fonction non disponible"), mb::Information, platform::programName());
 }
 
 void FRecette::quitter()

@@ -16,6 +16,7 @@
 
 class QFrame;
 class QLabel;
+class QRadioButton;
 class QTabWidget;
 namespace platform {
 class Grid;
@@ -39,8 +40,11 @@ public:
     void retour_dates();
     // The pupil's dossier or the agent's account of the tab's selected row.
     void zoom();
-    // "Impr.": the print choice of the book.
+    // "Impr.": the print choice of the book over it, the book disabled.
     void imprime();
+    // The print choice panel's print and close pictures.
+    void imprime_choix();
+    void ferme_impression();
     void quitter();
 
     // A click on a row of the tab's grid.
@@ -62,6 +66,7 @@ private:
     void construit_onglet(Onglet o, QWidget* page);
     void construit_totaux();
     void construit_dates();
+    void construit_impression();
     void prepare_grilles();
     void legendes_arabes();
     // Reads the book of the choice and shows it; false when refused or failed.
@@ -75,6 +80,9 @@ private:
     QFrame* SSPanel1 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QTabWidget* SSTab2 = nullptr;
+    QFrame* SSPanel2 = nullptr;
+    std::array<QRadioButton*, 5> Option1{};
+    std::map<int, platform::PictureButton*> Image3;
     QWidget* Shape2 = nullptr;
     std::array<platform::Grid*, 5> Grid{};
     std::map<int, QLabel*> Label1;
