@@ -276,40 +276,33 @@ double formulaMs(int terms)
     return times[1];
 }
 
+// A child's largest peak and its pages.
 struct Figures {
-    double ms = 0;
     double mb = 0;
     int pages = 0;
 };
 
-// The median of three runs of a child; its largest peak.
-Figures child(const QString& kind, const QString& folder)
+// One run of a child: the time it took, as it says.
+double child(const QString& kind, const QString& folder, Figures& f)
 {
-    std::vector<double> times;
-    Figures f;
-    for (int i = 0; i < 3; ++i) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), kind, folder});
-        p.waitForFinished(-1);
-        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
-        if (p.exitCode() != 0 || out.size() != 3) {
-            std::fprintf(stderr, "%s failed: %s\n", kind.toUtf8().constData(),
-                         p.readAllStandardError().constData());
-            std::exit(1);
-        }
-        times.push_back(out[0].toDouble());
-        f.mb = std::max(f.mb, out[1].toDouble());
-        f.pages = out[2].toInt();
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), kind, folder});
+    p.waitForFinished(-1);
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
+    if (p.exitCode() != 0 || out.size() != 3) {
+        std::fprintf(stderr, "%s failed: %s\n", kind.toUtf8().constData(), p.readAllStandardError().constData());
+        std::exit(1);
     }
-    std::sort(times.begin(), times.end());
-    f.ms = times[1];
-    return f;
+    f.mb = std::max(f.mb, out[1].toDouble());
+    f.pages = out[2].toInt();
+    return out[0].toDouble();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
     platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) {
@@ -353,13 +346,15 @@ int main(int argc, char** argv)
 
     for (const bool arabic : {false, true}) {
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("fr");
-        const Figures o = child(QStringLiteral("ours-") + lang, dir.path());
-        const Figures b = child(QStringLiteral("bare-") + lang, dir.path());
-        std::printf(
-            "%d-row list to PDF, %s: %.0f ms, %d pages, peak %.1f MB; bare QPainter %.0f ms, %d pages, "
-            "peak %.1f MB: ratio %.2f (target 3; peak under 100 MB)\n",
-            bench::pupils, arabic ? "Arabic" : "French", o.ms, o.pages, o.mb, b.ms, b.pages, b.mb, o.ms / b.ms);
-        std::fflush(stdout);
+        Figures o, b;
+        const bench::Turns t = bench::timedTurns(
+            3, [&] { return child(QStringLiteral("ours-") + lang, dir.path(), o); },
+            [&] { return child(QStringLiteral("bare-") + lang, dir.path(), b); });
+        const QByteArray what =
+            QByteArray::number(bench::pupils()) + "-row list to PDF, " + (arabic ? "Arabic" : "French");
+        bench::line(what.constData(), t, 3.0, "(bare: QPainter)");
+        std::printf("  %d pages, peak %.1f MB; bare %d pages, peak %.1f MB (peak under 100 MB)\n", o.pages, o.mb,
+                    b.pages, b.mb);
     }
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_KEEP")) {
         dir.setAutoRemove(false);

@@ -28,7 +28,7 @@ std::size_t trouves = 0;
 
 void programSearch()
 {
-    check(bascule_annee(annee_de_l_ini(bench::year, bench::classes, true)) == Bascule::Faite, "switch");
+    check(bascule_annee(annee_de_l_ini(bench::year, bench::classes(), true)) == Bascule::Faite, "switch");
     const platform::Result<std::vector<EleveTrouve>> r = cherche_eleves(etat().base_annee, {prefixe, {}, {}});
     check(r.status(), "search");
     trouves = r.value().size();
@@ -84,6 +84,7 @@ void bareSearch(const QByteArray& file, bool checked)
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
@@ -116,15 +117,17 @@ int main(int argc, char** argv)
         bare = bench::bareOpen(autreFichier);
     };
     const QByteArray fichier = QFile::encodeName(file);
-    const auto [ours, checked] = bench::alternateMs(
-        programSearch, [&] { bareSearch(fichier, true); }, 21, retour);
+    const bench::Turns checked = bench::turns(
+        21, programSearch, [&] { bareSearch(fichier, true); }, retour);
     if (trouves != bareTrouves || trouves == 0)
         check(platform::makeError(0, QStringLiteral("the searches found different pupils")), "compare");
-    bench::print("quick search, year switch checked as the program does", ours, checked, 3.0);
+    bench::line("quick search, year switch checked as the program does", checked, 3.0);
     // Beside a bare opening that reads no page before the query: the price of
     // the check that sends a damaged year to the repair.
-    const double plain = bench::medianMs([&] { bareSearch(fichier, false); }, 21, retour);
-    bench::print("quick search, beside a bare unchecked opening", ours, plain, 3.0);
+    bench::line("quick search, beside a bare unchecked opening",
+                bench::turns(
+                    21, programSearch, [&] { bareSearch(fichier, false); }, retour),
+                3.0);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

@@ -1,11 +1,12 @@
 #pragma once
 
-// Says "painted" on the standard output once a window has painted its first
-// frame, then ends the program: the start-up benchmark times a program from
-// its launch to that line.
+// Says "painted" and the process's peak memory in kilobytes on the standard
+// output once a window has painted its first frame, then ends the program:
+// the start-up benchmark times a program from its launch to that line.
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
                 done_ = true;
                 // Once the frame this paint belongs to is done.
                 QTimer::singleShot(0, [] {
-                    std::printf("painted\n");
+                    std::printf("painted %s\n", peakKb().constData());
                     std::fflush(stdout);
                     QCoreApplication::exit(0);
                 });
@@ -36,6 +37,19 @@ public:
     }
 
 private:
+    // "VmHWM:" of /proc/self/status, since the process image started.
+    static QByteArray peakKb()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("VmHWM:"))
+                    return line.mid(6).trimmed().split(' ').value(0);
+            }
+        }
+        return "0";
+    }
+
     QWidget* window_;
     bool done_ = false;
 };

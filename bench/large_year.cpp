@@ -32,31 +32,12 @@
 namespace bench {
 namespace {
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double timedMs(const std::function<void()>& work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // The year's rows, one definition for both ways of writing them. Classes and
 // pupils are numbered from 1 in the order they are written.
 NouvelleClasse classRow(int c)
 {
     const QString nom = QStringLiteral("C%1").arg(c);
     return {nom, nom, QStringLiteral("Classe %1").arg(c), 1 + c % 3, 0, c};
-}
-
-int classOf(int pupil)
-{
-    return 1 + pupil % classes;
 }
 
 bool struckOff(int pupil)
@@ -85,7 +66,7 @@ const Radiation strikeOff = {QStringLiteral("2024/01/10"), QStringLiteral("10/01
 
 Versement paymentRow(int r)
 {
-    const int eleve = 1 + r % pupils;
+    const int eleve = 1 + r % pupils();
     return {r,
             eleve,
             classOf(eleve),
@@ -146,14 +127,14 @@ void insertReceipt(platform::Database& db, Sorte sorte, const Versement& v)
 // By plain inserts; the pupils' totals set from their rows at the end.
 void fillPlain(platform::Database& db, const YearOptions& options)
 {
-    for (int c = 1; c <= classes; ++c) {
+    for (int c = 1; c <= classes(); ++c) {
         const NouvelleClasse k = classRow(c);
         check(db.execute(QStringLiteral("INSERT INTO DIVISIONS (denom, a_denom, long_denom, Cycle, ordre) "
                                         "VALUES (?, ?, ?, ?, ?)"),
                          {k.denom, k.a_denom, k.long_denom, k.Cycle, k.ordre}),
               "class");
     }
-    for (int p = 1; p <= pupils; ++p) {
+    for (int p = 1; p <= pupils(); ++p) {
         const Eleve e = pupilRow(p);
         check(db.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, "
                                         "a_Prenom, naiss, entree, sortie, adresse1, telephone1) "
@@ -164,13 +145,13 @@ void fillPlain(platform::Database& db, const YearOptions& options)
         check(db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {p, e.classe}),
               "present");
     }
-    for (int r = 1; r <= payments; ++r)
+    for (int r = 1; r <= payments(); ++r)
         insertReceipt(db, Sorte::Frais, paymentRow(r));
     check(db.execute(QStringLiteral("UPDATE EFFECTIF SET total_versem = (SELECT sum(montant) FROM Frais_Scol "
                                     "WHERE num_eleve = EFFECTIF.Num)")),
           "totals");
     if (options.advances) {
-        for (int a = 1; a <= advances; ++a)
+        for (int a = 1; a <= advances(); ++a)
             insertReceipt(db, Sorte::Avance, advanceRow(a));
         check(db.execute(QStringLiteral("UPDATE EFFECTIF SET total_avance = coalesce((SELECT sum(montant) FROM "
                                         "F_Avances WHERE num_eleve = EFFECTIF.Num), 0)")),
@@ -184,7 +165,7 @@ void fillPlain(platform::Database& db, const YearOptions& options)
                          {agent.Num, agent.nom, agent.prenom, agent.q}),
               "agent");
     }
-    for (int m = 1; m <= movements; ++m) {
+    for (int m = 1; m <= movements(); ++m) {
         const Mouvement v = movementRow(m);
         check(
             db.execute(QStringLiteral("INSERT INTO %1 (Num, Date, MM, AA, montant, ref, contrepartie, num_agent) "
@@ -200,12 +181,12 @@ void fillPlain(platform::Database& db, const YearOptions& options)
 void fillThroughDataLayer(platform::Database& db, const YearOptions& options)
 {
     std::vector<qint32> classNums{0}, pupilNums{0};
-    for (int c = 1; c <= classes; ++c) {
+    for (int c = 1; c <= classes(); ++c) {
         platform::Result<qint32> n = ajoute_classe(db, classRow(c));
         check(n.status(), "class");
         classNums.push_back(n.value());
     }
-    for (int p = 1; p <= pupils; ++p) {
+    for (int p = 1; p <= pupils(); ++p) {
         Eleve e = pupilRow(p);
         e.classe = classNums[size_t(e.classe)];
         platform::Result<qint32> n = ajoute_eleve(db, e);
@@ -217,11 +198,11 @@ void fillThroughDataLayer(platform::Database& db, const YearOptions& options)
         v.num_classe = classNums[size_t(v.num_classe)];
         check(ajoute_versement(db, sorte, v), "receipt");
     };
-    for (int r = 1; r <= payments; ++r)
+    for (int r = 1; r <= payments(); ++r)
         receipt(Sorte::Frais, paymentRow(r));
-    for (int a = 1; options.advances && a <= advances; ++a)
+    for (int a = 1; options.advances && a <= advances(); ++a)
         receipt(Sorte::Avance, advanceRow(a));
-    for (int p = 1; p <= pupils; ++p) {
+    for (int p = 1; p <= pupils(); ++p) {
         if (!struckOff(p))
             continue;
         Radiation r = strikeOff;
@@ -230,7 +211,7 @@ void fillThroughDataLayer(platform::Database& db, const YearOptions& options)
     }
     for (int a = 1; a <= 50; ++a)
         check(ajoute_agent(db, agentRow(a)), "agent");
-    for (int m = 1; m <= movements; ++m)
+    for (int m = 1; m <= movements(); ++m)
         check(ajoute_mouvement(db, bookOf(m), movementRow(m)), "movement");
 }
 
@@ -275,37 +256,34 @@ void check(bool ok, const char* what)
     }
 }
 
-double medianMs(const std::function<void()>& work, int count, const std::function<void()>& setup)
+int classes()
 {
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i) {
-        if (setup)
-            setup();
-        times.push_back(timedMs(work));
-    }
-    return median(times);
+    return 100 * scale();
 }
 
-std::pair<double, double> alternateMs(const std::function<void()>& ours, const std::function<void()>& bare,
-                                      int count, const std::function<void()>& setup)
+int pupils()
 {
-    std::vector<double> a, b;
-    for (int i = 0; i < count; ++i) {
-        if (setup)
-            setup();
-        a.push_back(timedMs(ours));
-        if (setup)
-            setup();
-        b.push_back(timedMs(bare));
-    }
-    return {median(a), median(b)};
+    return 5000 * scale();
 }
 
-void print(const char* what, double ours, double bare, double target)
+int payments()
 {
-    std::printf("%-52s %9.2f ms   bare %9.2f ms   ratio %5.2f (target %.1f)\n", what, ours, bare, ours / bare,
-                target);
-    std::fflush(stdout);
+    return 50000 * scale();
+}
+
+int advances()
+{
+    return pupils();
+}
+
+int movements()
+{
+    return 2000 * scale();
+}
+
+int classOf(int pupil)
+{
+    return 1 + pupil % classes();
 }
 
 QString layLargeYear(const QString& folder, const YearOptions& options)
@@ -329,15 +307,15 @@ QString layLargeYear(const QString& folder, const YearOptions& options)
         if (options.throughDataLayer || options.allTotals)
             checkTotals(db);
         check(db.close(), "close");
-        std::printf("built %d classes, %d pupils, %d payments, ", classes, pupils, payments);
+        std::printf("built %d classes, %d pupils, %d payments, ", classes(), pupils(), payments());
         if (options.advances)
-            std::printf("%d advances, ", advances);
-        std::printf("%d movements%s in %.0f ms\n", movements,
+            std::printf("%d advances, ", advances());
+        std::printf("%d movements%s in %.0f ms\n", movements(),
                     options.throughDataLayer ? " through the data layer" : "", ms);
     }
     {
         platform::Database db = etat().espace.openDatabase(control).value();
-        check(db.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, ?)"), {year, classes}),
+        check(db.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, ?)"), {year, classes()}),
               "INI");
         check(db.close(), "close");
     }
@@ -367,23 +345,6 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql)
     return s;
 }
 
-namespace {
-
-// A size of /proc/self/status ("VmRSS:"), in megabytes.
-double statusMb(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-}  // namespace
-
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder)
 {
     const QByteArray temp = to + ".tmp";
@@ -401,16 +362,6 @@ void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& fo
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ::fsync(dir);
     ::close(dir);
-}
-
-double residentMb()
-{
-    return statusMb(QByteArrayLiteral("VmRSS:"));
-}
-
-double peakMb()
-{
-    return statusMb(QByteArrayLiteral("VmHWM:"));
 }
 
 sqlite3* bareOpen(const QByteArray& file)

@@ -1,43 +1,35 @@
 #pragma once
 
-// The large school year the benchmarks time the program on, and the helpers
-// that time and print: each line sets the program's work beside the bare
-// SQLite or bare Qt work that gives the same answer.
+// The large school year the benchmarks time the program on: 100 classes,
+// 5,000 pupils, 50,000 payments, 2,000 receipts and expenses, each size times
+// the scale of the run (bench::readScale, "--scale N").
+
+#include "turns.h"
 
 #include "platform/error.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace bench {
 
-constexpr int classes = 100;
-constexpr int pupils = 5000;
-constexpr int payments = 50000;
-constexpr int advances = 5000;
-constexpr int movements = 2000;
+// Fifty pupils a class, ten payments a pupil, at every scale.
+int classes();
+int pupils();
+int payments();
+int advances();
+int movements();
 constexpr int year = 2023;
+
+// The class of a pupil numbered from 1 in the order he was written.
+int classOf(int pupil);
 
 // Ends the benchmark with the failure's text.
 void check(const platform::Status& s, const char* what);
 void check(bool ok, const char* what);
-
-// The median of `count` runs of `work`, in milliseconds; `setup` runs before
-// each and is not timed.
-double medianMs(const std::function<void()>& work, int count = 7, const std::function<void()>& setup = {});
-
-// Times two works taking turns, so that a drift of the machine or the disk
-// falls on both; the medians.
-std::pair<double, double> alternateMs(const std::function<void()>& ours, const std::function<void()>& bare,
-                                      int count, const std::function<void()>& setup = {});
-
-// "what   ours ms   bare ms   ratio X   (target Y)"
-void print(const char* what, double ours, double bare, double target);
 
 // What a benchmark needs of the year beyond its classes, pupils, payments and
 // book of receipts and expenses. The rows are the same whichever way they are
@@ -54,11 +46,9 @@ struct YearOptions {
 };
 
 // Lays out a program folder in `folder` (the program's own layout), with the
-// year's file filled and listed in INI: 100 classes, 5,000 pupils (one in
-// twenty struck off), 50,000 payments, 2,000 receipts and expenses of 50
-// agents. Points the program at the folder, opens the workspace and gives the
-// year file's path. A year whose totals are all filled is checked against its
-// rows.
+// year's file filled and listed in INI: its classes, its pupils (one in twenty
+// struck off), its payments, its receipts and expenses of 50 agents. Points the program at the folder, opens the
+// workspace and gives the year file's path. A year whose totals are all filled is checked against its rows.
 QString layLargeYear(const QString& folder, const YearOptions& options = {});
 
 // Opens `file` as the program's newest year, as the start-up does; ends the
@@ -78,11 +68,5 @@ sqlite3* bareOpen(const QByteArray& file);
 // A byte copy as the program makes one: written beside the target, synced,
 // renamed over it, the folder synced.
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder);
-
-// The resident memory of this process, in megabytes.
-double residentMb();
-// Its peak since the process image started (getrusage would carry a parent's
-// peak over an exec), in megabytes.
-double peakMb();
 
 }  // namespace bench
