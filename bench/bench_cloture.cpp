@@ -45,12 +45,10 @@ void bareClosing(const QByteArray& source, const QByteArray& copy, const QByteAr
     platform::registerFunctions(db);
     run(db, "PRAGMA journal_mode=DELETE");
     run(db, "PRAGMA synchronous=FULL");
-    // What the opening reads: the birthplace field, every page, the keys of the five tables.
+    // What the opening reads: the birthplace field, every page, the five tables.
     run(db, "SELECT name FROM pragma_table_info('EFFECTIF')");
     run(db, "PRAGMA quick_check");
-    for (const char* sql : {"SELECT rowid FROM DIVISIONS", "SELECT rowid FROM EFFECTIF",
-                            "SELECT rowid FROM PRESENTS", "SELECT rowid FROM c_scol", "SELECT rowid FROM Permn"})
-        run(db, sql);
+    bench::bareOpenTables(db);
 
     const QByteArray attach = "ATTACH DATABASE '" + control + "' AS controle";
     run(db, attach.constData());

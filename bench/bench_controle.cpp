@@ -37,20 +37,12 @@ void bareQuickCheck(sqlite3* db)
     }
 }
 
-// The bare opening: the check, then the keys of the five tables, which is
-// what a table recordset reads when it opens.
+// The bare opening: the check, then what the opening reads of the five tables.
 void bareOpenYear(const QByteArray& file)
 {
     sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READWRITE);
     bareQuickCheck(db);
-    for (const char* sql : {"SELECT rowid FROM DIVISIONS", "SELECT rowid FROM EFFECTIF",
-                            "SELECT rowid FROM PRESENTS", "SELECT rowid FROM c_scol", "SELECT rowid FROM Permn"}) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            (void)sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
+    bench::bareOpenTables(db);
     sqlite3_close(db);
 }
 

@@ -38,20 +38,14 @@ sqlite3* bare = nullptr;
 std::size_t bareTrouves = 0;
 
 // The program opens a year checked: every page read once so that a damaged
-// file goes to the repair, and the keys of its five tables.
+// file goes to the repair, then the five tables it keeps open.
 void bareChecks(sqlite3* db)
 {
     sqlite3_stmt* c = bench::prepare(db, "PRAGMA quick_check");
     while (sqlite3_step(c) == SQLITE_ROW)
         (void)sqlite3_column_text(c, 0);
     sqlite3_finalize(c);
-    for (const char* sql : {"SELECT rowid FROM DIVISIONS", "SELECT rowid FROM EFFECTIF",
-                            "SELECT rowid FROM PRESENTS", "SELECT rowid FROM c_scol", "SELECT rowid FROM Permn"}) {
-        sqlite3_stmt* s = bench::prepare(db, sql);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            (void)sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
+    bench::bareOpenTables(db);
 }
 
 void bareSearch(const QByteArray& file, bool checked)

@@ -26,11 +26,9 @@ namespace {
 constexpr int lookups = 1000;
 constexpr int deletes = 1000;
 
-void stepAll(sqlite3_stmt* s, std::vector<sqlite3_int64>* firstColumn = nullptr)
+void stepAll(sqlite3_stmt* s)
 {
     while (sqlite3_step(s) == SQLITE_ROW) {
-        if (firstColumn)
-            firstColumn->push_back(sqlite3_column_int64(s, 0));
         // Each value as what it is, as the program reads it.
         for (int i = 0; i < sqlite3_column_count(s); ++i) {
             switch (sqlite3_column_type(s, i)) {
@@ -51,16 +49,6 @@ void stepAll(sqlite3_stmt* s, std::vector<sqlite3_int64>* firstColumn = nullptr)
     sqlite3_reset(s);
 }
 
-void readRow(sqlite3* db, const char* table, sqlite3_int64 key)
-{
-    const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE rowid = ?";
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
-    sqlite3_bind_int64(s, 1, key);
-    stepAll(s);
-    sqlite3_finalize(s);
-}
-
 const char* const recount =
     "UPDATE DIVISIONS SET Nombre = (SELECT count(Num) FROM EFFECTIF "
     "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-') "
@@ -68,8 +56,7 @@ const char* const recount =
     "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')";
 
 // What the opening reads: whether EFFECTIF has its Arabic birthplace, SQLite's
-// quick check of every page, the keys of the five tables the program keeps
-// open with their first rows, the last class; then the recount.
+// quick check of every page, the five tables it keeps open; then the recount.
 void bareOpenAndRecount(const QByteArray& file)
 {
     sqlite3* db = bareOpen(file);
@@ -79,17 +66,7 @@ void bareOpenAndRecount(const QByteArray& file)
         stepAll(s);
         sqlite3_finalize(s);
     }
-    for (const char* table : {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol", "Permn"}) {
-        std::vector<sqlite3_int64> keys;
-        const QByteArray sql = QByteArray("SELECT rowid FROM ") + table + " ORDER BY rowid";
-        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
-        stepAll(s, &keys);
-        sqlite3_finalize(s);
-        if (!keys.empty())
-            readRow(db, table, keys.front());
-        if (!keys.empty() && qstrcmp(table, "DIVISIONS") == 0)
-            readRow(db, table, keys.back());
-    }
+    bench::bareOpenTables(db);
     sqlite3_exec(db, recount, nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }

@@ -345,6 +345,37 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql)
     return s;
 }
 
+void bareOpenTables(sqlite3* db)
+{
+    for (const char* table : {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol", "Permn"}) {
+        const QByteArray name(table);
+        sqlite3_stmt* s = prepare(db, ("SELECT max(rowid) FROM " + name).constData());
+        sqlite3_step(s);
+        const sqlite3_int64 last = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        const bool classes = name == "DIVISIONS";
+        s = prepare(
+            db, ("SELECT rowid, * FROM " + name + " WHERE rowid <= ? ORDER BY rowid" + (classes ? "" : " LIMIT 1"))
+                    .constData());
+        sqlite3_bind_int64(s, 1, last);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            // The classes' keys; a row's fields for the first row (and the last class, below).
+            (void)sqlite3_column_int64(s, 0);
+            for (int i = 1; !classes && i < sqlite3_column_count(s); ++i)
+                (void)sqlite3_column_text(s, i);
+        }
+        sqlite3_finalize(s);
+        if (classes) {
+            s = prepare(db, "SELECT * FROM DIVISIONS WHERE rowid = (SELECT max(rowid) FROM DIVISIONS)");
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(s); ++i)
+                    (void)sqlite3_column_text(s, i);
+            }
+            sqlite3_finalize(s);
+        }
+    }
+}
+
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder)
 {
     const QByteArray temp = to + ".tmp";

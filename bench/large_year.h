@@ -65,6 +65,12 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql);
 // same journal and syncing, the same collation (the schema's names use it).
 sqlite3* bareOpen(const QByteArray& file);
 
+// What opening the year reads of the five tables it keeps open: each one's
+// largest key and first row (a table recordset reads its keys when a move
+// first needs them), and the classes' keys and last row, whose count is the
+// year's.
+void bareOpenTables(sqlite3* db);
+
 // A byte copy as the program makes one: written beside the target, synced,
 // renamed over it, the folder synced.
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder);
