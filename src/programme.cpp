@@ -7,6 +7,7 @@
 #include "frame/windows/WKORIM.h"
 #include "frame/windows/fenetres_cadre.h"
 #include "frame/windows/fenetres_verrou.h"
+#include "movements/windows/fenetres_mouvements.h"
 #include "platform/seams.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/report_preview.h"
@@ -29,6 +30,7 @@ std::unique_ptr<WKORIM> demarre_programme()
     enregistre_fenetres_frais();
     enregistre_fenetres_registre();
     enregistre_versements_dossier();
+    enregistre_fenetres_mouvements();
 
     auto window = std::make_unique<WKORIM>();
     WKORIM* w = window.get();

@@ -21,7 +21,14 @@ Eleve lit_ligne(const platform::Recordset& r)
 {
     Eleve e;
     int i = 0;
-    const auto texte = [&] { return r.value(i++).toString(); };
+    // A Null text stays apart from an empty one (null and empty QString).
+    const auto texte = [&] {
+        const QVariant v = r.value(i++);
+        QString t = v.toString();
+        if (!v.isNull() && t.isNull())
+            t = QStringLiteral("");
+        return t;
+    };
     const auto entier = [&] { return r.value(i++).toInt(); };
     e.Num = entier();
     e.classe = entier();
@@ -272,7 +279,13 @@ Status change_classe(Database& base, qint32 num, qint32 classe)
         if (Status s = base.execute(QStringLiteral("UPDATE EFFECTIF SET classe = ? WHERE Num = ?"), {classe, num});
             !s.ok())
             return s;
-        return base.execute(QStringLiteral("UPDATE PRESENTS SET classe = ? WHERE Num = ?"), {classe, num});
+        // A pupil on file without his PRESENTS row would leave the two tables
+        // apart: the whole move is refused.
+        if (Status s = base.execute(QStringLiteral("UPDATE PRESENTS SET classe = ? WHERE Num = ?"), {classe, num});
+            !s.ok())
+            return s;
+        return ecriture::une_ligne(base,
+                                   QStringLiteral("Présence de l'élève introuvable : ") + QString::number(num));
     });
 }
 

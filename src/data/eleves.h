@@ -18,6 +18,7 @@
 // A pupil as stored. Text dates keep their text form: naiss and entree
 // dd/mm/yyyy (naiss "-" when there is none), sortie "-" while the pupil is on
 // the roll, else the exit date yyyy/mm/dd; Sortie_bis the exit date as typed.
+// A Null text field reads as a null QString, an empty one as an empty QString.
 struct Eleve {
     qint32 Num = 0;
     qint32 classe = 0;
@@ -57,7 +58,7 @@ platform::Status corrige_eleve(platform::Database& base, const Eleve& eleve);
 platform::Status ecrit_echeances(platform::Database& base, qint32 num, const std::array<int, 12>& ech);
 
 // A transfer: the pupil's class in EFFECTIF and PRESENTS; his count and totals
-// leave the old class for the new one.
+// leave the old class for the new one. Refused (3021) when either row is missing.
 platform::Status change_classe(platform::Database& base, qint32 num, qint32 classe);
 
 // Striking a pupil off: the exit date reversed (yyyy/mm/dd) into sortie, as

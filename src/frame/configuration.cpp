@@ -14,6 +14,8 @@
 #include "shared/texte_enregistrable.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 using platform::Result;
 using platform::Status;
@@ -48,6 +50,26 @@ QString nom_caractere(QChar c)
 QString fichier_signature()
 {
     return platform::inProgramFolder(noms_fichiers::signature());
+}
+
+// The texts of a sequential file, refused whole when one of them holds a
+// character the file cannot hold; the refusal names the file and the text.
+Result<platform::SequentialWriter> lignes_enregistrables(
+    const QString& fichier, std::initializer_list<std::pair<const QString*, const char*>> lignes)
+{
+    platform::SequentialWriter w;
+    for (const auto& [texte, nom] : lignes) {
+        const auto refuse = std::find_if_not(texte->cbegin(), texte->cend(), caractere_enregistrable);
+        if (refuse != texte->cend()) {
+            return platform::makeError(platform::err::TypeMismatch,
+                                       QStringLiteral("%1 n'a pas été enregistré : le texte « %2 » (%3) "
+                                                      "contient %4.")
+                                           .arg(fichier, *texte, QString::fromUtf8(nom), nom_caractere(*refuse)));
+        }
+        if (Status s = w.writeText(*texte); !s.ok())
+            return s.error();
+    }
+    return w;
 }
 
 // The level-1 prompt. The window ends the program after three refusals; any
@@ -168,23 +190,48 @@ Status sauve_signature()
     if (!change)
         return {};
 
-    const std::pair<const QString*, const char*> lignes[] = {
-        {&e.signe_qualite, "qualité du signataire"},
-        {&e.signe_nom, "nom du signataire"},
-        {&e.observation1, "observation 1"},
-        {&e.observation2, "observation 2"},
-    };
-    platform::SequentialWriter w;
-    for (const auto& [texte, nom] : lignes) {
-        const auto refuse = std::find_if_not(texte->cbegin(), texte->cend(), caractere_enregistrable);
-        if (refuse != texte->cend()) {
-            return platform::makeError(platform::err::TypeMismatch,
-                                       QStringLiteral("Dir_Data.TXT n'a pas été enregistré : le texte « %1 » (%2) "
-                                                      "contient %3.")
-                                           .arg(*texte, QString::fromUtf8(nom), nom_caractere(*refuse)));
-        }
-        if (Status s = w.writeText(*texte); !s.ok())
-            return s;
+    Result<platform::SequentialWriter> w =
+        lignes_enregistrables(noms_fichiers::signature(), {
+                                                              {&e.signe_qualite, "qualité du signataire"},
+                                                              {&e.signe_nom, "nom du signataire"},
+                                                              {&e.observation1, "observation 1"},
+                                                              {&e.observation2, "observation 2"},
+                                                          });
+    if (!w.ok())
+        return w.status();
+    return ecrit_fichier_texte(w.value(), fichier_signature());
+}
+
+Signataires lit_signataires()
+{
+    Signataires s;
+    const QString chemin = platform::inProgramFolder(noms_fichiers::signataires());
+    if (!platform::Files::exists(chemin))
+        return s;
+    Result<platform::SequentialReader> lecteur = lit_fichier_texte(chemin);
+    if (!lecteur.ok())
+        return s;
+    for (QString* ligne : {&s.ligne1, &s.ligne2}) {
+        if (lecteur.value().atEnd())
+            break;
+        const Result<QString> t = lecteur.value().readText();
+        if (!t.ok())
+            break;
+        *ligne = t.value();
     }
-    return ecrit_fichier_texte(w, fichier_signature());
+    return s;
+}
+
+Status sauve_signataires(const Signataires& lus, const Signataires& tapes)
+{
+    if (tapes == lus)
+        return {};
+    Result<platform::SequentialWriter> w =
+        lignes_enregistrables(noms_fichiers::signataires(), {
+                                                                {&tapes.ligne1, "première ligne du signataire"},
+                                                                {&tapes.ligne2, "seconde ligne du signataire"},
+                                                            });
+    if (!w.ok())
+        return w.status();
+    return ecrit_fichier_texte(w.value(), platform::inProgramFolder(noms_fichiers::signataires()));
 }

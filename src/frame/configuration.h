@@ -2,7 +2,8 @@
 
 // The configuration file Velmora.cfg (eleven records of 82 bytes: the school's
 // identity lines in French and Arabic, the two lock passwords), the region
-// file A_Region.TXT and the receipt signature file Dir_Data.TXT.
+// file A_Region.TXT, the receipt signature file Dir_Data.TXT and the signer
+// lines of the letter to the parents, SignData.TXT.
 
 #include "platform/error.h"
 
@@ -37,3 +38,21 @@ int lit_region();
 // texte_enregistrable) is refused and the old file kept; the error is given
 // back for the quit to report.
 platform::Status sauve_signature();
+
+// The two signer lines of the letter to the parents (SignData.TXT).
+struct Signataires {
+    QString ligne1 = QStringLiteral("Le Directeur");
+    QString ligne2 = QString(22, QLatin1Char('.'));
+    friend bool operator==(const Signataires&, const Signataires&) = default;
+};
+
+// SignData.TXT as the letter's window opens: each line the file holds, the
+// default for a line it does not hold (a missing or unreadable file gives
+// both defaults); items after the second are left.
+Signataires lit_signataires();
+
+// Rewrites SignData.TXT whole with the typed lines, as they are, when one of
+// them differs exactly from what was read; otherwise writes nothing, not even
+// a missing file. A text the file cannot hold is refused and the old file
+// kept; the error, which names the file, is given back for the window to tell.
+platform::Status sauve_signataires(const Signataires& lus, const Signataires& tapes);

@@ -4,18 +4,12 @@
 #include "data/eleves.h"
 #include "platform/money.h"
 #include "platform/number_text.h"
+#include "register/choix_eleve.h"
 #include "shared/key_filters.h"
 
 #include <QHash>
 
 namespace {
-
-QString montant(const platform::Money& m)
-{
-    if (m <= platform::Money())
-        return {};
-    return platform::Format(m, QStringLiteral("### ###")) + QLatin1Char(' ');
-}
 
 QString apres_blanc(const QString& texte)
 {
@@ -56,8 +50,8 @@ platform::Result<std::vector<EleveTrouve>> cherche_eleves(platform::Database& ba
                       e.naiss,
                       apres_blanc(e.lieu),
                       e.classe == 0 ? QString() : denoms.value(e.classe),
-                      montant(e.total_versem),
-                      montant(e.total_avance),
+                      texte_total_eleve(e.total_versem),
+                      texte_total_eleve(e.total_avance),
                       parti ? inverse_date(e.sortie) : QString()};
         trouves.push_back(std::move(t));
     }

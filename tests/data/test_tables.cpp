@@ -249,6 +249,13 @@ TEST_F(Tables, APupilAndAnAgentKeepWhatOthersRelyOn)
     EXPECT_FALSE(supprime_classe(db(), classe).ok());
     EXPECT_TRUE(lit_division(db(), classe).value().has_value());
 
+    // A move needs both rows of the pupil: without his presence nothing moves.
+    const qint32 suivante = addClass(QStringLiteral("2AP"));
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM PRESENTS WHERE Num = ?"), {eleve}).ok());
+    const QString avant = tout();
+    EXPECT_EQ(change_classe(db(), eleve, suivante).number(), platform::dberr::NoCurrentRecord);
+    EXPECT_EQ(tout(), avant);
+
     // An agent named by a movement stays; the next number counts archived agents.
     Agent a;
     a.Num = 4;

@@ -304,6 +304,8 @@ const QList<Key>& keys()
          [](const Reading&) { return readSequential(QStringLiteral("Velmora.INI"), 8, 0); }, equal},
         {QStringLiteral("Dir_Data.TXT"),
          [](const Reading&) { return readSequential(QStringLiteral("Dir_Data.TXT"), 0, 4); }, equal},
+        {QStringLiteral("SignData.TXT"),
+         [](const Reading&) { return readSequential(QStringLiteral("SignData.TXT"), 0, 2); }, equal},
         {QStringLiteral("A_Region.TXT"),
          [](const Reading&) { return readSequential(QStringLiteral("A_Region.TXT"), 1, 0); }, equal},
         {QStringLiteral("R_Ecran.TXT"),

@@ -4,6 +4,7 @@
 #include "keys.h"
 
 #include "data/annees.h"
+#include "data/divisions.h"
 #include "data/eleves.h"
 #include "fees/etats_classe.h"
 #include "fees/moteur_versements.h"
@@ -16,6 +17,8 @@
 #include "frame/program_layout.h"
 #include "frame/region.h"
 #include "frame/verrou.h"
+#include "movements/source_eleves.h"
+#include "movements/transfert.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -379,6 +382,42 @@ Outcome dossierSave()
     return {false, 0, r.message ? r.message->texte : QStringLiteral("Dossier non enregistré")};
 }
 
+// The passages window's transfer: some pupils on the roll of a class (with
+// their payments and advances), in the order the user chose them, into the
+// next class of the lists.
+Outcome transfer()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    platform::Database& db = e.base_annee;
+    Result<std::vector<Division>> classes = liste_divisions(db);
+    if (!classes.ok())
+        return fromStatus(classes.status());
+    std::vector<size_t> origines;
+    for (size_t k = 0; k < classes.value().size(); ++k) {
+        if (classes.value()[k].Nombre > 0)
+            origines.push_back(k);
+    }
+    if (origines.empty() || classes.value().size() < 2)
+        return {true, 0, {}};
+    const int i = context.index;
+    const size_t k = origines[size_t(i) % origines.size()];
+    const qint32 destination = classes.value()[(k + 1) % classes.value().size()].Num;
+    Result<std::vector<EleveSource>> roll = SourceAnnee().eleves(classes.value()[k].Num);
+    if (!roll.ok())
+        return fromStatus(roll.status());
+    // The last pupil first, then those from the top of the grid.
+    QList<qint32> chosen;
+    if (!roll.value().empty())
+        chosen.append(roll.value().back().cle);
+    for (size_t p = 0; p + 1 < roll.value().size() && chosen.size() < 1 + i % 3; ++p)
+        chosen.append(roll.value()[p].cle);
+    context.intend(QStringLiteral("données"),
+                   rehearsed(db, [&] { return transfere_eleves(db, chosen, destination); }));
+    return fromStatus(transfere_eleves(db, chosen, destination));
+}
+
 // --- The steps of the sequence ------------------------------------------
 
 // What sauve_parametres writes into Permn from the state as it stands, once normalised.
@@ -427,6 +466,17 @@ Outcome signature()
         QStringLiteral("Dir_Data.TXT"),
         QStringList{e.signe_qualite, e.signe_nom, e.observation1, e.observation2}.join(QLatin1Char('|')));
     return fromStatus(sauve_signature());
+}
+
+// The letter's signer lines, as its window saves them when it closes: typed
+// anew over what the file holds, trailing blanks kept.
+Outcome signers()
+{
+    const int i = context.index;
+    const Signataires tapes{QStringLiteral("المدير %1  ").arg(i),
+                            i % 2 ? QStringLiteral("M. « Nom » %1 ; 50 % _x_").arg(i) : QString()};
+    context.intend(QStringLiteral("SignData.TXT"), tapes.ligne1 + QLatin1Char('|') + tapes.ligne2);
+    return fromStatus(sauve_signataires(lit_signataires(), tapes));
 }
 
 Outcome region()
@@ -1147,6 +1197,7 @@ struct Step {
 const Step sequence[] = {
     {"parametres", settings},
     {"signature", signature},
+    {"signataires", signers},
     {"classe_creee", createClass},
     {"inscription", inscription},
     {"versement", newPayment},
@@ -1154,6 +1205,7 @@ const Step sequence[] = {
     {"echeances", marks},
     {"versement", newPayment},
     {"versement_supprime", deletePayment},
+    {"transfert", transfer},
     {"region", region},
     {"classe_corrigee", correctClass},
     {"ecran", screen},

@@ -9,6 +9,7 @@
 #include "fees/windows/VersementsDossier.h"
 #include "fees/windows/fenetres_frais.h"
 #include "frame/commandes.h"
+#include "frame/configuration.h"
 #include "frame/connexion_annee.h"
 #include "frame/mot_passe.h"
 #include "frame/program_layout.h"
@@ -761,4 +762,44 @@ TEST_F(HostileText, DossierPaymentBoxesKeepWhatTheirFiltersAllowAndStoreTheObjec
     ModalScript::verifyAndReset();
     definit_panneau_versements({});
     EXPECT_TRUE(verifie_totaux(etat().base_annee).value().empty());
+}
+
+TEST_F(HostileText, LetterBoxesPrintAsTypedAndItsSignerLinesKeepAllButTheDoubleQuote)
+{
+    enregistre_fenetres_registre();
+    open();
+    const QString before = others(0);
+    etat().eleve_courant =
+        etat().base_annee.scalar(QStringLiteral("SELECT min(Num) FROM EFFECTIF")).value().toInt();
+    platform::ReportCapture capture;
+    const auto ch = [&](int n) { return capture.last()->data().headerText(QStringLiteral("ch%1").arg(n)); };
+    for (const char* raw : hostile) {
+        const QString typed = text(raw) + QStringLiteral(" <b>&amp;</b>");
+        QString kept = typed;
+        kept.remove(QLatin1Char('"'));
+        ModalScript::expect(QStringLiteral("Form23A"), [&](WindowProbe& f) {
+            f.fill(QStringLiteral("Text1_0"), typed);
+            f.fill(QStringLiteral("Text1_1"), QString());
+            f.paste(QStringLiteral("Text1_1"), typed);
+            EXPECT_EQ(f.text(QStringLiteral("Text1_0")), kept) << raw;
+            EXPECT_EQ(f.text(QStringLiteral("Text1_1")), kept) << raw;
+            // The other boxes are printed, never stored: quotes and all.
+            f.fill(QStringLiteral("Text1_4"), typed);
+            f.paste(QStringLiteral("Text1_7"), typed);
+            f.click(QStringLiteral("Option1_1"));
+            f.click(QStringLiteral("Image1_0"));
+            EXPECT_EQ(ch(4), typed.left(30).trimmed()) << raw;
+            EXPECT_EQ(ch(12), typed.trimmed()) << raw;
+            EXPECT_EQ(ch(14), kept.trimmed()) << raw;
+            EXPECT_EQ(ch(15), kept.trimmed()) << raw;
+            EXPECT_TRUE(lu(capture.last()->text()).contains(typed.simplified())) << raw;
+            f.click(QStringLiteral("Image1_1"));
+        });
+        ASSERT_TRUE(platform::showWindow(QStringLiteral("Form23A")));
+        testsupport::flushDeletes();
+        ModalScript::verifyAndReset();
+        EXPECT_EQ(lit_signataires(), (Signataires{kept, kept})) << raw;
+    }
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    EXPECT_EQ(others(0), before);
 }

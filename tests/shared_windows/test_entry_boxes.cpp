@@ -40,6 +40,8 @@ void makeKind(InputBox* box, const QString& kind)
         makeCapitalsBox(box, true);
     else if (kind == QStringLiteral("date"))
         makeDateBox(box);
+    else if (kind == QStringLiteral("file"))
+        makeFileTextBox(box);
 }
 
 // Types each character as a key press carrying it, letters past ASCII too.
@@ -153,6 +155,8 @@ TEST_F(EntryBoxes, KindsOfBoxFilterWhatIsTyped)
         {"date", "25122023", "25/12/2023"},
         {"date", "4", ""},       // no day starts with 4
         {"date", "193", "19/"},  // no month starts with 3
+        // What Windows-1256 between double quotes holds: no quote, no É.
+        {"file", "Le \"chef\" \xC3\x89\xC3\xA9\xC5\x92 \xD9\x85", "Le chef \xC3\xA9\xC5\x92 \xD9\x85"},
     };
     for (const Case& c : cases) {
         InputBox typed(QStringLiteral("Text9_0"));
@@ -177,6 +181,7 @@ TEST_F(EntryBoxes, PastedOrDroppedTextGoesThroughTheSameFilterAsKeys)
         {"date", "x31/01/2024", "31/01/2024"},
         {"capitals", "benali \xC3\xA9", "BENALI \xC3\xA9"},
         {"first", "ali ben", "Ali ben"},
+        {"file", "l'\"adjoint\"", "l'adjoint"},
     };
     for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::ContextMenu, Way::Drop}) {
         for (const Case& c : cases) {
@@ -192,8 +197,9 @@ TEST_F(EntryBoxes, PastedOrDroppedTextGoesThroughTheSameFilterAsKeys)
             EXPECT_EQ(QApplication::focusWidget(), box);  // a line end is no Enter
         }
     }
-    // One beep a way: the "x" of the date that does not start with a day.
-    EXPECT_EQ(platform::beepCount(), 4);
+    // Three beeps a way: the "x" of the date that does not start with a day,
+    // the two quotes of the file text.
+    EXPECT_EQ(platform::beepCount(), 12);
 }
 
 TEST_F(EntryBoxes, APasteReplacesTheSelectionAndStopsAtTheBoxWidth)

@@ -6,6 +6,9 @@
 #include "support/modal_script.h"
 #include "support/velmora_test.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+
 using testsupport::ModalScript;
 using testsupport::WindowProbe;
 
@@ -49,6 +52,31 @@ TEST_F(Confirmation, ClosingFromTheDesktopCancels)
     etat().retour = 1;
     ModalScript::expect(QStringLiteral("Form23"), [](WindowProbe& f) { EXPECT_TRUE(f.window()->close()); });
     EXPECT_EQ(confirme(QStringLiteral("Supprimer ?")), 0);
+}
+
+TEST_F(Confirmation, ALongQuestionShowsEveryLine)
+{
+    const QString courte = QStringLiteral("Supprimer ?");
+    const QString longue = QString::fromUtf8(
+        " \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : قسم أولى\n\n"
+        "               vers la classe : قسم ثانية");
+    int taille_courte = 0;
+    for (const QString& question : {courte, longue}) {
+        ModalScript::expect(QStringLiteral("Form23"), [&](WindowProbe& f) {
+            auto* l = f.find<QLabel>(QStringLiteral("Label1"));
+            const QRect place = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+            const QRect texte =
+                QFontMetrics(l->font()).boundingRect(place, int(l->alignment()) | Qt::TextWordWrap, l->text());
+            EXPECT_LE(texte.height(), place.height()) << question.toStdString();
+            if (question == courte)
+                taille_courte = l->font().pixelSize();
+            else
+                EXPECT_LE(l->font().pixelSize(), taille_courte);
+            f.click(QStringLiteral("SSCommand1_0"));
+        });
+        confirme(question);
+        testsupport::flushDeletes();
+    }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
-#include "shared/texte_enregistrable.h"
 #include "shared/windows/entry_boxes.h"
 
 #include <QButtonGroup>
@@ -164,15 +163,8 @@ void PanneauRecu::construit()
         return true;
     });
     // The signer block goes to Dir_Data.TXT between double quotes, in Windows-1256.
-    for (int i = 1; i < 5; ++i) {
-        Text12[size_t(i)]->setKeyFilter([](const QString&, int& key) {
-            if (key >= 32 && (key > 0xFFFF || !caractere_enregistrable(QChar(key)))) {
-                platform::beep();
-                key = 0;
-            }
-            return key;
-        });
-    }
+    for (int i = 1; i < 5; ++i)
+        makeFileTextBox(Text12[size_t(i)]);
     makeCapitalsBox(Text12[1], true);
     makeCapitalsBox(Text12[2], true);
     platform::chainBoxes({Text12[0], Text12[1], Text12[2], Text12[3], Text12[4]});

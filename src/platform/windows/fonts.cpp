@@ -37,4 +37,18 @@ void ajuste_police(QLabel* label, QFont f)
     label->setFont(f);
 }
 
+void ajuste_police_lignes(QLabel* label, QFont f)
+{
+    const QRect place =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const auto hauteur = [&] {
+        return QFontMetrics(f)
+            .boundingRect(place, int(label->alignment()) | Qt::TextWordWrap, label->text())
+            .height();
+    };
+    while (f.pixelSize() > 6 && hauteur() > place.height())
+        f.setPixelSize(f.pixelSize() - 1);
+    label->setFont(f);
+}
+
 }  // namespace platform

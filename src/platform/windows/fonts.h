@@ -18,5 +18,8 @@ QFont police(const QString& nom, double points, bool gras = false);
 // The label's font, made smaller when its text is wider than the label: our
 // fonts are wider than the old ones, and a caption must never be cut.
 void ajuste_police(QLabel* label, QFont f);
+// The same for a label whose text wraps over several lines: smaller until
+// every line shows inside the label.
+void ajuste_police_lignes(QLabel* label, QFont f);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "register/windows/fenetres_registre.h"
 
 #include "platform/window_registry.h"
+#include "register/windows/Form23A.h"
+#include "register/windows/Form24A.h"
 #include "register/windows/Form3.h"
 #include "register/windows/Form4.h"
 #include "register/windows/Q_classe.h"
@@ -15,4 +17,7 @@ void enregistre_fenetres_registre()
     // The dossier checks that it has a pupil to show before it is built.
     platform::registerWindow(QStringLiteral("maj"), [] { maj::ouvre(); });
     platform::registerWindow(QStringLiteral("Form4"), [] { platform::showModal(new Form4); });
+    // The pupil picker answers by hiding itself; its opener reads the answer and unloads it.
+    platform::registerWindow(QStringLiteral("Form24A"), [] { Form24A::ouvre(); });
+    platform::registerWindow(QStringLiteral("Form23A"), [] { platform::showModal(new Form23A); });
 }

@@ -1,6 +1,8 @@
 #include "shared/windows/entry_boxes.h"
 
+#include "platform/seams.h"
 #include "shared/key_filters.h"
+#include "shared/texte_enregistrable.h"
 
 #include <QPointer>
 
@@ -61,6 +63,17 @@ void makeCapitalsBox(InputBox* box, bool firstLetterOnly)
         if (firstLetterOnly && !text.trimmed().isEmpty())
             return key;
         return majuscule_touche(key);
+    });
+}
+
+void makeFileTextBox(InputBox* box)
+{
+    box->setKeyFilter([](const QString&, int& key) {
+        if (key >= 32 && (key > 0xFFFF || !caractere_enregistrable(QChar(char16_t(key))))) {
+            platform::beep();
+            key = 0;
+        }
+        return key;
     });
 }
 

@@ -14,6 +14,10 @@ void makeDateBox(platform::InputBox* box);
 // Small letters typed become capitals: every one, or only the first letter of
 // an empty box.
 void makeCapitalsBox(platform::InputBox* box, bool firstLetterOnly);
+// Texts stored between double quotes in a sequential text file (Dir_Data.TXT,
+// SignData.TXT): a character such a file cannot hold (texte_enregistrable)
+// beeps and is not typed, nor pasted.
+void makeFileTextBox(platform::InputBox* box);
 // At most `length` characters typed or pasted (the box's other filters kept,
 // so call it after them). Unlike a maximum length, a longer text set by the
 // program is shown and kept whole.

@@ -1,0 +1,538 @@
+#include "movements/windows/PanneauSelection.h"
+
+#include "platform/msgbox.h"
+#include "platform/program_name.h"
+#include "platform/windows/colours.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/grid.h"
+#include "platform/windows/list_box.h"
+#include "platform/windows/picture_button.h"
+#include "platform/windows/twips.h"
+#include "shared/etat.h"
+#include "shared/messages.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+using platform::Grid;
+using platform::MsgBox;
+using platform::police;
+using platform::twipsRect;
+namespace mb = platform::mb;
+
+QString IntitulePanneau::texte(bool arabe) const
+{
+    return QString::fromUtf8(arabe && ar ? ar : fr);
+}
+
+const ProfilPanneau& profil_transfert()
+{
+    static const ProfilPanneau p{{"Label3_0", "Selection des élèves", "إخـتـيار  الـتـلامـيـذ"},
+                                 false,
+                                 {"Label3_2", "Origine", "القسم الاصلي"},
+                                 false,
+                                 true,
+                                 true,
+                                 {1200, 1200, 600}};
+    return p;
+}
+
+const ProfilPanneau& profil_radiation()
+{
+    static const ProfilPanneau p{{"Label5_0", "Selection des élèves", nullptr},
+                                 false,
+                                 {"Label4_2", "Classe", nullptr},
+                                 false,
+                                 false,
+                                 false,
+                                 {1260, 1260, 570}};
+    return p;
+}
+
+const ProfilPanneau& profil_import()
+{
+    static const ProfilPanneau p{{"Label3_0", "Elèves à transférer", nullptr},
+                                 true,
+                                 {"Label3_2", "Origine", nullptr},
+                                 true,
+                                 false,
+                                 true,
+                                 {1080, 1300, 540}};
+    return p;
+}
+
+namespace {
+
+// Layout, in twips: the headings, then the grids, the lists as tall as the
+// grids and their column headings together.
+constexpr int hautEntetes = 315;
+constexpr int hautGrilles = 630;
+constexpr int hauteurLigne = 285;
+constexpr int hauteurGrilles = 4800;
+constexpr int largeurListe = 1500;
+constexpr int ecart = 90;
+constexpr int largeurBoutons = 600;
+constexpr int cote = 540;  // a move button
+constexpr int cadre = 15;  // the grid's frame
+constexpr int barreDefilement = 270;
+
+const QColor bleuEntete(40, 70, 120);
+const QColor rougeFonce(128, 0, 0);
+const QColor creme(255, 255, 225);
+
+int largeur_grille(const ProfilPanneau& p)
+{
+    return p.largeurs[0] + p.largeurs[1] + p.largeurs[2] + 2 * cadre + barreDefilement;
+}
+
+// Left edges: the chosen pupils' grid, the buttons, the class's grid, the list.
+struct Colonnes {
+    int choisis, boutons, restants, liste, largeur;
+};
+
+Colonnes colonnes(const ProfilPanneau& p)
+{
+    const int g = largeur_grille(p);
+    Colonnes c{};
+    c.choisis = 0;
+    c.boutons = g + ecart;
+    c.restants = c.boutons + largeurBoutons + ecart;
+    c.liste = c.restants + g + ecart;
+    c.largeur = c.liste + largeurListe;
+    return c;
+}
+
+struct Colonne {
+    const char* fr;
+    const char* ar;
+    int alignement;
+};
+const Colonne colonnesGrille[3] = {
+    {"Prénom", "الإســم", Grid::Right},
+    {"Nom", "اللـقـب", Grid::Right},
+    {"N° insc", "ر التسجيل", Grid::Centre},
+};
+// Label2(index) over column c of the chosen pupils' grid, and of the class's.
+const int entetesChoisis[3] = {13, 15, 16};
+const int entetesRestants[3] = {17, 18, 19};
+
+struct Bouton {
+    const char* nom;
+    const char* image;
+    const char* aide;
+    const char* aide_ar;
+};
+const Bouton boutonTout{"SSCommand1", "choisir_tout", "Choisir tous les élèves", "إخـتـيار  الـكـل"};
+const Bouton boutonUn{"Command3D7", "choisir_un", "Choisir l'élève", "إخـتـيار  الـتـلـمـيـذ"};
+const Bouton boutonRetour{"Command3D5", "rendre_un", "Rendre l'élève", "إلـغـاء  الإخـتـيار"};
+const Bouton boutonRetourTout{"SSCommand2", "rendre_tout", "Rendre tous les élèves", "إلـغـاء  الـكـل"};
+
+QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
+{
+    auto* l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    l->setGeometry(place);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Box);
+    return l;
+}
+
+void vide_grille(Grid* g)
+{
+    g->setRows(1);
+    for (int c = 0; c < 3; ++c)
+        g->setText(0, c, QString());
+    g->clearSelection();
+}
+
+void copie_ligne(const Grid* de, int ligne, Grid* vers, int dans)
+{
+    for (int c = 0; c < 3; ++c)
+        vers->setText(dans, c, de->text(ligne, c));
+}
+
+// A grid's rows can be chosen only while it lists pupils.
+void selection_si(Grid* g, bool eleves)
+{
+    g->setSelectionMode(eleves ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
+}
+
+}  // namespace
+
+PanneauSelection::PanneauSelection(const ProfilPanneau& profil, std::unique_ptr<SourceEleves> source,
+                                   QWidget* parent)
+    : QFrame(parent), profil_(profil), source_(std::move(source))
+{
+    setObjectName(QStringLiteral("PanneauSelection"));
+    // Laid out right to left on purpose: Qt must not mirror it again.
+    setLayoutDirection(Qt::LeftToRight);
+    const Colonnes c = colonnes(profil_);
+    resize(platform::twipsSize(c.largeur, hautGrilles + hauteurGrilles));
+    construit();
+}
+
+PanneauSelection::~PanneauSelection() = default;
+
+void PanneauSelection::construit()
+{
+    const Colonnes c = colonnes(profil_);
+    const int g = largeur_grille(profil_);
+
+    // Headings over the grids and the list.
+    QRect titre = profil_.titre_sur_choisis_seulement ? twipsRect(c.choisis, 0, g, hauteurLigne)
+                                                      : twipsRect(c.choisis, 0, c.restants + g, hauteurLigne);
+    titre_ = etiquette(QString::fromLatin1(profil_.titre.nom), profil_.titre.texte(false), titre, this);
+    const int gaucheOrigine = profil_.origine_sur_restants ? c.restants : c.liste;
+    origine_ = etiquette(QString::fromLatin1(profil_.origine.nom), profil_.origine.texte(false),
+                         twipsRect(gaucheOrigine, 0, c.largeur - gaucheOrigine, hauteurLigne), this);
+    for (QLabel* l : {titre_, origine_}) {
+        l->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+        platform::setColours(l, rougeFonce, creme);
+    }
+    const auto entetes = [&](const int(&indexes)[3], int gauche) {
+        int x = gauche + cadre;
+        for (int k = 0; k < 3; ++k) {
+            QLabel* l =
+                etiquette(QStringLiteral("Label2_%1").arg(indexes[k]), QString::fromUtf8(colonnesGrille[k].fr),
+                          twipsRect(x, hautEntetes, profil_.largeurs[size_t(k)], hauteurLigne), this);
+            platform::ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 8.25, true));
+            platform::setColours(l, Qt::white, bleuEntete);
+            Label2[indexes[k]] = l;
+            x += profil_.largeurs[size_t(k)];
+        }
+    };
+    entetes(entetesChoisis, c.choisis);
+    entetes(entetesRestants, c.restants);
+
+    // The origin list and the two grids.
+    List1 = new platform::ListBox(QStringLiteral("List1"), this);
+    List1->setGeometry(twipsRect(c.liste, hautEntetes, largeurListe, hautGrilles + hauteurGrilles - hautEntetes));
+    List1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    connect(List1, &platform::ListBox::click, this, &PanneauSelection::charge_eleves_classe);
+
+    const auto grille = [&](const QString& nom, int gauche) {
+        auto* grid = new Grid(nom, this);
+        grid->setGeometry(twipsRect(gauche, hautGrilles, g, hauteurGrilles));
+        grid->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        grid->setCols(3);
+        grid->setRowHeightTwips(300);
+        grid->setRows(1);
+        grid->viewport()->installEventFilter(this);
+        grid->installEventFilter(this);
+        selection_si(grid, false);
+        return grid;
+    };
+    Grid3 = grille(QStringLiteral("Grid3"), c.choisis);
+    Grid2 = grille(QStringLiteral("Grid2"), c.restants);
+    connect(Grid2, &Grid::click, this, &PanneauSelection::clic_restants);
+    connect(Grid2, &Grid::dblClick, this, [this] {
+        clic_restants();
+        if (ligne_pressee_ >= 0)
+            choisit_un();
+    });
+    connect(Grid3, &Grid::click, this, &PanneauSelection::clic_choisis);
+    connect(Grid3, &Grid::dblClick, this, [this] {
+        clic_choisis();
+        if (ligne_pressee_ >= 0)
+            rend_un();
+    });
+
+    // The move buttons, in a column between the grids, from top to bottom.
+    std::vector<std::pair<const Bouton*, platform::PictureButton**>> boutons;
+    if (profil_.deplacer_tout)
+        boutons.push_back({&boutonTout, &SSCommand1});
+    boutons.push_back({&boutonUn, &Command3D7});
+    boutons.push_back({&boutonRetour, &Command3D5});
+    boutons.push_back({&boutonRetourTout, &SSCommand2});
+    const int pas = cote + 300;
+    int haut = hautGrilles + (hauteurGrilles - int(boutons.size()) * pas + 300) / 2;
+    auto* survol = new platform::HoverGroup(this);
+    for (const auto& [b, membre] : boutons) {
+        *membre = platform::makePictureButton(QString::fromLatin1(b->nom), QString::fromLatin1(b->image),
+                                              twipsRect(c.boutons + (largeurBoutons - cote) / 2, haut, cote, cote),
+                                              this, QString::fromUtf8(b->aide));
+        survol->add(*membre);
+        haut += pas;
+    }
+    if (SSCommand1)
+        connect(SSCommand1, &platform::PictureButton::clicked, this, &PanneauSelection::choisit_tout);
+    connect(Command3D7, &platform::PictureButton::clicked, this, &PanneauSelection::choisit_un);
+    connect(Command3D5, &platform::PictureButton::clicked, this, &PanneauSelection::rend_un);
+    connect(SSCommand2, &platform::PictureButton::clicked, this, &PanneauSelection::rend_tout);
+}
+
+void PanneauSelection::prepare_grilles()
+{
+    for (Grid* g : {Grid2, Grid3}) {
+        for (int c = 0; c < 3; ++c) {
+            g->setColWidth(c, profil_.largeurs[size_t(c)]);
+            g->setColAlignment(c, colonnesGrille[c].alignement);
+        }
+    }
+}
+
+void PanneauSelection::legendes_arabes()
+{
+    if (!profil_.entetes_arabes || etat().langue != 1)
+        return;
+    titre_->setText(profil_.titre.texte(true));
+    origine_->setText(profil_.origine.texte(true));
+    for (int k = 0; k < 3; ++k) {
+        for (const int i : {entetesChoisis[k], entetesRestants[k]}) {
+            Label2[i]->setText(QString::fromUtf8(colonnesGrille[k].ar));
+            platform::ajuste_police(Label2[i], police(QStringLiteral("MS Sans Serif"), 8.25, true));
+        }
+    }
+    for (QLabel* l : {titre_, origine_})
+        platform::ajuste_police(l, l->font());
+    const std::pair<const Bouton*, platform::PictureButton*> boutons[] = {{&boutonTout, SSCommand1},
+                                                                          {&boutonUn, Command3D7},
+                                                                          {&boutonRetour, Command3D5},
+                                                                          {&boutonRetourTout, SSCommand2}};
+    for (const auto& [b, bouton] : boutons) {
+        if (bouton)
+            bouton->setToolTip(QString::fromUtf8(b->aide_ar));
+    }
+}
+
+bool PanneauSelection::charge_liste_classes()
+{
+    List1->clear();
+    classes_.clear();
+    vide();
+    classe_origine_ = 0;
+    platform::Result<std::vector<ClasseSource>> lues = source_->classes();
+    if (!lues.ok()) {
+        MsgBox(texte_erreur(lues.error()), mb::Critical, platform::programName());
+        return false;
+    }
+    classes_ = std::move(lues.value());
+    for (const ClasseSource& c : classes_)
+        List1->addItem(c.nom);
+    // Arabic class names read from the right.
+    List1->setLayoutDirection(etat().langue == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    List1->clearSelection();
+    List1->setCurrentRow(-1);
+    return true;
+}
+
+void PanneauSelection::vide()
+{
+    vide_grille(Grid2);
+    vide_grille(Grid3);
+    selection_si(Grid2, false);
+    selection_si(Grid3, false);
+    ligne_choisie_ = -1;
+    ligne_choisis_ = -1;
+    restants_.clear();
+    choisis_.clear();
+}
+
+void PanneauSelection::charge_eleves_classe()
+{
+    vide();
+    const int i = index_origine();
+    classe_origine_ = i >= 0 && size_t(i) < classes_.size() ? classes_[size_t(i)].num : 0;
+    if (i < 0)
+        return;
+    platform::Result<std::vector<EleveSource>> lus = source_->eleves(classe_origine_);
+    if (!lus.ok()) {
+        // A real failure of the engine: the panel stays empty and says why.
+        MsgBox(texte_erreur(lus.error()), mb::Critical, platform::programName());
+        return;
+    }
+    const bool arabe = etat().langue == 1;
+    if (lus.value().empty()) {
+        MsgBox(arabe ? QString::fromUtf8(" قـسـم  فـارغ ") : QStringLiteral("Classe vide"), mb::Critical,
+               QStringLiteral("**  ") + platform::programName() + QStringLiteral("  **"));
+        return;
+    }
+    int n = 0;
+    for (const EleveSource& e : lus.value()) {
+        ++n;
+        if (Grid2->rows() < n)
+            Grid2->setRows(n);
+        const CellulesEleve cellules = cellules_eleve(e, arabe);
+        Grid2->setText(n - 1, 0, cellules.prenom);
+        Grid2->setText(n - 1, 1, cellules.nom);
+        Grid2->setText(n - 1, 2, cellules.insc);
+        restants_.append(e.cle);
+    }
+    selection_si(Grid2, true);
+    Grid2->clearSelection();
+    regle();
+}
+
+void PanneauSelection::choisit_origine(int index)
+{
+    List1->setListIndex(index);
+}
+
+void PanneauSelection::definit_regle_action(std::function<void()> regle)
+{
+    regle_ = std::move(regle);
+}
+
+void PanneauSelection::regle()
+{
+    if (regle_)
+        regle_();
+}
+
+// ---- Moves ------------------------------------------------------------------
+
+void PanneauSelection::choisit_un()
+{
+    const int r = ligne_choisie_;
+    if (r < 0 || r >= Grid2->rows() || restants_.isEmpty() || r >= restants_.size())
+        return;
+    choisis_.append(restants_.takeAt(r));
+    const int dernier = nombre_choisis() - 1;
+    if (Grid3->rows() < nombre_choisis())
+        Grid3->setRows(nombre_choisis());
+    copie_ligne(Grid2, r, Grid3, dernier);
+    if (Grid2->rows() == 1)
+        vide_grille(Grid2);
+    else
+        Grid2->removeItem(r);
+    // The pupil who moved up into his place is the next one taken.
+    selection_si(Grid2, !restants_.isEmpty());
+    montre_ligne_choisie();
+    selection_si(Grid3, true);
+    ligne_choisis_ = dernier;
+    Grid3->setRow(dernier);
+    regle();
+}
+
+void PanneauSelection::rend_un()
+{
+    const int r = ligne_choisis_;
+    if (r < 0 || r >= Grid3->rows() || choisis_.isEmpty() || r >= choisis_.size())
+        return;
+    restants_.append(choisis_.takeAt(r));
+    if (Grid2->rows() < nombre_restants())
+        Grid2->setRows(nombre_restants());
+    // Back at the end of the class's grid, not at his former place.
+    copie_ligne(Grid3, r, Grid2, nombre_restants() - 1);
+    if (Grid3->rows() == 1)
+        vide_grille(Grid3);
+    else
+        Grid3->removeItem(r);
+    selection_si(Grid3, !choisis_.isEmpty());
+    ligne_choisis_ = choisis_.isEmpty() ? -1 : qMin(r, nombre_choisis() - 1);
+    if (ligne_choisis_ >= 0)
+        Grid3->setRow(ligne_choisis_);
+    selection_si(Grid2, true);
+    montre_ligne_choisie();
+    regle();
+}
+
+void PanneauSelection::choisit_tout()
+{
+    if (restants_.isEmpty())
+        return;
+    for (int i = 0; i < nombre_restants(); ++i) {
+        choisis_.append(restants_.at(i));
+        if (Grid3->rows() < nombre_choisis())
+            Grid3->setRows(nombre_choisis());
+        copie_ligne(Grid2, i, Grid3, nombre_choisis() - 1);
+    }
+    restants_.clear();
+    vide_grille(Grid2);
+    selection_si(Grid2, false);
+    selection_si(Grid3, true);
+    ligne_choisis_ = nombre_choisis() - 1;
+    Grid3->setRow(ligne_choisis_);
+    regle();
+}
+
+void PanneauSelection::rend_tout()
+{
+    // Everyone back in matricule order: the class is read again.
+    if (!choisis_.isEmpty())
+        charge_eleves_classe();
+}
+
+// ---- Clicks -----------------------------------------------------------------
+
+void PanneauSelection::montre_ligne_choisie()
+{
+    // What is lit is what the next move of one pupil takes.
+    if (ligne_choisie_ >= 0 && ligne_choisie_ < nombre_restants())
+        Grid2->setRow(ligne_choisie_);
+    else
+        Grid2->clearSelection();
+}
+
+void PanneauSelection::clic_restants()
+{
+    if (ligne_pressee_ < 0 || ligne_pressee_ >= Grid2->rows())
+        return;
+    ligne_choisie_ = ligne_pressee_;
+    montre_ligne_choisie();
+}
+
+void PanneauSelection::clic_choisis()
+{
+    if (ligne_pressee_ < 0 || ligne_pressee_ >= Grid3->rows())
+        return;
+    ligne_choisis_ = ligne_pressee_;
+    if (!choisis_.isEmpty())
+        Grid3->setRow(ligne_choisis_);
+}
+
+bool PanneauSelection::eventFilter(QObject* watched, QEvent* event)
+{
+    for (Grid* g : {Grid2, Grid3}) {
+        if (watched == g->viewport() &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+            ligne_pressee_ = g->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+        } else if (watched == g && event->type() == QEvent::KeyRelease && g->row() >= 0) {
+            // A row reached with the arrow keys is taken as by a click.
+            ligne_pressee_ = g->row();
+            if (g == Grid2 && !restants_.isEmpty() && g->row() != ligne_choisie_)
+                clic_restants();
+            else if (g == Grid3 && !choisis_.isEmpty() && g->row() != ligne_choisis_)
+                clic_choisis();
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---- What the window reads ----------------------------------------------------
+
+int PanneauSelection::index_origine() const
+{
+    return List1->listIndex();
+}
+
+QString PanneauSelection::nom_origine() const
+{
+    return List1->listText();
+}
+
+QList<QLabel*> PanneauSelection::entetes_colonnes() const
+{
+    QList<QLabel*> l;
+    for (const auto& [index, label] : Label2)
+        l.append(label);
+    return l;
+}
+
+QRect PanneauSelection::place_liste() const
+{
+    return List1->geometry();
+}
+
+QRect PanneauSelection::place_grille_choisis() const
+{
+    return Grid3->geometry();
+}
+
+QRect PanneauSelection::place_grille_restants() const
+{
+    return Grid2->geometry();
+}

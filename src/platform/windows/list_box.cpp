@@ -1,0 +1,86 @@
+#include "platform/windows/list_box.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace platform {
+
+ListBox::ListBox(const QString& name, QWidget* parent) : QListWidget(parent)
+{
+    setObjectName(name);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+int ListBox::listIndex() const
+{
+    const QListWidgetItem* entry = currentItem();
+    return entry && entry->isSelected() ? currentRow() : -1;
+}
+
+void ListBox::setListIndex(int index)
+{
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        setCurrentRow(-1);
+    } else {
+        setCurrentRow(index);
+    }
+    emit click();
+}
+
+QString ListBox::listText() const
+{
+    const int i = listIndex();
+    return i >= 0 ? item(i)->text() : QString();
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    afterDoubleClick_ = false;
+    indexAtPress_ = listIndex();
+    pressed_ = event->button() == Qt::LeftButton;
+    QListWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !pressed_)
+        return;
+    pressed_ = false;
+    // The release that ends a double click is no second click.
+    if (afterDoubleClick_) {
+        afterDoubleClick_ = false;
+        return;
+    }
+    // On an entry, or after a drag that moved the selection elsewhere.
+    if (listIndex() >= 0 && (itemAt(event->position().toPoint()) || listIndex() != indexAtPress_))
+        emit click();
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || !itemAt(event->position().toPoint()))
+        return;
+    afterDoubleClick_ = true;
+    emit dblClick();
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int before = listIndex();
+    QListWidget::keyPressEvent(event);
+    if (listIndex() >= 0 && listIndex() != before)
+        emit click();
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent*) const
+{
+    // A click below the entries keeps the one selected.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect;
+}
+
+}  // namespace platform

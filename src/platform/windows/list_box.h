@@ -1,0 +1,44 @@
+#pragma once
+
+// The old list box: a column of texts with at most one selected entry, its
+// ListIndex (-1 when none). Its click comes once for every choice: a click on
+// an entry (the one already selected too), a drag of the mouse that ends on
+// another entry, a key that moves the selection, and an index set by the
+// program. A double click is one click, then the double click.
+
+#include <QListWidget>
+
+namespace platform {
+
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(const QString& name, QWidget* parent = nullptr);
+
+    int listIndex() const;
+    // Selects the entry (none for -1) and clicks, as the old control did.
+    void setListIndex(int index);
+    // The selected entry's text, empty when none.
+    QString listText() const;
+
+signals:
+    void click();
+    void dblClick();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // An entry once selected stays so: neither Ctrl nor a click beside the
+    // entries takes it away, only another choice.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
+private:
+    int indexAtPress_ = -1;
+    bool pressed_ = false;
+    bool afterDoubleClick_ = false;
+};
+
+}  // namespace platform
