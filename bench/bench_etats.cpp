@@ -29,7 +29,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -544,31 +543,6 @@ int bare(const QString& folder, bool arabic)
     return 0;
 }
 
-// ------------------------------------------------------------------ the runs
-
-struct Figures {
-    double mb = 0;
-    int pages = 0;
-    int rows = 0;
-};
-
-// One run of a child: the time it took, as it says; its peak, pages and rows.
-double child(const QString& kind, const QString& folder, Figures& f)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), kind, folder});
-    p.waitForFinished(-1);
-    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (p.exitCode() != 0 || out.size() != 4) {
-        std::fprintf(stderr, "%s failed: %s\n", kind.toUtf8().constData(), p.readAllStandardError().constData());
-        std::exit(1);
-    }
-    f.mb = std::max(f.mb, out[1].toDouble());
-    f.pages = out[2].toInt();
-    f.rows = out[3].toInt();
-    return out[0].toDouble();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -645,10 +619,10 @@ int main(int argc, char** argv)
     // The whole statement of the year's pupils, each side in a child.
     for (const bool arabic : {false, true}) {
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("fr");
-        Figures o, b;
+        bench::ChildFigures o, b;
         const bench::Turns t = bench::timedTurns(
-            9, [&] { return child(QStringLiteral("ours-") + lang, dir.path(), o); },
-            [&] { return child(QStringLiteral("bare-") + lang, dir.path(), b); });
+            9, [&] { return bench::runChild(QStringLiteral("ours-") + lang, dir.path(), o); },
+            [&] { return bench::runChild(QStringLiteral("bare-") + lang, dir.path(), b); });
         if (o.rows != b.rows)
             check(platform::makeError(0, QStringLiteral("the two statements list different pupils")), "compare");
         const QByteArray what =

@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -276,28 +275,6 @@ double formulaMs(int terms)
     return times[1];
 }
 
-// A child's largest peak and its pages.
-struct Figures {
-    double mb = 0;
-    int pages = 0;
-};
-
-// One run of a child: the time it took, as it says.
-double child(const QString& kind, const QString& folder, Figures& f)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), kind, folder});
-    p.waitForFinished(-1);
-    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (p.exitCode() != 0 || out.size() != 3) {
-        std::fprintf(stderr, "%s failed: %s\n", kind.toUtf8().constData(), p.readAllStandardError().constData());
-        std::exit(1);
-    }
-    f.mb = std::max(f.mb, out[1].toDouble());
-    f.pages = out[2].toInt();
-    return out[0].toDouble();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -346,10 +323,10 @@ int main(int argc, char** argv)
 
     for (const bool arabic : {false, true}) {
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("fr");
-        Figures o, b;
+        bench::ChildFigures o, b;
         const bench::Turns t = bench::timedTurns(
-            3, [&] { return child(QStringLiteral("ours-") + lang, dir.path(), o); },
-            [&] { return child(QStringLiteral("bare-") + lang, dir.path(), b); });
+            5, [&] { return bench::runChild(QStringLiteral("ours-") + lang, dir.path(), o); },
+            [&] { return bench::runChild(QStringLiteral("bare-") + lang, dir.path(), b); });
         const QByteArray what =
             QByteArray::number(bench::pupils()) + "-row list to PDF, " + (arabic ? "Arabic" : "French");
         bench::line(what.constData(), t, 3.0, "(bare: QPainter)");

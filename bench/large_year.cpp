@@ -15,9 +15,11 @@
 #include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <sqlite3.h>
 
@@ -374,6 +376,22 @@ void bareOpenTables(sqlite3* db)
             sqlite3_finalize(s);
         }
     }
+}
+
+double runChild(const QString& kind, const QString& folder, ChildFigures& f)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), kind, folder});
+    p.waitForFinished(-1);
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (p.exitCode() != 0 || out.size() < 3) {
+        std::fprintf(stderr, "%s failed: %s\n", kind.toUtf8().constData(), p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    f.mb = std::max(f.mb, out[1].toDouble());
+    f.pages = out[2].toInt();
+    f.rows = out.value(3).toInt();
+    return out[0].toDouble();
 }
 
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder)

@@ -71,6 +71,18 @@ sqlite3* bareOpen(const QByteArray& file);
 // year's.
 void bareOpenTables(sqlite3* db);
 
+// What a print run in a child process of its own gives: its largest peak
+// memory over the runs, its pages and rows.
+struct ChildFigures {
+    double mb = 0;
+    int pages = 0;
+    int rows = 0;
+};
+// Runs this program as "child KIND FOLDER", which prints its milliseconds, its
+// peak in megabytes, its pages and (optionally) its rows; gives the
+// milliseconds, keeps the rest in `f`. A child that fails ends the benchmark.
+double runChild(const QString& kind, const QString& folder, ChildFigures& f);
+
 // A byte copy as the program makes one: written beside the target, synced,
 // renamed over it, the folder synced.
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder);
