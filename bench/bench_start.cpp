@@ -1,30 +1,25 @@
-// Start to first paint: the program, started as its main starts it on a
-// folder with the large year, beside a minimal Qt program that opens the same
-// year file, reads it and shows one window (start_minimal). Each is launched
-// as a process, in turns, and timed from its launch to the end of its first
-// painted frame; the peak memory of each is given too. Both run on the
-// platform the user has: the display's when there is one (xcb, under Xvfb
-// here), offscreen otherwise; the line says which.
+// Start to first paint: the program's own binary, copied into a folder with
+// the large year as a user installs it and started there, beside a minimal Qt
+// program that opens the same year file, reads it and shows one window
+// (start_minimal). Each is launched as a process, in turns, and timed from its
+// launch to the end of its first painted frame; the peak memory of each is
+// given too. Both run on the platform the user has: the display's when there
+// is one (xcb, under Xvfb here), offscreen otherwise; the line says which.
 //
-// "bench_start --program FOLDER" is the program itself. The boxes its start
-// shows (no printer installed, say) are shown and, once painted, answered
-// with Enter, as a user would.
+// The program is changed in nothing: a small library loaded into it
+// (first_paint_preload) answers the boxes its start shows (no printer
+// installed, say) with Enter once they have painted, as a user would, and
+// ends it at the main window's first painted frame.
+//
+// "bench_start --lay FOLDER" lays the folder out and leaves it, the program in
+// it, to look at or profile the program there.
 
-#include "first_paint.h"
 #include "large_year.h"
 
-#include "frame/connexion_annee.h"
-#include "frame/windows/WKORIM.h"
-#include "platform/program_folder.h"
-#include "platform/program_name.h"
-#include "programme.h"
-#include "shared/etat.h"
-
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMessageBox>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -33,48 +28,13 @@
 
 namespace {
 
-// Presses Enter on each message box once it has painted.
-class PressesEnter : public QObject {
-public:
-    PressesEnter() { QCoreApplication::instance()->installEventFilter(this); }
-
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        auto* box = qobject_cast<QMessageBox*>(object);
-        if (box && event->type() == QEvent::Paint && !answered_.contains(box)) {
-            answered_.append(box);
-            std::fprintf(stderr, "box answered: %s\n", box->text().toLocal8Bit().constData());
-            QTimer::singleShot(0, box, [box] {
-                QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-                QCoreApplication::postEvent(box,
-                                            new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
-            });
-        }
-        return false;
-    }
-
-private:
-    QList<QObject*> answered_;
-};
-
-int runProgram(int argc, char** argv, const QString& folder)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(platform::programName());
-    platform::setProgramFolder(folder);
-    PressesEnter user;
-    const std::unique_ptr<WKORIM> window = demarre_programme();
-    FirstPaint paint(window.get());
-    const int code = QApplication::exec();
-    (void)ferme_base();
-    return code;
-}
-
 // One launch: milliseconds to the line "painted", and the peak it gives.
-double launchMs(const QString& program, const QStringList& arguments, double& peakMb)
+double launchMs(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                double& peakMb)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setProcessEnvironment(environment);
     QElapsedTimer t;
     t.start();
     p.start(program, arguments);
@@ -98,9 +58,6 @@ double launchMs(const QString& program, const QStringList& arguments, double& pe
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--program") == 0)
-        return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
-
     bench::readScale(argc, argv);
     // The user's display when there is one.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -109,19 +66,27 @@ int main(int argc, char** argv)
     const QByteArray platform =
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? QByteArray("xcb") : qgetenv("QT_QPA_PLATFORM");
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = bench::layLargeYear(dir.path());
-    reinitialise_etat();
+    const bool lay = argc == 3 && qstrcmp(argv[1], "--lay") == 0;
+    QTemporaryDir temporary;
+    const QString folder = lay ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    QDir().mkpath(folder);
+    const QString file = bench::layLargeYear(folder);
 
-    const QString self = QCoreApplication::applicationFilePath();
+    // The program finds its files beside its own binary.
+    const QString program = QDir(folder).filePath(QStringLiteral(VELMORA_PROGRAM_NAME));
+    if (!QFile::copy(QStringLiteral(VELMORA_PROGRAM), program)) {
+        std::fprintf(stderr, "cannot copy the program\n");
+        return 1;
+    }
+    if (lay)
+        return 0;
+    QProcessEnvironment withPreload = QProcessEnvironment::systemEnvironment();
+    withPreload.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FIRST_PAINT_PRELOAD));
     const QString minimal = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("start_minimal"));
     double oursMb = 0, minimalMb = 0;
     const bench::Turns t = bench::timedTurns(
-        15,
-        [&] {
-            return launchMs(self, {QStringLiteral("--program"), dir.path()}, oursMb);
-        },
-        [&] { return launchMs(minimal, {file}, minimalMb); });
+        15, [&] { return launchMs(program, {}, withPreload, oursMb); },
+        [&] { return launchMs(minimal, {file}, QProcessEnvironment::systemEnvironment(), minimalMb); });
     const QByteArray what = "start to first paint, large year (" + platform + ")";
     bench::line(what.constData(), t, 1.5, "(bare: a minimal Qt program)");
     std::printf("  peak memory %.1f MB, minimal program %.1f MB\n", oursMb, minimalMb);

@@ -2,7 +2,8 @@
 
 // Says "painted" and the process's peak memory in kilobytes on the standard
 // output once a window has painted its first frame, then ends the program:
-// the start-up benchmark times a program from its launch to that line.
+// the start-up benchmark times a program from its launch to that line. The
+// window is given, or found by a test on each top-level window that paints.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,10 +12,13 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget* window) : window_(window)
+    explicit FirstPaint(QWidget* window) : FirstPaint([window](QWidget* w) { return w == window; }) {}
+    explicit FirstPaint(std::function<bool(QWidget*)> isWindow) : isWindow_(std::move(isWindow))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -23,7 +27,7 @@ public:
     {
         if (!done_ && event->type() == QEvent::Paint) {
             auto* widget = qobject_cast<QWidget*>(object);
-            if (widget && widget->window() == window_) {
+            if (widget && isWindow_(widget->window())) {
                 done_ = true;
                 // Once the frame this paint belongs to is done.
                 QTimer::singleShot(0, [] {
@@ -50,6 +54,6 @@ private:
         return "0";
     }
 
-    QWidget* window_;
+    std::function<bool(QWidget*)> isWindow_;
     bool done_ = false;
 };
