@@ -7,6 +7,7 @@
 
 #include "large_year.h"
 
+#include "fees/moteur_versements.h"
 #include "fees/windows/VersementsDossier.h"
 #include "frame/connexion_annee.h"
 #include "platform/msgbox.h"
@@ -163,11 +164,12 @@ int main(int argc, char** argv)
     platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) { return r.answers().first(); });
 
     VersementsDossier* panneau = nullptr;
-    definit_panneau_versements([&panneau](const PlaceVersements& place, const CrochetsDossier& crochets) {
-        auto p = std::make_unique<VersementsDossier>(place, crochets);
-        panneau = p.get();
-        return p;
-    });
+    definit_panneau_versements(
+        [&panneau](const PlaceVersements& place, const CrochetsDossier& crochets, ProfilVolet) {
+            auto p = std::make_unique<VersementsDossier>(place, crochets);
+            panneau = p.get();
+            return p;
+        });
     e.classe_courante = classe;
     e.eleve_courant = -1;
     std::optional<maj::Ouverture> o = maj::ouverture();

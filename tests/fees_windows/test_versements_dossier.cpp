@@ -16,6 +16,7 @@
 #include "support/year_fixture.h"
 
 #include <QLineEdit>
+#include <QWidget>
 
 using platform::Money;
 using testsupport::MessageBoxes;
@@ -330,4 +331,56 @@ TEST_F(DossierVersements, AnEarlierYearShowsPaymentsAndWritesNone)
     EXPECT_TRUE(r.annee_anterieure);
     EXPECT_EQ(moteur.supprime(1).issue, Issue::Refuse);
     EXPECT_EQ(valeur(u"SELECT COUNT(*) FROM Frais_Scol"_s).toInt(), 2);
+}
+
+// The read-only dossier places the same panel in its read-only profile: the
+// payments and their total, in French whatever the language, and nothing
+// that could write.
+TEST_F(DossierVersements, TheReadOnlyProfileListsThePaymentsAndOffersNothingElse)
+{
+    addPayment(amrani, Money::fromCents(-10000));  // receipt 3
+    const qint32 sans = addPupil(ce, u"Cherif"_s);
+    etat().langue = 1;
+    auto* fenetre = new platform::Form(u"Maj_Bis"_s);
+    fenetre->resize(800, 500);
+    auto* zone = new QWidget(fenetre);
+    zone->setGeometry(400, 60, 360, 240);
+    std::unique_ptr<VoletVersements> volet =
+        panneau_versements()(PlaceVersements{zone, fenetre, nullptr}, CrochetsDossier{}, ProfilVolet::Lecture);
+    volet->prepare_grille_versements();
+    volet->legendes_arabes();
+    fenetre->show();
+    WindowProbe f(fenetre);
+    EXPECT_EQ(volet->panneau_saisie(), nullptr);
+    EXPECT_EQ(volet->validation(), nullptr);
+    EXPECT_EQ(volet->fermeture(), nullptr);
+    for (const char* nom : {"Image9_0", "Image9_1", "Image9_2", "Image9_3", "Label2_0", "SSPanel2", "Text11_0",
+                            "Label1_51", "SSPanel6", "Text12_0"})
+        EXPECT_FALSE(fenetre->findChild<QWidget*>(QString::fromLatin1(nom))) << nom;
+    EXPECT_EQ(f.text(u"Label1_69"_s), u"Frais de scolarité"_s);
+    EXPECT_EQ(f.text(u"Label1_65"_s), u"Reçu"_s);
+
+    struct Cas {
+        qint32 eleve;
+        QStringList montants;
+        QString total;
+        int choisie;
+    };
+    for (const Cas& c :
+         {Cas{amrani, {u" 600.00 "_s, u"- 100.00 "_s}, u" 500.00 "_s, 1}, Cas{sans, {QString()}, QString(), -1}}) {
+        volet->charge_versements(c.eleve);
+        EXPECT_EQ(f.column(u"Grid3"_s, 2), c.montants);
+        EXPECT_EQ(f.text(u"Label1_66"_s), c.total);
+        EXPECT_EQ(f.highlightedRow(u"Grid3"_s), c.choisie);
+        // A double click chooses the row and nothing more; nothing is written.
+        f.doubleClickRow(u"Grid3"_s, 0);
+        EXPECT_EQ(f.highlightedRow(u"Grid3"_s), c.choisie < 0 ? -1 : 0);
+        volet->enregistre_versement();
+    }
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    EXPECT_EQ(total(amrani), Money::fromCents(50000));
+    EXPECT_EQ(valeur(u"SELECT count(*) FROM Frais_Scol"_s).toInt(), 3);
+    volet.reset();
+    fenetre->unload();
+    testsupport::flushDeletes();
 }

@@ -1,6 +1,7 @@
 // The pupil's dossier: showing a pupil, the check and save when the user
 // leaves him, the navigation, the parents' panel and the payment half's hooks.
 
+#include "fees/windows/VersementsDossier.h"
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
@@ -71,6 +72,8 @@ protected:
     {
         YearTest::SetUp();
         enregistre_fenetres_registre();
+        // The payment half as the program builds it.
+        enregistre_versements_dossier();
         // The pupil picker leaves its answer in texte2.
         platform::registerWindow(u"Form24A"_s, [this] { etat().texte2 = reponsePicker; });
         platform::registerWindow(u"Form23A"_s, [this] { lettres.append(etat().eleve_courant); });
@@ -514,8 +517,9 @@ TEST_F(Dossier, ReloadingKeepsThePupilShownWhetherOnTheRollOrNot)
     const qint32 b = addPupil(classe, u"BRAVO"_s);
     const qint32 parti = addPupil(classe, u"CHARLIE"_s, u"Ali"_s, u"2024/01/10"_s);
     open();
-    definit_panneau_versements(
-        [](const PlaceVersements& p, const CrochetsDossier& c) { return std::make_unique<PanneauEssai>(p, c); });
+    definit_panneau_versements([](const PlaceVersements& p, const CrochetsDossier& c, ProfilVolet) {
+        return std::make_unique<PanneauEssai>(p, c);
+    });
     dossier(classe, -1, [&](WindowProbe& f) {
         PanneauEssai* panneau = PanneauEssai::dernier;
         ASSERT_TRUE(panneau);
@@ -553,8 +557,7 @@ TEST_F(Dossier, PanelsHideTheBarAndShowItAgainByMode)
             s += f.shown(u"Image3_%1"_s.arg(i)) && f.shown(u"Label4_%1"_s.arg(i)) ? u'1' : u'0';
         return s;
     };
-    // The stand-in of the payment half.
-    MessageBoxes::answer(mb::OK);
+    // The payment half the program builds.
     dossier(classe, -1, [&](WindowProbe& f) {
         EXPECT_EQ(f.text(u"Label1_69"_s), u"Frais de scolarité"_s);
         EXPECT_EQ(f.text(u"Label1_67"_s), u"Montant"_s);
@@ -563,7 +566,6 @@ TEST_F(Dossier, PanelsHideTheBarAndShowItAgainByMode)
         EXPECT_EQ(f.text(u"Text12_0"_s), u"15/03/2024"_s);
         EXPECT_EQ(f.text(u"Text12_2"_s), u"M. Directeur"_s);
         EXPECT_FALSE(f.shown(u"SSPanel2"_s));
-        f.click(u"Image9_0"_s);
         // The parents' panel hides the whole bar, "Quiiter" too.
         f.click(u"Label5"_s);
         EXPECT_TRUE(f.shown(u"SSPanel3"_s));
@@ -577,14 +579,14 @@ TEST_F(Dossier, PanelsHideTheBarAndShowItAgainByMode)
         EXPECT_EQ(f.text(u"Text2_5"_s), u"0666"_s);
         f.click(u"Image3_6"_s);
     });
-    ASSERT_EQ(MessageBoxes::shown().size(), 1);
-    EXPECT_EQ(MessageBoxes::shown()[0].text, u"Fonction non disponible"_s);
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << texts().join(u" / "_s).toStdString();
     EXPECT_EQ(champ(a, u"telephone1"_s).toString(), u"0666"_s);
     MessageBoxes::reset();
 
     // The payment half's panel, its answer 8 keeping it open.
-    definit_panneau_versements(
-        [](const PlaceVersements& p, const CrochetsDossier& c) { return std::make_unique<PanneauEssai>(p, c); });
+    definit_panneau_versements([](const PlaceVersements& p, const CrochetsDossier& c, ProfilVolet) {
+        return std::make_unique<PanneauEssai>(p, c);
+    });
     for (const qint32 eleve : {qint32(-1), a}) {
         dossier(classe, eleve, [&](WindowProbe& f) {
             const QString attendue = eleve < 0 ? u"1111111"_s : u"0000011"_s;

@@ -3,10 +3,11 @@
 // A pupil's payments (or advances) panel, SSPanel1, with its entry panel
 // SSPanel2: the pupil's receipts in a grid with their total, a new payment,
 // a correction, a deletion, the receipt print, and the paid-instalment boxes
-// that "Quitter" stores. One class for every window that shows a pupil's
-// payments: its profile (profils.h) gives the table, captions, boxes and
-// behaviour, and the window that holds it refreshes its own figures through
-// the hooks, so that this library never knows that window.
+// that "Quitter" stores. The panel of the fees and advances windows: its
+// profile (profils.h) gives the table, captions, boxes and behaviour, and the
+// window that holds it refreshes its own figures through the hooks, so that
+// this library never knows that window. Its list and its entry are those the
+// dossier's payment panel places too.
 
 #include "fees/moteur_versements.h"
 #include "fees/recus.h"
@@ -20,12 +21,12 @@
 #include <map>
 #include <optional>
 
+class ListeVersements;
 class PanneauRecu;
+class PanneauSaisie;
 class QCheckBox;
 class QLabel;
 namespace platform {
-class Grid;
-class InputBox;
 class PictureButton;
 }  // namespace platform
 
@@ -69,46 +70,30 @@ public:
     bool sauve_echeances();       // false when the save failed (and was told)
 
     qint32 eleve() const { return eleve_; }
-    int ligne_versement() const { return ligne_versement_; }
-    bool nouveau_versement() const { return nouveau_versement_; }
-    const QList<qint64>& List4() const { return List4_; }
+    int ligne_versement() const;
+    bool nouveau_versement() const;
+    const QList<qint64>& List4() const;
     bool saisie_ouverte() const;
     PanneauRecu* panneau_recu() const { return SSPanel6; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void construit();
-    void construit_saisie();
     void construit_echeances();
-    void clic_ligne();
-    void double_clic_ligne();
     void ok();
-    void annule();
     void ferme();
-    void montre_refus(const ReponseVersement& r);
     void signale(const platform::Error& erreur);
-    void boite(const char* texte, const StyleBoite& style);
-    bool titres_arabes() const;
     SourceRecu source_recu(bool arabe) const;
 
     const ProfilPanneau& profil_;
     HotePanneau hote_;
-    MoteurVersements moteur_;
 
     qint32 eleve_ = 0;
-    int ligne_versement_ = 0;
-    bool nouveau_versement_ = false;
-    QList<qint64> List4_;  // receipt number of each grid row
-    std::vector<LigneVersement> lignes_;
     Echeances chargees_{};  // the marks as loaded, which "Quitter" compares
 
-    QFrame* SSPanel2 = nullptr;
+    ListeVersements* liste_ = nullptr;  // Grid2, its headings and total
+    PanneauSaisie* SSPanel2 = nullptr;
     PanneauRecu* SSPanel6 = nullptr;  // in the window, beside this panel
-    platform::Grid* Grid2 = nullptr;
     std::map<int, QLabel*> Label1;
     std::map<int, platform::PictureButton*> Image3;
-    std::array<platform::InputBox*, 3> Text1{};
     std::array<QCheckBox*, 13> Check2{};  // 1 to 12
 };

@@ -20,13 +20,18 @@ namespace controles {
 QFrame* panneau(const QString& nom, const QRect& place, QWidget* parent)
 {
     auto* p = new QFrame(parent);
+    prepare_panneau(p, nom, place);
+    return p;
+}
+
+void prepare_panneau(QFrame* p, const QString& nom, const QRect& place)
+{
     p->setObjectName(nom);
     p->setGeometry(place);
     p->setFrameStyle(QFrame::Panel | QFrame::Raised);
     p->setLineWidth(3);
     p->setAutoFillBackground(true);
     platform::setColours(p, QColor(), fondPanneau);
-    return p;
 }
 
 QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
@@ -49,12 +54,7 @@ QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent)
 
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
 {
-    QLabel* l = etiquette(nom, texte, place, parent);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFrameShape(QFrame::Box);
-    l->setFont(platform::police(QStringLiteral("MS Sans Serif"), 8.25, true));
-    platform::setColours(l, Qt::white, bleuEntete);
-    return l;
+    return platform::makeHeading(nom, texte, parent, place);
 }
 
 void ajuste_cellule(platform::Grid* grille, int ligne, int colonne)

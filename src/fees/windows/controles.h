@@ -29,6 +29,8 @@ inline const QColor fondPanneau(222, 230, 240);
 
 // A raised panel, hidden or shown as its parent's children are.
 QFrame* panneau(const QString& nom, const QRect& place, QWidget* parent);
+// A panel of our own made raised, named and placed.
+void prepare_panneau(QFrame* p, const QString& nom, const QRect& place);
 QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
 // A framed box of dark red figures on cream, right-aligned.
 QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent);

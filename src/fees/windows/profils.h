@@ -5,7 +5,11 @@
 
 #include "data/grand_livre.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
+
+#include <array>
 
 // A caption in French and in Arabic.
 struct Legende {
@@ -19,6 +23,43 @@ struct Legende {
 struct StyleBoite {
     int style;
     const char* titre;
+};
+
+// Where a panel lists a pupil's payments (ListeVersements.h): the grid, the
+// headings over its four columns and the total under the amounts. Twips.
+struct PlaceListe {
+    const char* grille;
+    std::array<int, 4> entetes;  // Label1(index) over each column
+    std::array<Legende, 4> titres;
+    const char* total;
+    int gauche;
+    int haut;  // of the headings; the grid lies under them
+    int hauteur;
+    int ecart_total;  // between the grid and the total
+    int hauteur_total;
+    int hauteur_ligne;
+    double points;  // the cells' font, "MS Sans Serif"
+    bool gras;
+};
+
+// Where a panel places its payment entry (PanneauSaisie.h) and what its
+// controls are named. Twips, in the entry's parent.
+struct PlaceSaisie {
+    QRect panneau;
+    const char* titre;   // as Label1(20) of the fees window
+    const char* numero;  // as its Label1(21)
+    const char* boites;  // the date, amount and object boxes: prefix_0 to _2
+    const char* ok;
+    const char* annule;
+    int largeur_titre;
+    int hauts[4];     // the rows of the number, date, amount and object
+    QPoint place_ok;  // the cancel picture stands 840 to its right
+    struct Libelle {
+        int index;  // Label1(index)
+        Legende texte;
+    };
+    std::array<Libelle, 4> libelles;
+    double points_arabes;  // of the Arabic captions
 };
 
 struct ProfilRecu;
@@ -51,12 +92,16 @@ struct ProfilPanneau {
     bool derniere_ligne;          // the last row is selected after loading, else the first
     bool entree_enregistre;       // Enter in the object box saves
     const ProfilRecu& (*recu)();  // the receipt panel's
+    const PlaceListe* liste;
+    const PlaceSaisie* saisie;  // none: the payments listed, nothing written
 };
 
 const ProfilPanneau& panneau_frais();
 const ProfilPanneau& panneau_avances();
-// The dossier's payment panel (VersementsDossier.h).
+// The dossier's payment panel (VersementsDossier.h), and its read-only
+// profile: the payments and their total only, in French whatever the language.
 const ProfilPanneau& panneau_dossier();
+const ProfilPanneau& panneau_dossier_lecture();
 
 struct ProfilSituation {
     using Legende = ::Legende;

@@ -1,5 +1,6 @@
 #include "platform/windows/fonts.h"
 
+#include "platform/windows/colours.h"
 #include "platform/windows/twips.h"
 
 #include <QFontMetrics>
@@ -49,6 +50,31 @@ void ajuste_police_lignes(QLabel* label, QFont f)
     while (f.pixelSize() > 6 && hauteur() > place.height())
         f.setPixelSize(f.pixelSize() - 1);
     label->setFont(f);
+}
+
+QFont captionFont()
+{
+    return police(QStringLiteral("MS Sans Serif"), 9.75, true);
+}
+
+QLabel* makeCaption(const QString& name, const QString& text, QWidget* parent, const QRect& place,
+                    Qt::Alignment alignment)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(place);
+    l->setAlignment(alignment);
+    ajuste_police(l, captionFont());
+    return l;
+}
+
+QLabel* makeHeading(const QString& name, const QString& text, QWidget* parent, const QRect& place)
+{
+    QLabel* l = makeCaption(name, text, parent, place, Qt::AlignCenter);
+    l->setFrameShape(QFrame::Box);
+    setColours(l, Qt::white, QColor(40, 70, 120));
+    ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 8.25, true));
+    return l;
 }
 
 }  // namespace platform

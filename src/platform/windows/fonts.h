@@ -4,9 +4,11 @@
 // letters. Every window chooses its fonts here.
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 class QLabel;
+class QWidget;
 
 namespace platform {
 
@@ -21,5 +23,17 @@ void ajuste_police(QLabel* label, QFont f);
 // The same for a label whose text wraps over several lines: smaller until
 // every line shows inside the label.
 void ajuste_police_lignes(QLabel* label, QFont f);
+
+// The usual font of the old forms' captions and boxes: "MS Sans Serif" 9.75, bold.
+QFont captionFont();
+
+// A caption (label) of the old forms, named after its control and placed in
+// pixels, in the usual font made smaller when its text would not fit.
+QLabel* makeCaption(const QString& name, const QString& text, QWidget* parent, const QRect& place,
+                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A heading over a grid's column: white on dark blue, framed and centred, in
+// a smaller bold font made smaller still when its text would not fit.
+QLabel* makeHeading(const QString& name, const QString& text, QWidget* parent, const QRect& place);
 
 }  // namespace platform

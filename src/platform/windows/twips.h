@@ -32,6 +32,12 @@ inline QRect twipsRect(double left, double top, double width, double height)
     return {twipsPoint(left, top), twipsSize(width, height)};
 }
 
+// A place given in twips, as the tables of the forms hold it.
+inline QRect twipsRect(const QRect& twips)
+{
+    return twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
 // Font sizes come in points (20 twips each); a pixel size keeps the text the
 // size the twips layout was drawn for, whatever the screen's scaling.
 inline int fontPixels(double points)

@@ -19,12 +19,12 @@
 #include <QRadioButton>
 
 using platform::InputBox;
+using platform::makeCaption;
 using platform::MsgBox;
 using platform::PictureButton;
 using platform::police;
 using platform::twipsRect;
 using registre::aDroite;
-using registre::etiquette;
 using registre::u8;
 namespace mb = platform::mb;
 
@@ -112,15 +112,15 @@ void Form23A::construit()
     SSPanel1->setAutoFillBackground(true);
     platform::setColours(SSPanel1, QColor(), fondPanneau);
 
-    Label3[3] = etiquette(QStringLiteral("Label3_3"), QStringLiteral("Convocation"), SSPanel1,
-                          twipsRect(120, 120, largeurPanneau - 240, 540), Qt::AlignCenter);
+    Label3[3] = makeCaption(QStringLiteral("Label3_3"), QStringLiteral("Convocation"), SSPanel1,
+                            twipsRect(120, 120, largeurPanneau - 240, 540), Qt::AlignCenter);
     platform::ajuste_police(Label3[3], police(QStringLiteral("Comic Sans MS"), 14, true));
     platform::setColours(Label3[3], rougeFonce);
 
     for (const Legende& l : legendes) {
         const QRect place = twipsRect(l.gauche, l.haut, l.largeur, 360);
-        Fr[l.fr] = etiquette(QStringLiteral("Fr_%1").arg(l.fr), u8(l.texte), SSPanel1, place);
-        Lab[l.ar] = etiquette(QStringLiteral("Lab_%1").arg(l.ar), u8(l.texteAr), SSPanel1, place, aDroite);
+        Fr[l.fr] = makeCaption(QStringLiteral("Fr_%1").arg(l.fr), u8(l.texte), SSPanel1, place);
+        Lab[l.ar] = makeCaption(QStringLiteral("Lab_%1").arg(l.ar), u8(l.texteAr), SSPanel1, place, aDroite);
         Lab[l.ar]->hide();
     }
     // The pupil's names and class, as stored (Latin in both languages).
@@ -131,7 +131,7 @@ void Form23A::construit()
         Label3[size_t(i)]->setObjectName(QStringLiteral("Label3_%1").arg(i));
         Label3[size_t(i)]->setGeometry(places[i]);
         Label3[size_t(i)]->setFrameShape(QFrame::Box);
-        Label3[size_t(i)]->setFont(registre::texte_normal());
+        Label3[size_t(i)]->setFont(platform::captionFont());
         Label3[size_t(i)]->setAlignment(Qt::AlignCenter);
         platform::setColours(Label3[size_t(i)], bleuFonce, QColor(255, 255, 225));
         Label3[size_t(i)]->setAutoFillBackground(true);
@@ -140,7 +140,7 @@ void Form23A::construit()
     for (const Boite& b : boites) {
         auto* t = new InputBox(QStringLiteral("Text1_%1").arg(b.index), SSPanel1);
         t->setGeometry(twipsRect(gaucheBoites, b.haut, b.largeur, 360));
-        t->setFont(registre::texte_normal());
+        t->setFont(platform::captionFont());
         Text1[size_t(b.index)] = t;
     }
     makeDateBox(Text1[9]);
@@ -158,7 +158,7 @@ void Form23A::construit()
         Option1[size_t(i)] = new QRadioButton(u8(langues[i]), SSPanel1);
         Option1[size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
         Option1[size_t(i)]->setGeometry(twipsRect(gaucheBoites + i * 1980, 5880, 1860, 360));
-        Option1[size_t(i)]->setFont(registre::texte_normal());
+        Option1[size_t(i)]->setFont(platform::captionFont());
         langue->addButton(Option1[size_t(i)], i);
     }
     Option1[0]->setChecked(true);

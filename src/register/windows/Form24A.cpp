@@ -17,11 +17,11 @@
 
 #include <algorithm>
 
+using platform::makeCaption;
 using platform::MsgBox;
 using platform::PictureButton;
 using platform::police;
 using platform::twipsRect;
-using registre::etiquette;
 using registre::u8;
 namespace mb = platform::mb;
 
@@ -124,7 +124,7 @@ void Form24A::prepare_grille_eleves()
         const QRect place(entete.x() + Grid1->frameWidth() + Grid1->columnViewportPosition(i), entete.y(),
                           Grid1->columnWidth(i), entete.height());
         QLabel* l =
-            etiquette(QStringLiteral("Label12_%1").arg(c.label), u8(c.titre), this, place, Qt::AlignCenter);
+            makeCaption(QStringLiteral("Label12_%1").arg(c.label), u8(c.titre), this, place, Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
         platform::setColours(l, QColor(255, 255, 255), rougeFonce);
         l->setAutoFillBackground(true);

@@ -12,45 +12,26 @@
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "register/inscription.h"
+#include "register/windows/ChampsEleve.h"
 #include "register/windows/apparence.h"
+#include "register/windows/profils.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
 #include "shared/messages.h"
 #include "shared/windows/entry_boxes.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
-#include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
-using platform::InputBox;
+using namespace registre;
 using platform::MsgBox;
-using platform::PictureButton;
-using platform::police;
-using platform::setColours;
 using platform::Str;
-using platform::twipsRect;
 namespace mb = platform::mb;
-using registre::aDroite;
-using registre::etiquette;
-using registre::texte_normal;
-using registre::u8;
-namespace ch = champs::EFFECTIF;
 
 namespace {
-
-const QColor fondFenetre(236, 240, 246);
-const QColor fondPanneau(222, 230, 240);
-const QColor rougeFonce(150, 0, 0);
-const QColor jauneClair(255, 255, 225);
-const QColor bleuEntetes(40, 70, 120);
 
 struct Colonne {
     int label;  // Label2(label) heads the column
@@ -73,6 +54,10 @@ constexpr int gaucheGrille1 = 7440;
 constexpr int hautGrilles = 1080;
 constexpr int hautEntete = 285;
 
+const QColor fondFenetre(236, 240, 246);
+const QColor fondPanneau(222, 230, 240);
+const QColor rougeFonce(150, 0, 0);
+
 struct Bouton {
     int index;  // Image3(index) with Label5(index)
     const char* legende;
@@ -87,27 +72,6 @@ const Bouton boutons[3] = {
     {3, "Suppression", "حـذف", "supprimer", 10680},
     {2, "Quitter", "مـغـادرة", "fermer", 12840},
 };
-
-QLabel* entete(const QString& nom, const QString& texte, QWidget* parent, const QRect& place)
-{
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFrameShape(QFrame::Box);
-    setColours(l, Qt::white, bleuEntetes);
-    platform::ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 8.25, true));
-    return l;
-}
-
-InputBox* boite(const QString& nom, QWidget* parent, const QRect& place, int longueur)
-{
-    auto* b = new InputBox(nom, parent);
-    b->setGeometry(place);
-    b->setMaxLength(longueur);
-    b->setFont(texte_normal());
-    return b;
-}
 
 // A count in a grid cell or a label: the number with its leading blank, or
 // nothing below 1.
@@ -140,7 +104,6 @@ Form3::Form3(QWidget* parent) : platform::Form(QStringLiteral("Form3"), parent)
     // Nothing of the tabs answers while the opening panel shows.
     SSTab1->setEnabled(false);
     construit_panneau();
-    chaine_boites();
 
     // Loading.
     setWindowTitle(QStringLiteral(" "));
@@ -148,10 +111,10 @@ Form3::Form3(QWidget* parent) : platform::Form(QStringLiteral("Form3"), parent)
     SSTab1->setCurrentIndex(0);
     etat().nombre_saisies = 0;
     prepare_grilles();
-    vide_saisie();
+    fiche_->vide_identite();
     charge_classes();
     const QString aujourdhui = platform::today().toString(QStringLiteral("dd/MM/yyyy"));
-    Text2[6]->setText(aujourdhui);
+    fiche_->boite(Champ::Entree)->setText(aujourdhui);
     Text3->setText(aujourdhui);
     nouvelle_saisie();
     legendes_arabes();
@@ -197,8 +160,9 @@ void Form3::construit_haut()
 
     int gauche = gaucheGrille1 + 15;
     for (const Colonne& c : colonnesSaisies) {
-        Label2[size_t(c.label)] = entete(QStringLiteral("Label2_%1").arg(c.label), u8(c.titre), this,
-                                         twipsRect(gauche, hautGrilles, c.largeur, hautEntete));
+        Label2[size_t(c.label)] =
+            platform::makeHeading(QStringLiteral("Label2_%1").arg(c.label), u8(c.titre), this,
+                                  twipsRect(gauche, hautGrilles, c.largeur, hautEntete));
         gauche += c.largeur;
     }
     Grid1 = new platform::Grid(QStringLiteral("Grid1"), this);
@@ -221,19 +185,20 @@ void Form3::construit_panneau()
     SSPanel1->setLineWidth(3);
     setColours(SSPanel1, QColor(), fondPanneau);
 
-    Label1[11] = etiquette(QStringLiteral("Label1_11"), QStringLiteral("Nouvelles inscriptions"), SSPanel1,
-                           twipsRect(480, 480, 6000, 495), Qt::AlignCenter);
+    Label1[11] = makeCaption(QStringLiteral("Label1_11"), QStringLiteral("Nouvelles inscriptions"), SSPanel1,
+                             twipsRect(480, 480, 6000, 495), Qt::AlignCenter);
     QFont titre = police(QStringLiteral("Comic Sans MS"), 12, true);
     titre.setUnderline(true);
     Label1[11]->setFont(titre);
     setColours(Label1[11], rougeFonce);
 
-    Label1[7] = etiquette(QStringLiteral("Label1_7"), QStringLiteral("  Date  d'entrée"), SSPanel1,
-                          twipsRect(480, 1440, 2640, 420));
-    Text3 = boite(QStringLiteral("Text3"), SSPanel1, twipsRect(3240, 1440, 1920, 420), 10);
-    Text3->setAlignment(Qt::AlignCenter);
+    Label1[7] = makeCaption(QStringLiteral("Label1_7"), QStringLiteral("  Date  d'entrée"), SSPanel1,
+                            twipsRect(480, 1440, 2640, 420));
+    Text3 =
+        registre::boite(QStringLiteral("Text3"), SSPanel1, twipsRect(3240, 1440, 1920, 420), 0, Qt::AlignCenter);
     Text3->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
     makeDateBox(Text3);
+    limitTyping(Text3, 10);
     // The batch's date is only emptied when it is impossible; the focus may leave.
     Text3->setLeaveHook([this] {
         if (!Text3->text().trimmed().isEmpty() && CTRL_Date(Text3->text()) == 1)
@@ -241,12 +206,12 @@ void Form3::construit_panneau()
         return true;
     });
 
-    Label1[8] = etiquette(QStringLiteral("Label1_8"), QStringLiteral("Dans la Classe ..."), SSPanel1,
-                          twipsRect(480, 2160, 2640, 375));
+    Label1[8] = makeCaption(QStringLiteral("Label1_8"), QStringLiteral("Dans la Classe ..."), SSPanel1,
+                            twipsRect(480, 2160, 2640, 375));
     List4 = new QListWidget(SSPanel1);
     List4->setObjectName(QStringLiteral("List4"));
     List4->setGeometry(twipsRect(3240, 2160, 1920, 4080));
-    List4->setFont(texte_normal());
+    List4->setFont(captionFont());
     connect(List4, &QListWidget::itemClicked, this, &Form3::choisit_classe_panneau);
     connect(List4, &QListWidget::currentRowChanged, this, &Form3::choisit_classe_panneau);
     connect(List4, &QListWidget::itemDoubleClicked, this, [this] {
@@ -269,23 +234,13 @@ void Form3::construit_panneau()
 
 void Form3::construit_eleve(QWidget* page)
 {
-    const auto ligne = [&](int label, const char* texte, int haut) {
-        Label1[size_t(label)] = etiquette(QStringLiteral("Label1_%1").arg(label), u8(texte), page,
-                                          twipsRect(120, haut, 1920, 375), Qt::AlignRight | Qt::AlignVCenter);
-    };
-    ligne(6, "N° d'inscription", 240);
-    Text2[7] = boite(QStringLiteral("Text2_7"), page, twipsRect(2160, 240, 1080, 375), 5);
-    Text2[7]->setAlignment(Qt::AlignCenter);
-    makeDigitBox(Text2[7]);
-    ligne(5, "Date d'entrée", 720);
-    Text2[6] = boite(QStringLiteral("Text2_6"), page, twipsRect(2160, 720, 1500, 375), ch::entree.largeur);
-    Text2[6]->setAlignment(Qt::AlignCenter);
-    makeDateBox(Text2[6]);
-    ligne(16, "En classe de ...", 1200);
+    fiche_ = new ChampsEleve(fiche_inscription(), page);
+    Label1[16] = makeCaption(QStringLiteral("Label1_16"), QStringLiteral("En classe de ..."), page,
+                             twipsRect(120, 1200, 1920, 375), Qt::AlignRight | Qt::AlignVCenter);
     Combo2 = new QComboBox(page);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setGeometry(twipsRect(2160, 1200, 1800, 375));
-    Combo2->setFont(texte_normal());
+    Combo2->setFont(captionFont());
     connect(Combo2, &QComboBox::activated, this, &Form3::classe_choisie);
 
     auto* survol = new platform::HoverGroup(SSTab1);
@@ -297,80 +252,18 @@ void Form3::construit_eleve(QWidget* page)
                                             twipsRect(6000, 120, 615, 615), page, QStringLiteral("Élèves saisis"));
     connect(image1[0], &PictureButton::clicked, this, &Form3::valide_eleve);
     connect(image1[1], &PictureButton::clicked, this, &Form3::affiche_liste);
+    survol->add(image1[0]);
+    survol->add(image1[1]);
+    survol->add(fiche_->copie());
 
-    // Surname, first name and birthplace: Latin boxes on the left, Arabic on the right.
-    struct Rangee {
-        int label, labelAr;
-        const char* texte;
-        const char* texteAr;
-        const ChampTexte& champ;
-        const ChampTexte& champAr;
-    };
-    const Rangee rangees[3] = {
-        {10, 13, "Nom", "اللـقــب", ch::nom, ch::a_Nom},
-        {9, 12, "Prénom", "الإســـم", ch::prenom, ch::a_Prenom},
-        {17, 14, "à", "مـكان  الـمـيـلاد", ch::lieu, ch::a_lieu},
-    };
-    for (int i = 0; i < 3; ++i) {
-        const Rangee& r = rangees[i];
-        const int haut = 1800 + i * 720;
-        Label1[size_t(r.label)] = etiquette(QStringLiteral("Label1_%1").arg(r.label), u8(r.texte), page,
-                                            twipsRect(120, haut, 2880, 285));
-        Label1[size_t(r.labelAr)] = etiquette(QStringLiteral("Label1_%1").arg(r.labelAr), u8(r.texteAr), page,
-                                              twipsRect(3840, haut, 2880, 285), aDroite);
-        Text1[size_t(i)] = boite(QStringLiteral("Text1_%1").arg(i), page, twipsRect(120, haut + 285, 2880, 375),
-                                 std::min(20, r.champ.largeur));
-        Text4[size_t(i)] = boite(QStringLiteral("Text4_%1").arg(i), page, twipsRect(3840, haut + 285, 2880, 375),
-                                 std::min(20, r.champAr.largeur));
-        Text4[size_t(i)]->setAlignment(aDroite);
-        Text4[size_t(i)]->setLayoutDirection(Qt::RightToLeft);
-    }
-    makeCapitalsBox(Text1[0], false);
-    makeCapitalsBox(Text1[1], true);
-    makeCapitalsBox(Text1[2], true);
-    Image2 = platform::makePictureButton(QStringLiteral("Image2"), QStringLiteral("copie_arabe"),
-                                         twipsRect(3135, 2640, 690, 690), page,
-                                         QStringLiteral("Recopier les noms en arabe"));
-    connect(Image2, &PictureButton::clicked, this, &Form3::copie_noms_arabes);
-    for (PictureButton* b : image1)
-        if (b)
-            survol->add(b);
-    survol->add(Image2);
-
-    const auto date_et_arabe = [&](int label, const char* texte, int labelAr, const char* texteAr, int haut) {
-        ligne(label, texte, haut);
-        Label1[size_t(labelAr)] = etiquette(QStringLiteral("Label1_%1").arg(labelAr), u8(texteAr), page,
-                                            twipsRect(4440, haut, 2280, 375), aDroite);
-    };
-    date_et_arabe(0, "Né(e) le", 15, "تاريخ الميلاد", 4080);
-    Text1[3] = boite(QStringLiteral("Text1_3"), page, twipsRect(2160, 4080, 1500, 375), ch::naiss.largeur);
-    Text1[3]->setAlignment(Qt::AlignCenter);
-    makeDateBox(Text1[3]);
-    date_et_arabe(19, "Téléphone 1", 18, "الـهـاتـف 1", 4560);
-    Text1[4] = boite(QStringLiteral("Text1_4"), page, twipsRect(2160, 4560, 2160, 375), ch::telephone1.largeur);
-    Text1[4]->setAlignment(Qt::AlignCenter);
-
-    ligne(2, "Sexe", 5100);
-    auto* sexe = new QButtonGroup(page);
-    const char* const sexes[2] = {"Masc.", "Féminin"};
-    for (int i = 0; i < 2; ++i) {
-        Option3D1[size_t(i)] = new QRadioButton(u8(sexes[i]), page);
-        Option3D1[size_t(i)]->setObjectName(QStringLiteral("Option3D1_%1").arg(i));
-        Option3D1[size_t(i)]->setGeometry(twipsRect(2160 + i * 1440, 5100, 1440, 375));
-        Option3D1[size_t(i)]->setFont(texte_normal());
-        sexe->addButton(Option3D1[size_t(i)]);
-    }
-    Frame3D5 = new QGroupBox(QStringLiteral("Statut "), page);
-    Frame3D5->setObjectName(QStringLiteral("Frame3D5"));
-    Frame3D5->setGeometry(twipsRect(120, 5640, 6600, 780));
-    Frame3D5->setFont(texte_normal());
-    const char* const statuts[3] = {"Externe", "1/2 Pens.", "Interne"};
-    for (int i = 0; i < 3; ++i) {
-        opqual[size_t(i)] = new QRadioButton(u8(statuts[i]), Frame3D5);
-        opqual[size_t(i)]->setObjectName(QStringLiteral("opqual_%1").arg(i));
-        opqual[size_t(i)]->setGeometry(twipsRect(360 + i * 2160, 330, 1920, 330));
-        opqual[size_t(i)]->setFont(texte_normal());
-    }
+    // The class is chosen between the entry date and the names.
+    const auto b = [this](Champ c) { return fiche_->boite(c); };
+    QWidget* ordre[] = {b(Champ::Numero),    b(Champ::Entree),    Combo2,
+                        b(Champ::Nom),       b(Champ::Prenom),    b(Champ::Lieu),
+                        b(Champ::Naissance), b(Champ::Telephone), b(Champ::ANom),
+                        b(Champ::APrenom),   b(Champ::ALieu)};
+    for (std::size_t i = 1; i < std::size(ordre); ++i)
+        setTabOrder(ordre[i - 1], ordre[i]);
 }
 
 void Form3::construit_classes(QWidget* page)
@@ -378,13 +271,13 @@ void Form3::construit_classes(QWidget* page)
     constexpr int gauche = 1200;
     int x = gauche + 15;
     for (const Colonne& c : colonnesClasses) {
-        Label2[size_t(c.label)] = entete(QStringLiteral("Label2_%1").arg(c.label), u8(c.titre), page,
-                                         twipsRect(x, 360, c.largeur, hautEntete));
+        Label2[size_t(c.label)] = platform::makeHeading(QStringLiteral("Label2_%1").arg(c.label), u8(c.titre),
+                                                        page, twipsRect(x, 360, c.largeur, hautEntete));
         x += c.largeur;
     }
     Grid2 = new platform::Grid(QStringLiteral("Grid2"), page);
     Grid2->setGeometry(twipsRect(gauche, 360 + hautEntete, 3300 + 300, 4800));
-    Grid2->setFont(texte_normal());
+    Grid2->setFont(captionFont());
     Grid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Grid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Grid2->setCols(4);
@@ -399,7 +292,7 @@ void Form3::construit_classes(QWidget* page)
         Label2[size_t(i)]->setGeometry(twipsRect(x, 360 + hautEntete + 4860, 720, 315));
         Label2[size_t(i)]->setAlignment(Qt::AlignCenter);
         Label2[size_t(i)]->setFrameShape(QFrame::Box);
-        Label2[size_t(i)]->setFont(texte_normal());
+        Label2[size_t(i)]->setFont(captionFont());
         setColours(Label2[size_t(i)], rougeFonce, jauneClair);
         x += 720;
     }
@@ -409,68 +302,6 @@ void Form3::construit_classes(QWidget* page)
     connect(image1[2], &PictureButton::clicked, this, &Form3::affiche_liste);
     auto* survol = new platform::HoverGroup(page);
     survol->add(image1[2]);
-}
-
-void Form3::chaine_boites()
-{
-    const auto va = [this](InputBox* de, QWidget* vers, bool entree, bool bas) {
-        if (entree)
-            connect(de, &InputBox::enterPressed, this, [vers] { vers->setFocus(Qt::TabFocusReason); });
-        if (bas)
-            connect(de, &InputBox::downPressed, this, [vers] { vers->setFocus(Qt::TabFocusReason); });
-    };
-    const auto monte = [this](InputBox* de, QWidget* vers) {
-        connect(de, &InputBox::upPressed, this, [vers] { vers->setFocus(Qt::TabFocusReason); });
-    };
-    va(Text2[7], Text1[0], true, true);
-    va(Text2[6], Text1[0], true, true);
-    for (int i = 0; i < 3; ++i) {
-        va(Text1[size_t(i)], Text1[size_t(i) + 1], true, true);
-        if (i > 0)
-            monte(Text1[size_t(i)], Text1[size_t(i) - 1]);
-    }
-    va(Text1[3], Text1[4], true, true);
-    monte(Text1[3], Text1[2]);
-    monte(Text1[4], Text1[3]);
-    va(Text4[0], Text4[1], true, true);
-    va(Text4[1], Text4[2], true, true);
-    va(Text4[2], Text1[3], true, true);
-    monte(Text4[1], Text4[0]);
-    monte(Text4[2], Text4[1]);
-
-    for (InputBox* b : Text1)
-        b->installEventFilter(this);
-    for (InputBox* b : Text4)
-        b->installEventFilter(this);
-
-    setTabOrder(Text2[7], Text2[6]);
-    setTabOrder(Text2[6], Combo2);
-    setTabOrder(Combo2, Text1[0]);
-    setTabOrder(Text1[0], Text1[1]);
-    setTabOrder(Text1[1], Text1[2]);
-    setTabOrder(Text1[2], Text1[3]);
-    setTabOrder(Text1[3], Text1[4]);
-    setTabOrder(Text1[4], Text4[0]);
-    setTabOrder(Text4[0], Text4[1]);
-    setTabOrder(Text4[1], Text4[2]);
-}
-
-bool Form3::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* b = qobject_cast<InputBox*>(watched);
-    if (b && event->type() == QEvent::FocusIn) {
-        // Entering a name box selects what it holds, so typing replaces it.
-        QTimer::singleShot(0, b, [b] { b->setSelection(0, std::min<int>(30, int(b->text().size()))); });
-    } else if (b && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left) {
-        // Left in an Arabic box goes to its Latin twin.
-        for (int i = 0; i < 3; ++i) {
-            if (b == Text4[size_t(i)]) {
-                Text1[size_t(i)]->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-        }
-    }
-    return platform::Form::eventFilter(watched, event);
 }
 
 void Form3::prepare_grilles()
@@ -489,6 +320,8 @@ void Form3::legendes_arabes()
 {
     if (etat().langue != 1)
         return;
+    // The pupil tab's French captions stay French, as its profile says.
+    fiche_->legendes_arabes();
     for (const Bouton& b : boutons) {
         QLabel* legende = Image3[size_t(b.index)]->caption();
         legende->setText(u8(b.legendeAr));
@@ -565,25 +398,17 @@ void Form3::affiche_totaux()
     Label2[13]->setText(compte(total_avant_ + saisies));
 }
 
-void Form3::vide_saisie()
-{
-    for (InputBox* b : {Text1[0], Text1[1], Text1[2], Text1[3], Text4[0], Text4[1], Text4[2]})
-        b->clear();
-    Option3D1[0]->setChecked(true);
-    opqual[0]->setChecked(true);
-}
-
 void Form3::nouvelle_saisie()
 {
     const platform::Result<qint32> numero = prochain_numero_inscription();
     if (numero.ok())
-        Text2[7]->setText(QString::number(numero.value()));
+        fiche_->boite(Champ::Numero)->setText(QString::number(numero.value()));
     else
         MsgBox(texte_erreur(numero.error()), mb::Critical, platform::programName());
-    vide_saisie();
+    fiche_->vide_identite();
     affiche_saisie();
     if (etat().nombre_saisies > 0)
-        Text1[0]->setFocus(Qt::OtherFocusReason);
+        fiche_->boite(Champ::Nom)->setFocus(Qt::OtherFocusReason);
 }
 
 void Form3::affiche_saisie()
@@ -617,14 +442,14 @@ void Form3::accepte_panneau()
         Text3->setFocus(Qt::OtherFocusReason);
         return;
     }
-    Text2[6]->setText(date);
+    fiche_->boite(Champ::Entree)->setText(date);
     const int p = List4->currentRow();
     if (p >= 0)
         Combo2->setCurrentIndex(p);
     classe_choisie(Combo2->currentIndex());
     SSTab1->setEnabled(true);
     SSPanel1->hide();
-    Text1[0]->setFocus(Qt::OtherFocusReason);
+    fiche_->boite(Champ::Nom)->setFocus(Qt::OtherFocusReason);
 }
 
 void Form3::choisit_classe_panneau()
@@ -640,33 +465,13 @@ void Form3::classe_choisie(int p)
         Grid2->setRow(p);
 }
 
-void Form3::copie_noms_arabes()
-{
-    for (int i = 0; i < 3; ++i) {
-        if (Text4[size_t(i)]->text().trimmed().isEmpty())
-            Text4[size_t(i)]->setText(Text1[size_t(i)]->text());
-    }
-}
-
 // ---- Save and deletion -------------------------------------------------------
 
 SaisieInscription Form3::saisie_tapee() const
 {
-    SaisieInscription s;
-    s.numero = Text2[7]->text();
-    s.entree = Text2[6]->text();
+    SaisieInscription s = fiche_->saisie_inscription();
     const int p = Combo2->currentIndex();
     s.classe = p >= 0 && p < List2.size() ? qint32(platform::Val(List2.at(p))) : 0;
-    s.nom = Text1[0]->text();
-    s.prenom = Text1[1]->text();
-    s.lieu = Text1[2]->text();
-    s.naiss = Text1[3]->text();
-    s.telephone = Text1[4]->text();
-    s.a_nom = Text4[0]->text();
-    s.a_prenom = Text4[1]->text();
-    s.a_lieu = Text4[2]->text();
-    s.sexe = Option3D1[0]->isChecked() ? 1 : 2;
-    s.q = opqual[1]->isChecked() ? 2 : opqual[2]->isChecked() ? 3 : 1;
     return s;
 }
 
@@ -676,9 +481,9 @@ void Form3::montre_refus(const RefusSaisie& refus)
         platform::beep();
     MsgBox(refus.texte, refus.style, refus.titre);
     if (refus.focus == BoiteSaisie::Entree)
-        Text2[6]->setFocus(Qt::OtherFocusReason);
+        fiche_->boite(Champ::Entree)->setFocus(Qt::OtherFocusReason);
     else if (refus.focus == BoiteSaisie::Naissance)
-        Text1[3]->setFocus(Qt::OtherFocusReason);
+        fiche_->boite(Champ::Naissance)->setFocus(Qt::OtherFocusReason);
 }
 
 void Form3::valide_eleve()

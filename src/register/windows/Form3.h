@@ -14,12 +14,11 @@
 
 #include <array>
 
+class ChampsEleve;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QListWidget;
-class QRadioButton;
 class QTabWidget;
 struct SaisieInscription;
 struct RefusSaisie;
@@ -39,18 +38,15 @@ protected:
     // No control box: the desktop's close unloads the window, as its
     // "Quitter" and the opening panel's cancel picture do.
     void desktopClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void construit_haut();
     void construit_panneau();
     void construit_eleve(QWidget* page);
     void construit_classes(QWidget* page);
-    void chaine_boites();
 
     void charge_classes();
     void prepare_grilles();
-    void vide_saisie();
     void nouvelle_saisie();
     void affiche_saisie();
     void affiche_liste();
@@ -59,7 +55,6 @@ private:
     void accepte_panneau();
     void choisit_classe_panneau();
     void classe_choisie(int position);
-    void copie_noms_arabes();
 
     // The save: the check, the write, then the grids and the next pupil.
     void valide_eleve();
@@ -83,15 +78,9 @@ private:
     std::array<QLabel*, 20> Label1{};
 
     QTabWidget* SSTab1 = nullptr;
-    std::array<platform::InputBox*, 8> Text2{};  // 6 date of entry, 7 number
-    std::array<platform::InputBox*, 5> Text1{};  // surname, first name, place, birth date, telephone
-    std::array<platform::InputBox*, 3> Text4{};  // Arabic surname, first name, place
+    ChampsEleve* fiche_ = nullptr;  // the pupil's boxes of the tab "Elève"
     QComboBox* Combo2 = nullptr;
-    std::array<QRadioButton*, 2> Option3D1{};
-    QGroupBox* Frame3D5 = nullptr;
-    std::array<QRadioButton*, 3> opqual{};
     std::array<platform::PictureButton*, 3> image1{};  // 0 save, 1 and 2 list mode
-    platform::PictureButton* Image2 = nullptr;
     platform::Grid* Grid2 = nullptr;
 
     // Keys beside what the user sees: the classes' Num in the order of the

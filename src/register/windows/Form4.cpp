@@ -19,11 +19,11 @@
 #include <QLabel>
 #include <QListWidget>
 
+using platform::makeCaption;
 using platform::MsgBox;
 using platform::PictureButton;
 using platform::police;
 using platform::twipsRect;
-using registre::etiquette;
 using registre::u8;
 namespace mb = platform::mb;
 
@@ -97,12 +97,12 @@ void Form4::construit_resultats()
     // Nothing to hand over before a search has found pupils.
     SSFrame1_1->setEnabled(false);
 
-    Label2[32] = etiquette(QStringLiteral("Label2_32"), QString(), SSFrame1_1, twipsRect(240, 240, 2280, 420),
-                           Qt::AlignCenter);
+    Label2[32] = makeCaption(QStringLiteral("Label2_32"), QString(), SSFrame1_1, twipsRect(240, 240, 2280, 420),
+                             Qt::AlignCenter);
     Label2[32]->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
     platform::setColours(Label2[32], QColor(128, 0, 0));
-    Label2[4] = etiquette(QStringLiteral("Label2_4"), QStringLiteral("Recherche ciblée"), SSFrame1_1,
-                          twipsRect(2640, 180, 4200, 540), Qt::AlignCenter);
+    Label2[4] = makeCaption(QStringLiteral("Label2_4"), QStringLiteral("Recherche ciblée"), SSFrame1_1,
+                            twipsRect(2640, 180, 4200, 540), Qt::AlignCenter);
     platform::ajuste_police(Label2[4], police(QStringLiteral("Comic Sans MS"), 14, true));
 
     auto* survol = new platform::HoverGroup(SSFrame1_1);
@@ -120,7 +120,7 @@ void Form4::construit_resultats()
         legende->setGeometry(twipsRect(b.gauche, 780, 1440, 360));
         legende->setAlignment(Qt::AlignCenter);
         legende->setCursor(Qt::PointingHandCursor);
-        legende->setFont(registre::texte_normal());
+        legende->setFont(platform::captionFont());
         survol->add(image);
         Image3[size_t(b.i)] = image;
         Label3[size_t(b.i)] = legende;
@@ -145,7 +145,7 @@ void Form4::construit_resultats()
         const QString nom = c.label < 0 ? QStringLiteral("Label2_5") : QStringLiteral("Label2_%1").arg(c.label);
         const QRect place(entete.x() + Grid1_1->frameWidth() + Grid1_1->columnViewportPosition(i), entete.y(),
                           Grid1_1->columnWidth(i), entete.height());
-        QLabel* l = etiquette(nom, u8(c.titre), SSFrame1_1, place, Qt::AlignCenter);
+        QLabel* l = makeCaption(nom, u8(c.titre), SSFrame1_1, place, Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
         platform::setColours(l, QColor(255, 255, 255), QColor(128, 0, 0));
         l->setAutoFillBackground(true);
@@ -170,16 +170,16 @@ void Form4::construit_criteres()
     platform::setColours(SSPanel1, QColor(), QColor(224, 255, 255));
     SSPanel1->setMouseTracking(true);
 
-    Label2[26] = etiquette(QStringLiteral("Label2_26"), QStringLiteral("Critères de Recherche"), SSPanel1,
-                           twipsRect(120, 120, 5415, 420), Qt::AlignCenter);
+    Label2[26] = makeCaption(QStringLiteral("Label2_26"), QStringLiteral("Critères de Recherche"), SSPanel1,
+                             twipsRect(120, 120, 5415, 420), Qt::AlignCenter);
     platform::ajuste_police(Label2[26], police(QStringLiteral("Comic Sans MS"), 12, true));
     platform::setColours(Label2[26], QColor(128, 0, 0));
-    Label2[3] = etiquette(QStringLiteral("Label2_3"), QStringLiteral("Année Scolaire"), SSPanel1,
-                          twipsRect(120, 660, 2160, 360), Qt::AlignCenter);
+    Label2[3] = makeCaption(QStringLiteral("Label2_3"), QStringLiteral("Année Scolaire"), SSPanel1,
+                            twipsRect(120, 660, 2160, 360), Qt::AlignCenter);
     List3_0 = new QListWidget(SSPanel1);
     List3_0->setObjectName(QStringLiteral("List3_0"));
     List3_0->setGeometry(twipsRect(120, 1020, 2160, 2340));
-    List3_0->setFont(registre::texte_normal());
+    List3_0->setFont(platform::captionFont());
 
     const struct {
         int label;
@@ -189,11 +189,11 @@ void Form4::construit_criteres()
     } boites[3] = {{13, "Nom", 780, 20}, {12, "Prénom", 1260, 20}, {11, "Né(e) le", 1740, 10}};
     for (int i = 0; i < 3; ++i) {
         Label2[size_t(boites[i].label)] =
-            etiquette(QStringLiteral("Label2_%1").arg(boites[i].label), u8(boites[i].titre), SSPanel1,
-                      twipsRect(2400, boites[i].haut, 1020, 360));
+            makeCaption(QStringLiteral("Label2_%1").arg(boites[i].label), u8(boites[i].titre), SSPanel1,
+                        twipsRect(2400, boites[i].haut, 1020, 360));
         auto* b = new platform::InputBox(QStringLiteral("Text3_%1").arg(i), SSPanel1);
         b->setGeometry(twipsRect(3480, boites[i].haut, i == 2 ? 1320 : 2040, 360));
-        b->setFont(registre::texte_normal());
+        b->setFont(platform::captionFont());
         b->setMaxLength(boites[i].longueur);
         Text3[size_t(i)] = b;
     }

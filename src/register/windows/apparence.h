@@ -1,15 +1,31 @@
 #pragma once
 
-// What the pupil register's windows share of their look: texts from UTF-8,
-// the right-hand alignment of Arabic captions, the usual bold font and the
-// caption label beside a box.
+// What the pupil register's windows share of their look: the kit's controls
+// they are made of, texts from UTF-8, the right-hand alignment of Arabic
+// captions, their light yellow, and their text boxes.
 
+#include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
+#include "platform/windows/input_box.h"
+#include "platform/windows/picture_button.h"
+#include "platform/windows/twips.h"
+#include "shared/windows/entry_boxes.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QString>
 
 namespace registre {
+
+using platform::captionFont;
+using platform::InputBox;
+using platform::makeCaption;
+using platform::PictureButton;
+using platform::police;
+using platform::setColours;
+using platform::twipsRect;
+
+inline const QColor jauneClair(255, 255, 225);
 
 inline QString u8(const char* texte)
 {
@@ -19,21 +35,27 @@ inline QString u8(const char* texte)
 // Arabic texts stand on the right whatever the direction Qt finds in them.
 constexpr Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
-inline QFont texte_normal()
+// A box in the usual font whose width limits only what is typed or pasted
+// (none for 0): a longer stored text is shown and written back whole.
+inline InputBox* boite(const QString& nom, QWidget* parent, const QRect& place, int longueur,
+                       Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    return platform::police(QStringLiteral("MS Sans Serif"), 9.75, true);
+    auto* b = new InputBox(nom, parent);
+    b->setGeometry(place);
+    b->setFont(captionFont());
+    b->setAlignment(alignement);
+    if (longueur > 0)
+        limitTyping(b, longueur);
+    return b;
 }
 
-// A caption, its font made smaller when the text would not fit.
-inline QLabel* etiquette(const QString& nom, const QString& texte, QWidget* parent, const QRect& place,
-                         Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter)
+// A caption turned Arabic beside its box: on the right, a little room after it.
+inline void legende_arabe(QLabel* l, const QString& texte, int marge = 6)
 {
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    l->setAlignment(alignement);
-    platform::ajuste_police(l, texte_normal());
-    return l;
+    l->setText(texte);
+    l->setAlignment(aDroite);
+    l->setContentsMargins(0, 0, marge, 0);
+    platform::ajuste_police(l, l->font());
 }
 
 }  // namespace registre

@@ -9,8 +9,9 @@
 #include "platform/windows/input_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
+#include "register/windows/ChampsEleve.h"
 #include "register/windows/apparence.h"
-#include "register/windows/versements_provisoires.h"
+#include "register/windows/profils.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
 #include "shared/listes.h"
@@ -18,7 +19,6 @@
 #include "shared/windows/entry_boxes.h"
 #include "shared/windows/panneau_versements.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -30,17 +30,9 @@
 
 #include <algorithm>
 
-using platform::InputBox;
+using namespace registre;
 using platform::MsgBox;
-using platform::PictureButton;
-using platform::police;
-using platform::setColours;
-using platform::twipsRect;
 namespace mb = platform::mb;
-using registre::aDroite;
-using registre::etiquette;
-using registre::texte_normal;
-using registre::u8;
 
 namespace {
 
@@ -48,7 +40,6 @@ const QColor peche(255, 224, 192);
 const QColor fondPanneau(255, 240, 222);
 const QColor rougeFonce(128, 0, 0);
 const QColor bleuFonce(0, 0, 128);
-const QColor jauneClair(255, 255, 225);
 
 struct Bouton {
     const char* legende;
@@ -74,20 +65,6 @@ constexpr int pasBarre = 1275;
 // The instalment marks, ech1 to ech12.
 const char* const echeances[12] = {" Inscr.", "Sept.", "Oct.", "Nov.", "Déc.", "Janv.",
                                    "Fév.",    "Mars",  "Avr.", "Mai",  "Juin", "Juil."};
-
-// A box whose width limits only what is typed or pasted: a longer stored text
-// is shown and written back whole.
-InputBox* boite(const QString& nom, QWidget* parent, const QRect& place, int longueur,
-                Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* b = new InputBox(nom, parent);
-    b->setGeometry(place);
-    b->setFont(texte_normal());
-    b->setAlignment(alignement);
-    if (longueur > 0)
-        limitTyping(b, longueur);
-    return b;
-}
 
 void ajuste(QLabel* l, double points, const QString& nom = QStringLiteral("MS Sans Serif"))
 {
@@ -158,7 +135,8 @@ maj::maj(Ouverture o, QWidget* parent)
     // An earlier year is read only: nothing of the main panel answers.
     if (etat().annee_ouverte == 0)
         SSPanel1->setEnabled(false);
-    versements_->prepare_grille_versements();
+    if (versements_)
+        versements_->prepare_grille_versements();
     if (seul_) {
         for (int i = 0; i <= 4; ++i) {
             Image3[size_t(i)]->hide();
@@ -167,7 +145,7 @@ maj::maj(Ouverture o, QWidget* parent)
     }
     affiche_eleve();
     legendes_arabes();
-    Text2[1]->setFocus(Qt::OtherFocusReason);
+    fiche_->boite(Champ::Nom)->setFocus(Qt::OtherFocusReason);
 }
 
 maj::~maj() = default;
@@ -220,68 +198,13 @@ void maj::construit_principal()
 
     const auto label = [&](int i, const char* texte, const QRect& place,
                            Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
-        Label1[size_t(i)] = etiquette(QStringLiteral("Label1_%1").arg(i), u8(texte), SSPanel1, place, a);
+        Label1[size_t(i)] = makeCaption(QStringLiteral("Label1_%1").arg(i), u8(texte), SSPanel1, place, a);
         return Label1[size_t(i)];
     };
 
-    // Left half: the pupil's identity, Latin boxes on the left and their Arabic twins on the right.
-    label(6, "N° d'inscript", twipsRect(120, 180, 1380, 360));
-    // Digits only, typed or pasted, five of them; a longer stored number still shows whole.
-    Text2[7] = boite(QStringLiteral("Text2_7"), SSPanel1, twipsRect(1500, 180, 1080, 360), 0);
-    makeDigitBox(Text2[7]);
-    limitTyping(Text2[7], 5);
-    label(5, "Date d'entrée", twipsRect(2880, 180, 1380, 360));
-    Text2[6] = boite(QStringLiteral("Text2_6"), SSPanel1, twipsRect(4260, 180, 1500, 360), 0);
-    makeDateBox(Text2[6]);
-    limitTyping(Text2[6], 10);
-
-    struct Rangee {
-        int label, labelAr;
-        const char* texte;
-        const char* texteAr;
-        int longueur;
-    };
-    const Rangee rangees[3] = {
-        {7, 8, "Nom ", "الـلـقـب ", 20},
-        {9, 11, "Prénom ", "الإســم", 20},
-        {13, 20, "A", "مكان الميلاد", 15},
-    };
-    for (int i = 0; i < 3; ++i) {
-        const Rangee& r = rangees[i];
-        const int haut = 720 + i * 720;
-        label(r.label, r.texte, twipsRect(120, haut, 2520, 300));
-        label(r.labelAr, r.texteAr, twipsRect(3240, haut, 2520, 300), aDroite);
-        Text2[size_t(i) + 1] = boite(QStringLiteral("Text2_%1").arg(i + 1), SSPanel1,
-                                     twipsRect(120, haut + 300, 2520, 360), r.longueur);
-        Text1[size_t(i) + 1] = boite(QStringLiteral("Text1_%1").arg(i + 1), SSPanel1,
-                                     twipsRect(3240, haut + 300, 2520, 360), r.longueur, aDroite);
-        Text1[size_t(i) + 1]->setLayoutDirection(Qt::RightToLeft);
-    }
-    makeCapitalsBox(Text2[1], false);
-    makeCapitalsBox(Text2[2], true);
-    makeCapitalsBox(Text2[3], true);
-    Image2 = platform::makePictureButton(QStringLiteral("Image2"), QStringLiteral("copie_arabe"),
-                                         twipsRect(2700, 1500, 480, 480), SSPanel1,
-                                         QStringLiteral("Recopier les noms en arabe"));
-    connect(Image2, &PictureButton::clicked, this, &maj::copie_noms_arabes);
-    survolPrincipal_->add(Image2);
-
-    label(21, "Né(e) le ", twipsRect(120, 2940, 1380, 360));
-    Text2[4] = boite(QStringLiteral("Text2_4"), SSPanel1, twipsRect(1500, 2940, 1500, 360), 0, Qt::AlignCenter);
-    makeDateBox(Text2[4]);
-    limitTyping(Text2[4], 10);
-    label(29, " تـاريخ الميلاد ", twipsRect(3240, 2940, 2520, 360), aDroite);
-    label(30, "Téléphone 1 ", twipsRect(120, 3420, 1380, 360));
-    Text2[5] = boite(QStringLiteral("Text2_5"), SSPanel1, twipsRect(1500, 3420, 2040, 360), 15, Qt::AlignCenter);
-    label(31, " الـهاتـف 1", twipsRect(3600, 3420, 2160, 360), aDroite);
-    // The date boxes empty an impossible date when the focus leaves, and let it go.
-    for (InputBox* b : {Text2[4], Text2[6]}) {
-        b->setLeaveHook([b] {
-            if (!b->text().trimmed().isEmpty() && CTRL_Date(b->text()) == 1)
-                b->clear();
-            return true;
-        });
-    }
+    // Left half: the pupil's identity.
+    fiche_ = new ChampsEleve(fiche_dossier(), SSPanel1);
+    survolPrincipal_->add(fiche_->copie());
 
     const auto cadre = [&](const QRect& place) {
         auto* f = new QFrame(SSPanel1);
@@ -289,28 +212,6 @@ void maj::construit_principal()
         f->setFrameStyle(QFrame::Box | QFrame::Sunken);
         return f;
     };
-    label(0, "Sexe", twipsRect(120, 3960, 2520, 330));
-    QFrame* sexe = cadre(twipsRect(120, 4290, 2520, 1170));
-    auto* groupeSexe = new QButtonGroup(this);
-    const char* const sexes[2] = {"Masculin", "Féminin"};
-    for (int i = 0; i < 2; ++i) {
-        Option1[size_t(i)] = new QRadioButton(u8(sexes[i]), sexe);
-        Option1[size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        Option1[size_t(i)]->setGeometry(twipsRect(240, 150 + i * 450, 2160, 360));
-        Option1[size_t(i)]->setFont(texte_normal());
-        groupeSexe->addButton(Option1[size_t(i)]);
-    }
-    label(33, "Statut ", twipsRect(3240, 3960, 2520, 330));
-    QFrame* statut = cadre(twipsRect(3240, 4290, 2520, 1170));
-    statut_ = new QButtonGroup(this);
-    const char* const statuts[3] = {"Externe", "1/2 Pens.", "Interne"};
-    for (int i = 0; i < 3; ++i) {
-        Option3[size_t(i)] = new QRadioButton(u8(statuts[i]), statut);
-        Option3[size_t(i)]->setObjectName(QStringLiteral("Option3_%1").arg(i));
-        Option3[size_t(i)]->setGeometry(twipsRect(240, 60 + i * 360, 2160, 345));
-        Option3[size_t(i)]->setFont(texte_normal());
-        statut_->addButton(Option3[size_t(i)]);
-    }
 
     // Right half: the payment half above, the dossier's own below it.
     auto* zone = new QWidget(SSPanel1);
@@ -319,12 +220,13 @@ void maj::construit_principal()
     const PlaceVersements place{zone, this, survolPrincipal_};
     const CrochetsDossier crochets{[this] { recharge_eleve_courant(); }, [this] { cache_navigation(); },
                                    [this] { affiche_navigation(); }};
+    // The program sets the panel the fees build; without one the area stays empty.
     if (const FabriqueVersements& fabrique = panneau_versements())
-        versements_ = fabrique(place, crochets);
-    if (!versements_)
-        versements_ = std::make_unique<VersementsProvisoires>(place, crochets);
-    connect(versements_->validation(), &PictureButton::clicked, this, [this] { navigation(7); });
-    connect(versements_->fermeture(), &PictureButton::clicked, this, [this] { navigation(8); });
+        versements_ = fabrique(place, crochets, ProfilVolet::Dossier);
+    if (versements_) {
+        connect(versements_->validation(), &PictureButton::clicked, this, [this] { navigation(7); });
+        connect(versements_->fermeture(), &PictureButton::clicked, this, [this] { navigation(8); });
+    }
 
     Image1[0] = platform::makePictureButton(QStringLiteral("Image1_0"), QStringLiteral("plus_info"),
                                             twipsRect(6000, 3720, 540, 540), SSPanel1,
@@ -380,8 +282,8 @@ void maj::construit_parents()
     auto* survol = new platform::HoverGroup(SSPanel3);
     survol->add(Image1[0]);
     survol->add(Image1[1]);
-    Label1[15] = etiquette(QStringLiteral("Label1_15"), QStringLiteral("Informations complémentaires"), SSPanel3,
-                           twipsRect(720, 180, 4680, 360), Qt::AlignCenter);
+    Label1[15] = makeCaption(QStringLiteral("Label1_15"), QStringLiteral("Informations complémentaires"), SSPanel3,
+                             twipsRect(720, 180, 4680, 360), Qt::AlignCenter);
     Label1[15]->setFont(police(QStringLiteral("Comic Sans MS"), 11, true));
     setColours(Label1[15], rougeFonce);
 
@@ -398,8 +300,8 @@ void maj::construit_parents()
         const Rangee& r = rangees[i];
         const int haut = 780 + i * 480;
         if (r.label >= 0)
-            Label1[size_t(r.label)] = etiquette(QStringLiteral("Label1_%1").arg(r.label), u8(r.texte), SSPanel3,
-                                                twipsRect(120, haut, 1620, 360));
+            Label1[size_t(r.label)] = makeCaption(QStringLiteral("Label1_%1").arg(r.label), u8(r.texte), SSPanel3,
+                                                  twipsRect(120, haut, 1620, 360));
         const bool chiffres = i >= 6;
         Text3[size_t(i)] =
             boite(QStringLiteral("Text3_%1").arg(i), SSPanel3,
@@ -409,12 +311,12 @@ void maj::construit_parents()
             limitTyping(Text3[size_t(i)], r.longueur);
         }
     }
-    Label1[27] = etiquette(QStringLiteral("Label1_27"), QStringLiteral("Observations"), SSPanel3,
-                           twipsRect(120, 4680, 1620, 360));
+    Label1[27] = makeCaption(QStringLiteral("Label1_27"), QStringLiteral("Observations"), SSPanel3,
+                             twipsRect(120, 4680, 1620, 360));
     Text3_8 = new QPlainTextEdit(SSPanel3);
     Text3_8->setObjectName(QStringLiteral("Text3_8"));
     Text3_8->setGeometry(twipsRect(1740, 4680, 3660, 1620));
-    Text3_8->setFont(texte_normal());
+    Text3_8->setFont(captionFont());
     SSPanel3->hide();
 }
 
@@ -423,39 +325,26 @@ void maj::chaine_boites()
     const auto va = [this](InputBox* de, void (InputBox::*signal)(), QWidget* vers) {
         connect(de, signal, this, [vers] { vers->setFocus(Qt::TabFocusReason); });
     };
-    const auto suite = [&](InputBox* de, QWidget* vers) {
-        va(de, &InputBox::enterPressed, vers);
-        va(de, &InputBox::downPressed, vers);
-    };
-    const auto monte = [&](InputBox* de, QWidget* vers) { va(de, &InputBox::upPressed, vers); };
-    for (int i = 1; i <= 3; ++i) {
-        suite(Text2[size_t(i)], Text2[size_t(i) + 1]);
-        suite(Text1[size_t(i)], i < 3 ? static_cast<QWidget*>(Text1[size_t(i) + 1]) : Text2[4]);
-        if (i > 1) {
-            monte(Text2[size_t(i)], Text2[size_t(i) - 1]);
-            monte(Text1[size_t(i)], Text1[size_t(i) - 1]);
-        }
+    for (int i = 0; i <= 5; ++i) {
+        va(Text3[size_t(i)], &InputBox::enterPressed, Text3[size_t(i) + 1]);
+        va(Text3[size_t(i)], &InputBox::downPressed, Text3[size_t(i) + 1]);
     }
-    suite(Text2[4], Text2[5]);
-    monte(Text2[4], Text2[3]);
-    monte(Text2[5], Text2[4]);
-    monte(Text2[6], Text2[5]);
-    monte(Text2[7], Text2[6]);
-    for (int i = 0; i <= 5; ++i)
-        suite(Text3[size_t(i)], Text3[size_t(i) + 1]);
     for (int i = 1; i <= 7; ++i)
-        monte(Text3[size_t(i)], Text3[size_t(i) - 1]);
+        va(Text3[size_t(i)], &InputBox::upPressed, Text3[size_t(i) - 1]);
 
     // The main panel's telephone is the parents' first one.
-    connect(Text2[5], &QLineEdit::textChanged, this, [this](const QString& t) { Text3[6]->setText(t); });
+    connect(fiche_->boite(Champ::Telephone), &QLineEdit::textChanged, this,
+            [this](const QString& t) { Text3[6]->setText(t); });
 
-    for (InputBox* b : {Text2[1], Text2[2], Text2[3], Text2[4], Text2[5], Text2[6], Text2[7], Text1[1], Text1[2],
-                        Text1[3], Text3[0], Text3[1], Text3[2], Text3[3], Text3[4], Text3[5], Text3[6], Text3[7]})
+    for (InputBox* b : Text3)
         b->installEventFilter(this);
     Text3_8->installEventFilter(this);
 
-    QWidget* ordre[] = {Text2[7], Text2[6], Text2[1],   Text2[2],   Text2[3],   Text1[1],   Text1[2],  Text1[3],
-                        Text2[4], Text2[5], Option1[0], Option1[1], Option3[0], Option3[1], Option3[2]};
+    const auto b = [this](Champ c) { return fiche_->boite(c); };
+    QWidget* ordre[] = {b(Champ::Numero),    b(Champ::Entree),    b(Champ::Nom),     b(Champ::Prenom),
+                        b(Champ::Lieu),      b(Champ::ANom),      b(Champ::APrenom), b(Champ::ALieu),
+                        b(Champ::Naissance), b(Champ::Telephone), fiche_->sexe(0),   fiche_->sexe(1),
+                        fiche_->statut(0),   fiche_->statut(1),   fiche_->statut(2)};
     for (std::size_t i = 1; i < std::size(ordre); ++i)
         setTabOrder(ordre[i - 1], ordre[i]);
 }
@@ -469,42 +358,18 @@ bool maj::eventFilter(QObject* watched, QEvent* event)
             Text3[7]->setFocus(Qt::TabFocusReason);
             return true;
         }
-        return platform::Form::eventFilter(watched, event);
-    }
-    auto* b = qobject_cast<InputBox*>(watched);
-    if (!b)
-        return platform::Form::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn) {
-        // Entering a box selects its text from the start over its family's length.
-        int longueur = 75;
-        if (std::find(Text1.begin(), Text1.end(), b) != Text1.end())
-            longueur = 25;
-        else if (std::find(Text3.begin(), Text3.end(), b) != Text3.end())
-            longueur = 30;
-        QTimer::singleShot(0, b,
-                           [b, longueur] { b->setSelection(0, std::min<int>(longueur, int(b->text().size()))); });
-    } else if (event->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->modifiers() & ~Qt::KeypadModifier)
-            return platform::Form::eventFilter(watched, event);
-        for (int i = 1; i <= 3; ++i) {
-            // Right in a Latin box goes to its Arabic twin, Left in the twin comes back.
-            if (k->key() == Qt::Key_Right && b == Text2[size_t(i)]) {
-                Text1[size_t(i)]->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-            if (k->key() == Qt::Key_Left && b == Text1[size_t(i)]) {
-                Text2[size_t(i)]->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-        }
+    } else if (auto* b = qobject_cast<InputBox*>(watched); b && event->type() == QEvent::FocusIn) {
+        // Entering a parents' box selects its first 30 characters.
+        QTimer::singleShot(0, b, [b] { b->setSelection(0, std::min<int>(30, int(b->text().size()))); });
     }
     return platform::Form::eventFilter(watched, event);
 }
 
 void maj::legendes_arabes()
 {
-    versements_->legendes_arabes();
+    if (versements_)
+        versements_->legendes_arabes();
+    fiche_->legendes_arabes();
     if (etat().langue != 1)
         return;
     for (int i = 0; i < 7; ++i) {
@@ -514,29 +379,14 @@ void maj::legendes_arabes()
     }
     Label5->setText(u8("المزيد"));
     ajuste(Label5, 14);
-    const std::pair<int, const char*> labels[] = {
-        {6, "رقـم  الـتـسـجـيـل"}, {5, "تـاريـخ  الـدخـول"}, {0, "الـجـنـس"},    {33, "الـصـفـة"},
-        {16, "اسـم  الأب"},        {22, "مـهـنـتـه"},        {23, "إسـم  الأم"}, {24, "مـهـنـتـهـا"},
-        {25, "الـعـنـوان"},        {26, "الـهاتف 1"},        {28, "الـهاتف 2"},  {27, "مـلاحـظـات"},
+    const std::pair<int, const char*> parents[] = {
+        {16, "اسـم  الأب"}, {22, "مـهـنـتـه"}, {23, "إسـم  الأم"}, {24, "مـهـنـتـهـا"},
+        {25, "الـعـنـوان"}, {26, "الـهاتف 1"}, {28, "الـهاتف 2"},  {27, "مـلاحـظـات"},
     };
-    for (const auto& [i, texte] : labels) {
-        // Beside their boxes, with a little room before them.
-        Label1[size_t(i)]->setText(u8(texte));
-        Label1[size_t(i)]->setAlignment(aDroite);
-        Label1[size_t(i)]->setContentsMargins(0, 0, 6, 0);
-        platform::ajuste_police(Label1[size_t(i)], Label1[size_t(i)]->font());
-    }
-    // The two headings stand over their options, on the right.
-    for (const int i : {0, 33})
-        Label1[size_t(i)]->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [i, texte] : parents)
+        registre::legende_arabe(Label1[size_t(i)], u8(texte));
     Label1[15]->setText(u8("مـعـلـومـات  مـخـتـلـفـة"));
     ajuste(Label1[15], 12);
-    const char* const sexes[2] = {"ذكر", "أنثى"};
-    for (int i = 0; i < 2; ++i)
-        Option1[size_t(i)]->setText(u8(sexes[i]));
-    const char* const statuts[3] = {"خارجي", "نصف داخلي", "داخلي"};
-    for (int i = 0; i < 3; ++i)
-        Option3[size_t(i)]->setText(u8(statuts[i]));
 }
 
 // ---- Showing a pupil ----------------------------------------------------------
@@ -559,60 +409,28 @@ void maj::affiche_eleve()
 
     Label3[0]->setText(f.denom);
     Label3[2]->setText(f.a_denom);
-    Text2[7]->setText(f.insc);
-    Text2[1]->setText(f.nom);
-    Text2[2]->setText(f.prenom);
-    Text2[3]->setText(f.lieu);
-    Text1[1]->setText(f.a_nom);
-    Text1[2]->setText(f.a_prenom);
-    Text1[3]->setText(f.a_lieu);
-    Text2[4]->setText(f.naiss);
-    Text2[6]->setText(f.entree);
-    // A status none of the three shows none, rather than the last pupil's.
-    statut_->setExclusive(false);
-    for (int k = 0; k < 3; ++k)
-        Option3[size_t(k)]->setChecked(f.q == k + 1);
-    statut_->setExclusive(true);
-    Option1[f.sexe == 1 ? 0 : 1]->setChecked(true);
+    fiche_->montre(f);
     e.eleve_courant = num;
-    versements_->charge_versements(num);
+    if (versements_)
+        versements_->charge_versements(num);
     Label1[10]->setText(ligne_avance(e.annee_courante, e.langue));
-    platform::ajuste_police(Label1[10], texte_normal());
+    platform::ajuste_police(Label1[10], captionFont());
     Label1[12]->setText(f.avance);
     const QString parents[8] = {f.pere,     f.prof_p,   f.mere,       f.prof_m,
                                 f.adresse1, f.adresse2, f.telephone1, f.telephone2};
     for (int i = 0; i < 8; ++i)
         Text3[size_t(i)]->setText(parents[i]);
     Text3_8->setPlainText(f.obs);
-    Text2[5]->setText(Text3[6]->text());
+    fiche_->boite(Champ::Telephone)->setText(Text3[6]->text());
     for (int i = 1; i <= 12; ++i)
         Check2[size_t(i)]->setChecked(f.ech[size_t(i) - 1] == 1);
     instantane_ = saisie_tapee().instantane();
 }
 
-void maj::efface_tirets()
-{
-    for (int i = 1; i <= 4; ++i) {
-        if (Text2[size_t(i)]->text().trimmed() == QStringLiteral("-"))
-            Text2[size_t(i)]->clear();
-    }
-}
-
 SaisieDossier maj::saisie_tapee() const
 {
     SaisieDossier s;
-    s.insc = Text2[7]->text();
-    s.entree = Text2[6]->text();
-    s.nom = Text2[1]->text();
-    s.prenom = Text2[2]->text();
-    s.lieu = Text2[3]->text();
-    s.naiss = Text2[4]->text();
-    s.a_nom = Text1[1]->text();
-    s.a_prenom = Text1[2]->text();
-    s.a_lieu = Text1[3]->text();
-    s.masculin = Option1[0]->isChecked();
-    for (int k = 0; k < 3; ++k)
-        s.statut[size_t(k)] = Option3[size_t(k)]->isChecked();
+    fiche_->lit(s);
     QString* parents[8] = {&s.pere,     &s.prof_p,   &s.mere,       &s.prof_m,
                            &s.adresse1, &s.adresse2, &s.telephone1, &s.telephone2};
     for (int i = 0; i < 8; ++i)
@@ -632,7 +450,7 @@ IssueDossier maj::valide()
     SaisieDossier saisie = saisie_tapee();
     const ResultatDossier r = valide_dossier(liste_[position_], saisie, instantane_);
     if (r.naissance_videe)
-        Text2[4]->clear();
+        fiche_->boite(Champ::Naissance)->clear();
     if (r.message)
         MsgBox(r.message->texte, r.message->style, r.message->titre);
     // Saved: what the boxes hold is now what is stored.
@@ -666,7 +484,7 @@ void maj::navigation(int action)
             return;
         const bool bout = action == 1 ? position_ == 0 : position_ + 1 >= liste_.size();
         if (bout) {
-            efface_tirets();
+            fiche_->efface_tirets();
             return;
         }
         va(action == 1 ? position_ - 1 : position_ + 1);
@@ -790,16 +608,8 @@ void maj::ouvre_parents()
 void maj::ferme_parents()
 {
     SSPanel3->hide();
-    Text2[5]->setText(Text3[6]->text());
+    fiche_->boite(Champ::Telephone)->setText(Text3[6]->text());
     affiche_navigation();
-}
-
-void maj::copie_noms_arabes()
-{
-    for (int i = 1; i <= 3; ++i) {
-        if (Text1[size_t(i)]->text().trimmed().isEmpty())
-            Text1[size_t(i)]->setText(Text2[size_t(i)]->text());
-    }
 }
 
 void maj::desktopClose()

@@ -14,12 +14,11 @@
 #include <memory>
 #include <vector>
 
+class ChampsEleve;
 class QFrame;
 class QLabel;
 class QCheckBox;
 class QPlainTextEdit;
-class QRadioButton;
-class QButtonGroup;
 class VoletVersements;
 namespace platform {
 class HoverGroup;
@@ -63,14 +62,12 @@ private:
     void legendes_arabes();
 
     void affiche_eleve();
-    void efface_tirets();
     SaisieDossier saisie_tapee() const;
     IssueDossier valide();
     void navigation(int action);
     void recherche();
     void ouvre_parents();
     void ferme_parents();
-    void copie_noms_arabes();
 
     std::vector<qint32> liste_;  // liste_eleves: the pupils browsed, by Num
     std::size_t position_ = 0;   // its current row
@@ -83,18 +80,13 @@ private:
     std::array<platform::PictureButton*, 7> Image3{};
     QFrame* SSPanel1 = nullptr;
     QFrame* SSPanel3 = nullptr;
-    std::array<platform::InputBox*, 8> Text2{};  // 1 to 7
-    std::array<platform::InputBox*, 4> Text1{};  // 1 to 3
+    ChampsEleve* fiche_ = nullptr;               // the pupil's identity, on the left of the main panel
     std::array<platform::InputBox*, 8> Text3{};  // 0 to 7
     QPlainTextEdit* Text3_8 = nullptr;
-    std::array<QRadioButton*, 2> Option1{};
-    std::array<QRadioButton*, 3> Option3{};
-    QButtonGroup* statut_ = nullptr;
     std::array<QCheckBox*, 13> Check2{};  // 1 to 12
     std::array<QLabel*, 70> Label1{};
     std::array<platform::PictureButton*, 2> Image1{};
     QLabel* Label5 = nullptr;
-    platform::PictureButton* Image2 = nullptr;
     platform::HoverGroup* survolPrincipal_ = nullptr;
     std::unique_ptr<VoletVersements> versements_;
 };

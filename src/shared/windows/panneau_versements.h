@@ -4,6 +4,7 @@
 // payment entry panel and the receipt panel. The dossier reaches it only at
 // these points, and offers it the three procedures of its own that it calls,
 // so that the panel can be built with the fees without the pupil register.
+// The read-only dossier places the same panel in its read-only profile.
 
 #include <QString>
 
@@ -35,6 +36,12 @@ struct PlaceVersements {
     platform::HoverGroup* survol_principal = nullptr;  // puts out the payment buttons over the main panel
 };
 
+// What the window that places the panel may do with it.
+enum class ProfilVolet {
+    Dossier,  // the payments, their entry, correction, deletion and receipts
+    Lecture,  // the payments and their total only: no button, no entry, no receipt
+};
+
 class VoletVersements {
 public:
     virtual ~VoletVersements() = default;
@@ -50,15 +57,17 @@ public:
     virtual void legendes_arabes() = 0;
 
     // The entry panel SSPanel2 and its two pictures, which the dossier's
-    // navigation serves: validation Image3(7), closing Image3(8).
+    // navigation serves: validation Image3(7), closing Image3(8). None in
+    // the read-only profile.
     virtual QWidget* panneau_saisie() const = 0;
     virtual platform::PictureButton* validation() const = 0;
     virtual platform::PictureButton* fermeture() const = 0;
 };
 
 using FabriqueVersements =
-    std::function<std::unique_ptr<VoletVersements>(const PlaceVersements&, const CrochetsDossier&)>;
+    std::function<std::unique_ptr<VoletVersements>(const PlaceVersements&, const CrochetsDossier&, ProfilVolet)>;
 
-// The panel the program builds into every dossier; none set, the dossier uses its own stand-in.
+// The panel the program builds into every dossier, in the profile the window
+// asks for; none set, the dossier's fee area stays empty.
 void definit_panneau_versements(FabriqueVersements fabrique);
 const FabriqueVersements& panneau_versements();

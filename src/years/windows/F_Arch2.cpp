@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+using platform::makeCaption;
 using platform::police;
 using platform::twipsRect;
 namespace mb = platform::mb;
@@ -41,17 +42,6 @@ QFrame* panneau(const QString& nom, QWidget* parent, const QRect& place, QFrame:
     p->setGeometry(place);
     p->setMouseTracking(true);
     return p;
-}
-
-QLabel* etiquette(const QString& nom, const QString& texte, QWidget* parent, const QRect& place,
-                  Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    l->setAlignment(alignement);
-    platform::ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    return l;
 }
 
 QPushButton* bouton(const QString& nom, const QString& texte, QWidget* parent, const QRect& place)
@@ -109,8 +99,8 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
 
     // Archive panel: the date, the button and the earlier archives on the left, the destination on the right.
     SSPanel3 = panneau(QStringLiteral("SSPanel3"), this, place);
-    Label1 = etiquette(QStringLiteral("Label1"), QStringLiteral(" Sauvegarde en date du"), SSPanel3,
-                       twipsRect(240, 300, 2400, 360));
+    Label1 = makeCaption(QStringLiteral("Label1"), QStringLiteral(" Sauvegarde en date du"), SSPanel3,
+                         twipsRect(240, 300, 2400, 360));
     Text1 = new QLineEdit(SSPanel3);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(2700, 240, 1560, 420));
@@ -121,27 +111,27 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
     SSCommand1[0] = bouton(QStringLiteral("SSCommand1_0"), QStringLiteral("Archiver dans >>>>>"), SSPanel3,
                            twipsRect(240, 900, 4020, 480));
     SSPanel5 = panneau(QStringLiteral("SSPanel5"), SSPanel3, twipsRect(240, 1560, 4020, 3840), QFrame::Sunken);
-    Label4[6] = etiquette(QStringLiteral("Label4_6"), QStringLiteral("Archivages antérieurs"), SSPanel5,
-                          twipsRect(120, 120, 3780, 360), Qt::AlignCenter);
+    Label4[6] = makeCaption(QStringLiteral("Label4_6"), QStringLiteral("Archivages antérieurs"), SSPanel5,
+                            twipsRect(120, 120, 3780, 360), Qt::AlignCenter);
     SSPanel2[1] =
         panneau(QStringLiteral("SSPanel2_1"), SSPanel3, twipsRect(4560, 240, 4440, 5160), QFrame::Sunken);
-    Label4[1] = etiquette(QStringLiteral("Label4_1"), QStringLiteral("Destination"), SSPanel2[1],
-                          twipsRect(120, 120, 4200, 420), Qt::AlignCenter);
+    Label4[1] = makeCaption(QStringLiteral("Label4_1"), QStringLiteral("Destination"), SSPanel2[1],
+                            twipsRect(120, 120, 4200, 420), Qt::AlignCenter);
     Label4[1]->setFrameShape(QFrame::Box);
-    Label4[3] = etiquette(QStringLiteral("Label4_3"), QStringLiteral("Dossier"), SSPanel2[1],
-                          twipsRect(120, 780, 4200, 360));
+    Label4[3] = makeCaption(QStringLiteral("Label4_3"), QStringLiteral("Dossier"), SSPanel2[1],
+                            twipsRect(120, 780, 4200, 360));
 
     // Import panel: the source on the left; the reminder, the archives and the buttons on the right.
     SSPanel4 = panneau(QStringLiteral("SSPanel4"), this, place);
-    Label4[0] = etiquette(QStringLiteral("Label4_0"), QStringLiteral("Source"), SSPanel4,
-                          twipsRect(240, 240, 4020, 420), Qt::AlignCenter);
+    Label4[0] = makeCaption(QStringLiteral("Label4_0"), QStringLiteral("Source"), SSPanel4,
+                            twipsRect(240, 240, 4020, 420), Qt::AlignCenter);
     Label4[0]->setFrameShape(QFrame::Box);
-    Label4[5] =
-        etiquette(QStringLiteral("Label4_5"), QStringLiteral("Dossier"), SSPanel4, twipsRect(240, 900, 4020, 360));
+    Label4[5] = makeCaption(QStringLiteral("Label4_5"), QStringLiteral("Dossier"), SSPanel4,
+                            twipsRect(240, 900, 4020, 360));
     Shape1 = new platform::Shape(QStringLiteral("Shape1"), platform::Shape::Rectangle, SSPanel4, rouge);
     Shape1->setGeometry(twipsRect(4500, 180, 4560, 5280));
-    Label5[0] = etiquette(QStringLiteral("Label5_0"), QStringLiteral("***  R A P P E L ***"), SSPanel4,
-                          twipsRect(4680, 360, 4200, 360), Qt::AlignCenter);
+    Label5[0] = makeCaption(QStringLiteral("Label5_0"), QStringLiteral("***  R A P P E L ***"), SSPanel4,
+                            twipsRect(4680, 360, 4200, 360), Qt::AlignCenter);
     platform::setColours(Label5[0], blanc, rouge);
     Label5[0]->setAutoFillBackground(true);
     // A reminder in two lines rather than one shrunk to fit.
@@ -153,8 +143,8 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
     Label5[1]->setWordWrap(true);
     Label5[1]->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
     platform::setColours(Label5[1], rouge);
-    Label2 = etiquette(QStringLiteral("Label2"), QStringLiteral("Archivages existants"), SSPanel4,
-                       twipsRect(4680, 1620, 3360, 360), Qt::AlignCenter);
+    Label2 = makeCaption(QStringLiteral("Label2"), QStringLiteral("Archivages existants"), SSPanel4,
+                         twipsRect(4680, 1620, 3360, 360), Qt::AlignCenter);
     SSCommand1[2] = bouton(QStringLiteral("SSCommand1_2"), QStringLiteral("Importer"), SSPanel4,
                            twipsRect(4680, 4800, 3360, 480));
 

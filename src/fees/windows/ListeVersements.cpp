@@ -1,0 +1,173 @@
+#include "fees/windows/ListeVersements.h"
+
+#include "fees/windows/controles.h"
+#include "platform/msgbox.h"
+#include "platform/program_name.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/grid.h"
+#include "platform/windows/twips.h"
+#include "shared/etat.h"
+#include "shared/messages.h"
+
+#include <QEvent>
+#include <QLabel>
+
+using platform::police;
+using platform::twipsRect;
+
+namespace {
+
+struct Colonne {
+    int largeur;
+    int alignement;
+};
+// Receipt number, date, amount, object.
+const Colonne colonnes[4] = {
+    {720, platform::Grid::Centre},
+    {1100, platform::Grid::Centre},
+    {1130, platform::Grid::Right},
+    {1300, platform::Grid::Left},
+};
+constexpr int cadre = 15;
+constexpr int barreDefilement = 270;
+constexpr int hautEntete = 285;
+
+QFont police_total()
+{
+    return police(QStringLiteral("MS Sans Serif"), 9.75, true);
+}
+
+}  // namespace
+
+int ListeVersements::largeur_twips()
+{
+    int largeur = 2 * cadre + barreDefilement;
+    for (const Colonne& c : colonnes)
+        largeur += c.largeur;
+    return largeur;
+}
+
+ListeVersements::ListeVersements(const ProfilPanneau& profil, QWidget* parent) : QObject(parent), profil_(profil)
+{
+    const PlaceListe& p = *profil_.liste;
+    int x = p.gauche + cadre;
+    for (int c = 0; c < 4; ++c) {
+        const int index = p.entetes[size_t(c)];
+        entetes_[index] =
+            controles::entete(QStringLiteral("Label1_%1").arg(index), p.titres[size_t(c)].texte(false),
+                              twipsRect(x, p.haut, colonnes[c].largeur, hautEntete), parent);
+        x += colonnes[c].largeur;
+    }
+    grille_ = new platform::Grid(QString::fromLatin1(p.grille), parent);
+    grille_->setGeometry(twipsRect(p.gauche, p.haut + hautEntete, largeur_twips(), p.hauteur));
+    grille_->setFont(police(QStringLiteral("MS Sans Serif"), p.points, p.gras));
+    grille_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grille_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grille_->setCols(4);
+    grille_->setRowHeightTwips(p.hauteur_ligne);
+    grille_->setRows(1);
+    prepare_grille();
+    connect(grille_, &platform::Grid::click, this, &ListeVersements::clic_ligne);
+    connect(grille_, &platform::Grid::dblClick, this, [this] {
+        clic_ligne();
+        emit doubleClic();
+    });
+    grille_->installEventFilter(this);
+    // Under the amounts.
+    total_ = controles::boite_valeur(
+        QString::fromLatin1(p.total),
+        twipsRect(p.gauche + cadre + colonnes[0].largeur + colonnes[1].largeur,
+                  p.haut + hautEntete + p.hauteur + p.ecart_total, colonnes[2].largeur, p.hauteur_total),
+        parent);
+}
+
+void ListeVersements::prepare_grille()
+{
+    for (int c = 0; c < 4; ++c) {
+        grille_->setColWidth(c, colonnes[c].largeur);
+        grille_->setColAlignment(c, colonnes[c].alignement);
+    }
+}
+
+void ListeVersements::legendes_arabes()
+{
+    for (int c = 0; c < 4; ++c)
+        entetes_[profil_.liste->entetes[size_t(c)]]->setText(profil_.liste->titres[size_t(c)].texte(true));
+}
+
+bool ListeVersements::charge(qint32 eleve)
+{
+    grille_->setRows(1);
+    for (int c = 0; c < 4; ++c)
+        grille_->setText(0, c, QString());
+    // The last pupil's chosen row must not stay drawn over an empty list.
+    grille_->clearSelection();
+    total_->clear();
+    List4_.clear();
+    lignes_.clear();
+    ligne_ = 0;
+
+    const QString format = QString::fromUtf8(profil_.format);
+    platform::Result<VersementsEleve> lus = versements_montres(etat().base_annee, profil_.sorte, eleve, format);
+    if (!lus.ok()) {
+        platform::MsgBox(texte_erreur(lus.error()), platform::mb::Critical, platform::programName());
+        grille_->setSelectionMode(QAbstractItemView::NoSelection);
+        return false;
+    }
+    lignes_ = std::move(lus.value().lignes);
+    // No row to choose: one empty row, none selected.
+    grille_->setSelectionMode(lignes_.empty() ? QAbstractItemView::NoSelection
+                                              : QAbstractItemView::SingleSelection);
+    if (lignes_.empty())
+        return true;
+    grille_->setRows(int(lignes_.size()));
+    for (size_t i = 0; i < lignes_.size(); ++i) {
+        for (int c = 0; c < 4; ++c) {
+            grille_->setText(int(i), c, lignes_[i].cellules.value(c));
+            controles::ajuste_cellule(grille_, int(i), c);
+        }
+        List4_.append(lignes_[i].versement.Num_recu);
+    }
+    const platform::Money total = lus.value().total;
+    if (total > platform::Money())
+        total_->setText(texte_versement(total, format));
+    // A total in the millions with its hundredths is wider than the box.
+    platform::ajuste_police(total_, police_total());
+    ligne_ = profil_.derniere_ligne ? int(lignes_.size()) - 1 : 0;
+    grille_->setRow(ligne_);
+    return true;
+}
+
+const Versement* ListeVersements::versement_choisi() const
+{
+    if (ligne_ < 0 || size_t(ligne_) >= lignes_.size())
+        return nullptr;
+    return &lignes_[size_t(ligne_)].versement;
+}
+
+QString ListeVersements::cellule(int colonne) const
+{
+    return grille_->text(ligne_, colonne);
+}
+
+void ListeVersements::clic_ligne()
+{
+    const int r = grille_->row();
+    if (List4_.isEmpty()) {
+        grille_->clearSelection();
+        return;
+    }
+    if (r < 0 || r >= List4_.size())
+        return;
+    grille_->setRow(r);
+    ligne_ = r;
+}
+
+bool ListeVersements::eventFilter(QObject* watched, QEvent* event)
+{
+    // A row reached with the keys is chosen as by a click.
+    if (watched == grille_ && event->type() == QEvent::KeyRelease && grille_->row() >= 0 &&
+        grille_->row() != ligne_)
+        clic_ligne();
+    return QObject::eventFilter(watched, event);
+}
