@@ -263,16 +263,10 @@ double formulaMs(int terms)
         parts.append(QStringLiteral("{Agents.num} = ") + QString::number(n));
     const QString formula = parts.join(QStringLiteral(" or "));
     const QStringList fields = {QStringLiteral("Num"), QStringLiteral("nom"), QStringLiteral("prenom")};
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
+    return bench::medianMs(3, [&] {
         const auto c = platform::parseSelectionFormula(formula, QStringLiteral("Agents"), fields);
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
         check(c.status(), "formula");
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
+    });
 }
 
 }  // namespace
