@@ -16,6 +16,7 @@
 #include "shared/etat.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,16 +105,39 @@ Livre bookOf(int m)
     return m % 2 ? Livre::Depenses : Livre::Recettes;
 }
 
-Mouvement movementRow(int m)
+Mouvement movementRow(int m, bool largeBook)
 {
+    if (!largeBook)
+        return {m,
+                QStringLiteral("2023-11-05"),
+                11,
+                2023,
+                platform::Money::fromCents(200000),
+                QStringLiteral("Avance"),
+                m % 4 == 1 ? 1 : 0,
+                1 + m % agents};
+    // Each agent a repayment and an expense in turn; a salary every fourth round.
+    const int k = m / 2;
+    const QDate day = QDate(2023, 9, 1).addDays(k % 300);
+    const bool salary = bookOf(m) == Livre::Depenses && (k / largeAgents) % 4 == 0;
     return {m,
-            QStringLiteral("2023-11-05"),
-            11,
-            2023,
-            platform::Money::fromCents(200000),
-            QStringLiteral("Avance"),
-            m % 4 == 1 ? 1 : 0,
-            1 + m % 50};
+            day.toString(Qt::ISODate),
+            day.month(),
+            day.year(),
+            platform::Money::fromCents(10000 + 137 * (m % 1000)),
+            salary ? QStringLiteral("%1/%2").arg(day.month()).arg(day.year()) : QStringLiteral("Avance"),
+            salary ? 1 : 0,
+            1 + k % largeAgents};
+}
+
+int agentCount(const YearOptions& options)
+{
+    return options.largeBook ? largeAgents : agents;
+}
+
+int movementCount(const YearOptions& options)
+{
+    return options.largeBook ? largeMovements : movements();
 }
 
 void insertReceipt(platform::Database& db, Sorte sorte, const Versement& v)
@@ -161,14 +185,14 @@ void fillPlain(platform::Database& db, const YearOptions& options)
     }
     if (options.allTotals)
         check(recalcule_tout(db), "totals");
-    for (int a = 1; a <= 50; ++a) {
+    for (int a = 1; a <= agentCount(options); ++a) {
         const Agent agent = agentRow(a);
         check(db.execute(QStringLiteral("INSERT INTO Agents (Num, nom, prenom, q) VALUES (?, ?, ?, ?)"),
                          {agent.Num, agent.nom, agent.prenom, agent.q}),
               "agent");
     }
-    for (int m = 1; m <= movements(); ++m) {
-        const Mouvement v = movementRow(m);
+    for (int m = 1; m <= movementCount(options); ++m) {
+        const Mouvement v = movementRow(m, options.largeBook);
         check(
             db.execute(QStringLiteral("INSERT INTO %1 (Num, Date, MM, AA, montant, ref, contrepartie, num_agent) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
@@ -211,10 +235,10 @@ void fillThroughDataLayer(platform::Database& db, const YearOptions& options)
         r.num_sortie = p / 20;
         check(radie_eleve(db, pupilNums[size_t(p)], r), "strike-off");
     }
-    for (int a = 1; a <= 50; ++a)
+    for (int a = 1; a <= agentCount(options); ++a)
         check(ajoute_agent(db, agentRow(a)), "agent");
-    for (int m = 1; m <= movements(); ++m)
-        check(ajoute_mouvement(db, bookOf(m), movementRow(m)), "movement");
+    for (int m = 1; m <= movementCount(options); ++m)
+        check(ajoute_mouvement(db, bookOf(m), movementRow(m, options.largeBook)), "movement");
 }
 
 void fill(platform::Database& db, const YearOptions& options)
@@ -312,7 +336,7 @@ QString layLargeYear(const QString& folder, const YearOptions& options)
         std::printf("built %d classes, %d pupils, %d payments, ", classes(), pupils(), payments());
         if (options.advances)
             std::printf("%d advances, ", advances());
-        std::printf("%d movements%s in %.0f ms\n", movements(),
+        std::printf("%d movements of %d agents%s in %.0f ms\n", movementCount(options), agentCount(options),
                     options.throughDataLayer ? " through the data layer" : "", ms);
     }
     {

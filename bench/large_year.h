@@ -22,6 +22,11 @@ int pupils();
 int payments();
 int advances();
 int movements();
+// The agents of the book; the book of an office with many staff (YearOptions::largeBook), the same at
+// every scale.
+constexpr int agents = 50;
+constexpr int largeAgents = 200;
+constexpr int largeMovements = 50000;
 constexpr int year = 2023;
 
 // The class of a pupil numbered from 1 in the order he was written.
@@ -43,12 +48,19 @@ struct YearOptions {
     bool advances = false;
     // The classes' counts and totals filled too, as the repair leaves them.
     bool allTotals = false;
+    // In place of 50 agents and 2,000 movements of one day: 200 agents and
+    // 50,000 movements spread over the school year (September to June), 250
+    // an agent, half repayments, half expenses of which about one in four a
+    // salary; movement m is numbered m in its table and belongs to agent
+    // 1 + (m / 2) % 200.
+    bool largeBook = false;
 };
 
 // Lays out a program folder in `folder` (the program's own layout), with the
 // year's file filled and listed in INI: its classes, its pupils (one in twenty
-// struck off), its payments, its receipts and expenses of 50 agents. Points the program at the folder, opens the
-// workspace and gives the year file's path. A year whose totals are all filled is checked against its rows.
+// struck off), its payments, its receipts and expenses of 50 agents (or the large book of YearOptions). Points the
+// program at the folder, opens the workspace and gives the year file's path. A year whose totals are all filled is
+// checked against its rows.
 QString layLargeYear(const QString& folder, const YearOptions& options = {});
 
 // Opens `file` as the program's newest year, as the start-up does; ends the

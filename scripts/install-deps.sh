@@ -13,9 +13,12 @@ if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev xvfb xauth poppler-utils clang-14 libclang-rt-14-dev clang-format-14)
 fi
 
+# One query for all of them: what is installed is known at once.
+installed="$(dpkg-query -W -f='${Status} ${Package}\n' "${packages[@]}" 2>/dev/null \
+             | awk '$1 == "install" && $2 == "ok" && $3 == "installed" { print $4 }')" || true
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! grep -qxF "$p" <<<"$installed"; then
     missing+=("$p")
   fi
 done

@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Velmora, installs it into its program folder
 # (VELMORA_HOME, by default ~/Velmora), lays out the files that are missing there
-# and starts it. The school's databases and settings in that folder are kept.
+# and starts it. The school's databases and settings in that folder are kept, and
+# so are the report files it changed. With nothing to build, the program starts
+# at once; it can also be started directly: ~/Velmora/velmora.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 home="${VELMORA_HOME:-$HOME/Velmora}"
 build="$top/build/run"
 
-bash "$top/scripts/install-deps.sh" run
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
-cmake --build "$build"
+# The packages are looked at again only when the system's package list changed.
+packages_seen="$build/.packages-seen"
+if [ ! -f "$packages_seen" ] || [ /var/lib/dpkg/status -nt "$packages_seen" ]; then
+  bash "$top/scripts/install-deps.sh" run
+  mkdir -p "$build" && touch "$packages_seen"
+fi
+# Configured once: the build configures itself again when the project changes.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" | grep -v '^ninja: no work to do\.$' || true
 mkdir -p "$home"
-# Stripped: the school's folder gets the program, not its debug information.
-cmake --install "$build" --prefix "$home" --strip >/dev/null
+# Installed when a program was built anew. Stripped: the school's folder gets
+# the program, not its debug information.
+for program in velmora velmora-layout; do
+  if [ ! -x "$home/$program" ] || [ "$build/src/$program" -nt "$home/$program" ]; then
+    cmake --install "$build" --prefix "$home" --strip >/dev/null
+    break
+  fi
+done
 "$home/velmora-layout" "$home"
 cd "$home"
 exec "$home/velmora"

@@ -1,5 +1,6 @@
 #include "programme.h"
 
+#include "accounts/windows/fenetres_comptes.h"
 #include "fees/windows/VersementsDossier.h"
 #include "fees/windows/fenetres_frais.h"
 #include "frame/connexion_annee.h"
@@ -30,6 +31,7 @@ std::unique_ptr<WKORIM> demarre_programme()
     enregistre_fenetres_frais();
     enregistre_fenetres_registre();
     enregistre_versements_dossier();
+    enregistre_fenetres_comptes();
     enregistre_fenetres_mouvements();
 
     auto window = std::make_unique<WKORIM>();

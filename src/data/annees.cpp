@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using platform::Result;
 using platform::Status;
 namespace dberr = platform::dberr;
@@ -90,4 +92,38 @@ Status retire_derniere_annee(platform::Database& base, int annee, const QString&
                                    QStringLiteral("L'année %1 n'est pas la dernière année clôturée").arg(annee));
     return base.execute(
         QStringLiteral("DELETE FROM ") + table_ini(schema).value() + QStringLiteral(" WHERE annee = ?"), {annee});
+}
+
+Result<std::optional<int>> annee_marquee(platform::Database& base, const QString& schema)
+{
+    Result<QString> table = table_ini(schema);
+    if (!table.ok())
+        return table.error();
+    Result<QVariant> annee = base.scalar(QStringLiteral("SELECT max(annee) FROM ") + table.value());
+    if (!annee.ok())
+        return annee.error();
+    if (annee.value().isNull())
+        return std::optional<int>();
+    return std::optional<int>(annee.value().toInt());
+}
+
+Status marque_annee(platform::Database& base, int annee, int nb_classes, const QString& schema)
+{
+    Result<QString> table = table_ini(schema);
+    if (!table.ok())
+        return table.error();
+    if (annee < 0 || annee > 9999)
+        return platform::makeError(dberr::InvalidArgument,
+                                   QStringLiteral("Année scolaire incorrecte : ") + QString::number(annee));
+    Result<platform::Transaction> t = base.begin();
+    if (!t.ok())
+        return t.error();
+    if (Status s = base.execute(QStringLiteral("DELETE FROM ") + table.value()); !s.ok())
+        return s;
+    if (Status s = base.execute(
+            QStringLiteral("INSERT INTO ") + table.value() + QStringLiteral(" (annee, Nb_Classes) VALUES (?, ?)"),
+            {annee, std::max(nb_classes, 0)});
+        !s.ok())
+        return s;
+    return t.value().commit();
 }

@@ -2,13 +2,16 @@
 
 // Table INI of the control database Velmora_0.mdb: one row a school year,
 // always read in year order; the last row is the current year. Every year
-// file holds a copy of the table too, but only the control database's counts.
+// file holds a copy of the table too, but only the control database's counts
+// as the list of years; a year file's own copy holds the one row of its own
+// year, so that a copy of the file (an archive) still says which year it is.
 // INI is no record of a year: an earlier year open does not refuse its writes.
 
 #include "platform/database.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 struct AnneeIni {
@@ -33,3 +36,11 @@ platform::Status ecrit_nombre_classes(platform::Database& base, int nb_classes, 
 // Removes the newest year, which must be `annee` (the annulment of a closing);
 // refused otherwise, and when it is the only year.
 platform::Status retire_derniere_annee(platform::Database& base, int annee, const QString& schema = {});
+
+// The year a year file belongs to: the newest row of its own INI; none when
+// that table is empty (a file written before years were marked).
+platform::Result<std::optional<int>> annee_marquee(platform::Database& base, const QString& schema = {});
+
+// The year file's own INI holds `annee` alone (`schema` "main" when a control
+// database is attached to the year's connection).
+platform::Status marque_annee(platform::Database& base, int annee, int nb_classes, const QString& schema = {});

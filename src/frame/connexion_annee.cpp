@@ -15,6 +15,7 @@
 #include "shared/etat.h"
 #include "shared/messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -81,32 +82,42 @@ Result<QString> controle_rapide(platform::Database& base)
     return controle.value().toString();
 }
 
+// The five tables a year opens with.
+const char* const tables_annee[] = {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol", "Permn"};
+
+Status controle_sain(platform::Database& base)
+{
+    const Result<QString> controle = controle_rapide(base);
+    if (!controle.ok())
+        return controle.error();
+    if (controle.value() != QStringLiteral("ok"))
+        return platform::makeError(platform::dberr::NotADatabase, controle.value());
+    return {};
+}
+
 // The year file with its five tables, once SQLite finds every page sound.
-bool ouvre_annee_entiere()
+Status ouvre_annee_entiere()
 {
     EtatPartage& e = etat();
     Result<platform::Database> base = e.espace.openDatabase(e.fichier_annee);
     if (!base.ok())
-        return false;
+        return base.error();
     e.base_annee = base.value();
-    const Result<QString> controle = controle_rapide(e.base_annee);
-    if (!controle.ok() || controle.value() != QStringLiteral("ok"))
-        return false;
-    const std::pair<platform::Recordset*, const char*> tables[] = {
-        {&e.tab_divisions, "DIVISIONS"}, {&e.tab_effectif, "EFFECTIF"}, {&e.tab_presents, "PRESENTS"},
-        {&e.tab_entete, "c_scol"},       {&e.tab_permn, "Permn"},
-    };
-    for (const auto& [table, nom] : tables) {
-        Result<platform::Recordset> r = e.base_annee.openTable(QString::fromLatin1(nom));
+    if (Status s = controle_sain(e.base_annee); !s.ok())
+        return s;
+    platform::Recordset* recordsets[] = {&e.tab_divisions, &e.tab_effectif, &e.tab_presents, &e.tab_entete,
+                                         &e.tab_permn};
+    for (size_t i = 0; i < std::size(tables_annee); ++i) {
+        Result<platform::Recordset> r = e.base_annee.openTable(QString::fromLatin1(tables_annee[i]));
         if (!r.ok())
-            return false;
-        *table = r.value();
+            return r.error();
+        *recordsets[i] = r.value();
     }
     if (e.tab_divisions.recordCount() > 0) {
         e.tab_divisions.moveLast();
         e.nombre_classes = e.tab_divisions.recordCount();
     }
-    return true;
+    return {};
 }
 
 // Nothing of a year that did not open whole stays open: the repair replaces the file.
@@ -141,22 +152,71 @@ void ajoute_champ_lieu()
 {
     EtatPartage& e = etat();
     Result<platform::Database> base = e.espace.openDatabase(e.fichier_annee);
-    Status s = base.status();
-    if (s.ok()) {
-        e.base_structure = base.value();
-        Result<bool> present = e.base_structure.hasField(QStringLiteral("EFFECTIF"), QStringLiteral("a_lieu"));
-        s = present.status();
-        if (s.ok() && !present.value())
-            s = e.base_structure.addTextField(QStringLiteral("EFFECTIF"), QStringLiteral("A_Lieu"), 15);
-    }
+    // A file that does not open is the opening's to tell, once.
+    if (!base.ok())
+        return;
+    e.base_structure = base.value();
+    Result<bool> present = e.base_structure.hasField(QStringLiteral("EFFECTIF"), QStringLiteral("a_lieu"));
+    Status s = present.status();
+    if (s.ok() && !present.value())
+        s = e.base_structure.addTextField(QStringLiteral("EFFECTIF"), QStringLiteral("A_Lieu"), 15);
     // Never left open: the repair that may follow replaces this file.
     (void)e.base_structure.close();
     e.base_structure = {};
-    if (!s.ok())
+    if (!s.ok() && s.number() != platform::dberr::NotADatabase)
         MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("WKORIM"));
 }
 
-bool ouvre_base_annee()
+QString texte_obstacle(const QString& chemin, platform::Obstacle obstacle)
+{
+    const QFileInfo info(chemin);
+    const QString fichier = info.fileName();
+    const QString journal = QFileInfo(platform::journalOf(chemin)).fileName();
+    const QString interrompue =
+        QStringLiteral("Transaction interrompue sur la base de données %1 : ").arg(fichier);
+    const QString intacte = QStringLiteral(
+        "\nLa base n'est pas endommagée : elle n'est ni réparée ni remplacée, et rien n'est perdu.");
+    switch (obstacle) {
+    case platform::Obstacle::JournalRights:
+        return interrompue +
+               QStringLiteral(
+                   "son journal %1 appartient à un autre compte, et ce compte n'a pas les droits "
+                   "pour la défaire.")
+                   .arg(journal) +
+               intacte + QStringLiteral("\nOuvrez le programme avec le compte qui l'utilisait.");
+    case platform::Obstacle::FileRights:
+        return interrompue +
+               QStringLiteral(
+                   "le fichier appartient à un autre compte, et ce compte n'a pas les droits pour "
+                   "l'écrire et défaire la transaction.") +
+               intacte + QStringLiteral("\nOuvrez le programme avec le compte qui l'utilisait.");
+    case platform::Obstacle::ReadOnlyFolder:
+        return interrompue +
+               QStringLiteral("le dossier %1 est en lecture seule, son journal %2 ne peut pas être effacé.")
+                   .arg(QDir::toNativeSeparators(info.absolutePath()), journal) +
+               intacte + QStringLiteral("\nRendez le dossier modifiable, puis recommencez.");
+    case platform::Obstacle::InUse:
+        return QStringLiteral(
+                   "La base de données %1 est utilisée par un autre programme : elle ne peut pas "
+                   "être ouverte maintenant.")
+                   .arg(fichier) +
+               intacte + QStringLiteral("\nFermez l'autre programme, puis recommencez.");
+    case platform::Obstacle::None:
+        break;
+    }
+    return {};
+}
+
+bool signale_obstacle(const QString& chemin)
+{
+    const platform::Obstacle obstacle = platform::openingObstacle(chemin);
+    if (obstacle == platform::Obstacle::None)
+        return false;
+    MsgBox(texte_obstacle(chemin, obstacle), mb::Critical, QStringLiteral("***  Velmora  ***"));
+    return true;
+}
+
+Ouverture ouvre_annee()
 {
     EtatPartage& e = etat();
     if (!existe_fichier(e.fichier_annee, platform::attr::Normal)) {
@@ -169,15 +229,53 @@ bool ouvre_base_annee()
                               "Les droits de ce fichier ne permettent pas de le lire.")
                    .arg(QFileInfo(e.fichier_annee).fileName()),
                mb::Critical, QStringLiteral("***  Velmora  ***"));
-        return false;
+        return Ouverture::Empechee;
     }
-    ajoute_champ_lieu();
+    // A read-only file of this account opens read-write, so that SQLite can
+    // play back what a transaction cut short left in its journal.
     remet_attribut_archive(e.fichier_annee);
     remet_attribut_archive(platform::inProgramFolder(noms_fichiers::configuration()));
-    if (ouvre_annee_entiere())
-        return true;
+    // What this account cannot play back is left as it is, and never taken for damage.
+    if (signale_obstacle(e.fichier_annee))
+        return Ouverture::Empechee;
+    ajoute_champ_lieu();
+    const Status ouverture = ouvre_annee_entiere();
+    if (ouverture.ok())
+        return Ouverture::Ouverte;
     laisse_annee();
-    return montre_reparation();
+    // Another program's transaction, met since the look before the opening.
+    if (signale_obstacle(e.fichier_annee))
+        return Ouverture::Empechee;
+    if (ouverture.number() == platform::dberr::Locked) {
+        MsgBox(texte_obstacle(e.fichier_annee, platform::Obstacle::InUse), mb::Critical,
+               QStringLiteral("***  Velmora  ***"));
+        return Ouverture::Empechee;
+    }
+    return montre_reparation() ? Ouverture::Ouverte : Ouverture::Endommagee;
+}
+
+bool ouvre_base_annee()
+{
+    return ouvre_annee() == Ouverture::Ouverte;
+}
+
+Status verifie_annee_entiere(const QString& chemin)
+{
+    if (!existe_fichier(chemin, platform::attr::Normal))
+        return platform::makeError(platform::err::FileNotFound,
+                                   QStringLiteral("Fichier introuvable : ") + QFileInfo(chemin).fileName());
+    if (const platform::Obstacle o = platform::openingObstacle(chemin); o != platform::Obstacle::None)
+        return platform::makeError(platform::err::PermissionDenied, texte_obstacle(chemin, o));
+    Result<platform::Database> base = etat().espace.openDatabase(chemin);
+    if (!base.ok())
+        return base.error();
+    Status s = controle_sain(base.value());
+    for (const char* table : tables_annee) {
+        if (s.ok())
+            s = base.value().fieldNames(QString::fromLatin1(table)).status();
+    }
+    const Status fermeture = base.value().close();
+    return s.ok() ? fermeture : s;
 }
 
 Result<QString> controle_rapide(const QString& chemin)

@@ -18,12 +18,33 @@ int CTRL_Imprimante();
 
 // Opens fichier_annee with tab_divisions, tab_effectif, tab_presents,
 // tab_entete and tab_permn, and tells whether the year opened whole. A
-// missing file ends the program. A file the user may not read is said so, and
-// left as it is. A file that does not open, lacks one of the five tables or
-// fails SQLite's quick check is damaged: the user is told and sent to the
-// repair window; the answer is then whether the repair opened the year. The
-// year is never left half open: base_annee is open only with its five tables.
+// missing file ends the program. A file the user may not read, a transaction
+// cut short that this account cannot finish and a file another program holds
+// are said so, and left as they are. A file that does not open, lacks one of
+// the five tables or fails SQLite's quick check is damaged: the user is told
+// and sent to the repair window; the answer is then whether the repair opened
+// the year. The year is never left half open: base_annee is open only with
+// its five tables.
 bool ouvre_base_annee();
+enum class Ouverture {
+    Ouverte,
+    Empechee,    // not damaged but not open: unreadable, a transaction this account cannot
+                 // finish, another program's; the user was told why, no repair offered
+    Endommagee,  // damaged: the repair window was shown and the year is still not open
+};
+// The same opening, telling why the year is not open.
+Ouverture ouvre_annee();
+// What keeps a year file from opening although it is not damaged (a
+// transaction cut short that this account cannot finish, another program's
+// transaction), said with the file and the cause; empty for none.
+QString texte_obstacle(const QString& chemin, platform::Obstacle obstacle);
+// Looks for such an obstacle before a file is opened or replaced, and tells
+// the user; true when there is one.
+bool signale_obstacle(const QString& chemin);
+// Whether a year file would open whole (sound, with its five tables), without
+// making it the open year: a transaction cut short is played back as an
+// opening would, or said as an obstacle when this account cannot.
+platform::Status verifie_annee_entiere(const QString& chemin);
 // SQLite's quick check of a year file through our own connection: "ok" when
 // every page of the file is sound, else what it found.
 platform::Result<QString> controle_rapide(const QString& chemin);

@@ -8,6 +8,7 @@
 #include "frame/environnement.h"
 #include "frame/fichiers_programme.h"
 #include "frame/parametres.h"
+#include "frame/restes.h"
 #include "frame/secrets.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -117,10 +118,22 @@ FenetreDemarrage& premier_demarrage()
     return fenetre;
 }
 
+bool en_cours = false;
+
 }  // namespace
+
+bool demarrage_en_cours()
+{
+    return en_cours;
+}
 
 void Form_Load(const FenetreDemarrage& fenetre)
 {
+    // Also when the sequence ends the program (a test's end throws).
+    struct EnCours {
+        EnCours() { en_cours = true; }
+        ~EnCours() { en_cours = false; }
+    } marque;
     premier_demarrage() = fenetre;
     if (!platform::acquireSingleInstance(platform::programFolder())) {
         // Another copy running ends this one without a word; a folder that
@@ -135,6 +148,8 @@ void Form_Load(const FenetreDemarrage& fenetre)
     EtatPartage& e = etat();
     e.date_revision = QStringLiteral("09/04/2023");
     prepare_environnement();
+    // What a write cut short left, before any file is opened.
+    (void)efface_restes();
     ouvre_espace_travail();
     lit_annees();
     const int classes_ini = e.nombre_classes;
@@ -153,15 +168,22 @@ void Form_Load(const FenetreDemarrage& fenetre)
         applique_fichier_ecran();
     }
 
-    if (!ouvre_base_annee()) {
-        // Unreadable, or damaged and left without repair: no year to run on.
+    // A year that could neither be opened nor repaired may still come back
+    // from its newest archive, when the user wants it.
+    if (ouvre_annee() == Ouverture::Endommagee && platform::windowRegistered(fenetre_restauration()))
+        platform::showWindow(fenetre_restauration());
+    if (!e.base_annee.isOpen()) {
+        // Unreadable, held, or damaged and neither repaired nor restored: no year to run on.
         MsgBox(QStringLiteral("La base de données %1 n'est pas ouverte : fin du programme.")
                    .arg(QFileInfo(e.fichier_annee).fileName()),
                mb::Critical, QStringLiteral("***  Velmora  ***"));
         platform::endProgram();
     }
-    // Nothing of the user's is lost when it fails: the next start tries again.
+    // Nothing of the user's is lost when these fail: the next start tries again.
     (void)accorde_nombre_classes(classes_ini);
+    (void)marque_annee_ouverte();
+    // The super-journals of transactions the openings have just undone.
+    (void)efface_restes();
     recompte_effectifs();
     if (fenetre.actualise)
         fenetre.actualise();
@@ -192,6 +214,17 @@ Status accorde_nombre_classes(int nb_classes_ini)
         return erreur_fichier(chemin, s.error());
     e.nombre_classes = classes;
     return {};
+}
+
+Status marque_annee_ouverte()
+{
+    EtatPartage& e = etat();
+    if (!e.base_annee.isOpen() || e.annee_ouverte != 1)
+        return {};
+    const Result<std::optional<int>> marquee = annee_marquee(e.base_annee);
+    if (!marquee.ok() || marquee.value())
+        return marquee.status();
+    return marque_annee(e.base_annee, e.annee_courante, e.nombre_classes);
 }
 
 void relance_demarrage()

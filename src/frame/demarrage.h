@@ -6,6 +6,8 @@
 
 #include "platform/error.h"
 
+#include <QString>
+
 #include <functional>
 
 struct FenetreDemarrage {
@@ -23,6 +25,23 @@ void Form_Load(const FenetreDemarrage& fenetre);
 // file when they differ (`nb_classes_ini`, as read from INI): a restore cut
 // short between its copy and that write leaves them apart. The start-up runs it.
 platform::Status accorde_nombre_classes(int nb_classes_ini);
+
+// Whether the start-up sequence is running (until the main window is shown).
+bool demarrage_en_cours();
+
+// The offer made at start-up when the year file can neither be opened nor
+// repaired: the newest archive of that year restored in its place, when the
+// user wants it. Registered by name (the years subsystem holds the archives);
+// the year is open afterwards when it was restored.
+inline QString fenetre_restauration()
+{
+    return QStringLiteral("restauration_demarrage");
+}
+
+// The newest year's file says which year it is (its own INI row) from its
+// first start on, so that its archives do too; a file that says it already
+// is left as it is. The start-up runs it.
+platform::Status marque_annee_ouverte();
 
 // The start-up run again on the open main window (after the annulment of a
 // closing), with the hooks of the first run: whatever the first run left

@@ -10,30 +10,120 @@
 #include "platform/record_file.h"
 #include "platform/workgroup.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMap>
 
 using platform::Result;
 using platform::Status;
 
 namespace {
 
-// Files under :/layout/refresh are replaced at every layout (report
-// definitions); files under :/layout/keep are written only when missing.
-Status copie_ressources(const QString& racine, const QString& dossier, bool remplace)
+// What the folder's shipped files held when they were laid out, and which
+// changed ones the school was told were kept, read from and written to
+// Velmora.SUM: "livre <sha-256> <name>" and "garde <sha-256> <name>".
+struct Sommes {
+    QMap<QString, QByteArray> livres;  // by name in lower case
+    QMap<QString, QByteArray> gardes;
+    QMap<QString, QString> noms;  // the name as written
+    bool change = false;
+};
+
+Sommes lit_sommes(const QString& chemin)
+{
+    Sommes sommes;
+    const Result<QByteArray> contenu = platform::Files::read(chemin);
+    if (!contenu.ok())
+        return sommes;
+    for (const QByteArray& ligne : contenu.value().split('\n')) {
+        const QList<QByteArray> champs = ligne.trimmed().split(' ');
+        if (champs.size() != 3)
+            continue;
+        const QString nom = QString::fromUtf8(champs.at(2));
+        if (champs.at(0) == "livre")
+            sommes.livres.insert(nom.toLower(), champs.at(1));
+        else if (champs.at(0) == "garde")
+            sommes.gardes.insert(nom.toLower(), champs.at(1));
+        sommes.noms.insert(nom.toLower(), nom);
+    }
+    return sommes;
+}
+
+Status ecrit_sommes(const QString& chemin, const Sommes& sommes)
+{
+    QByteArray contenu;
+    for (auto it = sommes.noms.cbegin(); it != sommes.noms.cend(); ++it) {
+        if (sommes.livres.contains(it.key()))
+            contenu += "livre " + sommes.livres.value(it.key()) + ' ' + it.value().toUtf8() + '\n';
+        if (sommes.gardes.contains(it.key()))
+            contenu += "garde " + sommes.gardes.value(it.key()) + ' ' + it.value().toUtf8() + '\n';
+    }
+    return platform::Files::replaceFile(chemin, contenu);
+}
+
+QByteArray somme(const QByteArray& contenu)
+{
+    return QCryptographicHash::hash(contenu, QCryptographicHash::Sha256).toHex();
+}
+
+// Files under :/layout/refresh (report definitions) are written where they
+// are missing or still as shipped: one the school changed stays, and is
+// added to `gardes` the first time it is found so. Files under :/layout/keep
+// (databases, settings) are written only when missing.
+Status copie_ressources(const QString& racine, const QString& dossier, Sommes* sommes, QStringList* gardes)
 {
     QDirIterator it(racine, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
         const QString relatif = source.mid(racine.size() + 1);
         const QString cible = platform::findName(dossier, relatif);
-        if (!remplace && QFileInfo::exists(cible))
+        const bool present = QFileInfo::exists(cible);
+        if (!sommes && present)
             continue;
         QFile f(source);
         if (!f.open(QIODevice::ReadOnly))
             return platform::makeError(platform::err::FileNotFound, source);
-        if (Status s = platform::Files::replaceFile(cible, f.readAll()); !s.ok())
+        const QByteArray livre = f.readAll();
+        if (sommes) {
+            const QString cle = relatif.toLower();
+            const QByteArray nouvelle = somme(livre);
+            const auto note = [&](bool garde, const QByteArray& valeur) {
+                QMap<QString, QByteArray>& table = garde ? sommes->gardes : sommes->livres;
+                if (table.value(cle) != valeur || sommes->noms.value(cle) != relatif) {
+                    table.insert(cle, valeur);
+                    sommes->noms.insert(cle, relatif);
+                    sommes->change = true;
+                }
+            };
+            if (present) {
+                const Result<QByteArray> actuel = platform::Files::read(cible);
+                if (!actuel.ok())
+                    return actuel.error();
+                const QByteArray tenue = somme(actuel.value());
+                if (tenue == nouvelle) {
+                    note(false, nouvelle);
+                    if (sommes->gardes.remove(cle) > 0)
+                        sommes->change = true;
+                    continue;
+                }
+                // Changed since it was shipped, or shipped before the sums were kept.
+                if (sommes->livres.value(cle) != tenue) {
+                    if (sommes->gardes.value(cle) != tenue && gardes)
+                        gardes->append(relatif);
+                    note(true, tenue);
+                    continue;
+                }
+            }
+            if (Status s = platform::Files::replaceFile(cible, livre); !s.ok())
+                return s;
+            note(false, nouvelle);
+            if (sommes->gardes.remove(cle) > 0)
+                sommes->change = true;
+            continue;
+        }
+        if (Status s = platform::Files::replaceFile(cible, livre); !s.ok())
             return s;
     }
     return {};
@@ -72,14 +162,20 @@ bool manque(const QString& dossier, const QString& nom)
 
 }  // namespace
 
-Status dispose_dossier_programme(const QString& dossier)
+Status dispose_dossier_programme(const QString& dossier, QStringList* gardes)
 {
     if (!QDir().mkpath(dossier))
         return platform::makeError(platform::err::PathNotFound,
                                    QStringLiteral("Impossible de créer le dossier ") + dossier);
-    if (Status s = copie_ressources(QStringLiteral(":/layout/refresh"), dossier, true); !s.ok())
+    const QString fichier_sommes = platform::findName(dossier, noms_fichiers::sommes_livrees());
+    Sommes sommes = lit_sommes(fichier_sommes);
+    if (Status s = copie_ressources(QStringLiteral(":/layout/refresh"), dossier, &sommes, gardes); !s.ok())
         return s;
-    if (Status s = copie_ressources(QStringLiteral(":/layout/keep"), dossier, false); !s.ok())
+    if (sommes.change) {
+        if (Status s = ecrit_sommes(fichier_sommes, sommes); !s.ok())
+            return erreur_fichier(fichier_sommes, s.error());
+    }
+    if (Status s = copie_ressources(QStringLiteral(":/layout/keep"), dossier, nullptr, nullptr); !s.ok())
         return s;
 
     // The workgroup file holds no data: when the key is new, it is written anew for it.

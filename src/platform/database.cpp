@@ -1,5 +1,6 @@
 #include "platform/database.h"
 
+#include "platform/files.h"
 #include "platform/sqlite_connection.h"
 #include "platform/sqlite_functions.h"
 
@@ -15,6 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -101,7 +105,7 @@ Error sqliteError(int code, const QString& message)
         return makeError(dberr::CannotOpen, QStringLiteral("Impossible d'ouvrir le fichier."));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return makeError(3218, QStringLiteral("Mise à jour impossible : fichier verrouillé."));
+        return makeError(dberr::Locked, QStringLiteral("Mise à jour impossible : fichier verrouillé."));
     case SQLITE_IOERR:
         return makeError(3043, QStringLiteral("Erreur de disque : ") + message);
     case SQLITE_CONSTRAINT:
@@ -283,11 +287,14 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     sqlite3_update_hook(c->handle, rowWritten, c.get());
     sqlite3_rollback_hook(c->handle, rolledBack, c.get());
     // A closed database must be one self-contained file that a byte copy archives.
-    const QString pragmas = readOnly ? QStringLiteral("PRAGMA foreign_keys=OFF;")
+    // Freed pages are zeroed: a deleted row never lies on a page that a repair
+    // could take for a lost page of a table.
+    const QString pragmas = readOnly ? QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA secure_delete=ON;")
                                      : QStringLiteral(
                                            "PRAGMA journal_mode=DELETE;"
                                            "PRAGMA synchronous=FULL;"
-                                           "PRAGMA foreign_keys=OFF;");
+                                           "PRAGMA foreign_keys=OFF;"
+                                           "PRAGMA secure_delete=ON;");
     if (Status s = runScript(*c, pragmas); !s.ok()) {
         c->shut();
         return s.error();
@@ -553,6 +560,52 @@ Status Database::executeScript(const QString& sql)
     if (!isOpen())
         return closedError();
     return runScript(*c_, sql);
+}
+
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+namespace {
+
+bool mayAccess(const QString& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
+Obstacle openingObstacle(const QString& path)
+{
+    const QString journal = journalOf(path);
+    const QFileInfo info(journal);
+    if (!info.exists())
+        return Files::lockedByAnotherProcess(path) ? Obstacle::InUse : Obstacle::None;
+    // A live transaction of another program: its journal is no leftover.
+    if (Files::lockedByAnotherProcess(path))
+        return Obstacle::InUse;
+    if (info.size() == 0)
+        return mayAccess(info.absolutePath(), W_OK | X_OK) ? Obstacle::None : Obstacle::ReadOnlyFolder;
+    // SQLite takes a journal it cannot read for a live one.
+    if (!mayAccess(journal, R_OK))
+        return Obstacle::JournalRights;
+    char first = 0;
+    {
+        QFile j(journal);
+        if (!j.open(QIODevice::ReadOnly) || j.read(&first, 1) != 1)
+            return Obstacle::JournalRights;
+    }
+    if (!mayAccess(info.absolutePath(), W_OK | X_OK))
+        return Obstacle::ReadOnlyFolder;
+    // A committed transaction's journal (zeroed header) is not played back.
+    if (first == 0)
+        return Obstacle::None;
+    if (!mayAccess(journal, W_OK))
+        return Obstacle::JournalRights;
+    if (!mayAccess(path, R_OK | W_OK))
+        return Obstacle::FileRights;
+    return Obstacle::None;
 }
 
 Result<QString> integrityCheck(const QString& path)

@@ -36,6 +36,7 @@ constexpr int NotADatabase = 3343;
 constexpr int ItemNotFound = 3265;
 constexpr int IndexNotFound = 3800;
 constexpr int Generic = 3146;
+constexpr int Locked = 3218;
 }  // namespace dberr
 
 struct Connection;
@@ -119,5 +120,22 @@ Result<Database> createDatabase(const QString& path);
 
 // Runs SQLite's own check of a file through our connection; "ok" when sound.
 Result<QString> integrityCheck(const QString& path);
+
+// What keeps a database file from opening although it need not be damaged.
+enum class Obstacle {
+    None,
+    JournalRights,   // a transaction cut short: its journal is another account's
+    FileRights,      // a transaction cut short: this account may not write the file back
+    ReadOnlyFolder,  // a journal beside the file, and the folder refuses to delete it
+    InUse,           // another program holds the file (a transaction of its own)
+};
+// Looked for before the file is opened, so that nothing is played back or
+// changed when this account cannot finish it: a journal beside the file that
+// SQLite would have to play back (or delete) and cannot, or a lock of another
+// process. A journal SQLite ignores (empty, or a committed one) in a folder
+// that lets it go is no obstacle.
+Obstacle openingObstacle(const QString& path);
+// The journal SQLite keeps beside a database file during a transaction.
+QString journalOf(const QString& path);
 
 }  // namespace platform

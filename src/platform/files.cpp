@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -262,6 +263,47 @@ Error Files::errorFromErrno(int errnum, const QString& path)
     default:
         return makeError(err::PathFileAccess);
     }
+}
+
+bool Files::lockedByAnotherProcess(const QString& path)
+{
+    struct stat st;
+    if (!statOf(path, st))
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiting lock reads "1: -> POSIX ...".
+    const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(qulonglong(st.st_ino));
+    const QByteArray self = QByteArray::number(::getpid());
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        const qsizetype at = f.value(1) == "->" ? 2 : 1;
+        if (f.size() >= at + 5 && f.at(at + 4) == device && f.at(at + 3) != self)
+            return true;
+    }
+    return false;
+}
+
+bool Files::openInAnotherProcess(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    const QString self = QString::number(::getpid());
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == self || pid.isEmpty() || !pid.at(0).isDigit())
+            continue;
+        const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
+        for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) == target)
+                return true;
+        }
+    }
+    return false;
 }
 
 void Files::setFaultInjector(FaultInjector injector)

@@ -67,6 +67,13 @@ public:
     // whole until the new one is complete. 70 when the file is read-only.
     static Status replaceFile(const QString& path, const QByteArray& bytes);
 
+    // Whether another process holds a lock on the file (as SQLite locks a
+    // database while it writes it), or has it open. Both are read from the
+    // system's tables: the file itself is never opened, since closing a
+    // descriptor of it would drop the locks this process holds on it.
+    static bool lockedByAnotherProcess(const QString& path);
+    static bool openInAnotherProcess(const QString& path);
+
     // The runtime's error for a system error number met on `path`.
     static Error errorFromErrno(int errnum, const QString& path);
 

@@ -535,28 +535,38 @@ private:
         return false;
     }
 
+    // The free list is whole when its chain of trunks ends where it should and
+    // names as many pages as the header counts; without the header it is unknown.
     void readFreeList()
     {
         if (!f_.headerWhole)
             return;
         qint64 trunk = be32(data_ + 32);
         const qint64 perTrunk = U_ / 4 - 2;
+        bool broken = false;
         while (trunk != 0) {
-            if (trunk < 2 || !inFile(trunk) || use_[size_t(trunk)] != Use::Unknown)
+            if (trunk < 2 || !inFile(trunk) || use_[size_t(trunk)] != Use::Unknown) {
+                broken = true;
                 break;
+            }
             use_[size_t(trunk)] = Use::Free;
             const uchar* p = page(trunk);
             const qint64 leaves = be32(p + 4);
-            if (leaves > perTrunk)
+            if (leaves > perTrunk) {
+                broken = true;
                 break;
+            }
             for (qint64 i = 0; i < leaves; ++i) {
                 const qint64 leaf = be32(p + 8 + 4 * i);
                 if (leaf >= 2 && inFile(leaf) && use_[size_t(leaf)] == Use::Unknown)
                     use_[size_t(leaf)] = Use::Free;
+                else
+                    broken = true;
             }
             trunk = be32(p);
         }
         f_.freePages = int(std::count(use_.begin(), use_.end(), Use::Free));
+        f_.freeListWhole = !broken && f_.freePages == qint64(be32(data_ + 36));
     }
 
     // --- Trees ---------------------------------------------------------------
@@ -947,31 +957,35 @@ private:
         collect(u, h.right, depth + 1);
     }
 
+    // Every row is named by the table's indexes, with its values: each index
+    // that holds its rowid agrees, and one at least holds it. A row of
+    // another table (a deleted one) may share a rowid and one value by chance,
+    // seldom all of them.
     bool confirmedByIndexes(const Work& w, const std::vector<Row>& rows) const
     {
         if (w.indexes.empty())
             return false;
         for (const Row& r : rows) {
-            bool confirmed = false;
-            for (size_t k = 0; k < w.indexes.size() && !confirmed; ++k) {
+            bool named = false;
+            for (size_t k = 0; k < w.indexes.size(); ++k) {
                 const auto it = w.byRowid[k].constFind(r.rowid);
                 if (it == w.byRowid[k].constEnd())
                     continue;
+                named = true;
                 const QVariantList& entry = w.indexes[k].entries[size_t(*it)];
-                confirmed = true;
-                for (qsizetype c = 0; c < w.indexes[k].columns.size() && confirmed; ++c) {
+                for (qsizetype c = 0; c < w.indexes[k].columns.size(); ++c) {
                     const qsizetype pos = position(w.t.columns, w.indexes[k].columns.at(c));
-                    if (pos < 0) {
-                        confirmed = false;
-                    } else if (pos < r.values.size()) {
-                        const bool alias =
-                            w.shape && pos < w.shape->columns.size() && w.shape->columns.at(pos).rowidAlias;
-                        confirmed =
-                            sameValue(alias ? QVariant(qlonglong(r.rowid)) : r.values.at(pos), entry.at(c));
-                    }
+                    if (pos < 0)
+                        return false;
+                    if (pos >= r.values.size())
+                        continue;
+                    const bool alias =
+                        w.shape && pos < w.shape->columns.size() && w.shape->columns.at(pos).rowidAlias;
+                    if (!sameValue(alias ? QVariant(qlonglong(r.rowid)) : r.values.at(pos), entry.at(c)))
+                        return false;
                 }
             }
-            if (!confirmed)
+            if (!named)
                 return false;
         }
         return true;
@@ -1000,8 +1014,10 @@ private:
         }
         // Else the one table with a lost branch whose key range holds them. A
         // table with an index read whole would have named them: rows it does
-        // not name are not its own (a deleted page the free list lost).
-        if (!owner) {
+        // not name are not its own (a deleted page the free list lost). When
+        // the free list is not read whole, a page it lost may hold deleted
+        // rows of any key: the key range alone gives nothing back.
+        if (!owner && f_.freeListWhole) {
             std::vector<Work*> inGap;
             for (Work* w : fitting) {
                 const bool named = std::any_of(w->indexes.begin(), w->indexes.end(),

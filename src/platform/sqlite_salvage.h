@@ -7,9 +7,9 @@
 // Each table's tree is walked from its root while its pages are whole. Table
 // pages that no tree reaches any more (their parent page is lost) are given
 // back to a table by the evidence they carry: the table's surviving indexes
-// name their rows, the key range of the lost branch holds them, or only one
-// table has rows of their shape. Pages on the free list hold deleted rows and
-// are never read. Every offset, length and page number comes from a file that
+// name their rows, or the key range of the lost branch holds them while the
+// free list is whole (a page it lost may hold deleted rows). Pages on the free
+// list hold deleted rows and are never read. Every offset, length and page number comes from a file that
 // may be hostile: each is checked before use, and every loop is bounded.
 
 #include "platform/error.h"
@@ -99,6 +99,7 @@ struct File {
     bool headerWhole = false;
     bool schemaWhole = false;
     int freePages = 0;
+    bool freeListWhole = false;  // every page the header counts free was found on the list
     std::vector<Table> tables;
     std::vector<Index> indexes;
     std::vector<Stray> strays;

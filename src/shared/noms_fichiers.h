@@ -43,6 +43,11 @@ inline QString signataires()
 {
     return QStringLiteral("SignData.TXT");
 }
+// The checksums of the files an install shipped, to tell those the school changed.
+inline QString sommes_livrees()
+{
+    return QStringLiteral("Velmora.SUM");
+}
 inline QString copie_reparation()
 {
     return QStringLiteral("prov.mdb");

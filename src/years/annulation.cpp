@@ -16,6 +16,8 @@
 #include "years/annees_ini.h"
 #include "years/bascule_annee.h"
 
+#include <QFileInfo>
+
 using platform::MsgBox;
 using platform::Result;
 using platform::Status;
@@ -53,12 +55,43 @@ Status retire_annee(int annee, bool& retiree, AnneeIni& derniere)
     return fermeture.ok() ? fermeture : erreur_fichier(chemin, fermeture.error());
 }
 
+// The year the annulment goes back to must open whole, else the newest year
+// would be the only copy left of the school's years: nothing is removed.
+Status verifie_annee_precedente()
+{
+    Result<std::vector<AnneeListee>> annees = annees_listees();
+    if (!annees.ok())
+        return annees.error();
+    const std::vector<AnneeListee>& v = annees.value();
+    if (v.size() < 2)
+        return platform::makeError(platform::dberr::InvalidArgument,
+                                   QStringLiteral("L'année initiale ne peut être clôturée"));
+    const int precedente = v.at(v.size() - 2).annee;
+    const QString fichier = nom_fichier_annee(precedente);
+    const Status s = verifie_annee_entiere(fichier);
+    if (s.ok())
+        return {};
+    const QString pourquoi =
+        s.number() == platform::err::FileNotFound
+            ? QStringLiteral("son fichier %1 est introuvable").arg(QFileInfo(fichier).fileName())
+            : QStringLiteral("son fichier %1 ne s'ouvre pas entier (%2)")
+                  .arg(QFileInfo(fichier).fileName(), s.description());
+    return platform::makeError(s.number(),
+                               QStringLiteral("Annulation refusée : l'année %1, à laquelle elle reviendrait, ne "
+                                              "peut pas être ouverte : %2.\nRien n'a été supprimé.")
+                                   .arg(libelle_annee_liste(precedente).simplified(), pourquoi));
+}
+
 }  // namespace
 
 Annulation annule_cloture()
 {
     EtatPartage& e = etat();
     const AnneeEnPlace avant = annee_en_place();
+    if (Status s = verifie_annee_precedente(); !s.ok()) {
+        MsgBox(s.description(), mb::Critical, titre);
+        return Annulation::Refusee;
+    }
     ferme_base_ou_quitte();
 
     bool retiree = false;
@@ -97,6 +130,11 @@ void menu_annule()
     }
     if (closes.value() <= 0) {
         MsgBox(QStringLiteral("L'année initiale ne peut être clôturée"), mb::Critical, titre);
+        return;
+    }
+    // Refused before the warning, when the year before could not be opened.
+    if (Status s = verifie_annee_precedente(); !s.ok()) {
+        MsgBox(s.description(), mb::Critical, titre);
         return;
     }
     EtatPartage& e = etat();

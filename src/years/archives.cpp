@@ -13,11 +13,16 @@
 #include "shared/etat.h"
 #include "shared/messages.h"
 #include "years/controle_attache.h"
+#include "years/reparation.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 using platform::Error;
 using platform::MsgBox;
@@ -42,9 +47,10 @@ bool absent(const QString& chemin)
     return true;
 }
 
-bool confirme(const QString& texte, const QString& titre = platform::programName())
+bool confirme(const QString& texte, const QString& titre = platform::programName(),
+              int defaut = mb::DefaultButton1)
 {
-    return MsgBox(texte, mb::YesNo | mb::Question, titre) == mb::Yes;
+    return MsgBox(texte, mb::YesNo | mb::Question | defaut, titre) == mb::Yes;
 }
 
 // The hourglass for the life of a scope.
@@ -119,7 +125,65 @@ Status suit_nombre_classes()
     return s;
 }
 
+// The copy `chemin`, already checked, put in the place of the year file, which
+// is then opened; the newest INI row takes its number of classes. `dit` is
+// added to the success message.
+IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QString& dit = {})
+{
+    EtatPartage& e = etat();
+    ferme_base_ou_quitte();
+    // A journal left beside the year file would be played back into the copy.
+    Status s = QFileInfo::exists(platform::journalOf(e.fichier_annee))
+                   ? platform::makeError(platform::err::PermissionDenied,
+                                         QStringLiteral("Une transaction interrompue accompagne encore %1.")
+                                             .arg(QFileInfo(e.fichier_annee).fileName()))
+                   : platform::Files::copy(chemin, e.fichier_annee);
+    if (!s.ok()) {
+        attente.normal();
+        signale(erreur_fichier(e.fichier_annee, s.error()));
+        ouvre_base_annee();
+        return IssueArchive::Echouee;
+    }
+    const bool ouverte = ouvre_base_annee();
+    attente.normal();
+    if (!ouverte)
+        return IssueArchive::Echouee;  // the opening said why, and offered the repair
+    if (Status s = suit_nombre_classes(); !s.ok()) {
+        Error erreur = s.error();
+        erreur.description = QStringLiteral(
+                                 "L'archive a été importée, mais le nombre de classes de l'année n'a pas "
+                                 "pu être écrit ; il le sera au prochain démarrage.\n") +
+                             erreur.description;
+        signale(erreur);
+        return IssueArchive::Echouee;
+    }
+    MsgBox(
+        QStringLiteral("Importation terminée avec succés") + (dit.isEmpty() ? QString() : QLatin1Char('\n') + dit),
+        mb::Information, platform::programName());
+    return IssueArchive::Faite;
+}
+
+QString libelle_annee(int annee)
+{
+    return QStringLiteral("%1/%2").arg(annee).arg(annee + 1);
+}
+
 }  // namespace
+
+std::optional<int> annee_archive(const QString& chemin)
+{
+    Result<platform::Database> archive = platform::openDatabaseFile(chemin, true);
+    if (!archive.ok())
+        return std::nullopt;
+    const Result<std::optional<int>> annee = annee_marquee(archive.value());
+    (void)archive.value().close();
+    return annee.ok() ? annee.value() : std::nullopt;
+}
+
+QString libelle_annee_archive(const std::optional<int>& annee)
+{
+    return annee ? libelle_annee(*annee) : QStringLiteral("année ?");
+}
 
 QString nom_archive(const QString& date)
 {
@@ -148,8 +212,11 @@ Result<ListeArchives> liste_archives(const QString& dossier)
                                    QStringLiteral("Dossier illisible : ") + QDir::toNativeSeparators(dossier));
     ListeArchives liste;
     liste.fichiers = platform::Files::list(dossier, QStringLiteral("*.VLM"));
-    for (const QString& f : std::as_const(liste.fichiers))
+    for (const QString& f : std::as_const(liste.fichiers)) {
         liste.entrees.append(entree_archive(f));
+        liste.lignes.append(liste.entrees.last() + QStringLiteral("   ") +
+                            libelle_annee_archive(annee_archive(QDir(dossier).filePath(f))));
+    }
     return liste;
 }
 
@@ -260,28 +327,87 @@ IssueArchive restaure_archive(const QString& chemin, const QString& entree, cons
         signale(s.error());
         return IssueArchive::Echouee;
     }
-    ferme_base_ou_quitte();
-    if (Status s = platform::Files::copy(chemin, e.fichier_annee); !s.ok()) {
+    // Nor does a copy of another school year.
+    const std::optional<int> annee = annee_archive(chemin);
+    if (annee && *annee != e.annee_courante) {
         attente.normal();
-        signale(erreur_fichier(e.fichier_annee, s.error()));
-        ouvre_base_annee();
+        MsgBox(QStringLiteral("L'archive du %1 est une copie de l'année scolaire %2 : elle ne peut pas remplacer "
+                              "l'année ouverte %3.\nRien n'a été importé.")
+                   .arg(entree, libelle_annee(*annee), libelle_annee(e.annee_courante)),
+               mb::Critical, attention);
         return IssueArchive::Echouee;
     }
-    const bool ouverte = ouvre_base_annee();
-    attente.normal();
-    if (!ouverte)
-        return IssueArchive::Echouee;  // the opening said why, and offered the repair
-    if (Status s = suit_nombre_classes(); !s.ok()) {
-        Error erreur = s.error();
-        erreur.description = QStringLiteral(
-                                 "L'archive a été importée, mais le nombre de classes de l'année n'a pas "
-                                 "pu être écrit ; il le sera au prochain démarrage.\n") +
-                             erreur.description;
-        signale(erreur);
-        return IssueArchive::Echouee;
+    if (!annee) {
+        attente.normal();
+        if (!confirme(QStringLiteral("L'archive du %1 ne dit pas de quelle année scolaire elle est : elle a été "
+                                     "faite avant que les archives le disent.\nConfirmer qu'elle est une copie de "
+                                     "l'année ouverte %2 ?")
+                          .arg(entree, libelle_annee(e.annee_courante)),
+                      attention, mb::DefaultButton2))
+            return IssueArchive::Declinee;
     }
-    MsgBox(QStringLiteral("Importation terminée avec succés"), mb::Information, platform::programName());
-    return IssueArchive::Faite;
+    return remplace_annee(chemin, attente);
+}
+
+bool propose_restauration_demarrage()
+{
+    EtatPartage& e = etat();
+    const QString dossier = dossier_archives();
+    const QString nom = QFileInfo(e.fichier_annee).fileName();
+    struct Copie {
+        QString chemin;
+        QDateTime quand;
+        QString dite;
+    };
+    // The copies of this year in ARCHIVES: the quit's, and the archives that say this year.
+    std::vector<Copie> copies;
+    const QString fin = platform::findName(dossier, nom);
+    if (existe_fichier(fin, platform::attr::Normal) &&
+        annee_archive(fin).value_or(e.annee_courante) == e.annee_courante) {
+        const QDateTime quand = QFileInfo(fin).lastModified();
+        copies.push_back(
+            {fin, quand,
+             QStringLiteral("la copie de fin de travail du %1 à %2 (%3)")
+                 .arg(quand.toString(QStringLiteral("dd/MM/yyyy")), quand.toString(QStringLiteral("HH:mm")),
+                      QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(fin)))});
+    }
+    if (const Result<ListeArchives> liste = liste_archives(dossier); liste.ok()) {
+        for (qsizetype i = 0; i < liste.value().fichiers.size(); ++i) {
+            const QString chemin = QDir(dossier).filePath(liste.value().fichiers.at(i));
+            if (annee_archive(chemin) != e.annee_courante)
+                continue;
+            copies.push_back(
+                {chemin, QFileInfo(chemin).lastModified(),
+                 QStringLiteral("l'archive du %1 (%2)")
+                     .arg(liste.value().entrees.at(i),
+                          QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(chemin)))});
+        }
+    }
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const Copie& a, const Copie& b) { return a.quand > b.quand; });
+    // The newest that would pass a restore.
+    const auto saine =
+        std::find_if(copies.begin(), copies.end(), [](const Copie& c) { return verifie_archive(c.chemin).ok(); });
+    if (saine == copies.end())
+        return false;
+    if (!confirme(QStringLiteral("La base de données %1 n'a pu être ni ouverte ni réparée.\n\n"
+                                 "La copie la plus récente de l'année %2 est %3.\n"
+                                 "La restaurer à la place de la base endommagée ?\n\n"
+                                 "La base endommagée sera gardée dans %4 ; ce qui a été saisi après cette copie "
+                                 "sera à saisir de nouveau.")
+                      .arg(nom, libelle_annee(e.annee_courante), saine->dite, noms_fichiers::archives()),
+                  QStringLiteral("***  Velmora  ***")))
+        return false;
+    const Result<OriginalGarde> garde = garde_original(e.fichier_annee);
+    if (!garde.ok()) {
+        signale(garde.error());
+        return false;
+    }
+    const Sablier aucun;
+    Attente attente(aucun);
+    return remplace_annee(saine->chemin, attente,
+                          QStringLiteral("La base endommagée est gardée dans %1.").arg(garde.value().chemin)) ==
+           IssueArchive::Faite;
 }
 
 IssueArchive supprime_archive(const QString& chemin, const QString& entree, bool compagnons)

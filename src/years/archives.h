@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The archive of a date written dd/MM/yyyy: year, month and day, then ".VLM".
 QString nom_archive(const QString& date);
@@ -21,10 +22,19 @@ QString entree_archive(const QString& nom);
 // The folder the archive window starts in: ARCHIVES of the program folder.
 QString dossier_archives();
 
-// The archives of a folder, sorted by name, and their entries.
+// The school year an archive is a copy of: the one row of the year file's own
+// INI; none when the file does not say (made before archives said it) or
+// cannot be read.
+std::optional<int> annee_archive(const QString& chemin);
+// The year as the archive list shows it beside the date: "2023/2024".
+QString libelle_annee_archive(const std::optional<int>& annee);
+
+// The archives of a folder, sorted by name, their entries (the dates the
+// messages name) and the lines the lists show: the date and the school year.
 struct ListeArchives {
     QStringList fichiers;
     QStringList entrees;
+    QStringList lignes;
 };
 // A folder that is missing or cannot be read is an error.
 platform::Result<ListeArchives> liste_archives(const QString& dossier);
@@ -49,9 +59,18 @@ using Sablier = std::function<void(bool)>;
 IssueArchive archive_base(const QString& dossier, const QString& date, const Sablier& sablier = {});
 
 // The archive `chemin` (listed as `entree`) copied over the year file, once
-// it has passed verifie_archive; the restored file is the open year, and the
-// newest INI row takes its number of classes.
+// it has passed verifie_archive and is known to be of the open year (an
+// archive of another year is refused, one that does not say asks the user);
+// the restored file is the open year, and the newest INI row takes its number
+// of classes.
 IssueArchive restaure_archive(const QString& chemin, const QString& entree, const Sablier& sablier = {});
+
+// At start-up, when the year file could neither be opened nor repaired: the
+// newest sound copy of that year in ARCHIVES (the quit's copy, or an archive
+// .VLM of that year), its date shown, is offered in its place. Accepted, the
+// damaged file is kept in ARCHIVES and the copy restored as a restore does;
+// refused or missing, nothing changes. True when the year is open.
+bool propose_restauration_demarrage();
 
 // The archive deleted after its confirmation; `compagnons` also deletes the
 // files of the same name with the extensions .VLY and .RPJ.

@@ -10,6 +10,7 @@
 #include "frame/connexion_annee.h"
 #include "frame/fichiers_programme.h"
 #include "frame/verrou.h"
+#include "platform/database.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+
+#include <unistd.h>
 
 using platform::MsgBox;
 using platform::Result;
@@ -68,6 +71,9 @@ Status prepare_nouvelle_annee(platform::Database& base, int annee, const QString
         if (!nombre.ok())
             return nombre.status();
         classes = nombre.value().toInt();
+        // The copy says which year it is, so that an archive of it does too.
+        if (Status s = marque_annee(base, annee, classes, QStringLiteral("main")); !s.ok())
+            return s;
         return ajoute_annee(base, annee, classes, controle);
     });
 }
@@ -91,14 +97,43 @@ Status efface_journaux(const QString& copie)
     return {};
 }
 
-// Back to the closed year as it was, without the copy.
-Status abandonne(const AnneeEnPlace& avant, const QString& copie, const Status& raison)
+// Back to the closed year as it was, without the copy when the closing made
+// it: a file of that name that was there before and was not replaced stays.
+// The copy is closed whatever became of its transaction (a disk that fails
+// may keep its journal): it goes, with that journal, so the failure is the
+// closing's to tell, never the end of the program.
+Status abandonne(const AnneeEnPlace& avant, const QString& copie, bool copiee, const Status& raison)
 {
-    if (etat().fichier_annee != avant.fichier_annee || !etat().base_annee.isOpen())
+    EtatPartage& e = etat();
+    if (e.fichier_annee != avant.fichier_annee && e.base_annee.isOpen())
+        (void)ferme_base();
+    if (copiee) {
+        for (const QString& f : {platform::journalOf(copie), copie}) {
+            if (QFileInfo::exists(f))
+                (void)platform::Files::remove(f);
+        }
+    }
+    if (e.fichier_annee != avant.fichier_annee || !e.base_annee.isOpen())
         bascule_annee(avant, std::nullopt);
-    if (platform::Files::exists(copie, platform::attr::Normal))
-        (void)platform::Files::remove(copie);
     return raison;
+}
+
+// Why the copy could not take the new year's name: a file of that name left
+// by a closing cut short or an annulment, that this account may not replace.
+platform::Error erreur_copie(const QString& copie, const platform::Error& erreur)
+{
+    if (erreur.number != platform::err::PermissionDenied || !QFileInfo::exists(copie))
+        return erreur_fichier(copie, erreur);
+    const QFileInfo info(copie);
+    const QString pourquoi = info.ownerId() != ::geteuid() && ::geteuid() != 0
+                                 ? QStringLiteral("il appartient à un autre compte")
+                                 : QStringLiteral("il est en lecture seule");
+    return platform::makeError(
+        erreur.number,
+        QStringLiteral("Le fichier %1, laissé par une clôture interrompue ou par une annulation, ne "
+                       "peut pas être remplacé par la nouvelle année : %2. Rendez-le modifiable ou "
+                       "supprimez-le, puis recommencez.")
+            .arg(info.fileName(), pourquoi));
 }
 
 }  // namespace
@@ -137,17 +172,17 @@ Status execute_cloture(const QString& date_entree)
     // annulled year is replaced.
     ferme_base_ou_quitte();
     if (Status s = efface_journaux(copie); !s.ok())
-        return abandonne(avant, copie, s);
+        return abandonne(avant, copie, false, s);
     if (Status s = platform::Files::copy(avant.fichier_annee, copie); !s.ok())
-        return abandonne(avant, copie, erreur_fichier(copie, s.error()));
+        return abandonne(avant, copie, false, erreur_copie(copie, s.error()));
     if (bascule_annee(annee_de_l_ini(nouvelle, avant.nombre_classes, true), avant) != Bascule::Faite)
         return abandonne(
-            avant, copie,
+            avant, copie, true,
             platform::makeError(platform::dberr::NotADatabase,
                                 QStringLiteral("La copie %1 ne s'ouvre pas").arg(QFileInfo(copie).fileName())));
     int classes = 0;
     if (Status s = prepare_nouvelle_annee(e.base_annee, nouvelle, date_entree, classes); !s.ok())
-        return abandonne(avant, copie, s);
+        return abandonne(avant, copie, true, s);
     e.nombre_classes = classes;
     e.texte4 = libelle_annee_cloture(avant.annee_courante);
     e.texte3 = libelle_annee_cloture(nouvelle);

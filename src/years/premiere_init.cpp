@@ -46,8 +46,8 @@ Status echec(int numero, const QString& description)
 }
 
 // The classes go into the copy in one transaction, so the copy holds all of
-// them or none.
-Status ecrit_classes(const QString& chemin, const std::vector<NouvelleClasse>& classes)
+// them or none, with the year it is the file of.
+Status ecrit_classes(const QString& chemin, int annee, const std::vector<NouvelleClasse>& classes)
 {
     Result<platform::Database> base = etat().espace.openDatabase(chemin);
     if (!base.ok())
@@ -61,6 +61,8 @@ Status ecrit_classes(const QString& chemin, const std::vector<NouvelleClasse>& c
                 break;
             s = ajoute_classe(base.value(), c).status();
         }
+        if (s.ok())
+            s = marque_annee(base.value(), annee, int(classes.size()));
         if (s.ok())
             s = t.value().commit();
     }
@@ -217,7 +219,7 @@ Status cree_premiere_annee(int annee, const NombresClasses& nombres)
         (void)Files::remove(provisoire);
     Status s = Files::copy(modele, provisoire);
     if (s.ok())
-        s = ecrit_classes(provisoire, classes);
+        s = ecrit_classes(provisoire, annee, classes);
     if (s.ok())
         s = reste ? Files::renameOver(provisoire, cible) : Files::rename(provisoire, cible);
     if (!s.ok()) {

@@ -5,6 +5,8 @@
 
 #include "data/schema.h"
 #include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
+#include "frame/fichiers_programme.h"
 #include "platform/database.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -51,7 +53,7 @@ Status echec_base(const QString& texte)
 
 // ARCHIVES/F2023_24.endommage-20241212.mdb, never over an earlier one; a name
 // the quit's archive copy never takes.
-Result<QString> garde_original(const QString& chemin)
+Result<QString> copie_original(const QString& chemin)
 {
     const QString dossier = platform::inProgramFolder(noms_fichiers::archives());
     if (!platform::Files::exists(dossier, platform::attr::Folder)) {
@@ -121,19 +123,33 @@ public:
                 b.absente)
                 bilan.tables.append(b);
         }
-        for (const salvage::Stray& e : f_.strays) {
-            bilan.egarees.append(QStringLiteral("%1 ligne(s) de la page %2 n'ont pu être rendues à aucune table%3")
-                                     .arg(e.rows.size())
-                                     .arg(e.page)
-                                     .arg(e.candidates.isEmpty()
-                                              ? QString()
-                                              : QStringLiteral(" (") + e.candidates.join(QStringLiteral(" ou ")) +
-                                                    QLatin1Char(')')));
-        }
+        egarees(bilan);
         return {};
     }
 
 private:
+    // Rows no table could take, one line for the pages that fit the same
+    // tables: a free list lost with its deleted rows is one line, not one a page.
+    void egarees(BilanReparation& bilan) const
+    {
+        std::map<QStringList, std::pair<qsizetype, int>> parCandidates;  // rows, pages
+        for (const salvage::Stray& e : f_.strays) {
+            auto& [lignes, pages] = parCandidates[e.candidates];
+            lignes += qsizetype(e.rows.size());
+            ++pages;
+        }
+        for (const auto& [candidates, compte] : parCandidates) {
+            bilan.egarees.append(
+                QStringLiteral("%1 ligne(s) de %2 page(s) hors de toute table n'ont pu être "
+                               "rendues à aucune table%3 ; l'original les garde")
+                    .arg(compte.first)
+                    .arg(compte.second)
+                    .arg(candidates.isEmpty()
+                             ? QStringLiteral(" (des lignes effacées, sans doute)")
+                             : QStringLiteral(" (") + candidates.join(QStringLiteral(" ou ")) + QLatin1Char(')')));
+        }
+    }
+
     Status table(const salvage::Shape& forme, BilanTable& b)
     {
         const salvage::Table* t = f_.table(forme.table);
@@ -543,6 +559,48 @@ QStringList fichiers_annees()
     return fichiers;
 }
 
+namespace {
+
+// A transaction cut short is SQLite's to play back before anything reads the
+// file: the rows as they were before it. What this account cannot play back
+// stops the repair, since the file is whole once its owner opens it.
+Status defait_transaction_interrompue(const QString& chemin)
+{
+    const QString journal = platform::journalOf(chemin);
+    if (!QFileInfo::exists(journal))
+        return {};
+    if (const platform::Obstacle o = platform::openingObstacle(chemin); o != platform::Obstacle::None)
+        return platform::makeError(
+            o == platform::Obstacle::InUse ? platform::dberr::Locked : platform::err::PermissionDenied,
+            texte_obstacle(chemin, o));
+    // Opening plays the journal back, even when the pages that follow are damaged.
+    Result<Database> base = platform::openDatabaseFile(chemin, false);
+    if (base.ok())
+        (void)base.value().close();
+    return {};
+}
+
+}  // namespace
+
+Result<OriginalGarde> garde_original(const QString& chemin)
+{
+    Result<QString> copie = copie_original(chemin);
+    if (!copie.ok())
+        return copie.error();
+    OriginalGarde garde;
+    garde.chemin = QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(copie.value()));
+    // A journal SQLite left beside the file (one it does not play back) goes
+    // with the copy, under the name SQLite looks for beside it: never beside
+    // the file that replaces the original.
+    const QString journal = platform::journalOf(chemin);
+    if (QFileInfo::exists(journal)) {
+        if (Status s = platform::Files::rename(journal, platform::journalOf(copie.value())); !s.ok())
+            return erreur_fichier(journal, s.error());
+        garde.journal = true;
+    }
+    return garde;
+}
+
 Result<BilanReparation> repare_fichier(const QString& chemin)
 {
     const QString copie = prov();
@@ -555,6 +613,9 @@ Result<BilanReparation> repare_fichier(const QString& chemin)
     }
     if (!platform::Files::exists(chemin, platform::attr::Normal))
         return platform::makeError(platform::err::FileNotFound);
+    if (Status s = defait_transaction_interrompue(chemin); !s.ok())
+        return s.error();
+    const bool journal = QFileInfo::exists(platform::journalOf(chemin));
 
     Result<BilanReparation> bilan = copie_reparee(chemin, copie);
     Status s = bilan.status();
@@ -565,12 +626,14 @@ Result<BilanReparation> repare_fichier(const QString& chemin)
         else if (controle.value() != QStringLiteral("ok"))
             s = echec_base(QStringLiteral("La copie réparée n'est pas saine : ") + controle.value());
     }
-    // The damaged original stays whole in ARCHIVES before its copy replaces it.
-    if (s.ok() && bilan.value().endommage) {
-        Result<QString> garde = garde_original(chemin);
-        if (garde.ok())
-            bilan.value().original =
-                QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(garde.value()));
+    // The damaged original stays whole in ARCHIVES before its copy replaces
+    // it, and so does a file with a journal beside it, which goes with it.
+    if (s.ok() && (bilan.value().endommage || journal)) {
+        Result<OriginalGarde> garde = garde_original(chemin);
+        if (garde.ok()) {
+            bilan.value().original = garde.value().chemin;
+            bilan.value().journal = garde.value().journal;
+        }
         s = garde.status();
     }
     if (s.ok())
@@ -586,14 +649,20 @@ Result<BilanReparation> repare_fichier(const QString& chemin)
 
 QString message_reparation(const BilanReparation& bilan)
 {
-    if (bilan.complet()) {
-        if (bilan.original.isEmpty())
-            return succes;
-        return succes + QLatin1Char('\n') + QStringLiteral("L'original endommagé est gardé dans ") +
-               bilan.original + QLatin1Char('.');
-    }
-    QStringList lignes{QStringLiteral("La base de données a été réparée, mais tout n'a pas pu être récupéré :"),
-                       QString()};
+    const QString original =
+        bilan.original.isEmpty()
+            ? QString()
+            : QStringLiteral("L'original endommagé est gardé dans ") + bilan.original +
+                  (bilan.journal ? QStringLiteral(", avec le journal de sa transaction interrompue") : QString()) +
+                  QLatin1Char('.');
+    if (bilan.complet())
+        return original.isEmpty() ? succes : succes + QLatin1Char('\n') + original;
+    // Rows outside every table, every table whole: nothing of the year is lost.
+    QStringList lignes{
+        bilan.tables.isEmpty()
+            ? QStringLiteral("La base de données a été réparée ; chacune de ses tables est entière, mais :")
+            : QStringLiteral("La base de données a été réparée, mais tout n'a pas pu être récupéré :"),
+        QString()};
     for (const BilanTable& t : bilan.tables) {
         if (t.absente) {
             lignes.append(QStringLiteral("- %1 : table absente du fichier, refaite vide.").arg(t.table));
@@ -625,12 +694,12 @@ QString message_reparation(const BilanReparation& bilan)
     lignes.append(QString());
     lignes.append(
         QStringLiteral("Les totaux des élèves et des classes ont été recalculés d'après les lignes gardées."));
-    if (!bilan.original.isEmpty())
-        lignes.append(QStringLiteral("L'original endommagé est gardé dans ") + bilan.original + QLatin1Char('.'));
+    if (!original.isEmpty())
+        lignes.append(original);
     return lignes.join(QLatin1Char('\n'));
 }
 
-void repare_base(const QString& fichier_choisi)
+bool repare_base(const QString& fichier_choisi)
 {
     // The window cannot open again while its repair runs (a reopening that fails).
     const bool avant = reparation_ouverte();
@@ -640,22 +709,31 @@ void repare_base(const QString& fichier_choisi)
         ~Remet() { marque_reparation_ouverte(avant); }
     } remet{avant};
 
+    const QString chemin = QDir(platform::programFolder()).filePath(fichier_choisi.trimmed());
+    // A transaction this account cannot finish: the file is not damaged, and
+    // the open year stays as it is.
+    if (signale_obstacle(chemin))
+        return false;
     ferme_base_ou_quitte();
+    // At start-up a year left unrepaired can still be restored from an
+    // archive; anywhere else a failed repair ends the program.
     const auto echec = [](const platform::Error& e) {
         platform::MsgBox(texte_erreur(e), mb::Exclamation, platform::programName());
-        platform::endProgram();
+        if (!demarrage_en_cours())
+            platform::endProgram();
+        return false;
     };
-    const QString chemin = QDir(platform::programFolder()).filePath(fichier_choisi.trimmed());
     Result<BilanReparation> bilan = repare_fichier(chemin);
     if (!bilan.ok())
-        echec(bilan.error());
+        return echec(bilan.error());
     if (!ouvre_entiere())
-        echec(
+        return echec(
             platform::makeError(platform::dberr::CannotOpen,
                                 QStringLiteral("La base de l'année ne s'ouvre pas entière après la réparation.")));
     if (Status s = recalcule_totaux_classes(); !s.ok())
-        echec(s.error());
+        return echec(s.error());
     platform::MsgBox(message_reparation(bilan.value()), mb::Exclamation, platform::programName());
+    return true;
 }
 
 bool reparation_ouverte()

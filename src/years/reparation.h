@@ -38,12 +38,24 @@ struct BilanTable {
 struct BilanReparation {
     bool endommage = false;    // the file failed SQLite's check and was salvaged
     QString original;          // where the damaged original is kept, from the program folder
+    bool journal = false;      // a journal SQLite left beside the file went with the original
     QList<BilanTable> tables;  // only tables the repair could not keep whole
-    QStringList egarees;       // rows no table could take, one line a page
+    QStringList egarees;       // rows no table could take, one line for the pages that fit the same tables
     bool complet() const { return tables.isEmpty() && egarees.isEmpty(); }
 };
 
-// Repairs `chemin` in place; its damaged original is kept in ARCHIVES.
+// The file `chemin` copied into ARCHIVES as F2023_24.endommage-yyyymmdd.mdb
+// (-2, -3 ... when taken), with the journal SQLite left beside it, if any.
+struct OriginalGarde {
+    QString chemin;  // from the program folder, as the messages show it
+    bool journal = false;
+};
+platform::Result<OriginalGarde> garde_original(const QString& chemin);
+
+// Repairs `chemin` in place; its damaged original is kept in ARCHIVES. A
+// transaction cut short is first played back; one this account cannot play
+// back refuses the repair (the error says why). A journal SQLite leaves
+// beside the file goes with the original, never beside the repaired file.
 platform::Result<BilanReparation> repare_fichier(const QString& chemin);
 
 // The message that ends a repair: the success text when nothing was lost,
@@ -52,8 +64,11 @@ QString message_reparation(const BilanReparation& bilan);
 
 // The repair of the window: closes the year database, repairs the chosen file
 // of the program folder, reopens the open year and recomputes its class
-// totals, then says what was kept. A failure ends the program after its message.
-void repare_base(const QString& fichier_choisi);
+// totals, then says what was kept. A failure ends the program after its
+// message, but at start-up, where the year may still be restored from an
+// archive. A file with a transaction this account cannot finish is not
+// damaged: it is said, and nothing is closed or repaired. True when repaired.
+bool repare_base(const QString& fichier_choisi);
 
 // Whether the repair window is open (it cannot be opened twice).
 bool reparation_ouverte();

@@ -2,9 +2,16 @@
 #include "platform/files.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
+#include "support/damaged_file.h"
+#include "support/ordinary_user.h"
 #include "support/year_fixture.h"
 
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::Money;
 using testsupport::MessageBoxes;
@@ -84,7 +91,7 @@ TEST_F(YearConnection, MissingYearFileEndsTheProgram)
     EXPECT_EQ(MessageBoxes::shown()[0].title, QStringLiteral("***  Velmora  ***"));
 }
 
-TEST_F(YearConnection, AFileThatDoesNotOpenIsNamedByTheSchemaCheckThenSentToRepair)
+TEST_F(YearConnection, AFileThatDoesNotOpenIsSaidDamagedOnceThenSentToRepair)
 {
     closeDb();
     const QByteArray good = readFile(QStringLiteral("F2023_24.mdb"));
@@ -100,19 +107,16 @@ TEST_F(YearConnection, AFileThatDoesNotOpenIsNamedByTheSchemaCheckThenSentToRepa
         writeFile(QStringLiteral("F2023_24.mdb"), d.bytes);
         MessageBoxes::reset();
         MessageBoxes::answer(mb::OK);
-        MessageBoxes::answer(mb::OK);
         repairsShown = 0;
         EXPECT_FALSE(ouvre_base_annee()) << d.what;
         EXPECT_EQ(repairsShown, 1) << d.what;
-        // The schema check cannot open the file either: its error comes first.
+        // The schema check cannot open the file either: it leaves the telling to the opening.
         const QList<testsupport::ShownBox>& boxes = MessageBoxes::shown();
-        ASSERT_EQ(boxes.size(), 2) << d.what;
-        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Erreur N°  3343\n"))) << boxes[0].text.toStdString();
-        EXPECT_EQ(boxes[0].title, QStringLiteral("WKORIM"));
-        EXPECT_EQ(boxes[1].text, QStringLiteral("La base de données semble endommagée\n"
+        ASSERT_EQ(boxes.size(), 1) << d.what;
+        EXPECT_EQ(boxes[0].text, QStringLiteral("La base de données semble endommagée\n"
                                                 "Chargement du module de réparation"));
-        EXPECT_EQ(boxes[1].icon, mb::Exclamation);
-        EXPECT_EQ(boxes[1].title, QStringLiteral("Velmora"));
+        EXPECT_EQ(boxes[0].icon, mb::Exclamation);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Velmora"));
         EXPECT_FALSE(etat().base_annee.isOpen()) << d.what;
         EXPECT_EQ(readFile(QStringLiteral("F2023_24.mdb")), d.bytes) << d.what;
     }
@@ -276,4 +280,148 @@ TEST_F(YearConnection, PrinterCheckAnswersInRetour)
     platform::setPrinterCheck([] { return true; });
     EXPECT_EQ(CTRL_Imprimante(), 0);
     EXPECT_EQ(etat().retour, 0);
+}
+
+namespace {
+
+// A payment road killed while SQLite wrote it: the file half written, the hot
+// journal beside it that undoes the transaction.
+class InterruptedTransaction : public YearConnection {
+protected:
+    void SetUp() override
+    {
+        YearConnection::SetUp();
+        const qint32 classe = addClass(QStringLiteral("1AP"));
+        for (int i = 1; i <= 30; ++i)
+            addPayment(addPupil(classe, QStringLiteral("ELEVE%1").arg(i)), Money::fromCents(100'000 + i));
+        before = contents(db());
+        closeDb();
+        testsupport::damage::leaveHotJournal(
+            yearFile(),
+            QStringLiteral("UPDATE Frais_Scol SET montant = montant + 1000;"
+                           "UPDATE EFFECTIF SET total_versem = total_versem + 1000, nom = 'X' || nom;"));
+        killedYear = readFile(QStringLiteral("F2023_24.mdb"));
+        killedJournal = readFile(QStringLiteral("F2023_24.mdb-journal"));
+    }
+
+    static QString contents(platform::Database& base)
+    {
+        return base
+            .scalar(QStringLiteral("SELECT (SELECT group_concat(Num_recu || ':' || montant, ',') FROM "
+                                   "Frais_Scol) || ' / ' || (SELECT group_concat(nom || ':' || "
+                                   "total_versem, ',') FROM EFFECTIF)"))
+            .value()
+            .toString();
+    }
+
+    QString journal() const { return platform::journalOf(yearFile()); }
+
+    QString before;
+    QByteArray killedYear, killedJournal;
+};
+
+}  // namespace
+
+TEST_F(InterruptedTransaction, TheAccountThatCanUndoesItAtTheOpeningAndNothingIsLost)
+{
+    EXPECT_TRUE(ouvre_base_annee());
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    EXPECT_EQ(repairsShown, 0);
+    EXPECT_FALSE(QFile::exists(journal()));
+    EXPECT_EQ(contents(etat().base_annee), before);
+}
+
+// The account that starts cannot play the journal back: the file is no
+// damaged file, nothing repairs or touches it, and its owner loses nothing.
+TEST_F(InterruptedTransaction, AnAccountThatCannotUndoItIsToldWhyAndTouchesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account's files need root";
+    const struct {
+        const char* what;
+        QString othersFile;  // stays root's
+        mode_t mode;         // of that file, or of the folder
+        bool folder;
+        QString why;
+    } cases[] = {
+        {"the journal is another account's", journal(), 0600, false,
+         QStringLiteral("son journal F2023_24.mdb-journal appartient à un autre compte")},
+        {"the year file is another account's", yearFile(), 0644, false,
+         QStringLiteral("le fichier appartient à un autre compte")},
+        {"the folder is read-only", QString(), 0555, true,
+         QStringLiteral("est en lecture seule, son journal F2023_24.mdb-journal ne peut pas être effacé")},
+    };
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("F2023_24.mdb"), killedYear);
+        writeFile(QStringLiteral("F2023_24.mdb-journal"), killedJournal);
+        MessageBoxes::reset();
+        repairsShown = 0;
+        {
+            const QByteArray target = QFile::encodeName(c.folder ? folder() : c.othersFile);
+            ASSERT_EQ(::chown(target.constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(target.constData(), c.mode), 0);
+            testsupport::OrdinaryUser user(folder(), c.folder ? QStringList() : QStringList{c.othersFile});
+            ASSERT_TRUE(user.bound());
+            MessageBoxes::answer(mb::OK);
+            EXPECT_FALSE(ouvre_base_annee()) << c.what;
+            ASSERT_EQ(MessageBoxes::shown().size(), 1) << c.what;
+            const testsupport::ShownBox& box = MessageBoxes::shown().at(0);
+            EXPECT_TRUE(box.text.startsWith(
+                QStringLiteral("Transaction interrompue sur la base de données F2023_24.mdb : ")))
+                << box.text.toStdString();
+            EXPECT_TRUE(box.text.contains(c.why)) << box.text.toStdString();
+            EXPECT_TRUE(box.text.contains(QStringLiteral("La base n'est pas endommagée"))) << c.what;
+            EXPECT_EQ(box.icon, mb::Critical);
+            EXPECT_EQ(repairsShown, 0) << c.what;
+        }
+        EXPECT_EQ(readFile(QStringLiteral("F2023_24.mdb")), killedYear) << c.what;
+        EXPECT_EQ(readFile(QStringLiteral("F2023_24.mdb-journal")), killedJournal) << c.what;
+        ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+        // The rightful account then opens the year as it was before the transaction.
+        EXPECT_TRUE(ouvre_base_annee()) << c.what;
+        EXPECT_EQ(contents(etat().base_annee), before) << c.what;
+        EXPECT_FALSE(QFile::exists(journal())) << c.what;
+        ASSERT_TRUE(ferme_base().ok());
+    }
+}
+
+// Another program's transaction on the file: no journal to judge, the file is
+// simply held, and neither damaged nor repaired.
+TEST_F(YearConnection, AFileAnotherProgramHoldsIsSaidInUseAndNotRepaired)
+{
+    addClass(QStringLiteral("1AP"));
+    closeDb();
+    int ready[2], quit[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(quit), 0);
+    const QByteArray name = QFile::encodeName(yearFile());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As SQLite locks a file it writes; only system calls until the end.
+        ::close(quit[1]);
+        const int fd = ::open(name.constData(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+        char c = locked ? 'y' : 'n';
+        (void)::write(ready[1], &c, 1);
+        (void)::read(quit[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    MessageBoxes::answer(mb::OK);
+    EXPECT_FALSE(ouvre_base_annee());
+    ASSERT_EQ(MessageBoxes::shown().size(), 1);
+    EXPECT_TRUE(MessageBoxes::shown().at(0).text.startsWith(
+        QStringLiteral("La base de données F2023_24.mdb est utilisée par un autre programme")));
+    EXPECT_EQ(repairsShown, 0);
+    ::close(quit[1]);
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {ready[0], ready[1], quit[0]})
+        ::close(fd);
+    EXPECT_TRUE(ouvre_base_annee());
 }

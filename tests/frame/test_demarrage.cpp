@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -262,30 +263,27 @@ TEST_F(StartUp, ADamagedYearFileIsSaidAtStartAndLeftAsFound)
     const struct {
         const char* what;
         std::function<void()> spoil;
-        bool schemaBox;  // the schema check cannot open the file either, and says so first
     } cases[] = {
-        {"a zeroed page of DIVISIONS", zeroLeaf("DIVISIONS"), false},
-        {"a zeroed page of EFFECTIF", zeroLeaf("EFFECTIF"), false},
-        {"a zeroed page of PRESENTS", zeroLeaf("PRESENTS"), false},
-        {"a zeroed page of c_scol", zeroLeaf("c_scol"), false},
-        {"a zeroed page of Permn", zeroLeaf("Permn"), false},
-        {"a zeroed page of Frais_Scol", zeroLeaf("Frais_Scol"), false},
-        {"a file cut short", [&] { damage::cutShort(file, damage::pageCount(file) / 2); }, true},
+        {"a zeroed page of DIVISIONS", zeroLeaf("DIVISIONS")},
+        {"a zeroed page of EFFECTIF", zeroLeaf("EFFECTIF")},
+        {"a zeroed page of PRESENTS", zeroLeaf("PRESENTS")},
+        {"a zeroed page of c_scol", zeroLeaf("c_scol")},
+        {"a zeroed page of Permn", zeroLeaf("Permn")},
+        {"a zeroed page of Frais_Scol", zeroLeaf("Frais_Scol")},
+        {"a file cut short", [&] { damage::cutShort(file, damage::pageCount(file) / 2); }},
         {"a missing table",
          [&] {
              platform::Database d = platform::openDatabaseFile(file, false).value();
              ASSERT_TRUE(d.execute(QStringLiteral("DROP TABLE c_scol")).ok());
              ASSERT_TRUE(d.close().ok());
-         },
-         false},
+         }},
         {"random bytes",
          [this] {
              QRandomGenerator random(1234);
              QByteArray bytes(16384, Qt::Uninitialized);
              random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
              writeFile(QStringLiteral("F2023_24.mdb"), bytes);
-         },
-         true},
+         }},
     };
     int repairs = 0;
     platform::registerWindow(QStringLiteral("Mecano"), [&] { ++repairs; });
@@ -295,8 +293,9 @@ TEST_F(StartUp, ADamagedYearFileIsSaidAtStartAndLeftAsFound)
         const QByteArray spoilt = readFile(QStringLiteral("F2023_24.mdb"));
         reinitialise_etat();
         MessageBoxes::reset();
-        for (int i = 0; i < (c.schemaBox ? 3 : 2); ++i)
-            MessageBoxes::answer(mb::OK);
+        // Said once, the damage, whatever the check that meets it first.
+        MessageBoxes::answer(mb::OK);
+        MessageBoxes::answer(mb::OK);
         repairs = 0;
         EXPECT_PROGRAM_END(Form_Load(FenetreDemarrage{})) << c.what;
         EXPECT_EQ(repairs, 1) << c.what;
@@ -306,8 +305,6 @@ TEST_F(StartUp, ADamagedYearFileIsSaidAtStartAndLeftAsFound)
         QStringList expected = {
             QStringLiteral("La base de données semble endommagée"),
             QStringLiteral("La base de données F2023_24.mdb n'est pas ouverte : fin du programme.")};
-        if (c.schemaBox)
-            expected.prepend(QStringLiteral("Erreur N°  3343"));
         EXPECT_EQ(told, expected) << c.what;
         EXPECT_EQ(readFile(QStringLiteral("F2023_24.mdb")), spoilt) << c.what;
         platform::releaseSingleInstance();
@@ -550,3 +547,55 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             true}),
     [](const ::testing::TestParamInfo<QuitCase>& info) { return "Case" + std::to_string(info.index); });
+
+// What kills left in the program folder and ARCHIVES: the hidden copies of a
+// restore, a closing and the quit's archive, the super-journals of a closing
+// and of a class created, a repair's copy and its journal. The start removes
+// them, but a file another process holds, a super-journal whose transaction
+// still has a journal to undo, and files of names the program never gives.
+TEST_F(StartUp, WhatWritesCutShortLeftIsRemovedAtTheNextStart)
+{
+    closeDb();
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("ARCHIVES"))));
+    const QStringList removed = {
+        QStringLiteral(".F2023_24.mdb.tmp1a2b3c4d"),           // restore
+        QStringLiteral(".F2024_25.mdb.tmp0badf00d"),           // closing's copy
+        QStringLiteral("F2024_25.mdb-mj1A2B3C94F"),            // closing's transaction
+        QStringLiteral("F2023_24.mdb-mjABCDEF9AB"),            // a class created with INI
+        QStringLiteral("ARCHIVES/.F2023_24.mdb.tmpdeadbeef"),  // the quit's copy
+        QStringLiteral("prov.mdb"),
+        QStringLiteral("prov.mdb-journal"),
+    };
+    for (const QString& f : removed)
+        writeFile(f, QByteArray(4096, 'x'));
+    // Its transaction's journal is still there: SQLite reads it to undo it.
+    writeFile(QStringLiteral("F2022_23.mdb-journal"), QByteArray(512, 'j'));
+    writeFile(QStringLiteral("Velmora_0.mdb-mj0123459AB"),
+              QFile::encodeName(path(QStringLiteral("F2022_23.mdb-journal"))) + '\0');
+    const QStringList kept = {
+        QStringLiteral("Velmora_0.mdb-mj0123459AB"),
+        QStringLiteral("F2022_23.mdb-journal"),
+        QStringLiteral(".F2023_24.mdb.tmp55aa55aa"),  // held open by another program
+        QStringLiteral("notes.tmp"),                  // names the program never gives
+        QStringLiteral(".cache"),
+        QStringLiteral("F2023_24.mdb.tmp1234"),
+        QStringLiteral("prov.txt"),
+        QStringLiteral("ARCHIVES/prov.mdb"),
+    };
+    for (const QString& f : kept.mid(2))
+        writeFile(f, "the school's");
+    QProcess holder;
+    holder.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("exec 3<\"$1\"; echo ready; exec sleep 60"),
+                  QStringLiteral("sh"), path(QStringLiteral(".F2023_24.mdb.tmp55aa55aa"))});
+    ASSERT_TRUE(holder.waitForReadyRead(10'000));
+
+    start();
+    EXPECT_TRUE(etat().base_annee.isOpen());
+    for (const QString& f : removed)
+        EXPECT_FALSE(QFile::exists(path(f))) << f.toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(QFile::exists(path(f))) << f.toStdString();
+    holder.kill();
+    holder.waitForFinished();
+}

@@ -289,7 +289,10 @@ TEST_F(Salvage, WithoutHeaderAndSchemaTablesAreFoundWhereTheSchemaPutsThem)
         EXPECT_EQ(differences(found(*f.table(table), table == u"Eleves"_s), before_.value(table)), "") << name;
     }
 
-    // Without those places, rows that fit two tables are given to neither, and said.
+    // Without those places, no tree is reached, and without the header the
+    // free list is unknown: a page it held may be deleted rows of any key, so
+    // no page is given by its key range. Every row is said, with the tables
+    // whose shape it fits, and none is taken.
     QList<salvage::Shape> unplaced = shapes_;
     for (salvage::Shape& s : unplaced) {
         s.root = 0;
@@ -297,15 +300,15 @@ TEST_F(Salvage, WithoutHeaderAndSchemaTablesAreFoundWhereTheSchemaPutsThem)
             i.root = 0;
     }
     const salvage::File g = read(unplaced);
-    EXPECT_TRUE(g.table(u"Recus"_s)->rows.empty());
-    qsizetype strays = 0;
-    for (const salvage::Stray& s : g.strays) {
-        EXPECT_EQ(s.candidates, (QStringList{u"Recus"_s, u"Avances"_s}));
-        strays += qsizetype(s.rows.size());
-    }
-    EXPECT_EQ(strays, before_.value(u"Recus"_s).size() + before_.value(u"Avances"_s).size());
-    // The pupils' rows have a shape of their own.
-    EXPECT_EQ(differences(found(*g.table(u"Eleves"_s), true), before_.value(u"Eleves"_s)), "");
+    EXPECT_FALSE(g.freeListWhole);
+    QMap<QString, qsizetype> strays;
+    for (const salvage::Stray& s : g.strays)
+        strays[s.candidates.join(u'|')] += qsizetype(s.rows.size());
+    for (const char* name : {"Eleves", "Recus", "Avances"})
+        EXPECT_TRUE(g.table(QString::fromLatin1(name))->rows.empty()) << name;
+    EXPECT_EQ(strays.value(u"Recus|Avances"_s),
+              before_.value(u"Recus"_s).size() + before_.value(u"Avances"_s).size());
+    EXPECT_EQ(strays.value(u"Eleves"_s), before_.value(u"Eleves"_s).size());
 }
 
 TEST_F(Salvage, ALostOverflowPageLeavesTheLeadingValuesOfItsRow)

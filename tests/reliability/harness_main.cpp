@@ -136,10 +136,16 @@ int main(int argc, char** argv)
                          reliability::readOnlyRun(self, work, 0, 6, QStringLiteral("versement"))});
             runs.append({QStringLiteral("lecture seule avant les avances"),
                          reliability::readOnlyRun(self, work, 0, 4, QStringLiteral("avance"))});
+            runs.append({QStringLiteral("lecture seule avant les agents"),
+                         reliability::readOnlyRun(self, work, 0, 4, QStringLiteral("agent"))});
+            runs.append({QStringLiteral("lecture seule avant les mouvements des agents"),
+                         reliability::readOnlyRun(self, work, 0, 4, QStringLiteral("avance_agent"))});
+            runs.append({QStringLiteral("lecture seule avant les corrections des mouvements"),
+                         reliability::readOnlyRun(self, work, 0, 7, QStringLiteral("avance_agent_corrigee"))});
         } else {
             for (const qint64 free : {0LL, 4096LL, 16384LL, 65536LL, 196608LL, 524288LL})
                 runs.append({QStringLiteral("%1 octets libres").arg(free),
-                             reliability::fullDiskRun(self, work, free, 44)});
+                             reliability::fullDiskRun(self, work, free, reliability::sequenceLength())});
         }
         int faults = 0;
         for (const auto& [name, d] : runs) {

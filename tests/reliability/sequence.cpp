@@ -3,6 +3,8 @@
 #include "journal.h"
 #include "keys.h"
 
+#include "accounts/compte_agent.h"
+#include "accounts/nouveaux_agents.h"
 #include "data/annees.h"
 #include "data/divisions.h"
 #include "data/eleves.h"
@@ -571,9 +573,17 @@ Outcome restoreArchive()
     const Result<ListeArchives> liste = liste_archives(dossier_archives());
     if (!liste.ok())
         return fromStatus(liste.status());
-    if (liste.value().fichiers.isEmpty())
+    // The user picks an archive of the open year: the restore refuses another year's.
+    QList<int> duMeme;
+    for (int i = 0; i < liste.value().fichiers.size(); ++i) {
+        const std::optional<int> annee =
+            annee_archive(QDir(dossier_archives()).filePath(liste.value().fichiers.at(i)));
+        if (!annee || *annee == etat().annee_courante)
+            duMeme.append(i);
+    }
+    if (duMeme.isEmpty())
         return {true, 0, {}};
-    const int k = context.index % int(liste.value().fichiers.size());
+    const int k = duMeme.at(context.index % int(duMeme.size()));
     const QString chemin = QDir(dossier_archives()).filePath(liste.value().fichiers.at(k));
     {
         Result<platform::Database> archive = platform::openDatabaseFile(chemin, true);
@@ -1187,6 +1197,187 @@ Outcome dossierDeletion()
     return paymentWrite([&](platform::Database& db) { return MoteurVersements(db, Sorte::Frais).supprime(recu); });
 }
 
+// --- Agents and their accounts, as Form29 and M_AGENTS write them --------
+
+const char* const agentNames[] = {"O'Brien",    "\"Zoé\" %", "بن علي",  "50 % _x_",
+                                  "Nour; DROP", "--Omar",    "SELECT *"};
+
+// An agent as Form29's boxes hand him to its save.
+Agent typedAgent(int i)
+{
+    Agent a;
+    a.nom = QString::fromUtf8(agentNames[i % 7]).toUpper();
+    a.prenom = QStringLiteral("Agent' %1").arg(i % 1000);
+    a.naiss = i % 2 ? QStringLiteral("12/03/1980") : QString();
+    a.lieu = i % 3 ? QStringLiteral("Oran ; %1").arg(i % 100) : QString();
+    a.sexe = 1 + i % 2;
+    a.tel = QStringLiteral("05 %1").arg(i % 1000);
+    a.Mail = QStringLiteral("a_%1@x.dz").arg(i % 1000);
+    a.Adr = QStringLiteral("Rue \"%1\"").arg(i % 100);
+    a.ville = QStringLiteral("  Blida %1 ").arg(i % 10);
+    a.q = i % 4;
+    return a;
+}
+
+Outcome newAgent()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const Agent a = typedAgent(context.index);
+    context.intend(QStringLiteral("données"),
+                   rehearsed(e.base_annee, [&] { return enregistre_nouvel_agent(a).status(); }));
+    return fromStatus(enregistre_nouvel_agent(a).status());
+}
+
+// The last agent entered, as far as the window can still take him: the
+// highest number of an agent without movements.
+std::optional<qint32> lastAgentEntered(platform::Database& db)
+{
+    const Result<QVariant> n =
+        db.scalar(QStringLiteral("SELECT max(Num) FROM Agents WHERE Num NOT IN (SELECT num_agent FROM Recettes) "
+                                 "AND Num NOT IN (SELECT num_agent FROM Depenses)"));
+    if (!n.ok() || n.value().isNull())
+        return std::nullopt;
+    return qint32(n.value().toLongLong());
+}
+
+// Form29's take back (the row read, then deleted) and its deletion.
+Outcome takeAgentBack()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const std::optional<qint32> num = lastAgentEntered(e.base_annee);
+    if (!num)
+        return {true, 0, {}};
+    context.intend(QStringLiteral("données"),
+                   rehearsed(e.base_annee, [&] { return reprend_agent(*num).status(); }));
+    return fromStatus(reprend_agent(*num).status());
+}
+
+Outcome deleteAgent()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const std::optional<qint32> num = lastAgentEntered(e.base_annee);
+    if (!num)
+        return {true, 0, {}};
+    context.intend(QStringLiteral("données"),
+                   rehearsed(e.base_annee, [&] { return supprime_dernier_agent(*num); }));
+    return fromStatus(supprime_dernier_agent(*num));
+}
+
+Status statusOf(const ReponseMouvement& r)
+{
+    switch (r.issue) {
+    case IssueMouvement::Fait:
+        return {};
+    case IssueMouvement::Refuse:
+        return platform::makeError(0, r.refus);
+    case IssueMouvement::Altere:
+        return platform::makeError(platform::dberr::NoCurrentRecord, texte_mouvement_altere());
+    case IssueMouvement::Echec:
+        return r.erreur;
+    }
+    return {};
+}
+
+// The k-th agent of the table, round the table; none when it is empty.
+std::optional<qint32> agentAt(platform::Database& db, int k)
+{
+    QList<qint32> nums;
+    Result<platform::Recordset> r = db.openQuery(QStringLiteral("SELECT Num FROM Agents ORDER BY Num"));
+    if (r.ok())
+        for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
+            nums.append(q.value(0).toInt());
+    if (nums.isEmpty())
+        return std::nullopt;
+    return nums.at(k % nums.size());
+}
+
+// What an entry dialog hands back for the list: a date of March, an amount
+// as typed, the object (or a salary's period).
+SaisieMouvement typedMovement(Liste liste, int i)
+{
+    const QString date = QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    // The dialog refuses an object of blanks.
+    QString ref = objectText(i).left(20);
+    if (ref.trimmed().isEmpty())
+        ref = QStringLiteral("Objet");
+    if (liste == Liste::Salaires)
+        ref = QStringLiteral(" %1/2024").arg(1 + i % 12);
+    return {date, amountText(i), ref};
+}
+
+// The movements of a list, all agents, by number.
+QList<qint32> movementsOf(platform::Database& db, Liste liste)
+{
+    QList<qint32> nums;
+    Result<platform::Recordset> r =
+        db.openQuery(QStringLiteral("SELECT Num FROM %1 WHERE contrepartie = ? ORDER BY Num")
+                         .arg(table_mouvements(livre_de(liste))),
+                     {contrepartie_de(liste)});
+    if (r.ok())
+        for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
+            nums.append(q.value(0).toInt());
+    return nums;
+}
+
+Outcome movementWrite(const std::function<ReponseMouvement()>& write)
+{
+    context.intend(QStringLiteral("données"), rehearsed(etat().base_annee, [&] { return statusOf(write()); }));
+    return fromStatus(statusOf(write()));
+}
+
+template <Liste L>
+Outcome newMovement()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const std::optional<qint32> agent = agentAt(e.base_annee, i);
+    if (!agent)
+        return {true, 0, {}};
+    return movementWrite([&] { return enregistre_mouvement(L, *agent, typedMovement(L, i)); });
+}
+
+// A correction through the dialog: the movement's own agent, new values.
+template <Liste L>
+Outcome correctMovement()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const QList<qint32> nums = movementsOf(e.base_annee, L);
+    if (nums.isEmpty())
+        return {true, 0, {}};
+    const qint32 num = nums.at(i % nums.size());
+    const Result<std::optional<Mouvement>> m = lit_mouvement(e.base_annee, livre_de(L), num);
+    if (!m.ok())
+        return fromStatus(m.status());
+    const qint32 agent = m.value() ? m.value()->num_agent : 0;
+    return movementWrite([&] { return enregistre_mouvement(L, agent, typedMovement(L, i + 5), num); });
+}
+
+// Now the highest, whose number the next one takes again, now one in the middle.
+template <Liste L>
+Outcome deleteMovement()
+{
+    EtatPartage& e = etat();
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    const int i = context.index;
+    const QList<qint32> nums = movementsOf(e.base_annee, L);
+    if (nums.isEmpty())
+        return {true, 0, {}};
+    const qint32 num = i % 2 ? nums.last() : nums.at((i / 2) % nums.size());
+    return movementWrite([&] { return supprime_mouvement_agent(L, num); });
+}
+
 struct Step {
     const char* name;
     Outcome (*run)();
@@ -1231,6 +1422,21 @@ const Step sequence[] = {
     {"avance_corrigee", correctAdvance},
     {"avance", newAdvance},
     {"avance_supprimee", deleteAdvance},
+    {"agent", newAgent},
+    {"agent", newAgent},
+    {"agent_repris", takeAgentBack},
+    {"agent", newAgent},
+    {"avance_agent", newMovement<Liste::Avances>},
+    {"remboursement", newMovement<Liste::Remboursements>},
+    {"salaire", newMovement<Liste::Salaires>},
+    {"avance_agent", newMovement<Liste::Avances>},
+    {"avance_agent_corrigee", correctMovement<Liste::Avances>},
+    {"remboursement_corrige", correctMovement<Liste::Remboursements>},
+    {"salaire_corrige", correctMovement<Liste::Salaires>},
+    {"agent_supprime", deleteAgent},
+    {"avance_agent_supprimee", deleteMovement<Liste::Avances>},
+    {"remboursement_supprime", deleteMovement<Liste::Remboursements>},
+    {"salaire_supprime", deleteMovement<Liste::Salaires>},
 };
 
 // --- Seams of the run ----------------------------------------------------

@@ -167,6 +167,20 @@ TEST_F(Check, EveryKindOfDamageIsNamed)
              sql(f, year, QStringLiteral("DELETE FROM DIVISIONS WHERE Num = (SELECT max(Num) FROM DIVISIONS)"));
          },
          "classes tient"},
+        {"mois-mouvement",
+         [&](const QString& f) {
+             sql(f, year,
+                 QStringLiteral(
+                     "UPDATE Depenses SET MM = MM % 12 + 1 WHERE Num = (SELECT min(Num) FROM Depenses)"));
+         },
+         "mouvement dont MM, AA ou la date ne vont pas"},
+        {"jour-mouvement",
+         [&](const QString& f) {
+             sql(f, year,
+                 QStringLiteral("UPDATE Depenses SET Date = '2024-02-31', MM = 2, AA = 2024 "
+                                "WHERE Num = (SELECT max(Num) FROM Depenses)"));
+         },
+         "mouvement dont MM, AA ou la date ne vont pas"},
         {"recu-perdu",
          [&](const QString& f) { sql(f, year, QStringLiteral("DELETE FROM Frais_Scol WHERE Num_recu = 1")); },
          "données tient"},

@@ -70,4 +70,30 @@ TEST(ReadOnlyFolder, AdvancesTheirCorrectionAndDeletionFailWithTheirMessages)
     EXPECT_GE(d.failed, 3) << "the advance steps were not refused";
 }
 
+TEST(ReadOnlyFolder, AgentsAndTheirMovementsFailWithTheirMessages)
+{
+    const struct {
+        const char* before;
+        int steps;
+        int refused;
+    } runs[] = {
+        // Two agents saved, one taken back (none is there to take), one saved again.
+        {"agent", 4, 3},
+        // An advance, a repayment, a salary and an advance more.
+        {"avance_agent", 4, 4},
+        // Three corrections, the last agent deleted, three deletions.
+        {"avance_agent_corrigee", 7, 6},
+    };
+    for (const auto& r : runs) {
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        const reliability::DiskFigures d =
+            reliability::readOnlyRun(program, work.path(), 0, r.steps, QString::fromLatin1(r.before));
+        if (!d.skipped.isEmpty())
+            GTEST_SKIP() << d.skipped.toStdString();
+        EXPECT_TRUE(d.faults.isEmpty()) << r.before << ": " << d.faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(d.failed, r.refused) << r.before << ": the steps were not refused";
+    }
+}
+
 }  // namespace

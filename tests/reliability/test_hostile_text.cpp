@@ -3,6 +3,7 @@
 // quotes, %, _, *, --, ;, SQL words and Arabic are stored and found as typed,
 // and no other row changes.
 
+#include "accounts/windows/fenetres_comptes.h"
 #include "data/annees.h"
 #include "data/grand_livre.h"
 #include "fees/windows/Sit_Soc.h"
@@ -762,6 +763,109 @@ TEST_F(HostileText, DossierPaymentBoxesKeepWhatTheirFiltersAllowAndStoreTheObjec
     ModalScript::verifyAndReset();
     definit_panneau_versements({});
     EXPECT_TRUE(verifie_totaux(etat().base_annee).value().empty());
+}
+
+TEST_F(HostileText, AgentsTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElseMoves)
+{
+    enregistre_fenetres_comptes();
+    open();
+    const QString autres = others(0);
+    // Each box with its limit, and whether it makes capitals (every letter, or the first).
+    const struct {
+        int box;
+        int limit;
+        int capitals;  // 0 none, 1 every letter, 2 the first
+    } boxes[] = {{0, 20, 1}, {1, 20, 2}, {3, 20, 2}, {4, 20, 0}, {5, 30, 0}, {6, 15, 0}, {7, 20, 2}};
+    qint32 next = 1;
+    ModalScript::expect(QStringLiteral("Form29"), [&](WindowProbe& f) {
+        for (const char* raw : hostile) {
+            for (const bool pasted : {false, true}) {
+                const QString t = text(raw);
+                QStringList expected;
+                for (const auto& b : boxes) {
+                    const QString name = QStringLiteral("Text1_%1").arg(b.box);
+                    const QString typed = t + QStringLiteral(" ") + name;
+                    f.fill(name, QString());
+                    if (pasted)
+                        f.paste(name, typed);
+                    else
+                        f.type(name, typed);
+                    QString kept = (b.capitals ? capitals(typed, b.capitals == 2) : typed).left(b.limit);
+                    if (b.box == 7)
+                        kept = kept.trimmed();  // the town is stored without outer blanks
+                    expected.append(kept);
+                }
+                // The birth date keeps digits and its slashes, and no other character.
+                f.fill(QStringLiteral("Text1_2"), QString());
+                f.paste(QStringLiteral("Text1_2"), t + QStringLiteral("1203'1990"));
+                for (const QChar c : f.text(QStringLiteral("Text1_2")))
+                    EXPECT_TRUE(c.isDigit() || c == QLatin1Char('/')) << raw;
+                f.fill(QStringLiteral("Text1_2"), QString());
+                f.click(QStringLiteral("SSCommand1"));
+                ASSERT_TRUE(MessageBoxes::shown().isEmpty())
+                    << raw << " " << MessageBoxes::shown()[0].text.toStdString();
+                EXPECT_EQ(rows(QStringLiteral(
+                                   "SELECT nom, prenom, lieu, tel, Mail, Adr, ville FROM Agents WHERE Num = %1")
+                                   .arg(next)),
+                          expected.join(QLatin1Char('|')))
+                    << raw << (pasted ? " pasted" : "");
+                // Found by its name as typed, through a bound parameter.
+                EXPECT_EQ(etat()
+                              .base_annee
+                              .scalar(QStringLiteral("SELECT count(*) FROM Agents WHERE nom = ? AND Num = ?"),
+                                      {expected.first(), next})
+                              .value()
+                              .toInt(),
+                          1)
+                    << raw;
+                ++next;
+            }
+        }
+        f.click(QStringLiteral("Image1"));
+    });
+    ASSERT_TRUE(platform::showWindow(QStringLiteral("Form29")));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_EQ(others(0), autres);
+}
+
+TEST_F(HostileText, MovementBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectTrimmed)
+{
+    enregistre_fenetres_comptes();
+    etat().agent_courant = addAgent(QStringLiteral("A"));
+    open();
+    const QString autres = others(0);
+    int n = 0;
+    ModalScript::expect(QStringLiteral("M_AGENTS"), [&](WindowProbe& f) {
+        for (const char* raw : hostile) {
+            const QString typed = text(raw);
+            ModalScript::expect(QStringLiteral("MVM_FOND"), [&](WindowProbe& d) {
+                QString allowed;
+                for (const QChar c : typed + QStringLiteral("1';,-2."))
+                    if (c.isDigit() || c == QLatin1Char('-') ||
+                        ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !allowed.contains(QLatin1Char('.'))))
+                        allowed += c == QLatin1Char(',') ? QLatin1Char('.') : c;
+                d.fill(QStringLiteral("Text1_2"), QString());
+                d.paste(QStringLiteral("Text1_2"), typed + QStringLiteral("1';,-2."));
+                EXPECT_EQ(d.text(QStringLiteral("Text1_2")), allowed) << raw;
+                d.fill(QStringLiteral("Text1_2"), QStringLiteral("15"));
+                d.fill(QStringLiteral("Text1_3"), QString());
+                d.paste(QStringLiteral("Text1_3"), typed + QStringLiteral(" ; x"));
+                d.click(QStringLiteral("Image1_2"));
+            });
+            f.click(QStringLiteral("Image2_0"));
+            ++n;
+            EXPECT_EQ(rows(QStringLiteral("SELECT ref, num_agent FROM Depenses WHERE Num = %1").arg(n)),
+                      (typed + QStringLiteral(" ; x")).left(20).trimmed() + QStringLiteral("|1"))
+                << raw;
+        }
+        f.click(QStringLiteral("Image1"));
+    });
+    ASSERT_TRUE(platform::showWindow(QStringLiteral("M_AGENTS")));
+    testsupport::flushDeletes();
+    ModalScript::verifyAndReset();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+    EXPECT_EQ(others(0), autres);
 }
 
 TEST_F(HostileText, LetterBoxesPrintAsTypedAndItsSignerLinesKeepAllButTheDoubleQuote)

@@ -6,6 +6,7 @@
 #include "data/grand_livre.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "frame/restes.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -13,6 +14,7 @@
 #include "shared/etat.h"
 #include "years/reparation.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -34,6 +36,15 @@ struct Rule {
 const Rule yearRules[] = {
     {"reçu d'un élève qui n'existe pas",
      "SELECT f.Num_recu, f.num_eleve FROM Frais_Scol f WHERE f.num_eleve NOT IN (SELECT Num FROM EFFECTIF)"},
+    // A real ISO day reads back as itself once moved by nothing: SQLite takes
+    // 2024-02-31 as it stands, but carries it over into March when it moves it.
+    {"mouvement dont MM, AA ou la date ne vont pas",
+     "SELECT 'Recettes ' || Num, Date || ' ' || MM || ' ' || AA FROM Recettes "
+     "WHERE date(Date, '+0 days') IS NOT Date OR MM IS NOT CAST(strftime('%m', Date) AS INTEGER) "
+     "OR AA IS NOT CAST(strftime('%Y', Date) AS INTEGER) "
+     "UNION ALL SELECT 'Depenses ' || Num, Date || ' ' || MM || ' ' || AA FROM Depenses "
+     "WHERE date(Date, '+0 days') IS NOT Date OR MM IS NOT CAST(strftime('%m', Date) AS INTEGER) "
+     "OR AA IS NOT CAST(strftime('%Y', Date) AS INTEGER)"},
 };
 
 class Checker {
@@ -74,6 +85,8 @@ private:
 
     void checkAll()
     {
+        // As the next start does first: what writes cut short left goes.
+        (void)efface_restes();
         Reading reading;
         if (Status s = prepare_espace(); !s.ok()) {
             fault(QStringLiteral("l'espace de travail ne s'ouvre pas : ") + s.description());
@@ -216,6 +229,21 @@ private:
                m.captured(1).toInt() > reading.ini->back().annee;
     }
 
+    // A super-journal naming the journal of a file held to nothing.
+    static bool superOfLeftover(const QString& path, const Reading& reading)
+    {
+        QFile f(path);
+        if (!path.contains(QStringLiteral("-mj")) || !f.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& child : f.readAll().split('\0')) {
+            const QString journal = QFile::decodeName(child);
+            if (journal.endsWith(QStringLiteral("-journal")) && QFileInfo::exists(journal) &&
+                leftover(QFileInfo(journal.chopped(8)).fileName(), reading))
+                return true;
+        }
+        return false;
+    }
+
     void checkFiles(const Reading& reading)
     {
         QSet<QString> files;
@@ -240,6 +268,23 @@ private:
         }
         for (const QString& f : named - files)
             fault(QStringLiteral("INI nomme %1, qui n'existe pas").arg(f));
+        // Nothing a write cut short leaves stays once the program started again:
+        // no hidden copy, no super-journal, no repair's copy, no first
+        // initialisation's copy, in the folder or in ARCHIVES.
+        static const QRegularExpression reste(
+            QStringLiteral("^(\\..*\\.tmp[0-9a-f]+|.*-mj[0-9A-F]+|prov\\.mdb.*|.*\\.init(-journal)?)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        // As the start does once the year is open; a super-journal that still
+        // names a journal of a file held to nothing stays with it.
+        (void)efface_restes();
+        for (const QString& dossier :
+             {platform::programFolder(), platform::inProgramFolder(QStringLiteral("ARCHIVES"))}) {
+            for (const QString& f : QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                if (reste.match(f).hasMatch() && !superOfLeftover(QDir(dossier).filePath(f), reading))
+                    fault(QStringLiteral("reste après le démarrage : ") +
+                          QDir(platform::programFolder()).relativeFilePath(QDir(dossier).filePath(f)));
+            }
+        }
         // Once opened and closed, a database keeps no journal beside it.
         QStringList opened = fichiers_annees();
         opened.append(QStringLiteral("Velmora_0.mdb"));

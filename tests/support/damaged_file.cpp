@@ -1,5 +1,7 @@
 #include "support/damaged_file.h"
 
+#include "platform/database.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,51 @@ QList<qint64> rowidsOnLeaf(const QString& file, const QString& table, int page)
     }
     ADD_FAILURE() << "page " << page << " is no leaf of " << table.toStdString();
     return {};
+}
+
+int freeListTrunk(const QString& file)
+{
+    return int(be32(readAll(file), 32));
+}
+
+QList<int> freeListLeaves(const QString& file)
+{
+    const QByteArray b = readAll(file);
+    const int trunk = freeListTrunk(file);
+    QList<int> leaves;
+    if (trunk <= 0)
+        return leaves;
+    const qint64 at = qint64(trunk - 1) * pageSize(file);
+    for (quint32 i = 0; i < be32(b, at + 4); ++i)
+        leaves.append(int(be32(b, at + 8 + 4 * i)));
+    return leaves;
+}
+
+void leaveHotJournal(const QString& file, const QString& sql)
+{
+    const QString journal = platform::journalOf(file);
+    const QString killed = file + QStringLiteral(".tue");
+    {
+        platform::Result<platform::Database> db = platform::openDatabaseFile(file, false);
+        ASSERT_TRUE(db.ok()) << db.error().description.toStdString();
+        ASSERT_TRUE(db.value().execute(QStringLiteral("PRAGMA cache_size = 2")).ok());
+        platform::Result<platform::Transaction> t = db.value().begin();
+        ASSERT_TRUE(t.ok());
+        const platform::Status s = db.value().executeScript(sql);
+        ASSERT_TRUE(s.ok()) << s.description().toStdString();
+        // The moment of the kill: what the disk holds of both files.
+        ASSERT_TRUE(QFile::exists(journal));
+        QFile::remove(killed);
+        QFile::remove(killed + QStringLiteral("-journal"));
+        ASSERT_TRUE(QFile::copy(file, killed));
+        ASSERT_TRUE(QFile::copy(journal, killed + QStringLiteral("-journal")));
+        t.value().rollback();
+        ASSERT_TRUE(db.value().close().ok());
+    }
+    ASSERT_NE(readAll(file), readAll(killed)) << "the transaction wrote nothing into the file";
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(killed, file));
+    ASSERT_TRUE(QFile::rename(killed + QStringLiteral("-journal"), journal));
 }
 
 void zeroPage(const QString& file, int page)

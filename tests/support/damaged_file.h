@@ -20,6 +20,13 @@ QList<int> leafPages(const QString& file, const QString& table);
 // The rowids on one leaf page of a table, as SQLite counts the cells of its
 // leaves in key order, read while the file is whole.
 QList<qint64> rowidsOnLeaf(const QString& file, const QString& table, int page);
+// The pages of the free list: its first trunk, and the leaves that trunk names.
+int freeListTrunk(const QString& file);
+QList<int> freeListLeaves(const QString& file);
+// A transaction killed while SQLite writes it: `sql` runs in one transaction
+// with so small a cache that its pages reach the file, and the file and its
+// journal are left as they stood at that moment (the hot journal undoes it).
+void leaveHotJournal(const QString& file, const QString& sql);
 // Page numbers count from 1, as SQLite counts them.
 void zeroPage(const QString& file, int page);
 void cutShort(const QString& file, int pagesKept);

@@ -6,7 +6,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -17,14 +19,21 @@ class OrdinaryUser {
 public:
     static constexpr uid_t nobody = 65534;
 
-    explicit OrdinaryUser(const QString& folder)
+    // `othersFiles` stay root's: files of another account than the one that runs.
+    explicit OrdinaryUser(const QString& folder, const QStringList& othersFiles = {})
     {
         if (::geteuid() != 0)
             return;
+        QStringList others;
+        for (const QString& f : othersFiles)
+            others.append(QFileInfo(f).canonicalFilePath());
         QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
-        while (it.hasNext())
-            (void)::lchown(QFile::encodeName(it.next()).constData(), nobody, nobody);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!others.contains(QFileInfo(path).canonicalFilePath()))
+                (void)::lchown(QFile::encodeName(path).constData(), nobody, nobody);
+        }
         (void)::lchown(QFile::encodeName(folder).constData(), nobody, nobody);
         // The effective ids only, so that root can come back.
         dropped_ = ::setegid(nobody) == 0 && ::seteuid(nobody) == 0;

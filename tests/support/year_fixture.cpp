@@ -27,6 +27,8 @@ void YearTest::SetUp()
     ASSERT_TRUE(platform::Files::copy(path(QStringLiteral("Velmora_0.mdb")), yearFile()).ok());
     db();
     ASSERT_TRUE(db_.isOpen());
+    // As the first initialisation leaves it: the file says its year.
+    ASSERT_TRUE(marque_annee(db_, year(), 0).ok());
     EtatPartage& e = etat();
     e.annee_courante = year();
     e.annee_ouverte = 1;
@@ -82,6 +84,11 @@ QString YearTest::addYear(int annee, int classes)
 {
     const QString file = nom_fichier_annee(annee);
     EXPECT_TRUE(platform::Files::copy(path(QStringLiteral("Velmora_0.mdb")), file).ok());
+    {
+        platform::Database d = etat().espace.openDatabase(file).value();
+        EXPECT_TRUE(marque_annee(d, annee, classes).ok());
+        EXPECT_TRUE(d.close().ok());
+    }
     platform::Database control = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
     EXPECT_TRUE(
         control.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, ?)"), {annee, classes})
@@ -138,6 +145,47 @@ void YearTest::addPayment(qint32 eleve, platform::Money montant, bool avance)
     v.Objet = QStringLiteral("Frais");
     const platform::Status s = ajoute_versement(db(), sorte, v);
     ASSERT_TRUE(s.ok()) << s.description().toStdString();
+}
+
+qint32 YearTest::addAgent(Agent agent)
+{
+    const platform::Result<qint32> num = prochain_agent(db());
+    EXPECT_TRUE(num.ok());
+    agent.Num = num.ok() ? num.value() : 0;
+    const platform::Status s = ajoute_agent(db(), agent);
+    EXPECT_TRUE(s.ok()) << s.description().toStdString();
+    // A new row is never archived: archiving is a correction.
+    if (s.ok() && agent.suppr) {
+        const platform::Status c = corrige_agent(db(), agent);
+        EXPECT_TRUE(c.ok()) << c.description().toStdString();
+    }
+    return agent.Num;
+}
+
+qint32 YearTest::addAgent(const QString& nom, const QString& prenom, bool archived)
+{
+    Agent a;
+    a.nom = nom;
+    a.prenom = prenom;
+    a.suppr = archived;
+    return addAgent(a);
+}
+
+qint32 YearTest::addMovement(qint32 agent, Livre livre, platform::Money montant, int contrepartie,
+                             const QString& date, const QString& ref)
+{
+    Mouvement m;
+    const platform::Result<qint32> num = prochain_mouvement(db(), livre);
+    EXPECT_TRUE(num.ok());
+    m.Num = num.ok() ? num.value() : 0;
+    m.Date = date;
+    m.montant = montant;
+    m.ref = ref;
+    m.contrepartie = contrepartie;
+    m.num_agent = agent;
+    const platform::Status s = ajoute_mouvement(db(), livre, m);
+    EXPECT_TRUE(s.ok()) << s.description().toStdString();
+    return m.Num;
 }
 
 }  // namespace testsupport

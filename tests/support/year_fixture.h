@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/agents.h"
+#include "data/mouvements.h"
 #include "platform/database.h"
 #include "platform/money.h"
 #include "support/velmora_test.h"
@@ -15,8 +17,9 @@ protected:
     void SetUp() override;
 };
 
-// An installation with a (F2023_24.mdb) whose classes, pupils and payments a test adds in a
-// few lines. The year database is not opened: call open() or ouvre_base_annee.
+// An installation with a (F2023_24.mdb, which says its year) whose classes, pupils and
+// payments a test adds in a few lines. The year database is not opened: call open() or
+// ouvre_base_annee.
 class YearTest : public InstallationTest {
 protected:
     void SetUp() override;
@@ -36,11 +39,23 @@ protected:
                     const QString& sortie = QStringLiteral("-"));
     // A fee payment (or an advance) with the pupil's and the class's totals.
     void addPayment(qint32 eleve, platform::Money montant, bool avance = false);
+    // An agent under the next number of Agents (the highest plus one), his
+    // other fields as `agent` gives them; archived when `agent.suppr` says so.
+    // Gives his Num.
+    qint32 addAgent(Agent agent);
+    qint32 addAgent(const QString& nom, const QString& prenom = QStringLiteral("Karim"), bool archived = false);
+    // A movement of an agent under the next number of its table: in Depenses
+    // an advance (contrepartie 0) or a salary (1), in Recettes a repayment
+    // (0). `date` is ISO (yyyy-mm-dd), as stored; MM and AA follow it. Gives
+    // its Num.
+    qint32 addMovement(qint32 agent, Livre livre, platform::Money montant, int contrepartie = 0,
+                       const QString& date = QStringLiteral("2023-11-05"),
+                       const QString& ref = QStringLiteral("Avance"));
 
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
-    // Another school year of INI with its file, a copy of the template, and
-    // `classes` as its Nb_Classes; gives the file's path.
+    // Another school year of INI with its file, a copy of the template that
+    // says its year, and `classes` as its Nb_Classes; gives the file's path.
     QString addYear(int annee, int classes = 0);
     // The rows of INI in the control database, oldest first: "2023:4 2024:4".
     QString ini();

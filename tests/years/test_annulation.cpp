@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -266,4 +267,54 @@ TEST_F(Annulment, AFileThatCannotBeDeletedIsSaidAndTheNextClosingReplacesIt)
     ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
     EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1"));
     EXPECT_EQ(etat().tab_effectif.recordCount(), 1);
+}
+
+// The year the annulment goes back to must open whole: missing or damaged,
+// nothing is removed, and the newest year stays the open year with its file.
+TEST_F(Annulment, AYearBeforeThatWouldNotOpenRefusesTheAnnulmentBeforeAnything)
+{
+    closeAndStart();
+    const QByteArray year2023 = readFile(QStringLiteral("F2023_24.mdb"));
+    const QByteArray year2024 = readFile(QStringLiteral("F2024_25.mdb"));
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        QString said;
+    } cases[] = {
+        {"moved away", [this] { ASSERT_TRUE(QFile::remove(yearFile())); },
+         QStringLiteral("son fichier F2023_24.mdb est introuvable")},
+        {"cut short", [&] { writeFile(QStringLiteral("F2023_24.mdb"), year2023.left(3000)); },
+         QStringLiteral("son fichier F2023_24.mdb ne s'ouvre pas entier")},
+    };
+    for (const auto& c : cases) {
+        c.spoil();
+        MessageBoxes::reset();
+        warnings.clear();
+        MessageBoxes::answer(mb::OK);
+        ASSERT_TRUE(platform::showWindow(QStringLiteral("mnu_annule")));
+        ASSERT_EQ(MessageBoxes::shown().size(), 1) << c.what;
+        const QString text = MessageBoxes::shown().at(0).text;
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("Annulation refusée : l'année 2023 / 2024, à laquelle elle "
+                                           "reviendrait, ne peut pas être ouverte : ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Rien n'a été supprimé."))) << text.toStdString();
+        EXPECT_TRUE(warnings.isEmpty()) << c.what;  // refused before the warning
+        EXPECT_EQ(starts, 1) << c.what;
+        EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1")) << c.what;
+        EXPECT_EQ(etat().fichier_annee, file2024()) << c.what;
+        EXPECT_TRUE(etat().base_annee.isOpen()) << c.what;
+
+        // The procedure itself refuses as much, warning or not.
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        EXPECT_EQ(annule_cloture(), Annulation::Refusee) << c.what;
+        EXPECT_TRUE(etat().base_annee.isOpen()) << c.what;
+        EXPECT_EQ(ini(), QStringLiteral("2023:1 2024:1")) << c.what;
+        ferme_base_ou_quitte();
+        EXPECT_EQ(readFile(QStringLiteral("F2024_25.mdb")), year2024) << c.what;
+        ASSERT_TRUE(ouvre_base_annee());
+        writeFile(QStringLiteral("F2023_24.mdb"), year2023);
+    }
 }

@@ -100,10 +100,7 @@ TEST_F(YearSwitch, AChosenYearThatDoesNotOpenPutsTheOpenYearBack)
         bool asNobody;             // the file is refused to an ordinary user
         QStringList expectedTold;  // no repair is offered for a file the user may not read
     } cases[] = {
-        {"not a database",
-         [&] { spoil(file); },
-         false,
-         {QStringLiteral("Erreur N°  3343"), QStringLiteral("La base de données semble endommagée")}},
+        {"not a database", [&] { spoil(file); }, false, {QStringLiteral("La base de données semble endommagée")}},
         {"a table missing",
          [&] {
              platform::Database d = platform::openDatabaseFile(file, false).value();
@@ -182,7 +179,7 @@ TEST_F(YearSwitch, WithNoYearToFallBackOnTheProgramEndsWithItsMessage)
         if (c.repli)
             spoil(c.repli->fichier_annee);
         MessageBoxes::reset();
-        const int boxes = c.repli ? 5 : 3;  // each file: its schema, damaged; then the end
+        const int boxes = c.repli ? 3 : 2;  // each file: damaged; then the end
         for (int i = 0; i < boxes; ++i)
             MessageBoxes::answer(mb::OK);
         repairs = 0;

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
+#include "support/failing_disk.h"
 #include "support/ordinary_user.h"
 #include "support/year_fixture.h"
 #include "years/cloture.h"
@@ -220,5 +221,102 @@ TEST_F(Closing, AnEarlierYearOrADateOutsideTheNewYearIsRefusedBeforeAnything)
         EXPECT_FALSE(QFile::exists(nextFile()));
         EXPECT_EQ(ini(), QStringLiteral("2023:2"));
         EXPECT_TRUE(etat().base_annee.isOpen());
+    }
+}
+
+// A closing that fails at the copy removes only what it made: a file of the
+// new year's name that was there before (an annulled year that could not be
+// deleted) stays as it was, and one it may not replace is named with why.
+TEST_F(Closing, AFailedCopyLeavesAFileThatWasThereBeforeAndSaysWhy)
+{
+    const struct {
+        const char* what;
+        bool readOnly;
+        QString said;
+    } cases[] = {
+        {"a full disk", false, QStringLiteral("F2024_25.mdb")},
+        {"a read-only leftover", true,
+         QStringLiteral("Le fichier F2024_25.mdb, laissé par une clôture interrompue ou par une annulation, ne "
+                        "peut pas être remplacé par la nouvelle année : il est en lecture seule.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(QStringLiteral("F2024_25.mdb"), "the year an annulment could not delete");
+        if (c.readOnly)
+            ASSERT_TRUE(platform::Files::setAttributes(nextFile(), platform::attr::ReadOnly).ok());
+        const Open before = open();
+        std::optional<platform::ScopedFaultInjector> full;
+        if (!c.readOnly)
+            full.emplace([](FileOp op, const QString&) -> std::optional<platform::Error> {
+                if (op == FileOp::Copy)
+                    return platform::makeError(platform::err::DiskFull);
+                return std::nullopt;
+            });
+        MessageBoxes::answer(mb::OK);
+        etat().date_entree = QStringLiteral("09/09/2024");
+        cloture_annee();
+        ASSERT_EQ(MessageBoxes::shown().size(), 1);
+        const QString text = MessageBoxes::shown().at(0).text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Clôture de l'année avortée"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
+        EXPECT_EQ(readFile(QStringLiteral("F2024_25.mdb")), QByteArray("the year an annulment could not delete"));
+        EXPECT_EQ(open(), before);
+        EXPECT_EQ(ini(), QStringLiteral("2023:2"));
+        MessageBoxes::reset();
+        ASSERT_TRUE(platform::Files::setAttributes(nextFile(), platform::attr::Normal).ok());
+    }
+}
+
+// A disk that fails for good from any write of the closing on: the closing
+// says it failed with its cause (never the close's own error, which ends the
+// program), the closed year is open and whole, INI keeps its years once the
+// disk is back, and no copy of the new year is left.
+TEST_F(Closing, APersistentWriteFailureAtAnyPointIsTheClosingsToSay)
+{
+    ferme_base_ou_quitte();
+    const QByteArray year = readFile(QStringLiteral("F2023_24.mdb"));
+    const QByteArray control = readFile(QStringLiteral("Velmora_0.mdb"));
+    const QString rows = contents(yearFile());
+    const auto putBack = [&] {
+        ferme_base_ou_quitte();
+        for (const char* f : {"F2024_25.mdb", "F2024_25.mdb-journal", "Velmora_0.mdb-journal"})
+            QFile::remove(path(QString::fromLatin1(f)));
+        writeFile(QStringLiteral("F2023_24.mdb"), year);
+        writeFile(QStringLiteral("Velmora_0.mdb"), control);
+        EtatPartage& e = etat();
+        e.annee_courante = 2023;
+        e.annee_ouverte = 1;
+        e.fichier_annee = yearFile();
+        ASSERT_TRUE(ouvre_base_annee());
+    };
+    putBack();
+    int points = 0;
+    {
+        testsupport::FailingWrites count(0);
+        ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
+        points = count.writes();
+    }
+    ASSERT_GT(points, 10);
+    for (int k = 1; k <= points; ++k) {
+        SCOPED_TRACE(k);
+        putBack();
+        const Open before = open();
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        {
+            testsupport::FailingWrites failing(k);
+            etat().date_entree = QStringLiteral("09/09/2024");
+            EXPECT_NO_THROW(cloture_annee());
+            EXPECT_GT(failing.failed(), 0);
+        }
+        ASSERT_EQ(MessageBoxes::shown().size(), 1);
+        EXPECT_TRUE(MessageBoxes::shown().at(0).text.startsWith(QStringLiteral("Clôture de l'année avortée\n\n")))
+            << MessageBoxes::shown().at(0).text.toStdString();
+        EXPECT_EQ(open(), before);
+        EXPECT_FALSE(QFile::exists(nextFile()));
+        EXPECT_FALSE(QFile::exists(platform::journalOf(nextFile())));
+        EXPECT_EQ(contents(yearFile()), rows);
+        EXPECT_EQ(ini(), QStringLiteral("2023:2"));
+        EXPECT_EQ(notices, 0);
     }
 }

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 using platform::Money;
 using testsupport::MessageBoxes;
 using namespace Qt::StringLiterals;
@@ -332,6 +334,79 @@ TEST_F(Repair, DeletedPaymentsOnTheFreeListStayDeleted)
     EXPECT_TRUE(message.startsWith(u"Base de données réparée avec succès\n"_s)) << message.toStdString();
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Frais_Scol WHERE Num_recu BETWEEN 100 AND 700"_s).toInt(), 0);
     EXPECT_EQ(snapshot(), before);
+}
+
+// A new year whose payments an earlier version emptied without zeroing their
+// pages: the free list holds last year's payments. Lost in part, with or
+// without a table's root, it never gives them back: the tables keep their
+// rows, the totals are those rows', and what lies outside every table is
+// said in one line, kept in the original.
+TEST_F(Repair, AFreeListLostNeverBringsDeletedPaymentsBack)
+{
+    fillYear();
+    ASSERT_TRUE(db().execute(u"PRAGMA secure_delete = OFF"_s).ok());
+    ASSERT_TRUE(db().execute(u"DELETE FROM Frais_Scol"_s).ok());
+    ASSERT_TRUE(recalcule_eleves(db()).ok());
+    ASSERT_TRUE(recalcule_classes(db()).ok());
+    const QMap<QString, Rows> before = snapshot();
+    closeDb();
+    const QString file = yearFile();
+    ASSERT_GT(damage::freeListLeaves(file).size(), 10);
+    const QByteArray emptied = readFile(u"F2023_24.mdb"_s);
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* strays;  // the one line of rows outside every table; empty: none
+    } cases[] = {
+        {"a leaf of the free list", [&] { damage::zeroPage(file, damage::freeListLeaves(file).at(3)); }, ""},
+        {"its trunk", [&] { damage::zeroPage(file, damage::freeListTrunk(file)); },
+         "hors de toute table n'ont pu être rendues à aucune table (des lignes effacées, sans doute)"},
+        {"its trunk and the payments' root",
+         [&] {
+             damage::zeroPage(file, damage::rootPage(file, u"Frais_Scol"_s));
+             damage::zeroPage(file, damage::freeListTrunk(file));
+         },
+         "n'ont pu être rendues à aucune table (Frais_Scol)"},
+        // The pupils' leaves hang from nothing, as the free pages do: their
+        // indexes name them, and nothing names the deleted payments.
+        {"its trunk and the pupils' root",
+         [&] {
+             ASSERT_GT(damage::treePages(file, u"EFFECTIF"_s).size(), 3);
+             damage::zeroPage(file, damage::rootPage(file, u"EFFECTIF"_s));
+             damage::zeroPage(file, damage::freeListTrunk(file));
+         },
+         "hors de toute table n'ont pu être rendues à aucune table (des lignes effacées, sans doute)"},
+    };
+    for (const auto& c : cases) {
+        writeFile(u"F2023_24.mdb"_s, emptied);
+        c.spoil();
+        MessageBoxes::reset();
+        const QString message = repair();
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM Frais_Scol"_s).toInt(), 0) << c.what;
+        const QMap<QString, Rows> after = snapshot();
+        for (const QString& table : tables) {
+            QStringList differ;
+            for (auto r = before.value(table).cbegin(); r != before.value(table).cend(); ++r) {
+                if (after.value(table).value(r.key()) != r.value())
+                    differ.append(QString::number(r.key()));
+            }
+            EXPECT_TRUE(differ.isEmpty() && after.value(table).size() == before.value(table).size())
+                << c.what << ": " << table.toStdString() << " " << after.value(table).size() << " rows instead of "
+                << before.value(table).size() << ", changed: " << differ.join(u' ').left(200).toStdString() << "\n"
+                << message.toStdString();
+        }
+        expectSoundWithTotalsOfItsRows();
+        const QStringList lines = message.split(u'\n').filter(u"n'ont pu être rendues"_s);
+        if (*c.strays == 0) {
+            EXPECT_TRUE(message.startsWith(u"Base de données réparée avec succès"_s)) << message.toStdString();
+            EXPECT_TRUE(lines.isEmpty()) << message.toStdString();
+        } else {
+            EXPECT_FALSE(message.contains(u"avec succès"_s)) << message.toStdString();
+            ASSERT_EQ(lines.size(), 1) << message.toStdString();
+            EXPECT_TRUE(lines.at(0).contains(QString::fromUtf8(c.strays))) << lines.at(0).toStdString();
+            EXPECT_TRUE(lines.at(0).endsWith(u"l'original les garde."_s)) << lines.at(0).toStdString();
+        }
+    }
 }
 
 // A remark too long for its page runs onto overflow pages; one of them lost,

@@ -133,8 +133,8 @@ TEST_F(ArchiveWindow, ArchivesTheYearUnderTodaysDateAndListsIt)
     // The quit-time copy of the year beside it is no archive.
     ASSERT_TRUE(platform::Files::copy(yearFile(), archive(u"F2023_24.mdb"_s)).ok());
     show(0, [](WindowProbe& f) {
-        EXPECT_EQ(f.list(u"List21"_s), QStringList{u"15/09/2023"_s});
-        EXPECT_EQ(f.currentItem(u"List21"_s), u"15/09/2023"_s);
+        EXPECT_EQ(f.list(u"List21"_s), QStringList{u"15/09/2023   2023/2024"_s});
+        EXPECT_EQ(f.currentItem(u"List21"_s), u"15/09/2023   2023/2024"_s);
         EXPECT_TRUE(f.shown(u"SSCommand1_5"_s));
         f.click(u"Image1"_s);
     });
@@ -216,7 +216,7 @@ TEST_F(ArchiveWindow, RestoresAnArchiveOverTheYearFromTheMenu)
         EXPECT_EQ(f.text(u"F_Arch2"_s), u"  Importer une base de données"_s);
         EXPECT_TRUE(f.shown(u"SSPanel4"_s));
         EXPECT_FALSE(f.shown(u"SSPanel3"_s));
-        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"01/01/2023"_s});
+        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"01/01/2023   2023/2024"_s});
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1_2"_s);
@@ -265,7 +265,7 @@ TEST_F(ArchiveWindow, RefusesAnArchiveThatIsNoSoundYearFile)
         MessageBoxes::reset();
         show(1, [&](WindowProbe& f) {
             auto* list = f.find<QListWidget>(u"List1"_s);
-            const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
+            const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchStartsWith);
             ASSERT_EQ(items.size(), 1);
             list->setCurrentItem(items.first());
             MessageBoxes::answer(mb::Yes);
@@ -318,12 +318,12 @@ TEST_F(ArchiveWindow, DeletesTheChosenArchiveFromEitherPanel)
     for (const char* name : {"20230101.VLM", "20230201.VLM", "20230201.vly", "20230201.Rpj", "20230101.VLY"})
         write(archive(QString::fromLatin1(name)), "x");
     show(1, [](WindowProbe& f) {
-        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"01/01/2023"_s, u"01/02/2023"_s}));
+        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"01/01/2023   année ?"_s, u"01/02/2023   année ?"_s}));
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1_4"_s);
-        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"01/01/2023"_s});
-        EXPECT_EQ(f.currentItem(u"List1"_s), u"01/01/2023"_s);
+        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"01/01/2023   année ?"_s});
+        EXPECT_EQ(f.currentItem(u"List1"_s), u"01/01/2023   année ?"_s);
         EXPECT_TRUE(f.shown(u"SSCommand1_4"_s));
         f.click(u"Image1"_s);
     });
@@ -356,12 +356,12 @@ TEST_F(ArchiveWindow, AVanishedOrReadOnlyArchiveIsSaidAndStaysListed)
         ASSERT_TRUE(QFile::remove(archive(u"20230201.VLM"_s)));
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1_4"_s);
-        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"01/01/2023"_s, u"01/02/2023"_s}));
+        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"01/01/2023   année ?"_s, u"01/02/2023   année ?"_s}));
         f.find<QListWidget>(u"List1"_s)->setCurrentRow(0);
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1_4"_s);
-        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"01/01/2023"_s, u"01/02/2023"_s}));
+        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"01/01/2023   année ?"_s, u"01/02/2023   année ?"_s}));
         f.click(u"Image1"_s);
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 3);
@@ -405,7 +405,7 @@ TEST_F(ArchiveWindow, AFolderChosenListsItsArchives)
             c.click(u"Ok"_s);
         });
         f.click(u"Dir1_0"_s);
-        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"30/06/2022"_s});
+        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"30/06/2022   année ?"_s});
         EXPECT_EQ(f.find<QWidget>(u"Dir1_0"_s)->toolTip(), other);
 
         ASSERT_TRUE(QDir(other).removeRecursively());

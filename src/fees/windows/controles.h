@@ -1,7 +1,9 @@
 #pragma once
 
-// The controls the fees windows make alike: panels, labels, value boxes and
-// picture buttons, in the windows' colours. Places are in twips.
+// The controls the fees windows make alike: the shared look (habillage.h),
+// picture buttons and the entry panel's boxes. Places are in twips.
+
+#include "shared/windows/habillage.h"
 
 #include <QColor>
 #include <QRect>
@@ -21,21 +23,17 @@ class PictureButton;
 
 namespace controles {
 
-inline const QColor fondFenetre(236, 240, 246);
-inline const QColor rougeFonce(150, 0, 0);
-inline const QColor creme(255, 255, 225);
-inline const QColor bleuEntete(40, 70, 120);
-inline const QColor fondPanneau(222, 230, 240);
+using habillage::bleuEntete;
+using habillage::boite_valeur;
+using habillage::creme;
+using habillage::entete;
+using habillage::etiquette;
+using habillage::fondFenetre;
+using habillage::fondPanneau;
+using habillage::panneau;
+using habillage::prepare_panneau;
+using habillage::rougeFonce;
 
-// A raised panel, hidden or shown as its parent's children are.
-QFrame* panneau(const QString& nom, const QRect& place, QWidget* parent);
-// A panel of our own made raised, named and placed.
-void prepare_panneau(QFrame* p, const QString& nom, const QRect& place);
-QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
-// A framed box of dark red figures on cream, right-aligned.
-QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent);
-// A heading over a grid's column: white on blue, framed, centred.
-QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
 // Our fonts are wider than the old ones: a cell that would be cut gets a
 // smaller font, as ajuste_police does for a caption.
 void ajuste_cellule(platform::Grid* grille, int ligne, int colonne);

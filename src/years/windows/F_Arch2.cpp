@@ -248,7 +248,11 @@ void F_Arch2::liste_archives(int panneau)
         platform::MsgBox(texte_erreur_archive(lues.error()), mb::Critical, QStringLiteral("ATTENTION"));
     else {
         fichiers->addItems(lues.value().fichiers);
-        liste->addItems(lues.value().entrees);
+        // Each line shows the date and the school year; the messages name the date.
+        for (qsizetype i = 0; i < lues.value().lignes.size(); ++i) {
+            auto* item = new QListWidgetItem(lues.value().lignes.at(i), liste);
+            item->setData(Qt::UserRole, lues.value().entrees.at(i));
+        }
     }
     if (liste->count() == 0) {
         supprime->hide();
@@ -270,8 +274,8 @@ void F_Arch2::supprime(int panneau)
     const int index = liste->currentRow();
     if (index < 0 || !liste->currentItem()->isSelected())
         return;
-    if (supprime_archive(chemin_archive(panneau, index), liste->item(index)->text(), panneau == 0) ==
-        IssueArchive::Faite)
+    if (supprime_archive(chemin_archive(panneau, index), liste->item(index)->data(Qt::UserRole).toString(),
+                         panneau == 0) == IssueArchive::Faite)
         liste_archives(panneau);
 }
 
@@ -295,7 +299,7 @@ void F_Arch2::importe_click()
         platform::MsgBox(QStringLiteral("Selection omise"), mb::Critical, platform::programName());
         return;
     }
-    restaure_archive(chemin_archive(0, index), liste->item(index)->text(), sablier);
+    restaure_archive(chemin_archive(0, index), liste->item(index)->data(Qt::UserRole).toString(), sablier);
     unload();
 }
 

@@ -1,10 +1,12 @@
 #include "years/windows/Mecano.h"
 
+#include "frame/demarrage.h"
 #include "platform/window_registry.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
+#include "years/archives.h"
 #include "years/reparation.h"
 #include "years/windows/F_Arch2.h"
 #include "years/windows/F_Init.h"
@@ -73,8 +75,7 @@ void Mecano::repare()
     QListWidgetItem* choisi = File2->currentItem();
     if (!choisi)
         return;
-    repare_base(choisi->text());
-    etat().retour = 0;
+    etat().retour = repare_base(choisi->text()) ? 0 : 8;
     unload();
 }
 
@@ -95,6 +96,7 @@ void enregistre_fenetres_annees()
     platform::registerWindow(QStringLiteral("F_Init"), [] { platform::showModal(new F_Init); });
     platform::registerWindow(QStringLiteral("F_Arch2"), [] { platform::showModal(new F_Arch2); });
     platform::registerWindow(QStringLiteral("Form2"), [] { platform::showModal(new Form2); });
+    platform::registerWindow(fenetre_restauration(), [] { propose_restauration_demarrage(); });
     platform::registerWindow(QStringLiteral("Mecano"), [] {
         // Asked again while it is open (a reopening that failed during a repair): nothing opens.
         if (reparation_ouverte())

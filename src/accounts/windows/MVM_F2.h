@@ -1,0 +1,21 @@
+#pragma once
+
+// One salary paid to an agent: date, amount and the period it pays, a month
+// of the list and a year typed, new or corrected.
+
+#include "accounts/windows/DialogueMouvement.h"
+
+class QComboBox;
+
+class MVM_F2 : public DialogueMouvement {
+    Q_OBJECT
+public:
+    explicit MVM_F2(QWidget* parent = nullptr);
+
+protected:
+    QString texte_objet() const override;
+
+private:
+    QLabel* Label3 = nullptr;
+    QComboBox* Combo1 = nullptr;
+};
