@@ -38,6 +38,7 @@ void integrityCheck(const QByteArray& file)
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString year = bench::layLargeYear(dir.path());
@@ -53,19 +54,20 @@ int main(int argc, char** argv)
 
     const QString archive = QDir(folder).filePath(nom_archive(QStringLiteral("15/03/2024")));
     const QString bareArchive = QDir(folder).filePath(QStringLiteral("bare.VLM"));
-    const auto [ours, bare] = bench::alternateMs(
+    const bench::Turns archived = bench::turns(
+        7,
         [&] {
             if (archive_base(folder, QStringLiteral("15/03/2024")) != IssueArchive::Faite)
                 std::abort();
         },
         [&] {
             bench::bareCopy(QFile::encodeName(year), QFile::encodeName(bareArchive), QFile::encodeName(folder));
-        },
-        7);
-    bench::print("archive of the year (closed, copied, opened again)", ours, bare, 1.5);
+        });
+    bench::line("archive of the year (closed, copied, opened again)", archived, 1.5);
 
     const QString bareYear = dir.filePath(QStringLiteral("bare-year.mdb"));
-    const auto [restoreOurs, restoreBare] = bench::alternateMs(
+    const bench::Turns restored = bench::turns(
+        7,
         [&] {
             if (restaure_archive(archive, QStringLiteral("15/03/2024")) != IssueArchive::Faite)
                 std::abort();
@@ -74,9 +76,8 @@ int main(int argc, char** argv)
             integrityCheck(QFile::encodeName(archive));
             bench::bareCopy(QFile::encodeName(archive), QFile::encodeName(bareYear),
                             QFile::encodeName(dir.path()));
-        },
-        7);
-    bench::print("restore of an archive (checked, copied, opened)", restoreOurs, restoreBare, 1.5);
+        });
+    bench::line("restore of an archive (checked, copied, opened)", restored, 1.5);
     check(ferme_base(), "close");
     return 0;
 }

@@ -45,12 +45,10 @@ void bareClosing(const QByteArray& source, const QByteArray& copy, const QByteAr
     platform::registerFunctions(db);
     run(db, "PRAGMA journal_mode=DELETE");
     run(db, "PRAGMA synchronous=FULL");
-    // What the opening reads: the birthplace field, every page, the keys of the five tables.
+    // What the opening reads: the birthplace field, every page, the five tables.
     run(db, "SELECT name FROM pragma_table_info('EFFECTIF')");
     run(db, "PRAGMA quick_check");
-    for (const char* sql : {"SELECT rowid FROM DIVISIONS", "SELECT rowid FROM EFFECTIF",
-                            "SELECT rowid FROM PRESENTS", "SELECT rowid FROM c_scol", "SELECT rowid FROM Permn"})
-        run(db, sql);
+    bench::bareOpenTables(db);
 
     const QByteArray attach = "ATTACH DATABASE '" + control + "' AS controle";
     run(db, attach.constData());
@@ -70,7 +68,9 @@ void bareClosing(const QByteArray& source, const QByteArray& copy, const QByteAr
     run(db, "DELETE FROM Depenses");
     run(db, "SELECT count(*) FROM main.DIVISIONS");
     run(db, "SELECT max(annee) FROM controle.INI");
-    run(db, "INSERT INTO controle.INI (annee, Nb_Classes) VALUES (2024, 100)");
+    const QByteArray ini =
+        "INSERT INTO controle.INI (annee, Nb_Classes) VALUES (2024, " + QByteArray::number(bench::classes()) + ")";
+    run(db, ini.constData());
     run(db, "COMMIT");
     run(db, "DETACH DATABASE controle");
     sqlite3_close(db);
@@ -80,6 +80,7 @@ void bareClosing(const QByteArray& source, const QByteArray& copy, const QByteAr
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString source = bench::layLargeYear(dir.path());
@@ -96,14 +97,14 @@ int main(int argc, char** argv)
         check(c.close(), "close control");
         bench::openYear(source);
     };
-    const auto [ours, bare] =
-        bench::alternateMs([] { check(execute_cloture(QStringLiteral("09/09/2024")), "closing"); },
-                           [&] {
-                               bareClosing(QFile::encodeName(source), QFile::encodeName(copy),
-                                           QFile::encodeName(control), QFile::encodeName(dir.path()));
-                           },
-                           7, reset);
-    bench::print("year closing (copy, opening, resets, INI row)", ours, bare, 2.0);
+    const bench::Turns t = bench::turns(
+        7, [] { check(execute_cloture(QStringLiteral("09/09/2024")), "closing"); },
+        [&] {
+            bareClosing(QFile::encodeName(source), QFile::encodeName(copy), QFile::encodeName(control),
+                        QFile::encodeName(dir.path()));
+        },
+        reset);
+    bench::line("year closing (copy, opening, resets, INI row)", t, 2.0);
     check(ferme_base(), "close");
     return 0;
 }

@@ -124,6 +124,7 @@ void bareSave(Bare& b)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench::readScale(argc, argv);
     QTemporaryDir dir;
     bench::YearOptions options;
     options.largeBook = true;
@@ -158,15 +159,14 @@ int main(int argc, char** argv)
         rows += c.value().de(l).size();
     std::printf("agent %d: %zu movements\n", agent, rows);
 
-    const auto [account, bareRead] =
-        bench::alternateMs([] { (void)ourAccount(); }, [&b] { (void)bareAccount(b); }, 41);
-    bench::print("an account of 250 movements, shown", account, bareRead, 3);
+    bench::line("an account of 250 movements, shown",
+                bench::turns(
+                    41, [] { (void)ourAccount(); }, [&b] { (void)bareAccount(b); }),
+                3);
 
     // Durable commits wait for the disk, whose speed drifts: the two paths take
     // turns, many times, on the same file.
-    const auto [save, bareInsert] = bench::alternateMs(
-        ourSave, [&b] { bareSave(b); }, 41);
-    bench::print("one movement saved, durable", save, bareInsert, 1.5);
+    bench::line("one movement saved, durable", bench::turns(41, ourSave, [&b] { bareSave(b); }), 1.5);
 
     sqlite3_finalize(b.agentRow);
     for (sqlite3_stmt* s : b.lists)

@@ -37,20 +37,12 @@ void bareQuickCheck(sqlite3* db)
     }
 }
 
-// The bare opening: the check, then the keys of the five tables, which is
-// what a table recordset reads when it opens.
+// The bare opening: the check, then what the opening reads of the five tables.
 void bareOpenYear(const QByteArray& file)
 {
     sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READWRITE);
     bareQuickCheck(db);
-    for (const char* sql : {"SELECT rowid FROM DIVISIONS", "SELECT rowid FROM EFFECTIF",
-                            "SELECT rowid FROM PRESENTS", "SELECT rowid FROM c_scol", "SELECT rowid FROM Permn"}) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            (void)sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
+    bench::bareOpenTables(db);
     sqlite3_close(db);
 }
 
@@ -75,6 +67,7 @@ void bareArchive(const QByteArray& file, const QByteArray& target)
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
@@ -83,40 +76,39 @@ int main(int argc, char** argv)
     const QByteArray native = QFile::encodeName(file);
     std::printf("year file of %lld KB\n", QFile(file).size() / 1024);
 
-    const double quick = bench::medianMs(
-        [&] {
-            sqlite3* db = bench::bareOpen(native, SQLITE_OPEN_READWRITE);
-            bareQuickCheck(db);
-            sqlite3_close(db);
-        },
-        runs);
-    std::printf("%-52s %9.2f ms   (at most 200 ms at the opening)\n", "SQLite quick check alone", quick);
+    const double quick = bench::medianMs(runs, [&] {
+        sqlite3* db = bench::bareOpen(native, SQLITE_OPEN_READWRITE);
+        bareQuickCheck(db);
+        sqlite3_close(db);
+    });
+    std::printf("%-56s %9.2f ms   (at most 200 ms at the opening)\n", "SQLite quick check alone", quick);
     // As at the first start of the day: the file's pages out of the system's cache.
-    const double cold = bench::medianMs(
-        [&] {
-            const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-            ::fdatasync(fd);
-            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-            ::close(fd);
-            sqlite3* db = bench::bareOpen(native, SQLITE_OPEN_READWRITE);
-            bareQuickCheck(db);
-            sqlite3_close(db);
-        },
-        runs);
-    std::printf("%-52s %9.2f ms   (at most 200 ms at the opening)\n", "SQLite quick check, file not cached", cold);
+    const double cold = bench::medianMs(runs, [&] {
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+        sqlite3* db = bench::bareOpen(native, SQLITE_OPEN_READWRITE);
+        bareQuickCheck(db);
+        sqlite3_close(db);
+    });
+    std::printf("%-56s %9.2f ms   (at most 200 ms at the opening)\n", "SQLite quick check, file not cached", cold);
 
-    const double open = bench::medianMs(
-        [] {
-            if (!ouvre_base_annee())
-                std::exit(1);
-            ferme_base_ou_quitte();
-        },
-        runs);
-    bench::print("open year database, checked", open, bench::medianMs([&] { bareOpenYear(native); }, runs), 1.5);
+    bench::line("open year database, checked",
+                bench::turns(
+                    runs,
+                    [] {
+                        if (!ouvre_base_annee())
+                            std::exit(1);
+                        ferme_base_ou_quitte();
+                    },
+                    [&] { bareOpenYear(native); }),
+                1.5);
 
     const QByteArray archive = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("ARCHIVES/bare.mdb")));
-    const double copy = bench::medianMs([] { bench::check(copie_archive(), "archive"); }, runs);
-    bench::print("quit's archive copy, checked", copy,
-                 bench::medianMs([&] { bareArchive(native, archive); }, runs), 1.5);
+    bench::line("quit's archive copy, checked",
+                bench::turns(
+                    runs, [] { bench::check(copie_archive(), "archive"); }, [&] { bareArchive(native, archive); }),
+                1.5);
     return 0;
 }

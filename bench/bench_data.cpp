@@ -103,6 +103,7 @@ void bareCheck(sqlite3* db)
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path(), {.throughDataLayer = true, .advances = true});
@@ -116,23 +117,22 @@ int main(int argc, char** argv)
         nums.push_back(d.Num);
 
     sqlite3* bare = bench::bareOpen(QFile::encodeName(file), SQLITE_OPEN_READWRITE);
-    const double ours = bench::medianMs(
-        [&] {
-            for (const qint32 c : nums)
-                bench::check(eleves_de_classe(db, c).status(), "pupils");
-        },
-        runs);
-    const double bareRead = bench::medianMs([&] { bareClassPupils(bare, nums); }, runs);
-    bench::print("a class's pupils with their totals (x100)", ours, bareRead, 1.5);
+    const auto ours = [&] {
+        for (const qint32 c : nums)
+            bench::check(eleves_de_classe(db, c).status(), "pupils");
+    };
+    const QByteArray what =
+        "every class's pupils with their totals (" + QByteArray::number(nums.size()) + " classes)";
+    bench::line(what.constData(), bench::turns(runs, ours, [&] { bareClassPupils(bare, nums); }), 1.5);
     textsAsQString = false;
-    const double bareRaw = bench::medianMs([&] { bareClassPupils(bare, nums); }, runs);
+    bench::line("  the same, bare leaving the texts UTF-8",
+                bench::turns(runs, ours, [&] { bareClassPupils(bare, nums); }), 1.5);
     textsAsQString = true;
-    std::printf("%-52s %9.2f ms   bare, texts left UTF-8: %.2f ms, ratio %.2f\n", "  the same", ours, bareRaw,
-                ours / bareRaw);
 
-    const double ledger = bench::medianMs([&] { (void)verifie_totaux(db); }, runs);
-    const double bareChecked = bench::medianMs([&] { bareCheck(bare); }, runs);
-    bench::print("the ledger's check", ledger, bareChecked, 2.0);
+    bench::line("the ledger's check",
+                bench::turns(
+                    runs, [&] { (void)verifie_totaux(db); }, [&] { bareCheck(bare); }),
+                2.0);
     sqlite3_close(bare);
     (void)db.close();
     return 0;

@@ -22,8 +22,8 @@ using bench::check;
 
 namespace {
 
-constexpr qint32 classe = 43;
-constexpr qint32 eleve = 242;  // a pupil on the roll of that class (1 + p % 100 = 43)
+constexpr qint32 eleve = 242;  // on the roll (one in twenty is struck off)
+qint32 classe = 0;
 
 int marque = 0;
 
@@ -83,15 +83,16 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::readScale(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
     bench::openYear(file);
+    classe = bench::classOf(eleve);
     sqlite3* bare = bareOpen(QFile::encodeName(file));
 
-    const auto [ours, theirs] = bench::alternateMs(
-        programSave, [bare] { bareSave(bare); }, 41);
-    bench::print("one dossier saved on the large year, durable", ours, theirs, 1.5);
+    bench::line("one dossier saved on the large year, durable",
+                bench::turns(41, programSave, [bare] { bareSave(bare); }), 1.5);
 
     // The dossier of the pupil's class, as the class picker opens it, on him.
     EtatPartage& e = etat();
@@ -102,9 +103,10 @@ int main(int argc, char** argv)
         check(platform::makeError(0, QStringLiteral("the class is empty")), "class");
     o->position = std::size_t(std::find(o->liste.begin(), o->liste.end(), eleve) - o->liste.begin());
     maj fenetre(std::move(*o));
-    const auto [reload, bareList] =
-        bench::alternateMs([&fenetre] { fenetre.recharge_eleve_courant(); }, [bare] { bareReload(bare); }, 201);
-    bench::print("reload of the pupil shown, class of 50", reload, bareList, 2);
+    bench::line("reload of the pupil shown, class of 50",
+                bench::turns(
+                    201, [&fenetre] { fenetre.recharge_eleve_courant(); }, [bare] { bareReload(bare); }),
+                2);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

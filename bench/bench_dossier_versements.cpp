@@ -1,8 +1,9 @@
 // Times the dossier's payment panel on the large school year: the list of a
 // pupil's payments as each display of him loads it, beside bare SQLite's
-// indexed query of his rows; and a new payment from the dossier, the reload
-// of the pupil before it and the list after it included, beside bare SQLite
-// doing the same reads and the row and both totals in one durable transaction.
+// indexed query of his rows shown in a bare Qt grid; and a new payment from
+// the dossier, the reload of the pupil before it and the list after it
+// included, beside bare SQLite doing the same reads and the row and both
+// totals in one durable transaction.
 
 #include "large_year.h"
 
@@ -14,8 +15,12 @@
 #include "shared/etat.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -26,8 +31,8 @@ using bench::prepare;
 
 namespace {
 
-constexpr qint32 classe = 43;
-constexpr qint32 eleve = 242;  // on the roll of that class
+constexpr qint32 eleve = 242;  // on the roll (one in twenty is struck off)
+qint32 classe = 0;
 
 void stepAll(sqlite3_stmt* s)
 {
@@ -38,11 +43,67 @@ void stepAll(sqlite3_stmt* s)
     sqlite3_reset(s);
 }
 
-void bareList(sqlite3* db)
+// 150050 as "1 500.50".
+QString grouped(double amount)
 {
-    static sqlite3_stmt* s = prepare(db, "SELECT * FROM Frais_Scol WHERE num_eleve = ? ORDER BY Num_recu");
+    QString digits = QString::number(amount, 'f', 2);
+    for (qsizetype at = digits.indexOf(QLatin1Char('.')) - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(' '));
+    return digits;
+}
+
+// The pupil's payments as the panel shows them: number, date, amount, object.
+std::vector<std::array<QString, 4>> bareRows(sqlite3* db, double& sum)
+{
+    static sqlite3_stmt* s =
+        prepare(db, "SELECT Num_recu, Date, montant, Objet FROM Frais_Scol WHERE num_eleve = ? ORDER BY Num_recu");
+    std::vector<std::array<QString, 4>> rows;
+    sum = 0;
     sqlite3_bind_int(s, 1, eleve);
-    stepAll(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const double amount = sqlite3_column_double(s, 2);
+        sum += amount;
+        const QDate date =
+            QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
+                              QStringLiteral("yyyy-MM-dd"));
+        rows.push_back(
+            {QString::number(sqlite3_column_int64(s, 0)), date.toString(QStringLiteral("dd/MM/yyyy")),
+             grouped(amount),
+             QLatin1Char(' ') + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)))});
+    }
+    sqlite3_reset(s);
+    return rows;
+}
+
+// The same rows in a grid of four columns: emptied, then one row a payment,
+// each text made to fit its column, the last row current, the total under it.
+void bareGrid(sqlite3* db)
+{
+    static QTableWidget* grid = [] {
+        auto* g = new QTableWidget(1, 4);
+        g->resize(360, 150);
+        return g;
+    }();
+    static QLabel* total = new QLabel;
+    grid->setRowCount(1);
+    for (int c = 0; c < 4; ++c)
+        grid->setItem(0, c, new QTableWidgetItem);
+    total->clear();
+    double sum = 0;
+    const std::vector<std::array<QString, 4>> rows = bareRows(db, sum);
+    grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(rows[size_t(r)][size_t(c)]);
+            QFont f = grid->font();
+            while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(item->text()) > grid->columnWidth(c) - 8)
+                f.setPixelSize(f.pixelSize() - 1);
+            item->setFont(f);
+            grid->setItem(r, c, item);
+        }
+    }
+    total->setText(grouped(sum));
+    grid->setCurrentCell(int(rows.size()) - 1, 0);
 }
 
 // The reload's reads, the receipt number, the row and both totals, then the list.
@@ -82,7 +143,7 @@ void barePayment(sqlite3* db)
     sqlite3_step(classTotal);
     sqlite3_reset(classTotal);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    bareList(db);
+    bareGrid(db);
 }
 
 }  // namespace
@@ -91,10 +152,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::readScale(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
     bench::openYear(file);
+    classe = bench::classOf(eleve);
     EtatPartage& e = etat();
     sqlite3* bare = bareOpen(QFile::encodeName(file));
     // The success box answered at once.
@@ -117,23 +180,31 @@ int main(int argc, char** argv)
     if (!panneau)
         check(platform::makeError(0, QStringLiteral("no payment panel")), "panel");
 
-    const auto [list, bareRows] =
-        bench::alternateMs([&] { panneau->charge_versements(eleve); }, [bare] { bareList(bare); }, 201);
-    bench::print("charge_versements of one pupil, 50,000 payments", list, bareRows, 2);
+    bench::line("charge_versements of one pupil, in its grid",
+                bench::turns(
+                    201, [&] { panneau->charge_versements(eleve); }, [bare] { bareGrid(bare); }),
+                2);
 
     // The same rows read and formatted without the grid, to tell the read from the display.
-    const auto [read, bareRead] = bench::alternateMs(
-        [] {
-            check(
-                versements_montres(etat().base_annee, Sorte::Frais, eleve, QStringLiteral("### ###.00")).status(),
-                "read");
-        },
-        [bare] { bareList(bare); }, 201);
-    bench::print("its rows read and formatted, without the grid", read, bareRead, 2);
+    bench::line(
+        "  its rows read and formatted, without the grid",
+        bench::turns(
+            201,
+            [] {
+                check(versements_montres(etat().base_annee, Sorte::Frais, eleve, QStringLiteral("### ###.00"))
+                          .status(),
+                      "read");
+            },
+            [bare] {
+                double sum = 0;
+                (void)bareRows(bare, sum);
+            }),
+        2);
 
     auto* montant = fenetre.findChild<QLineEdit*>(QStringLiteral("Text11_1"));
     auto* objet = fenetre.findChild<QLineEdit*>(QStringLiteral("Text11_2"));
-    const auto [pay, barePay] = bench::alternateMs(
+    const bench::Turns pay = bench::turns(
+        41,
         [&] {
             panneau->nouvelle_saisie();
             montant->setText(QStringLiteral("1500.50"));
@@ -143,8 +214,8 @@ int main(int argc, char** argv)
                 check(platform::makeError(0, QStringLiteral("payment refused")), "payment");
             panneau->panneau_saisie()->hide();
         },
-        [bare] { barePayment(bare); }, 41);
-    bench::print("new payment from the dossier, reload and list included, durable", pay, barePay, 1.5);
+        [bare] { barePayment(bare); });
+    bench::line("new payment from the dossier, reload and list included, durable", pay, 1.5);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

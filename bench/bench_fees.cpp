@@ -155,6 +155,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::readScale(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path(), {.advances = true});
@@ -164,24 +165,29 @@ int main(int argc, char** argv)
     recompte_effectifs();
     sqlite3* bare = bench::bareOpen(QFile::encodeName(file), SQLITE_OPEN_READONLY);
 
-    const auto [reads, bareRead] =
-        bench::alternateMs([] { programReads(Sorte::Frais); }, [bare] { (void)bareReads(bare, true); }, 41);
-    bench::print("fees opening's reads: lists, classes, pupils, recap", reads, bareRead, 3.0);
+    bench::line("fees opening's reads: lists, classes, pupils, recap",
+                bench::turns(
+                    41, [] { programReads(Sorte::Frais); }, [bare] { (void)bareReads(bare, true); }),
+                3.0);
 
     // A first window of each kind draws its fonts and styles once; not timed.
     programWindow();
     bareWindow(bare);
-    const auto [window, bareShown] = bench::alternateMs([] { programWindow(); }, [bare] { bareWindow(bare); }, 21);
-    bench::print("fees window opened, first class listed", window, bareShown, 3.0);
-    std::printf("%-52s %9.2f ms   (target under 100 ms)\n", "  the whole opening", window);
+    const bench::Turns window = bench::turns(
+        21, [] { programWindow(); }, [bare] { bareWindow(bare); });
+    bench::line("fees window opened, first class listed", window, 3.0);
+    std::printf("%-56s %9.2f ms   (target under 100 ms)\n", "  the whole opening", window.ours);
 
     // The advances window: the same window and reads by its profile.
-    const auto [readsAv, bareReadAv] = bench::alternateMs(
-        [] { programReads(Sorte::Avance); }, [bare] { (void)bareReads(bare, true, Sorte::Avance); }, 41);
-    bench::print("advances opening's reads: lists, classes, pupils, recap", readsAv, bareReadAv, 3.0);
-    const auto [windowAv, bareShownAv] = bench::alternateMs([] { programWindow(profil_avances()); },
-                                                            [bare] { bareWindow(bare, Sorte::Avance); }, 21);
-    bench::print("advances window opened, first class listed", windowAv, bareShownAv, 3.0);
+    bench::line(
+        "advances opening's reads: lists, classes, pupils, recap",
+        bench::turns(
+            41, [] { programReads(Sorte::Avance); }, [bare] { (void)bareReads(bare, true, Sorte::Avance); }),
+        3.0);
+    bench::line("advances window opened, first class listed",
+                bench::turns(
+                    21, [] { programWindow(profil_avances()); }, [bare] { bareWindow(bare, Sorte::Avance); }),
+                3.0);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

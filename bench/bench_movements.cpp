@@ -161,6 +161,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::readScale(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     bench::YearOptions options;
@@ -177,33 +178,35 @@ int main(int argc, char** argv)
     BareLoad load(bare);
     SourceAnnee source;
     const std::vector<ClasseSource>& classes = panel.classes();
-    check(classes.size() == size_t(bench::classes), "classes listed");
+    check(classes.size() == size_t(bench::classes()), "classes listed");
     const auto classe = [&](int i) { return classes[size_t(i) % classes.size()].num; };
     int k = 0, j = 0, rows = 0;
-    const auto [readOurs, readBare] =
-        bench::alternateMs([&] { rows += int(source.eleves(classe(k++)).value().size()); },
-                           [&] { rows -= load.load(classe(j++), false); }, 301);
+    const bench::Turns read = bench::turns(
+        301, [&] { rows += int(source.eleves(classe(k++)).value().size()); },
+        [&] { rows -= load.load(classe(j++), false); });
     check(rows == 0, "same rows read");
-    bench::print("the rows of one class from the year source", readOurs, readBare, 3);
+    bench::line("the rows of one class from the year source", read, 3);
     k = j = 0;
-    const auto [panelOurs, panelBare] = bench::alternateMs(
+    const bench::Turns shown = bench::turns(
+        301,
         [&] {
-            panel.choisit_origine(k++ % bench::classes);
+            panel.choisit_origine(k++ % bench::classes());
             rows += panel.nombre_restants();
         },
-        [&] { rows -= load.load(classe(j++), true); }, 301);
+        [&] { rows -= load.load(classe(j++), true); });
     check(rows == 0, "same rows shown");
-    bench::print("the panel's load of one class, grid filled", panelOurs, panelBare, 3);
+    bench::line("the panel's load of one class, grid filled", shown, 3);
 
     // Each side moves its own 50 pupils back and forth between two classes.
     const QList<qint32> ours = onRoll(bare, 1);
     const QList<qint32> theirs = onRoll(bare, 11);
     BareTransfer transfer(bare);
     int turn = 0;
-    const auto [transferOurs, transferBare] = bench::alternateMs(
-        [&] { check(transfere_eleves(etat().base_annee, ours, turn % 2 ? 30 : 40), "transfer"); },
-        [&] { transfer.move(theirs, turn++ % 2 ? 50 : 60); }, 21);
-    bench::print("a transfer of 50 pupils with payments, durable", transferOurs, transferBare, 1.5);
+    int ourTurn = 0;
+    const bench::Turns transferred = bench::turns(
+        21, [&] { check(transfere_eleves(etat().base_annee, ours, ourTurn++ % 2 ? 30 : 40), "transfer"); },
+        [&] { transfer.move(theirs, turn++ % 2 ? 50 : 60); });
+    bench::line("a transfer of 50 pupils with payments, durable", transferred, 1.5);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

@@ -75,6 +75,7 @@ void programInscription()
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
@@ -83,9 +84,8 @@ int main(int argc, char** argv)
 
     // Durable commits wait for the disk, whose speed drifts: the two paths take
     // turns, many times, on the same file.
-    const auto [ours, theirs] = bench::alternateMs(
-        programInscription, [bare] { bareInscription(bare); }, 41);
-    bench::print("one inscription on the large year, durable", ours, theirs, 1.5);
+    const bench::Turns t = bench::turns(41, programInscription, [bare] { bareInscription(bare); });
+    bench::line("one inscription on the large year, durable", t, 1.5);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

@@ -24,7 +24,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -274,10 +273,7 @@ double formulaMs(int terms, const char* joiner, const char* op)
                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
                  "INSERT INTO Agents SELECT i, 'Nom' || i, 'P' FROM n;",
                  nullptr, nullptr, nullptr);
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
+    const double ms = bench::medianMs(3, [&] {
         const auto c = platform::parseSelectionFormula(formula, QStringLiteral("Agents"), fields);
         check(c.status(), "formula");
         const QByteArray sql = (QStringLiteral("SELECT count(*) FROM Agents WHERE ") + c.value().sql).toUtf8();
@@ -291,47 +287,16 @@ double formulaMs(int terms, const char* joiner, const char* op)
         while (sqlite3_step(s) == SQLITE_ROW) {
         }
         sqlite3_finalize(s);
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    });
     sqlite3_close(db);
-    std::sort(times.begin(), times.end());
-    return times[1];
-}
-
-struct Figures {
-    double ms = 0;
-    double mb = 0;
-    int pages = 0;
-};
-
-// The median of three runs of a child; its largest peak.
-Figures child(const QString& kind, const QString& folder)
-{
-    std::vector<double> times;
-    Figures f;
-    for (int i = 0; i < 3; ++i) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), kind, folder});
-        p.waitForFinished(-1);
-        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
-        if (p.exitCode() != 0 || out.size() != 3) {
-            std::fprintf(stderr, "%s failed: %s\n", kind.toUtf8().constData(),
-                         p.readAllStandardError().constData());
-            std::exit(1);
-        }
-        times.push_back(out[0].toDouble());
-        f.mb = std::max(f.mb, out[1].toDouble());
-        f.pages = out[2].toInt();
-    }
-    std::sort(times.begin(), times.end());
-    f.ms = times[1];
-    return f;
+    return ms;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
     platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) {
@@ -381,13 +346,15 @@ int main(int argc, char** argv)
 
     for (const bool arabic : {false, true}) {
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("fr");
-        const Figures o = child(QStringLiteral("ours-") + lang, dir.path());
-        const Figures b = child(QStringLiteral("bare-") + lang, dir.path());
-        std::printf(
-            "%d-row list to PDF, %s: %.0f ms, %d pages, peak %.1f MB; bare QPainter %.0f ms, %d pages, "
-            "peak %.1f MB: ratio %.2f (target 3; peak under 100 MB)\n",
-            bench::pupils, arabic ? "Arabic" : "French", o.ms, o.pages, o.mb, b.ms, b.pages, b.mb, o.ms / b.ms);
-        std::fflush(stdout);
+        bench::ChildFigures o, b;
+        const bench::Turns t = bench::timedTurns(
+            5, [&] { return bench::runChild(QStringLiteral("ours-") + lang, dir.path(), o); },
+            [&] { return bench::runChild(QStringLiteral("bare-") + lang, dir.path(), b); });
+        const QByteArray what =
+            QByteArray::number(bench::pupils()) + "-row list to PDF, " + (arabic ? "Arabic" : "French");
+        bench::line(what.constData(), t, 3.0, "(bare: QPainter)");
+        std::printf("  %d pages, peak %.1f MB; bare %d pages, peak %.1f MB (peak under 100 MB)\n", o.pages, o.mb,
+                    b.pages, b.mb);
     }
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_KEEP")) {
         dir.setAutoRemove(false);

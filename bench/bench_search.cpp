@@ -28,7 +28,7 @@ std::size_t trouves = 0;
 
 void programSearch()
 {
-    check(bascule_annee(annee_de_l_ini(bench::year, bench::classes, true)) == Bascule::Faite, "switch");
+    check(bascule_annee(annee_de_l_ini(bench::year, bench::classes(), true)) == Bascule::Faite, "switch");
     const platform::Result<std::vector<EleveTrouve>> r = cherche_eleves(etat().base_annee, {prefixe, {}, {}});
     check(r.status(), "search");
     trouves = r.value().size();
@@ -38,20 +38,14 @@ sqlite3* bare = nullptr;
 std::size_t bareTrouves = 0;
 
 // The program opens a year checked: every page read once so that a damaged
-// file goes to the repair, and the keys of its five tables.
+// file goes to the repair, then the five tables it keeps open.
 void bareChecks(sqlite3* db)
 {
     sqlite3_stmt* c = bench::prepare(db, "PRAGMA quick_check");
     while (sqlite3_step(c) == SQLITE_ROW)
         (void)sqlite3_column_text(c, 0);
     sqlite3_finalize(c);
-    for (const char* sql : {"SELECT rowid FROM DIVISIONS", "SELECT rowid FROM EFFECTIF",
-                            "SELECT rowid FROM PRESENTS", "SELECT rowid FROM c_scol", "SELECT rowid FROM Permn"}) {
-        sqlite3_stmt* s = bench::prepare(db, sql);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            (void)sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
+    bench::bareOpenTables(db);
 }
 
 void bareSearch(const QByteArray& file, bool checked)
@@ -84,6 +78,7 @@ void bareSearch(const QByteArray& file, bool checked)
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path());
@@ -116,15 +111,17 @@ int main(int argc, char** argv)
         bare = bench::bareOpen(autreFichier);
     };
     const QByteArray fichier = QFile::encodeName(file);
-    const auto [ours, checked] = bench::alternateMs(
-        programSearch, [&] { bareSearch(fichier, true); }, 21, retour);
+    const bench::Turns checked = bench::turns(
+        21, programSearch, [&] { bareSearch(fichier, true); }, retour);
     if (trouves != bareTrouves || trouves == 0)
         check(platform::makeError(0, QStringLiteral("the searches found different pupils")), "compare");
-    bench::print("quick search, year switch checked as the program does", ours, checked, 3.0);
+    bench::line("quick search, year switch checked as the program does", checked, 3.0);
     // Beside a bare opening that reads no page before the query: the price of
     // the check that sends a damaged year to the repair.
-    const double plain = bench::medianMs([&] { bareSearch(fichier, false); }, 21, retour);
-    bench::print("quick search, beside a bare unchecked opening", ours, plain, 3.0);
+    bench::line("quick search, beside a bare unchecked opening",
+                bench::turns(
+                    21, programSearch, [&] { bareSearch(fichier, false); }, retour),
+                3.0);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

@@ -1,116 +1,94 @@
-// Start to first paint: the program, started on a folder with the large year,
-// beside a minimal Qt program that opens the same year file and shows one
-// window. Each is launched as a process, in turns, and timed from its launch
-// to the end of its first painted frame.
+// Start to first paint: the program's own binary, copied into a folder with
+// the large year as a user installs it and started there, beside a minimal Qt
+// program that opens the same year file, reads it and shows one window
+// (start_minimal). Each is launched as a process, in turns, and timed from its
+// launch to the end of its first painted frame; the peak memory of each is
+// given too. Both run on the platform the user has: the display's when there
+// is one (xcb, under Xvfb here), offscreen otherwise; the line says which.
 //
-// "bench_start --program FOLDER" is the program itself, started as its main
-// does, which says when its main window has painted.
+// The program is changed in nothing: a small library loaded into it
+// (first_paint_preload) answers the boxes its start shows (no printer
+// installed, say) with Enter once they have painted, as a user would, and
+// ends it at the main window's first painted frame.
+//
+// "bench_start --lay FOLDER" lays the folder out and leaves it, the program in
+// it, to look at or profile the program there.
 
-#include "first_paint.h"
 #include "large_year.h"
 
-#include "frame/connexion_annee.h"
-#include "frame/demarrage.h"
-#include "frame/windows/WKORIM.h"
-#include "frame/windows/fenetres_cadre.h"
-#include "frame/windows/fenetres_verrou.h"
-#include "platform/msgbox.h"
-#include "platform/program_folder.h"
-#include "platform/seams.h"
-#include "platform/windows/desktop.h"
-#include "platform/windows/report_preview.h"
-#include "shared/etat.h"
-#include "years/windows/Mecano.h"
-
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-int runProgram(int argc, char** argv, const QString& folder)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    platform::setProgramFolder(folder);
-    platform::installDesktopSeams();
-    platform::installReportPreview();
-    // No box may wait for a hand here (a machine without a printer has one).
-    platform::setMessageBoxPresenter([](const platform::MessageBoxRequest&) { return platform::mb::OK; });
-    platform::setEndCleanup([] { (void)ferme_base(); });
-
-    enregistre_fenetres_cadre();
-    enregistre_fenetres_verrou();
-    enregistre_fenetres_annees();
-
-    WKORIM window;
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    Form_Load(FenetreDemarrage{
-        [&window](bool visible) { window.montre_direction(visible); },
-        [&window] { window.applique_ecran(); },
-        [&window] { window.actualise_fenetre(); },
-    });
-    FirstPaint paint(&window);
-    window.show();
-    const int code = QApplication::exec();
-    (void)ferme_base();
-    return code;
-}
-
-// Milliseconds from the launch to the line "painted"; -1 when it never came.
-double launchMs(const QString& program, const QStringList& arguments)
+// One launch: milliseconds to the line "painted", and the peak it gives.
+double launchMs(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                double& peakMb)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setProcessEnvironment(environment);
     QElapsedTimer t;
     t.start();
     p.start(program, arguments);
+    QByteArray out;
     while (p.waitForReadyRead(30000)) {
-        if (p.readAll().contains("painted")) {
+        out += p.readAll();
+        if (out.contains('\n') && out.startsWith("painted")) {
             const double ms = double(t.nsecsElapsed()) / 1e6;
             p.waitForFinished(30000);
+            peakMb = std::max(peakMb, out.split(' ').value(1).trimmed().toDouble() / 1024.0);
             return ms;
         }
     }
     p.kill();
     p.waitForFinished();
-    return -1;
+    std::fprintf(stderr, "%s did not paint\n", program.toLocal8Bit().constData());
+    std::exit(1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--program") == 0)
-        return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
-
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    bench::readScale(argc, argv);
+    // The user's display when there is one.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform =
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? QByteArray("xcb") : qgetenv("QT_QPA_PLATFORM");
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = bench::layLargeYear(dir.path());
-    reinitialise_etat();
+    const bool lay = argc == 3 && qstrcmp(argv[1], "--lay") == 0;
+    QTemporaryDir temporary;
+    const QString folder = lay ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    QDir().mkpath(folder);
+    const QString file = bench::layLargeYear(folder);
 
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString minimal = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("start_minimal"));
-    std::vector<double> ours, floor;
-    for (int i = 0; i < 15; ++i) {
-        ours.push_back(launchMs(self, {QStringLiteral("--program"), dir.path()}));
-        floor.push_back(launchMs(minimal, {file}));
-        if (ours.back() < 0 || floor.back() < 0) {
-            std::fprintf(stderr, "a program did not paint\n");
-            return 1;
-        }
+    // The program finds its files beside its own binary.
+    const QString program = QDir(folder).filePath(QStringLiteral(VELMORA_PROGRAM_NAME));
+    if (!QFile::copy(QStringLiteral(VELMORA_PROGRAM), program)) {
+        std::fprintf(stderr, "cannot copy the program\n");
+        return 1;
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(floor.begin(), floor.end());
-    bench::print("start to first paint, large year", ours[ours.size() / 2], floor[floor.size() / 2], 2.0);
+    if (lay)
+        return 0;
+    QProcessEnvironment withPreload = QProcessEnvironment::systemEnvironment();
+    withPreload.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FIRST_PAINT_PRELOAD));
+    const QString minimal = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("start_minimal"));
+    double oursMb = 0, minimalMb = 0;
+    const bench::Turns t = bench::timedTurns(
+        15, [&] { return launchMs(program, {}, withPreload, oursMb); },
+        [&] { return launchMs(minimal, {file}, QProcessEnvironment::systemEnvironment(), minimalMb); });
+    const QByteArray what = "start to first paint, large year (" + platform + ")";
+    bench::line(what.constData(), t, 1.5, "(bare: a minimal Qt program)");
+    std::printf("  peak memory %.1f MB, minimal program %.1f MB\n", oursMb, minimalMb);
     return 0;
 }

@@ -26,11 +26,9 @@ namespace {
 constexpr int lookups = 1000;
 constexpr int deletes = 1000;
 
-void stepAll(sqlite3_stmt* s, std::vector<sqlite3_int64>* firstColumn = nullptr)
+void stepAll(sqlite3_stmt* s)
 {
     while (sqlite3_step(s) == SQLITE_ROW) {
-        if (firstColumn)
-            firstColumn->push_back(sqlite3_column_int64(s, 0));
         // Each value as what it is, as the program reads it.
         for (int i = 0; i < sqlite3_column_count(s); ++i) {
             switch (sqlite3_column_type(s, i)) {
@@ -51,16 +49,6 @@ void stepAll(sqlite3_stmt* s, std::vector<sqlite3_int64>* firstColumn = nullptr)
     sqlite3_reset(s);
 }
 
-void readRow(sqlite3* db, const char* table, sqlite3_int64 key)
-{
-    const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE rowid = ?";
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
-    sqlite3_bind_int64(s, 1, key);
-    stepAll(s);
-    sqlite3_finalize(s);
-}
-
 const char* const recount =
     "UPDATE DIVISIONS SET Nombre = (SELECT count(Num) FROM EFFECTIF "
     "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-') "
@@ -68,8 +56,7 @@ const char* const recount =
     "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')";
 
 // What the opening reads: whether EFFECTIF has its Arabic birthplace, SQLite's
-// quick check of every page, the keys of the five tables the program keeps
-// open with their first rows, the last class; then the recount.
+// quick check of every page, the five tables it keeps open; then the recount.
 void bareOpenAndRecount(const QByteArray& file)
 {
     sqlite3* db = bareOpen(file);
@@ -79,17 +66,7 @@ void bareOpenAndRecount(const QByteArray& file)
         stepAll(s);
         sqlite3_finalize(s);
     }
-    for (const char* table : {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol", "Permn"}) {
-        std::vector<sqlite3_int64> keys;
-        const QByteArray sql = QByteArray("SELECT rowid FROM ") + table + " ORDER BY rowid";
-        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
-        stepAll(s, &keys);
-        sqlite3_finalize(s);
-        if (!keys.empty())
-            readRow(db, table, keys.front());
-        if (!keys.empty() && qstrcmp(table, "DIVISIONS") == 0)
-            readRow(db, table, keys.back());
-    }
+    bench::bareOpenTables(db);
     sqlite3_exec(db, recount, nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
@@ -149,12 +126,12 @@ void programPayment()
 
 int receiptAt(int i)
 {
-    return 1 + (i * 7919) % bench::payments;
+    return 1 + (i * 7919) % bench::payments();
 }
 
 int pupilAt(int i)
 {
-    return 1 + (i * 131) % bench::pupils;
+    return 1 + (i * 131) % bench::pupils();
 }
 
 // A table recordset of the payments: seeks on the receipt number, finds on the pupil.
@@ -333,19 +310,22 @@ void checkAnswer(const ReponseVersement& r, const char* what)
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path(), {.advances = true});
     const QByteArray native = QFile::encodeName(file);
 
-    const auto [open, read] = bench::alternateMs(
-        [] {
-            ouvre_base_annee();
-            recompte_effectifs();
-            ferme_base_ou_quitte();
-        },
-        [&] { bareOpenAndRecount(native); }, 9);
-    bench::print("open year database + recount", open, read, 3.0);
+    bench::line("open year database + recount",
+                bench::turns(
+                    9,
+                    [] {
+                        ouvre_base_annee();
+                        recompte_effectifs();
+                        ferme_base_ou_quitte();
+                    },
+                    [&] { bareOpenAndRecount(native); }),
+                3.0);
 
     // Every class total wrong before each run, so every run rewrites them all.
     sqlite3* bare = bareOpen(native);
@@ -353,18 +333,18 @@ int main(int argc, char** argv)
         sqlite3_exec(bare, "UPDATE DIVISIONS SET total_versem = -1", nullptr, nullptr, nullptr);
     };
     ouvre_base_annee();
-    const auto [totals, bareTotals] =
-        bench::alternateMs([] { check(recalcule_totaux_classes(), "totals"); },
-                           [bare] { sqlite3_exec(bare, classTotals, nullptr, nullptr, nullptr); }, 15, spoil);
-    bench::print("recompute class totals, durable", totals, bareTotals, 2.0);
+    bench::line("recompute class totals, durable",
+                bench::turns(
+                    15, [] { check(recalcule_totaux_classes(), "totals"); },
+                    [bare] { sqlite3_exec(bare, classTotals, nullptr, nullptr, nullptr); }, spoil),
+                2.0);
 
     // Durable commits wait for the disk, whose speed drifts: the two paths take
     // turns, many times, on the same file.
     check(etat().tab_effectif.setIndex(QStringLiteral("I_EFFECTIF")), "index");
     check(etat().tab_divisions.setIndex(QStringLiteral("I_DIVISIONS")), "index");
-    const auto [payment, barePay] = bench::alternateMs(
-        programPayment, [bare] { barePayment(bare); }, 41);
-    bench::print("one payment with both totals, durable", payment, barePay, 1.5);
+    bench::line("one payment with both totals, durable",
+                bench::turns(41, programPayment, [bare] { barePayment(bare); }), 1.5);
 
     // The payment engine: a new payment, its correction and its deletion,
     // each beside the bare statements in one durable transaction.
@@ -375,7 +355,8 @@ int main(int argc, char** argv)
         MoteurVersements moteur(etat().base_annee, Sorte::Frais);
         BarePayments barePayments(bare);
         std::vector<qint64> ours;
-        const auto [add, bareAdd] = bench::alternateMs(
+        const bench::Turns add = bench::turns(
+            runs,
             [&] {
                 const platform::Result<QString> numero = moteur.numero_suivant();
                 check(numero.status(), "receipt number");
@@ -384,28 +365,31 @@ int main(int argc, char** argv)
                             "new payment");
                 ours.push_back(numero.value().trimmed().toLongLong());
             },
-            [&] { barePayments.add(eleve); }, runs);
-        bench::print("new payment through the engine, durable", add, bareAdd, 1.5);
+            [&] { barePayments.add(eleve); });
+        bench::line("new payment through the engine, durable", add, 1.5);
         size_t k = 0, b = 0;
-        const auto [correct, bareCorrect] = bench::alternateMs(
+        const bench::Turns correct = bench::turns(
+            runs,
             [&] {
                 checkAnswer(
                     moteur.corrige({QLatin1Char(' ') + QString::number(ours[k++]), QStringLiteral("02/12/2023"),
                                     QStringLiteral(" 2 000 "), QStringLiteral("Corrigé")}),
                     "correction");
             },
-            [&] { barePayments.change(barePayments.receipts[b++], 200000); }, runs);
-        bench::print("payment corrected through the engine, durable", correct, bareCorrect, 1.5);
+            [&] { barePayments.change(barePayments.receipts[b++], 200000); });
+        bench::line("payment corrected through the engine, durable", correct, 1.5);
         k = b = 0;
-        const auto [erase, bareErase] =
-            bench::alternateMs([&] { checkAnswer(moteur.supprime(ours[k++]), "deletion"); },
-                               [&] { barePayments.erase(barePayments.receipts[b++]); }, runs);
-        bench::print("payment deleted through the engine, durable", erase, bareErase, 1.5);
+        bench::line("payment deleted through the engine, durable",
+                    bench::turns(
+                        runs, [&] { checkAnswer(moteur.supprime(ours[k++]), "deletion"); },
+                        [&] { barePayments.erase(barePayments.receipts[b++]); }),
+                    1.5);
 
         // An advance: the same engine on the advances' table and totals.
         MoteurVersements avances(etat().base_annee, Sorte::Avance);
         BarePayments bareAdvances(bare, Sorte::Avance);
-        const auto [advance, bareAdvance] = bench::alternateMs(
+        const bench::Turns advance = bench::turns(
+            runs,
             [&] {
                 const platform::Result<QString> numero = avances.numero_suivant();
                 check(numero.status(), "advance number");
@@ -413,8 +397,8 @@ int main(int argc, char** argv)
                                                     QStringLiteral("1500.50"), QStringLiteral("Avance")}),
                             "new advance");
             },
-            [&] { bareAdvances.add(eleve); }, runs);
-        bench::print("new advance through the engine, durable", advance, bareAdvance, 1.5);
+            [&] { bareAdvances.add(eleve); });
+        bench::line("new advance through the engine, durable", advance, 1.5);
 
         // What the fees window reads again before a new payment: the pupil's
         // class and its row, beside bare SQLite's same two reads.
@@ -422,69 +406,65 @@ int main(int argc, char** argv)
         sqlite3_stmt* pupils = bench::prepare(
             bare, "SELECT * FROM EFFECTIF WHERE classe = ? AND sortie = '-' ORDER BY nom, prenom, Num");
         sqlite3_stmt* division = bench::prepare(bare, "SELECT * FROM DIVISIONS WHERE Num = ?");
-        const auto [reload, bareReload] = bench::alternateMs(
-            [&] { check(relit_classe(etat().base_annee, Sorte::Frais, classe, false).status(), "reload"); },
+        const bench::Turns reload = bench::turns(
+            41, [&] { check(relit_classe(etat().base_annee, Sorte::Frais, classe, false).status(), "reload"); },
             [&] {
                 sqlite3_bind_int(pupils, 1, classe);
                 stepAll(pupils);
                 sqlite3_bind_int(division, 1, classe);
                 stepAll(division);
-            },
-            41);
+            });
         sqlite3_finalize(pupils);
         sqlite3_finalize(division);
-        bench::print("recharge_classe_courante before a new payment", reload, bareReload, 2.0);
+        bench::line("recharge_classe_courante before a new payment", reload, 2.0);
         check(verifie_totaux(etat().base_annee).value().empty()
                   ? platform::Status()
                   : platform::Status(platform::makeError(0, QStringLiteral("totals off their rows"))),
               "totals");
     }
 
-    const auto [ours, bareLook] = bench::alternateMs(
-        programLookups, [bare] { bareLookups(bare); }, 9);
-    bench::print("table recordset of 50,000 payments, 1,000 seeks + finds", ours, bareLook, 2.0);
+    const QByteArray lookupsLine =
+        "table recordset of " + QByteArray::number(bench::payments()) + " payments, 1,000 seeks + finds";
+    bench::line(lookupsLine.constData(), bench::turns(9, programLookups, [bare] { bareLookups(bare); }), 2.0);
 
     // Deletes walk on from the deleted row, as a purge does; each run is
     // rolled back, on both sides, so that the next finds the rows again.
     constexpr int firstDeleted = 20001;
-    std::vector<double> oursDel, bareDel;
-    for (int run = 0; run < 21; ++run) {
-        platform::Recordset r = etat().base_annee.openTable(QStringLiteral("Frais_Scol")).value();
-        if (!r.moveToKey(firstDeleted))
-            check(platform::makeError(0, QStringLiteral("no row to delete")), "delete");
-        oursDel.push_back(bench::medianMs(
-            [&r] {
-                platform::Result<platform::Transaction> t = etat().base_annee.begin();
-                for (int i = 0; i < deletes; ++i) {
-                    check(r.deleteCurrent(), "delete");
-                    r.moveNext();
-                }
-                t.value().rollback();
-            },
-            1));
-        bareDel.push_back(bench::medianMs(
-            [bare] {
-                sqlite3_exec(bare, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-                sqlite3_stmt* del = nullptr;
-                sqlite3_stmt* row = nullptr;
-                sqlite3_prepare_v2(bare, "DELETE FROM Frais_Scol WHERE rowid = ?", -1, &del, nullptr);
-                sqlite3_prepare_v2(bare, "SELECT * FROM Frais_Scol WHERE rowid = ?", -1, &row, nullptr);
-                for (int i = 0; i < deletes; ++i) {
-                    sqlite3_bind_int(del, 1, firstDeleted + i);
-                    stepAll(del);
-                    sqlite3_bind_int(row, 1, firstDeleted + i + 1);
-                    stepAll(row);
-                }
-                sqlite3_finalize(del);
-                sqlite3_finalize(row);
-                sqlite3_exec(bare, "ROLLBACK", nullptr, nullptr, nullptr);
-            },
-            1));
-    }
-    std::sort(oursDel.begin(), oursDel.end());
-    std::sort(bareDel.begin(), bareDel.end());
-    bench::print("1,000 deletes through a recordset, walking on", oursDel[oursDel.size() / 2],
-                 bareDel[bareDel.size() / 2], 2.0);
+    platform::Recordset r;
+    const bench::Turns deleted = bench::turns(
+        21,
+        [&r] {
+            platform::Result<platform::Transaction> t = etat().base_annee.begin();
+            for (int i = 0; i < deletes; ++i) {
+                check(r.deleteCurrent(), "delete");
+                r.moveNext();
+            }
+            t.value().rollback();
+        },
+        [bare] {
+            sqlite3_exec(bare, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_stmt* del = nullptr;
+            sqlite3_stmt* row = nullptr;
+            sqlite3_prepare_v2(bare, "DELETE FROM Frais_Scol WHERE rowid = ?", -1, &del, nullptr);
+            sqlite3_prepare_v2(bare, "SELECT * FROM Frais_Scol WHERE rowid = ?", -1, &row, nullptr);
+            for (int i = 0; i < deletes; ++i) {
+                sqlite3_bind_int(del, 1, firstDeleted + i);
+                stepAll(del);
+                sqlite3_bind_int(row, 1, firstDeleted + i + 1);
+                stepAll(row);
+            }
+            sqlite3_finalize(del);
+            sqlite3_finalize(row);
+            sqlite3_exec(bare, "ROLLBACK", nullptr, nullptr, nullptr);
+        },
+        // A recordset opened on the row, untimed.
+        [&r] {
+            r = etat().base_annee.openTable(QStringLiteral("Frais_Scol")).value();
+            if (!r.moveToKey(firstDeleted))
+                check(platform::makeError(0, QStringLiteral("no row to delete")), "delete");
+        });
+    r = {};
+    bench::line("1,000 deletes through a recordset, walking on", deleted, 2.0);
 
     // What a walk over the payments leaves held.
     {
@@ -493,7 +473,7 @@ int main(int argc, char** argv)
         double sum = 0;
         for (r.moveFirst(); !r.eof(); r.moveNext())
             sum += r.value(QStringLiteral("montant")).toDouble();
-        std::printf("walk of 50,000 payments in a table recordset: %.1f MB held (sum %.0f)\n",
+        std::printf("walk of %d payments in a table recordset: %.1f MB held (sum %.0f)\n", bench::payments(),
                     bench::residentMb() - before, sum);
     }
 

@@ -15,10 +15,12 @@
 #include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <sqlite3.h>
 
@@ -33,31 +35,12 @@
 namespace bench {
 namespace {
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double timedMs(const std::function<void()>& work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // The year's rows, one definition for both ways of writing them. Classes and
 // pupils are numbered from 1 in the order they are written.
 NouvelleClasse classRow(int c)
 {
     const QString nom = QStringLiteral("C%1").arg(c);
     return {nom, nom, QStringLiteral("Classe %1").arg(c), 1 + c % 3, 0, c};
-}
-
-int classOf(int pupil)
-{
-    return 1 + pupil % classes;
 }
 
 bool struckOff(int pupil)
@@ -86,7 +69,7 @@ const Radiation strikeOff = {QStringLiteral("2024/01/10"), QStringLiteral("10/01
 
 Versement paymentRow(int r)
 {
-    const int eleve = 1 + r % pupils;
+    const int eleve = 1 + r % pupils();
     return {r,
             eleve,
             classOf(eleve),
@@ -154,7 +137,7 @@ int agentCount(const YearOptions& options)
 
 int movementCount(const YearOptions& options)
 {
-    return options.largeBook ? largeMovements : movements;
+    return options.largeBook ? largeMovements : movements();
 }
 
 void insertReceipt(platform::Database& db, Sorte sorte, const Versement& v)
@@ -170,14 +153,14 @@ void insertReceipt(platform::Database& db, Sorte sorte, const Versement& v)
 // By plain inserts; the pupils' totals set from their rows at the end.
 void fillPlain(platform::Database& db, const YearOptions& options)
 {
-    for (int c = 1; c <= classes; ++c) {
+    for (int c = 1; c <= classes(); ++c) {
         const NouvelleClasse k = classRow(c);
         check(db.execute(QStringLiteral("INSERT INTO DIVISIONS (denom, a_denom, long_denom, Cycle, ordre) "
                                         "VALUES (?, ?, ?, ?, ?)"),
                          {k.denom, k.a_denom, k.long_denom, k.Cycle, k.ordre}),
               "class");
     }
-    for (int p = 1; p <= pupils; ++p) {
+    for (int p = 1; p <= pupils(); ++p) {
         const Eleve e = pupilRow(p);
         check(db.execute(QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, "
                                         "a_Prenom, naiss, entree, sortie, adresse1, telephone1) "
@@ -188,13 +171,13 @@ void fillPlain(platform::Database& db, const YearOptions& options)
         check(db.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {p, e.classe}),
               "present");
     }
-    for (int r = 1; r <= payments; ++r)
+    for (int r = 1; r <= payments(); ++r)
         insertReceipt(db, Sorte::Frais, paymentRow(r));
     check(db.execute(QStringLiteral("UPDATE EFFECTIF SET total_versem = (SELECT sum(montant) FROM Frais_Scol "
                                     "WHERE num_eleve = EFFECTIF.Num)")),
           "totals");
     if (options.advances) {
-        for (int a = 1; a <= advances; ++a)
+        for (int a = 1; a <= advances(); ++a)
             insertReceipt(db, Sorte::Avance, advanceRow(a));
         check(db.execute(QStringLiteral("UPDATE EFFECTIF SET total_avance = coalesce((SELECT sum(montant) FROM "
                                         "F_Avances WHERE num_eleve = EFFECTIF.Num), 0)")),
@@ -224,12 +207,12 @@ void fillPlain(platform::Database& db, const YearOptions& options)
 void fillThroughDataLayer(platform::Database& db, const YearOptions& options)
 {
     std::vector<qint32> classNums{0}, pupilNums{0};
-    for (int c = 1; c <= classes; ++c) {
+    for (int c = 1; c <= classes(); ++c) {
         platform::Result<qint32> n = ajoute_classe(db, classRow(c));
         check(n.status(), "class");
         classNums.push_back(n.value());
     }
-    for (int p = 1; p <= pupils; ++p) {
+    for (int p = 1; p <= pupils(); ++p) {
         Eleve e = pupilRow(p);
         e.classe = classNums[size_t(e.classe)];
         platform::Result<qint32> n = ajoute_eleve(db, e);
@@ -241,11 +224,11 @@ void fillThroughDataLayer(platform::Database& db, const YearOptions& options)
         v.num_classe = classNums[size_t(v.num_classe)];
         check(ajoute_versement(db, sorte, v), "receipt");
     };
-    for (int r = 1; r <= payments; ++r)
+    for (int r = 1; r <= payments(); ++r)
         receipt(Sorte::Frais, paymentRow(r));
-    for (int a = 1; options.advances && a <= advances; ++a)
+    for (int a = 1; options.advances && a <= advances(); ++a)
         receipt(Sorte::Avance, advanceRow(a));
-    for (int p = 1; p <= pupils; ++p) {
+    for (int p = 1; p <= pupils(); ++p) {
         if (!struckOff(p))
             continue;
         Radiation r = strikeOff;
@@ -299,37 +282,34 @@ void check(bool ok, const char* what)
     }
 }
 
-double medianMs(const std::function<void()>& work, int count, const std::function<void()>& setup)
+int classes()
 {
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i) {
-        if (setup)
-            setup();
-        times.push_back(timedMs(work));
-    }
-    return median(times);
+    return 100 * scale();
 }
 
-std::pair<double, double> alternateMs(const std::function<void()>& ours, const std::function<void()>& bare,
-                                      int count, const std::function<void()>& setup)
+int pupils()
 {
-    std::vector<double> a, b;
-    for (int i = 0; i < count; ++i) {
-        if (setup)
-            setup();
-        a.push_back(timedMs(ours));
-        if (setup)
-            setup();
-        b.push_back(timedMs(bare));
-    }
-    return {median(a), median(b)};
+    return 5000 * scale();
 }
 
-void print(const char* what, double ours, double bare, double target)
+int payments()
 {
-    std::printf("%-52s %9.2f ms   bare %9.2f ms   ratio %5.2f (target %.1f)\n", what, ours, bare, ours / bare,
-                target);
-    std::fflush(stdout);
+    return 50000 * scale();
+}
+
+int advances()
+{
+    return pupils();
+}
+
+int movements()
+{
+    return 2000 * scale();
+}
+
+int classOf(int pupil)
+{
+    return 1 + pupil % classes();
 }
 
 QString layLargeYear(const QString& folder, const YearOptions& options)
@@ -353,15 +333,15 @@ QString layLargeYear(const QString& folder, const YearOptions& options)
         if (options.throughDataLayer || options.allTotals)
             checkTotals(db);
         check(db.close(), "close");
-        std::printf("built %d classes, %d pupils, %d payments, ", classes, pupils, payments);
+        std::printf("built %d classes, %d pupils, %d payments, ", classes(), pupils(), payments());
         if (options.advances)
-            std::printf("%d advances, ", advances);
+            std::printf("%d advances, ", advances());
         std::printf("%d movements of %d agents%s in %.0f ms\n", movementCount(options), agentCount(options),
                     options.throughDataLayer ? " through the data layer" : "", ms);
     }
     {
         platform::Database db = etat().espace.openDatabase(control).value();
-        check(db.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, ?)"), {year, classes}),
+        check(db.execute(QStringLiteral("INSERT INTO INI (annee, Nb_Classes) VALUES (?, ?)"), {year, classes()}),
               "INI");
         check(db.close(), "close");
     }
@@ -391,22 +371,52 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql)
     return s;
 }
 
-namespace {
-
-// A size of /proc/self/status ("VmRSS:"), in megabytes.
-double statusMb(const QByteArray& key)
+void bareOpenTables(sqlite3* db)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    for (const char* table : {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol", "Permn"}) {
+        const QByteArray name(table);
+        sqlite3_stmt* s = prepare(db, ("SELECT max(rowid) FROM " + name).constData());
+        sqlite3_step(s);
+        const sqlite3_int64 last = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        const bool classes = name == "DIVISIONS";
+        s = prepare(
+            db, ("SELECT rowid, * FROM " + name + " WHERE rowid <= ? ORDER BY rowid" + (classes ? "" : " LIMIT 1"))
+                    .constData());
+        sqlite3_bind_int64(s, 1, last);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            // The classes' keys; a row's fields for the first row (and the last class, below).
+            (void)sqlite3_column_int64(s, 0);
+            for (int i = 1; !classes && i < sqlite3_column_count(s); ++i)
+                (void)sqlite3_column_text(s, i);
+        }
+        sqlite3_finalize(s);
+        if (classes) {
+            s = prepare(db, "SELECT * FROM DIVISIONS WHERE rowid = (SELECT max(rowid) FROM DIVISIONS)");
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(s); ++i)
+                    (void)sqlite3_column_text(s, i);
+            }
+            sqlite3_finalize(s);
+        }
     }
-    return 0;
 }
 
-}  // namespace
+double runChild(const QString& kind, const QString& folder, ChildFigures& f)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), kind, folder});
+    p.waitForFinished(-1);
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (p.exitCode() != 0 || out.size() < 3) {
+        std::fprintf(stderr, "%s failed: %s\n", kind.toUtf8().constData(), p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    f.mb = std::max(f.mb, out[1].toDouble());
+    f.pages = out[2].toInt();
+    f.rows = out.value(3).toInt();
+    return out[0].toDouble();
+}
 
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder)
 {
@@ -425,16 +435,6 @@ void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& fo
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ::fsync(dir);
     ::close(dir);
-}
-
-double residentMb()
-{
-    return statusMb(QByteArrayLiteral("VmRSS:"));
-}
-
-double peakMb()
-{
-    return statusMb(QByteArrayLiteral("VmHWM:"));
 }
 
 sqlite3* bareOpen(const QByteArray& file)

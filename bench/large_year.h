@@ -1,47 +1,40 @@
 #pragma once
 
-// The large school year the benchmarks time the program on, and the helpers
-// that time and print: each line sets the program's work beside the bare
-// SQLite or bare Qt work that gives the same answer.
+// The large school year the benchmarks time the program on: 100 classes,
+// 5,000 pupils, 50,000 payments, 2,000 receipts and expenses, each size times
+// the scale of the run (bench::readScale, "--scale N").
+
+#include "turns.h"
 
 #include "platform/error.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace bench {
 
-constexpr int classes = 100;
-constexpr int pupils = 5000;
-constexpr int payments = 50000;
-constexpr int advances = 5000;
-constexpr int movements = 2000;
+// Fifty pupils a class, ten payments a pupil, at every scale.
+int classes();
+int pupils();
+int payments();
+int advances();
+int movements();
+// The agents of the book; the book of an office with many staff (YearOptions::largeBook), the same at
+// every scale.
 constexpr int agents = 50;
-// The book of an office with many staff (YearOptions::largeBook).
 constexpr int largeAgents = 200;
 constexpr int largeMovements = 50000;
 constexpr int year = 2023;
 
+// The class of a pupil numbered from 1 in the order he was written.
+int classOf(int pupil);
+
 // Ends the benchmark with the failure's text.
 void check(const platform::Status& s, const char* what);
 void check(bool ok, const char* what);
-
-// The median of `count` runs of `work`, in milliseconds; `setup` runs before
-// each and is not timed.
-double medianMs(const std::function<void()>& work, int count = 7, const std::function<void()>& setup = {});
-
-// Times two works taking turns, so that a drift of the machine or the disk
-// falls on both; the medians.
-std::pair<double, double> alternateMs(const std::function<void()>& ours, const std::function<void()>& bare,
-                                      int count, const std::function<void()>& setup = {});
-
-// "what   ours ms   bare ms   ratio X   (target Y)"
-void print(const char* what, double ours, double bare, double target);
 
 // What a benchmark needs of the year beyond its classes, pupils, payments and
 // book of receipts and expenses. The rows are the same whichever way they are
@@ -64,11 +57,10 @@ struct YearOptions {
 };
 
 // Lays out a program folder in `folder` (the program's own layout), with the
-// year's file filled and listed in INI: 100 classes, 5,000 pupils (one in
-// twenty struck off), 50,000 payments, 2,000 receipts and expenses of 50
-// agents (or the large book of YearOptions). Points the program at the folder, opens the workspace and gives the
-// year file's path. A year whose totals are all filled is checked against its
-// rows.
+// year's file filled and listed in INI: its classes, its pupils (one in twenty
+// struck off), its payments, its receipts and expenses of 50 agents (or the large book of YearOptions). Points the
+// program at the folder, opens the workspace and gives the year file's path. A year whose totals are all filled is
+// checked against its rows.
 QString layLargeYear(const QString& folder, const YearOptions& options = {});
 
 // Opens `file` as the program's newest year, as the start-up does; ends the
@@ -85,14 +77,26 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql);
 // same journal and syncing, the same collation (the schema's names use it).
 sqlite3* bareOpen(const QByteArray& file);
 
+// What opening the year reads of the five tables it keeps open: each one's
+// largest key and first row (a table recordset reads its keys when a move
+// first needs them), and the classes' keys and last row, whose count is the
+// year's.
+void bareOpenTables(sqlite3* db);
+
+// What a print run in a child process of its own gives: its largest peak
+// memory over the runs, its pages and rows.
+struct ChildFigures {
+    double mb = 0;
+    int pages = 0;
+    int rows = 0;
+};
+// Runs this program as "child KIND FOLDER", which prints its milliseconds, its
+// peak in megabytes, its pages and (optionally) its rows; gives the
+// milliseconds, keeps the rest in `f`. A child that fails ends the benchmark.
+double runChild(const QString& kind, const QString& folder, ChildFigures& f);
+
 // A byte copy as the program makes one: written beside the target, synced,
 // renamed over it, the folder synced.
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder);
-
-// The resident memory of this process, in megabytes.
-double residentMb();
-// Its peak since the process image started (getrusage would carry a parent's
-// peak over an exec), in megabytes.
-double peakMb();
 
 }  // namespace bench

@@ -143,6 +143,8 @@ void Form_Load(const FenetreDemarrage& fenetre)
                    mb::Critical, QStringLiteral("***  Velmora  ***"));
         platform::endProgram();
     }
+    // Its answer is taken at the end of the start-up.
+    platform::checkPrinterAhead();
     EtatPartage& e = etat();
     e.date_revision = QStringLiteral("09/04/2023");
     prepare_environnement();

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -237,12 +239,21 @@ struct Recordset::State {
     bool isTable = false;
     QStringList fields;
     mutable QHash<QString, int> lookup;  // a field's spellings met so far -> position
+    QString columnList;                  // table recordsets: every field, quoted
     QString rowSql;                      // table recordsets: one row by key
     QString checkedRowSql;               // the same, with the file's data version
     QString deleteSql;
 
     Slots places;
-    std::vector<qint64> keys;        // per slot, for editable rows
+    std::vector<qint64> keys;  // per slot, for editable rows
+    // A table recordset reads its keys when a move first needs them; a seek
+    // or a find does not. Until then its members are the rows up to
+    // `lastKey`, the largest key when it opened, and its position is
+    // `atKey`, on the row of `heldKey`.
+    static constexpr int atKey = -2;
+    bool keysRead = true;
+    qint64 lastKey = -1;
+    qint64 heldKey = -1;
     int sorted = 0;                  // the first slots, whose keys ascend (a table's at its opening)
     QHash<qint64, int> added;        // live slots after those, by key
     std::vector<QVariantList> rows;  // per slot, query recordsets: the values read
@@ -257,6 +268,11 @@ struct Recordset::State {
     std::vector<bool> changed;
     qint64 lastModified = -1;
     std::vector<FieldIndex> indexes;
+    // Table recordsets: whether the slots follow the keys in order (true
+    // unless a row added here took a key below another's), and the fields
+    // an index of the file leads with and whose values are numbers.
+    bool keysAscend = true;
+    std::optional<std::vector<bool>> indexedNumbers;
 
     bool keyed() const { return !table.isEmpty(); }
     bool open() const { return c && c->open; }
@@ -270,6 +286,8 @@ struct Recordset::State {
 
     void addSlot(qint64 key, QVariantList values = {})
     {
+        if (!keys.empty() && key <= keys.back())
+            keysAscend = false;
         const int slot = places.size();
         places.append();
         if (keyed()) {
@@ -349,18 +367,45 @@ struct Recordset::State {
 
     const QVariantList* values(int slot) const
     {
+        if (slot == atKey)
+            return pos == atKey ? &current : nullptr;
         if (!places.live(slot))
             return nullptr;
         return isTable ? (slot == pos ? &current : nullptr) : &rows[size_t(slot)];
     }
 
+    void readKeys();
     Status loadQuery(const QString& sql, const QVariantList& params);
     FieldIndex* indexFor(int field);
     void build(FieldIndex& index);
     void sync(FieldIndex& index);
     bool find(int field, const QVariant& wanted, int after);
+    std::optional<bool> findByIndex(int field, const QVariant& wanted, int after);
+    bool indexedNumber(int field);
     qint64 dataVersion();
 };
+
+void Recordset::State::readKeys()
+{
+    if (keysRead)
+        return;
+    keysRead = true;
+    // Room for them at once: keys run nearly from 1 to the largest.
+    keys.reserve(size_t(std::clamp<qint64>(lastKey, 0, 1 << 24)));
+    (void)run(
+        *c,
+        QStringLiteral("SELECT rowid FROM ") + quoted(table) + QStringLiteral(" WHERE rowid <= ? ORDER BY rowid"),
+        {lastKey}, [this](sqlite3_stmt* st) { keys.push_back(sqlite3_column_int64(st, 0)); });
+    // The current row keeps its place, whatever became of it since.
+    if (pos == atKey) {
+        auto at = std::lower_bound(keys.begin(), keys.end(), heldKey);
+        if (at == keys.end() || *at != heldKey)
+            at = keys.insert(at, heldKey);
+        pos = int(at - keys.begin());
+    }
+    sorted = int(keys.size());
+    places.assign(sorted);
+}
 
 Status Recordset::State::loadQuery(const QString& sql, const QVariantList& params)
 {
@@ -533,22 +578,31 @@ Result<Recordset> Recordset::openTable(std::shared_ptr<Connection> c, const QStr
     QStringList columns;
     for (const QString& name : std::as_const(names))
         columns.append(quoted(name));
+    d.columnList = columns.join(QLatin1Char(','));
     d.rowSql = QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
                quoted(d.table) + QStringLiteral(" WHERE rowid = ?");
     d.checkedRowSql = QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
                       QStringLiteral(", (SELECT data_version FROM pragma_data_version) FROM ") + quoted(d.table) +
                       QStringLiteral(" WHERE rowid = ?");
-    s = run(*d.c, QStringLiteral("SELECT rowid FROM ") + quoted(d.table) + QStringLiteral(" ORDER BY rowid"), {},
-            [&d](sqlite3_stmt* st) { d.keys.push_back(sqlite3_column_int64(st, 0)); });
+    // On its first row; the keys wait for a move that needs them.
+    s = run(*d.c, QStringLiteral("SELECT max(rowid) FROM ") + quoted(d.table), {}, [&d](sqlite3_stmt* st) {
+        d.lastKey = sqlite3_column_type(st, 0) == SQLITE_NULL ? std::numeric_limits<qint64>::min()
+                                                              : sqlite3_column_int64(st, 0);
+    });
     if (!s.ok())
         return s.error();
-    d.sorted = int(d.keys.size());
-    d.places.assign(d.sorted);
-    if (d.places.count() > 0) {
-        d.pos = 0;
-        if (!d.readRow(d.keys.front(), d.current) && !d.open())
-            return closedError();
-    }
+    d.keysRead = false;
+    s = run(*d.c,
+            QStringLiteral("SELECT rowid, ") + d.columnList + QStringLiteral(" FROM ") + quoted(d.table) +
+                QStringLiteral(" WHERE rowid <= ? ORDER BY rowid LIMIT 1"),
+            {d.lastKey}, [&d](sqlite3_stmt* st) {
+                d.pos = State::atKey;
+                d.heldKey = sqlite3_column_int64(st, 0);
+                for (int i = 0; i < d.fields.size(); ++i)
+                    d.current.append(column(st, i + 1));
+            });
+    if (!s.ok())
+        return s.error();
     return r;
 }
 
@@ -573,22 +627,26 @@ Result<Recordset> Recordset::openQuery(std::shared_ptr<Connection> c, const QStr
 
 bool Recordset::bof() const
 {
+    d_->readKeys();
     return d_->places.count() == 0 || d_->places.before(d_->pos + 1) == 0;
 }
 
 bool Recordset::eof() const
 {
+    d_->readKeys();
     return d_->places.count() == 0 || d_->pos >= d_->places.size() ||
            d_->places.count() - d_->places.before(std::max(d_->pos, 0)) == 0;
 }
 
 int Recordset::recordCount() const
 {
+    d_->readKeys();
     return d_->places.count();
 }
 
 int Recordset::absolutePosition() const
 {
+    d_->readKeys();
     if (d_->pos < 0)
         return -1;
     if (d_->pos >= d_->places.size())
@@ -599,6 +657,7 @@ int Recordset::absolutePosition() const
 void Recordset::move(int rows)
 {
     State& d = *d_;
+    d.readKeys();
     cancelUpdate();
     if (rows != 0) {
         // The target's place among the live rows; from a dead slot (or either
@@ -622,6 +681,7 @@ void Recordset::move(int rows)
 
 void Recordset::moveFirst()
 {
+    d_->readKeys();
     cancelUpdate();
     d_->pos = d_->places.count() > 0 ? d_->places.select(0) : -1;
     d_->arrive();
@@ -629,6 +689,7 @@ void Recordset::moveFirst()
 
 void Recordset::moveLast()
 {
+    d_->readKeys();
     cancelUpdate();
     d_->pos = d_->places.count() > 0 ? d_->places.select(d_->places.count() - 1) : -1;
     d_->arrive();
@@ -646,6 +707,7 @@ void Recordset::movePrevious()
 
 bool Recordset::moveToKey(qint64 key)
 {
+    d_->readKeys();
     const int slot = d_->slotOf(key);
     if (slot < 0)
         return false;
@@ -657,6 +719,8 @@ bool Recordset::moveToKey(qint64 key)
 
 qint64 Recordset::currentKey() const
 {
+    if (d_->pos == State::atKey)
+        return d_->heldKey;
     return d_->keyed() && d_->places.live(d_->pos) ? d_->keys[size_t(d_->pos)] : -1;
 }
 
@@ -741,6 +805,7 @@ Status Recordset::edit()
     State& d = *d_;
     if (!editable())
         return notUpdatable();
+    d.readKeys();
     if (!d.places.live(d.pos))
         return noCurrentRecord();
     if (Status s = d.refresh(d.pos); !s.ok())
@@ -778,6 +843,7 @@ Status Recordset::update()
         return makeError(dberr::UpdateWithoutEdit, QStringLiteral("Mise à jour sans ajout ni modification."));
     if (!d.open())
         return closedError();
+    d.readKeys();
     QStringList columns;
     QVariantList params;
     for (int i = 0; i < d.fields.size(); ++i) {
@@ -842,6 +908,7 @@ Status Recordset::deleteCurrent()
     State& d = *d_;
     if (!editable())
         return notUpdatable();
+    d.readKeys();
     if (!d.places.live(d.pos))
         return noCurrentRecord();
     const qint64 key = d.keys[size_t(d.pos)];
@@ -926,6 +993,13 @@ Status Recordset::seek(const QVariantList& key)
     d.noMatch = !any;
     if (!any)
         return {};
+    if (!d.keysRead && found <= d.lastKey) {
+        d.pos = State::atKey;
+        d.heldKey = found;
+        d.current = std::move(values);
+        return {};
+    }
+    d.readKeys();
     int slot = d.slotOf(found);
     if (slot < 0) {
         // A row stored through another recordset since this one opened is still found.
@@ -952,11 +1026,93 @@ qint64 Recordset::State::dataVersion()
     return version;
 }
 
+// Whether an index of the file leads with the field, whose declared type
+// stores numbers as numbers: there the file's own comparison is the
+// recordset's for a number.
+bool Recordset::State::indexedNumber(int f)
+{
+    if (!indexedNumbers) {
+        std::vector<bool> flags(size_t(fields.size()), false);
+        QStringList leading;
+        (void)run(*c,
+                  QStringLiteral("SELECT i.name FROM pragma_index_list(?1) l, pragma_index_info(l.name) i "
+                                 "WHERE i.seqno = 0 AND l.partial = 0"),
+                  {table}, [&](sqlite3_stmt* st) { leading.append(column(st, 0).toString()); });
+        (void)run(*c, QStringLiteral("SELECT name, upper(type) FROM pragma_table_info(?1)"), {table},
+                  [&](sqlite3_stmt* st) {
+                      const QString name = column(st, 0).toString();
+                      const QString type = column(st, 1).toString();
+                      // SQLite's affinity of a declared type: text, blob and none keep texts.
+                      const bool numbers =
+                          type.contains(QLatin1String("INT")) ||
+                          (!type.contains(QLatin1String("CHAR")) && !type.contains(QLatin1String("CLOB")) &&
+                           !type.contains(QLatin1String("TEXT")) && !type.contains(QLatin1String("BLOB")) &&
+                           !type.isEmpty());
+                      const int at = int(fields.indexOf(name));
+                      if (at >= 0 && numbers && leading.contains(name, Qt::CaseInsensitive))
+                          flags[size_t(at)] = true;
+                  });
+        indexedNumbers = std::move(flags);
+    }
+    return f >= 0 && size_t(f) < indexedNumbers->size() && (*indexedNumbers)[size_t(f)];
+}
+
+// A number looked for on such a field of a table whose slots follow the keys
+// is found through the file's index, row after row from the key after
+// `after`, without building an index of the recordset's own (the cost of a
+// whole table). Nothing when that path does not apply.
+std::optional<bool> Recordset::State::findByIndex(int f, const QVariant& wanted, int after)
+{
+    if (!isTable || !keysAscend || !numeric(wanted) || !indexedNumber(f))
+        return std::nullopt;
+    if (after != atKey && after >= places.size())
+        return false;
+    const qint64 from = after == atKey ? heldKey
+                        : after < 0    ? std::numeric_limits<qint64>::min()
+                                       : keys[size_t(after)];
+    const QString sql = QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") + quoted(table) +
+                        QStringLiteral(" WHERE ") + quoted(fields.at(f)) +
+                        QStringLiteral(" = ?1 AND rowid > ?2 ORDER BY rowid");
+    Result<sqlite3_stmt*> prepared = prepare(*c, sql);
+    if (!prepared.ok())
+        return std::nullopt;
+    sqlite3_stmt* st = prepared.value();
+    bool hit = false;
+    if (bind(*c, st, {wanted, from}).ok()) {
+        // A row no member of this recordset (stored elsewhere since it
+        // opened) is passed over.
+        while (!hit && sqlite3_step(st) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(st, 0);
+            const int slot = keysRead ? slotOf(key) : key <= lastKey ? atKey : -1;
+            if (slot == -1)
+                continue;
+            QVariantList values;
+            values.reserve(fields.size());
+            for (int i = 0; i < fields.size(); ++i)
+                values.append(column(st, i + 1));
+            pos = slot;
+            heldKey = key;
+            current = std::move(values);
+            noMatch = false;
+            hit = true;
+        }
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return hit;
+}
+
 bool Recordset::State::find(int f, const QVariant& wanted, int after)
 {
     noMatch = true;
     if (f < 0 || (isTable && !open()))
         return false;
+    if (const std::optional<bool> found = findByIndex(f, wanted, after))
+        return *found;
+    // The recordset's own index needs its keys.
+    readKeys();
+    if (after == atKey)
+        after = pos;
     FieldIndex& index = *indexFor(f);
     const std::vector<IndexKey> under = searchKeys(wanted);
     QVariantList fresh;

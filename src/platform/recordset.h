@@ -3,9 +3,11 @@
 // Recordsets: the rows of a table or of a query, with a current row that
 // moves, seeks on a named index, finds, adds, edits and deletes.
 //
-// A table recordset holds the keys of its table and reads the current row
-// fresh at every move, keeping no other row's values. A query recordset reads
-// its rows when it opens. Either releases every statement at once, so no open
+// A table recordset holds the keys of its table as they stood when it opened,
+// read when a move first needs them (a seek or a find does not), and reads
+// the current row fresh at every move, keeping no other row's values; a find
+// of a number on a field an index of the file leads with goes by that index.
+// A query recordset reads its rows when it opens. Either releases every statement at once, so no open
 // recordset keeps the file locked.
 
 #include "platform/error.h"

@@ -17,6 +17,7 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <set>
@@ -512,14 +513,20 @@ std::unique_ptr<QTextDocument> flowDocument(const ReportDefinition& d, const QSt
 }
 
 // The content of one cell, laid out in its width: plain text by a text
-// layout, markup by a small text document.
+// layout, markup by a small text document; an empty plain cell keeps the
+// height of one line and nothing to draw.
 class CellBox {
 public:
     CellBox(const QString& content, bool rich, const QFont& font, const QTextOption& option, double width,
-            QPaintDevice* device, bool rightToLeft)
+            QPaintDevice* device, bool rightToLeft, double emptyHeight)
     {
+        if (!rich && content.isEmpty()) {
+            height_ = emptyHeight;
+            return;
+        }
         if (!rich) {
             layout_ = std::make_unique<QTextLayout>(content, font, device);
+            layout_->setCacheEnabled(true);  // its glyphs kept: drawn without shaping again
             layout_->setTextOption(option);
             layout_->beginLayout();
             for (;;) {
@@ -549,8 +556,12 @@ public:
 
     double height() const { return height_; }
 
+    bool empty() const { return !layout_ && !doc_; }
+
     void draw(QPainter& painter, const QPointF& at) const
     {
+        if (empty())
+            return;
         if (layout_) {
             layout_->draw(&painter, at);
             return;
@@ -633,6 +644,8 @@ struct RenderedReport::Impl {
     PageGeometry geometry;
     QFont font;
     QFont bold;
+    mutable double emptyPlain = -1;
+    mutable double emptyBold = -1;
 
     struct Table {
         const rpt::TableTemplate* form = nullptr;
@@ -640,7 +653,10 @@ struct RenderedReport::Impl {
         std::vector<double> edges;  // of the columns, from the table's left edge
         std::vector<FilledRow> heading;
         std::vector<FilledRow> rows;
-        std::vector<std::vector<std::unique_ptr<CellBox>>> headingBoxes;  // laid out once for every page
+        // Each row's cells, shaped once when the pages are laid out and drawn
+        // from there; the headings serve every page.
+        std::vector<std::vector<std::unique_ptr<CellBox>>> headingBoxes;
+        std::vector<std::vector<std::unique_ptr<CellBox>>> rowBoxes;
         std::vector<double> headingHeights;
         std::vector<float> rowHeights;
         double headingHeight = 0;
@@ -706,9 +722,26 @@ struct RenderedReport::Impl {
     std::unique_ptr<CellBox> box(const Table& t, const rpt::CellTemplate& cell, double width,
                                  const QString& content) const
     {
-        return std::make_unique<CellBox>(content, cell.rich, cell.heading ? bold : font, cellOption(cell),
+        const QFont& f = cell.heading ? bold : font;
+        return std::make_unique<CellBox>(content, cell.rich, f, cellOption(cell),
                                          std::max(1.0, width - 2 * inset(t)), reference.get(),
-                                         definition.rightToLeft);
+                                         definition.rightToLeft, emptyLineHeight(f));
+    }
+
+    // The height of an empty line in a font, as a text layout gives it.
+    double emptyLineHeight(const QFont& f) const
+    {
+        double& h = &f == &bold ? emptyBold : emptyPlain;
+        if (h < 0) {
+            QTextLayout layout(QString(), f, reference.get());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLeadingIncluded(true);
+            line.setLineWidth(1000);
+            layout.endLayout();
+            h = line.height();
+        }
+        return h;
     }
 
     double rowHeight(const Table& t, const FilledRow& row,
@@ -771,35 +804,39 @@ struct RenderedReport::Impl {
             t.edges.push_back(t.edges.back() + w * scale);
     }
 
+    // The backgrounds, then the texts, then the borders: the pen changes twice
+    // a row, not twice a cell (a PDF writes the whole state at each change).
     void drawRow(QPainter& painter, const Table& t, const FilledRow& row, double y, double height,
-                 const std::vector<std::unique_ptr<CellBox>>* boxes) const
+                 const std::vector<std::unique_ptr<CellBox>>& boxes) const
     {
         const rpt::TableTemplate& form = *t.form;
         const rpt::RowTemplate& rowForm = form.rows[size_t(row.form)];
         const double pad = inset(t);
-        size_t i = 0;
-        eachCell(t, row, [&](const rpt::CellTemplate& cell, double x, double width, const QString& text) {
-            const QRectF rect(t.left + x, y, width, height);
+        QVarLengthArray<QRectF, 32> rects;
+        eachCell(t, row, [&](const rpt::CellTemplate& cell, double x, double width, const QString&) {
+            rects.append(QRectF(t.left + x, y, width, height));
             const QColor background = cell.background.isValid()      ? cell.background
                                       : rowForm.background.isValid() ? rowForm.background
                                                                      : form.background;
             if (background.isValid())
-                painter.fillRect(rect, background);
-            std::unique_ptr<CellBox> made;
-            const CellBox* b = boxes ? (*boxes)[i].get() : (made = box(t, cell, width, text)).get();
-            const double room = height - 2 * pad;
-            const double shift = cell.valign & Qt::AlignBottom    ? room - b->height()
-                                 : cell.valign & Qt::AlignVCenter ? (room - b->height()) / 2
-                                                                  : 0;
-            painter.setPen(Qt::black);
-            b->draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift));
-            if (form.border > 0) {
-                painter.setPen(QPen(form.borderColor, form.border));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(rect);
-            }
-            ++i;
+                painter.fillRect(rects.back(), background);
         });
+        painter.setPen(Qt::black);
+        size_t i = 0;
+        eachCell(t, row, [&](const rpt::CellTemplate& cell, double, double, const QString&) {
+            const CellBox& b = *boxes[i];
+            const QRectF& rect = rects[qsizetype(i++)];
+            const double room = height - 2 * pad;
+            const double shift = cell.valign & Qt::AlignBottom    ? room - b.height()
+                                 : cell.valign & Qt::AlignVCenter ? (room - b.height()) / 2
+                                                                  : 0;
+            b.draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift));
+        });
+        if (form.border > 0 && !rects.isEmpty()) {
+            painter.setPen(QPen(form.borderColor, form.border));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRects(rects.constData(), int(rects.size()));
+        }
     }
 
     void layOut()
@@ -845,8 +882,9 @@ struct RenderedReport::Impl {
                 t.headingHeight += t.headingHeights.back();
             }
             t.rowHeights.reserve(t.rows.size());
-            for (const FilledRow& row : t.rows)
-                t.rowHeights.push_back(float(rowHeight(t, row)));
+            t.rowBoxes.resize(t.rows.size());
+            for (size_t r = 0; r < t.rows.size(); ++r)
+                t.rowHeights.push_back(float(rowHeight(t, t.rows[r], &t.rowBoxes[r])));
             // The headings never stand alone at the foot of a page.
             const double first = t.headingHeight + (t.rowHeights.empty() ? 0 : t.rowHeights.front());
             if (y > 0 && y + first > pageHeight)
@@ -892,12 +930,12 @@ struct RenderedReport::Impl {
                 double y = s.top;
                 if (s.headings) {
                     for (size_t i = 0; i < t.heading.size(); ++i) {
-                        drawRow(painter, t, t.heading[i], y, t.headingHeights[i], &t.headingBoxes[i]);
+                        drawRow(painter, t, t.heading[i], y, t.headingHeights[i], t.headingBoxes[i]);
                         y += t.headingHeights[i];
                     }
                 }
                 for (int r = s.first; r < s.last; ++r) {
-                    drawRow(painter, t, t.rows[size_t(r)], y, t.rowHeights[size_t(r)], nullptr);
+                    drawRow(painter, t, t.rows[size_t(r)], y, t.rowHeights[size_t(r)], t.rowBoxes[size_t(r)]);
                     y += t.rowHeights[size_t(r)];
                 }
             }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace platform {
 namespace {
@@ -9,6 +10,7 @@ QDate fixedToday;
 int beeps = 0;
 std::function<void()> beepSound;
 std::function<bool()> printerCheck;
+std::future<bool> printerAhead;
 std::function<void(int)> endHandler;
 std::function<void()> endCleanup;
 }  // namespace
@@ -47,12 +49,23 @@ void setBeepSound(std::function<void()> sound)
 
 bool printerInstalled()
 {
+    if (printerAhead.valid())
+        return printerAhead.get();
     return printerCheck ? printerCheck() : false;
 }
 
 void setPrinterCheck(std::function<bool()> check)
 {
+    if (printerAhead.valid())
+        printerAhead.wait();
+    printerAhead = {};
     printerCheck = std::move(check);
+}
+
+void checkPrinterAhead()
+{
+    if (printerCheck && !printerAhead.valid())
+        printerAhead = std::async(std::launch::async, printerCheck);
 }
 
 void endProgram(int code)

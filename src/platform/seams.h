@@ -22,6 +22,10 @@ void setBeepSound(std::function<void()> sound);
 // Whether a default printer is installed. The windows layer installs the real check.
 bool printerInstalled();
 void setPrinterCheck(std::function<bool()> check);
+// Starts the check on a thread of its own; the next printerInstalled() waits
+// for its answer. The real check loads the system's print support, which the
+// start-up need not wait for while it opens the year and builds its window.
+void checkPrinterAhead();
 
 // Thrown by the test handler of endProgram, so a test sees the end and its code.
 struct ProgramEnded {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/mman.h>
+
 namespace platform::salvage {
 namespace {
 
@@ -125,8 +127,9 @@ QVariant value(quint64 t, const uchar* p, qint64 len, int encoding)
 }
 
 // Decodes a record. `whole` says the payload is complete; otherwise the
-// values that run past its end are left out and the row is partial.
-bool decodeRecord(const QByteArray& payload, bool whole, int encoding, Row& row)
+// values that run past its end are left out and the row is partial. Without
+// `keep` the record is checked and its values left unread.
+bool decodeRecord(const QByteArray& payload, bool whole, int encoding, Row& row, bool keep = true)
 {
     const auto* p = reinterpret_cast<const uchar*>(payload.constData());
     const qint64 size = payload.size();
@@ -154,7 +157,8 @@ bool decodeRecord(const QByteArray& payload, bool whole, int encoding, Row& row)
                 return false;
             break;
         }
-        row.values.append(value(t, p + body, len, encoding));
+        if (keep)
+            row.values.append(value(t, p + body, len, encoding));
         body += len;
     }
     return !whole || body == size;
@@ -286,6 +290,12 @@ public:
     {
     }
 
+    // The bytes are a file mapped whole: the pages read are let go from time
+    // to time, so the memory the process holds does not grow with the file.
+    void mapped() { mapped_ = true; }
+    // Rows of the tables (not the schema's) are checked and counted, not kept.
+    void keepNoRows() { keepRows_ = false; }
+
     Result<File> run()
     {
         if (!readHeader())
@@ -304,7 +314,13 @@ private:
         return makeError(dberr::NotADatabase, QStringLiteral("Le fichier n'est pas une base de données."));
     }
 
-    const uchar* page(qint64 pg) const { return data_ + (pg - 1) * S_; }
+    const uchar* page(qint64 pg) const
+    {
+        // The mapping stays: a page let go is read again from the file if needed.
+        if (mapped_ && ++touched_ % (1 << 18) == 0)
+            (void)madvise(const_cast<uchar*>(data_), size_t(size_), MADV_DONTNEED);
+        return data_ + (pg - 1) * S_;
+    }
     static int headOffset(qint64 pg) { return pg == 1 ? 100 : 0; }
     bool inFile(qint64 pg) const { return pg >= 1 && pg <= f_.pages; }
 
@@ -582,13 +598,16 @@ private:
         }
         use_[size_t(pg)] = owner;
         if (h.type == TableLeaf) {
+            const bool keep = keepRows_ || owner == Use::Schema;
             for (int i = 0; i < h.cells; ++i) {
                 Row r;
-                if (!leafRow(pg, h, i, r)) {
+                if (!leafRow(pg, h, i, r, keep)) {
                     ++w.t.cellsLost;
                     continue;
                 }
-                w.t.rows.push_back(std::move(r));
+                w.t.rowsPartial += int(r.partial);
+                if (keep)
+                    w.t.rows.push_back(std::move(r));
             }
             return;
         }
@@ -615,13 +634,13 @@ private:
         walkTable(w, h.right, prev, hi, depth + 1, owner);
     }
 
-    bool leafRow(qint64 pg, const Head& h, int i, Row& r)
+    bool leafRow(qint64 pg, const Head& h, int i, Row& r, bool keep = true)
     {
         const int c = cellOffset(pg, h, i);
         if (c < 0)
             return false;
         const Cell cell = readCell(pg, h.type, c);
-        if (!cell.ok || !decodeRecord(cell.payload, cell.whole, f_.encoding, r))
+        if (!cell.ok || !decodeRecord(cell.payload, cell.whole, f_.encoding, r, keep))
             return false;
         r.rowid = cell.rowid;
         return true;
@@ -1039,6 +1058,8 @@ private:
             return;
         }
         owner->t.rowsAdopted += int(u.rows.size());
+        owner->t.rowsPartial +=
+            int(std::count_if(u.rows.begin(), u.rows.end(), [](const Row& r) { return r.partial; }));
         owner->t.rows.insert(owner->t.rows.end(), std::make_move_iterator(u.rows.begin()),
                              std::make_move_iterator(u.rows.end()));
     }
@@ -1097,6 +1118,9 @@ private:
     Work schema_;
     std::vector<Work> works_;
     bool claim_ = true;  // whether reading a row claims its overflow pages
+    bool keepRows_ = true;
+    bool mapped_ = false;
+    mutable quint64 touched_ = 0;
 };
 
 }  // namespace
@@ -1113,10 +1137,8 @@ const Table* File::table(const QString& name) const
 bool File::whole() const
 {
     return headerWhole && schemaWhole && strays.empty() &&
-           std::all_of(tables.begin(), tables.end(), [](const Table& t) {
-               return t.whole() &&
-                      std::none_of(t.rows.begin(), t.rows.end(), [](const Row& r) { return r.partial; });
-           });
+           std::all_of(tables.begin(), tables.end(),
+                       [](const Table& t) { return t.whole() && t.rowsPartial == 0; });
 }
 
 Result<File> read(QByteArrayView bytes, const QList<Shape>& expected)
@@ -1124,20 +1146,38 @@ Result<File> read(QByteArrayView bytes, const QList<Shape>& expected)
     return Reader(bytes, expected).run();
 }
 
-Result<File> read(const QString& path, const QList<Shape>& expected)
+namespace {
+
+Result<File> readFile(const QString& path, const QList<Shape>& expected, bool keepRows)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return makeError(dberr::CannotOpen, QStringLiteral("Impossible de lire ") + path);
     // Mapped, so a large file is not copied before it is read.
     const qint64 size = f.size();
-    if (size == 0)
-        return read(QByteArrayView(), expected);
-    const uchar* mapped = f.map(0, size);
+    const uchar* mapped = size > 0 ? f.map(0, size) : nullptr;
+    const QByteArray all = size > 0 && !mapped ? f.readAll() : QByteArray();
+    Reader reader(mapped ? QByteArrayView(mapped, size) : QByteArrayView(all), expected);
     if (mapped)
-        return read(QByteArrayView(mapped, size), expected);
-    const QByteArray all = f.readAll();
-    return read(QByteArrayView(all), expected);
+        reader.mapped();
+    if (!keepRows)
+        reader.keepNoRows();
+    return reader.run();
+}
+
+}  // namespace
+
+Result<File> read(const QString& path, const QList<Shape>& expected)
+{
+    return readFile(path, expected, true);
+}
+
+Result<bool> readsWhole(const QString& path, const QList<Shape>& expected)
+{
+    Result<File> f = readFile(path, expected, false);
+    if (!f.ok())
+        return f.error();
+    return f.value().whole();
 }
 
 namespace {

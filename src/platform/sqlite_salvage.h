@@ -70,6 +70,7 @@ struct Table {
     int pagesLost = 0;      // pages of its tree that could not be read
     int cellsLost = 0;      // rows on readable pages whose bytes make no record
     int rowsAdopted = 0;    // rows found on pages the tree no longer reached
+    int rowsPartial = 0;    // rows read in part (counted even when the rows are not kept)
     bool found = true;      // false: the expected table is missing from a whole schema
     bool whole() const { return found && pagesLost == 0 && cellsLost == 0 && root > 0; }
 };
@@ -112,6 +113,12 @@ struct File {
 // engine's "not a database" error and is left as it is.
 Result<File> read(const QString& path, const QList<Shape>& expected);
 Result<File> read(QByteArrayView bytes, const QList<Shape>& expected);
+
+// Whether a file reads whole, as File::whole says, every tree walked without
+// keeping its rows: what it costs in memory does not grow with the file. For
+// a file SQLite's own check finds sound, which does not look inside the last
+// page of a long text.
+Result<bool> readsWhole(const QString& path, const QList<Shape>& expected);
 
 // The tables of a sound database (a file made from the expected schema), with
 // their columns, indexes and root pages.

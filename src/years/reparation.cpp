@@ -444,7 +444,9 @@ Result<BilanReparation> sauvetage(const salvage::File& lu, Database& cible, cons
 // The copy that takes the file's place: compacted when the file is sound,
 // else salvaged into a fresh file of the schema. Sound is what SQLite's check
 // and the salvage reader both find whole: SQLite does not look inside the
-// last page of a long text, the reader does not check the indexes.
+// last page of a long text, the reader does not check the indexes. The check
+// comes first and the reader keeps no row of a sound file: what a sound
+// year's repair holds does not grow with the year.
 Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copie)
 {
     Result<Database> cible = platform::createDatabase(copie);
@@ -459,11 +461,16 @@ Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copi
     Result<QList<salvage::Shape>> attendues = salvage::shapesOf(cible.value());
     if (!attendues.ok())
         return abandon(attendues.error());
-    Result<salvage::File> lu = salvage::read(chemin, attendues.value());
-    if (!lu.ok())
-        return abandon(lu.error());
     const Result<QString> controle = platform::integrityCheck(chemin);
-    if (!lu.value().whole() || !controle.ok() || controle.value() != QStringLiteral("ok")) {
+    bool sain = controle.ok() && controle.value() == QStringLiteral("ok");
+    if (sain) {
+        const Result<bool> entier = salvage::readsWhole(chemin, attendues.value());
+        sain = entier.ok() && entier.value();
+    }
+    if (!sain) {
+        Result<salvage::File> lu = salvage::read(chemin, attendues.value());
+        if (!lu.ok())
+            return abandon(lu.error());
         Result<BilanReparation> bilan = sauvetage(lu.value(), cible.value(), attendues.value());
         const Status fermeture = cible.value().close();
         if (bilan.ok() && !fermeture.ok())

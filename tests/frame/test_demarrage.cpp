@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -342,6 +343,27 @@ TEST_F(StartUp, NoPrinterIsSaidAndTheStartGoesOn)
     EXPECT_EQ(MessageBoxes::shown().value(0).text, QStringLiteral("Aucune imprimante installée"));
     EXPECT_EQ(MessageBoxes::shown().value(0).title, QStringLiteral("ATTENTION"));
     EXPECT_TRUE(etat().base_annee.isOpen());
+}
+
+// The start asks while it opens the year, on a thread of its own; a printer
+// installed since is seen by the next check.
+TEST_F(StartUp, ThePrinterIsAskedOnceAtTheStartAndAgainLater)
+{
+    static std::atomic<int> asked;
+    static std::atomic<bool> installed;
+    asked = 0;
+    installed = false;
+    platform::setPrinterCheck([] {
+        ++asked;
+        return installed.load();
+    });
+    MessageBoxes::answer(mb::OK);
+    start();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(MessageBoxes::shown().value(0).text, QStringLiteral("Aucune imprimante installée"));
+    installed = true;
+    EXPECT_EQ(CTRL_Imprimante(), 0);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST_F(StartUp, TheDirectorateShowsForTheRegionAlgerInAnyCase)

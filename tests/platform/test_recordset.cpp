@@ -65,10 +65,13 @@ std::string text(const std::vector<qint64>& keys)
     return s;
 }
 
+// A number on "montant" is found through the file's index, on "reste" (the
+// same amounts, no index) through the recordset's own.
 const QString schema =
     u"CREATE TABLE Eleves (Num INTEGER PRIMARY KEY AUTOINCREMENT, nom VARCHAR(20) COLLATE FRANCAIS, "
-    "montant REAL, note);"
-    "CREATE INDEX I_Eleves ON Eleves(Num);"_s;
+    "montant REAL, note, reste REAL);"
+    "CREATE INDEX I_Eleves ON Eleves(Num);"
+    "CREATE INDEX I_Eleves_montant ON Eleves(montant);"_s;
 
 }  // namespace
 
@@ -90,15 +93,18 @@ protected:
 
     void insert(const QVariant& nom, const QVariant& montant = QVariant())
     {
-        ASSERT_TRUE(db_.execute(u"INSERT INTO Eleves (nom, montant) VALUES (?, ?)"_s, {nom, montant}).ok());
+        ASSERT_TRUE(
+            db_.execute(u"INSERT INTO Eleves (nom, montant, reste) VALUES (?, ?, ?)"_s, {nom, montant, montant})
+                .ok());
     }
 
     Database db_;
 };
 
-// Finds go through an index built once per field; whatever is written, by the
-// recordset itself, by another statement, by another connection, or undone by
-// a rollback, they must reach the very rows a walk over every row reaches.
+// Finds go through the file's index or an index built once per field;
+// whatever is written, by the recordset itself, by another statement, by
+// another connection, or undone by a rollback, they must reach the very rows
+// a walk over every row reaches.
 TEST_F(RecordsetTest, FindsAgreeWithAWalkWhateverIsWritten)
 {
     const QVariantList names = {u"Benali"_s, u"BENALI"_s, u"Élise"_s, u"élise"_s, u"Elise"_s,
@@ -116,7 +122,7 @@ TEST_F(RecordsetTest, FindsAgreeWithAWalkWhateverIsWritten)
         ASSERT_TRUE(opened.ok());
         Recordset r = opened.value();
         // A query recordset shows the rows as it read them: writes elsewhere are for tables.
-        const int kinds = table ? 8 : 3;
+        const int kinds = table ? 9 : 3;
         for (int step = 0; step < 150; ++step) {
             const int kind = int(random() % kinds);
             SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(kind));
@@ -126,8 +132,10 @@ TEST_F(RecordsetTest, FindsAgreeWithAWalkWhateverIsWritten)
             switch (kind) {
             case 0:  // edited through the recordset
                 if (r.edit().ok()) {
+                    const QVariant amount = pick(amounts);
                     r.setValue(u"nom"_s, pick(names));
-                    r.setValue(u"montant"_s, pick(amounts));
+                    r.setValue(u"montant"_s, amount);
+                    r.setValue(u"reste"_s, amount);
                     ASSERT_TRUE(r.update().ok());
                 }
                 break;
@@ -136,17 +144,22 @@ TEST_F(RecordsetTest, FindsAgreeWithAWalkWhateverIsWritten)
                     ASSERT_TRUE(r.deleteCurrent().ok());
                 }
                 break;
-            case 2:  // added through the recordset
+            case 2: {  // added through the recordset
+                const QVariant amount = pick(amounts);
                 ASSERT_TRUE(r.addNew().ok());
                 r.setValue(u"nom"_s, pick(names));
-                r.setValue(u"montant"_s, pick(amounts));
+                r.setValue(u"montant"_s, amount);
+                r.setValue(u"reste"_s, amount);
                 ASSERT_TRUE(r.update().ok());
                 break;
-            case 3:  // changed by a statement
-                ASSERT_TRUE(db_.execute(u"UPDATE Eleves SET nom = ?, montant = ? WHERE Num = ?"_s,
-                                        {pick(names), pick(amounts), r.currentKey()})
+            }
+            case 3: {  // changed by a statement
+                const QVariant amount = pick(amounts);
+                ASSERT_TRUE(db_.execute(u"UPDATE Eleves SET nom = ?, montant = ?, reste = ? WHERE Num = ?"_s,
+                                        {pick(names), amount, amount, r.currentKey()})
                                 .ok());
                 break;
+            }
             case 4:  // several rows deleted by a statement
                 ASSERT_TRUE(
                     db_.execute(u"DELETE FROM Eleves WHERE nom = ? AND Num % 3 = 0"_s, {pick(names)}).ok());
@@ -158,8 +171,9 @@ TEST_F(RecordsetTest, FindsAgreeWithAWalkWhateverIsWritten)
                     r.setValue(u"nom"_s, pick(names));
                     ASSERT_TRUE(r.update().ok());
                 }
-                ASSERT_TRUE(db_.execute(u"UPDATE Eleves SET montant = ? WHERE Num % 7 = ?"_s,
-                                        {pick(amounts), int(random() % 7)})
+                const QVariant amount = pick(amounts);
+                ASSERT_TRUE(db_.execute(u"UPDATE Eleves SET montant = ?, reste = ? WHERE Num % 7 = ?"_s,
+                                        {amount, amount, int(random() % 7)})
                                 .ok());
                 (void)r.findFirst(u"nom"_s, pick(names));  // the index follows the transaction...
                 t.value().rollback();                      // ...and must forget it
@@ -186,11 +200,14 @@ TEST_F(RecordsetTest, FindsAgreeWithAWalkWhateverIsWritten)
                 ASSERT_TRUE(outer.value().commit().ok());
                 break;
             }
+            case 8:  // added by a statement: no row of the recordset's
+                insert(pick(names), pick(amounts));
+                break;
             }
-            for (int probe = 0; probe < 3; ++probe) {
-                const bool byName = random() % 2 == 0;
-                const QString field = byName ? u"nom"_s : u"MONTANT"_s;
-                const QVariant wanted = pick(byName ? names : amounts);
+            for (int probe = 0; probe < 4; ++probe) {
+                const int by = int(random() % 3);
+                const QString field = by == 0 ? u"nom"_s : by == 1 ? u"MONTANT"_s : u"Reste"_s;
+                const QVariant wanted = pick(by == 0 ? names : amounts);
                 SCOPED_TRACE(field.toStdString() + " = " + wanted.toString().toStdString());
                 ASSERT_EQ(text(found(r, field, wanted)), text(walked(r, field, wanted)));
             }
@@ -345,4 +362,47 @@ TEST_F(RecordsetTest, FindsStayTrueAfterMoreWritesThanTheChangeLogKeeps)
     EXPECT_EQ(r.currentKey(), 3);
     EXPECT_FALSE(r.findNext(u"nom"_s, u"avant"_s));
     EXPECT_FALSE(r.findFirst(u"nom"_s, u"Ajout"_s));  // rows stored elsewhere are not the recordset's
+}
+
+// A table recordset reads its keys when a move first needs them: a seek or a
+// find by number on an indexed field goes by the file's index. Rows stored
+// elsewhere since it opened are none of its rows; a row deleted elsewhere
+// before its keys are read is not one either, but the row it stands on keeps
+// its place.
+TEST_F(RecordsetTest, ATableFindsBeforeReadingItsKeysAndMovesAsIfItHadReadThem)
+{
+    for (int i = 1; i <= 10; ++i)
+        insert(u"E%1"_s.arg(i), i % 4);
+    Recordset r = db_.openTable(u"Eleves"_s).value();
+    EXPECT_EQ(r.currentKey(), 1);
+    EXPECT_EQ(r.value(u"nom"_s).toString(), u"E1"_s);
+
+    insert(u"Ajout"_s, 2);  // key 11, stored elsewhere
+    ASSERT_TRUE(r.findFirst(u"montant"_s, 2));
+    EXPECT_EQ(r.currentKey(), 2);
+    ASSERT_TRUE(r.findNext(u"montant"_s, 2.0));
+    EXPECT_EQ(r.currentKey(), 6);
+    ASSERT_TRUE(r.findNext(u"montant"_s, 2));
+    EXPECT_EQ(r.currentKey(), 10);
+    EXPECT_FALSE(r.findNext(u"montant"_s, 2));
+    EXPECT_EQ(r.currentKey(), 10);
+
+    ASSERT_TRUE(r.setIndex(u"I_Eleves"_s).ok());
+    ASSERT_TRUE(r.seek(7).ok());
+    EXPECT_EQ(r.value(u"nom"_s).toString(), u"E7"_s);
+    Result<Database> other = openDatabaseFile(path(u"ECOLE.VDB"_s), false);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.value().execute(u"DELETE FROM Eleves WHERE Num IN (3, 7)"_s).ok());
+    ASSERT_TRUE(other.value().close().ok());
+
+    // The keys read now: 1 to 10 but 3, and 7 where the recordset stands.
+    EXPECT_EQ(r.absolutePosition(), 5);
+    EXPECT_EQ(r.recordCount(), 9);
+    r.moveNext();
+    EXPECT_EQ(r.currentKey(), 8);
+    r.moveLast();
+    EXPECT_EQ(r.currentKey(), 10);
+    EXPECT_FALSE(r.findFirst(u"nom"_s, u"ajout"_s));
+    EXPECT_FALSE(r.findFirst(u"montant"_s, 3));  // keys 3 and 7, both gone
+    EXPECT_EQ(r.currentKey(), 10);
 }

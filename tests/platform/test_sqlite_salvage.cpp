@@ -163,6 +163,7 @@ TEST_F(Salvage, ASoundFileReadsAsSqliteReadsIt)
 {
     const salvage::File f = read();
     EXPECT_TRUE(f.whole());
+    EXPECT_TRUE(salvage::readsWhole(file(), shapes_).value());
     EXPECT_EQ(f.pageSize, 4096);
     for (const char* name : {"Eleves", "Recus", "Avances", "Valeurs"}) {
         const QString table = QString::fromLatin1(name);
@@ -322,6 +323,10 @@ TEST_F(Salvage, ALostOverflowPageLeavesTheLeadingValuesOfItsRow)
     ASSERT_GT(overflow, 0);
     damage::zeroPage(file(), overflow);
     const salvage::File f = read();
+    // SQLite's own check does not look inside that page: the reader tells,
+    // with or without keeping the rows.
+    EXPECT_FALSE(f.whole());
+    EXPECT_FALSE(salvage::readsWhole(file(), shapes_).value());
     const salvage::Table* t = f.table(u"Valeurs"_s);
     const auto partial =
         std::find_if(t->rows.begin(), t->rows.end(), [](const salvage::Row& r) { return r.partial; });

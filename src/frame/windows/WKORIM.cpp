@@ -148,7 +148,8 @@ WKORIM::WKORIM(QWidget* parent) : QMainWindow(parent)
     construit_survol();
     construit_menus();
     definit_affichage([this](qint32 largeur, qint32 hauteur) { prend_taille(largeur, hauteur); });
-    dispose();
+    // The controls take their places, and the pictures are drawn, when the
+    // surface gets its size, as the window shows: not at a size never shown.
 }
 
 WKORIM::~WKORIM()
@@ -358,6 +359,9 @@ void WKORIM::police_label(QLabel* label, const QString& nom, double points, bool
 
 void WKORIM::applique_police(QLabel* label)
 {
+    // Fitted to the label's place, once the window has placed its controls.
+    if (!zone_->testAttribute(Qt::WA_Resized))
+        return;
     QFont f = platform::police(label->property("police").toString(),
                                label->property("points").toDouble() * echelle_, label->property("gras").toBool());
     f.setUnderline(label->property("souligne").toBool());

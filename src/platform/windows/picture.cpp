@@ -2,18 +2,29 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QPixmapCache>
 
 namespace platform {
 
 QPixmap picture(const QString& name, QSize size)
 {
+    if (name.isEmpty() || size.isEmpty())
+        return {};
+    // Drawing a picture costs milliseconds; the same picture at the same size
+    // (an icon and its twin, a window opened again) is drawn once.
+    const QString key = QStringLiteral("picture:%1:%2x%3").arg(name).arg(size.width()).arg(size.height());
+    QPixmap drawn;
+    if (QPixmapCache::find(key, &drawn))
+        return drawn;
     const QString path = QStringLiteral(":/pictures/") + name + QStringLiteral(".svg");
-    if (name.isEmpty() || size.isEmpty() || !QFile::exists(path))
+    if (!QFile::exists(path))
         return {};
     QImageReader reader(path);
     const QSize natural = reader.size();
     reader.setScaledSize(natural.isValid() ? natural.scaled(size, Qt::KeepAspectRatio) : size);
-    return QPixmap::fromImage(reader.read());
+    drawn = QPixmap::fromImage(reader.read());
+    QPixmapCache::insert(key, drawn);
+    return drawn;
 }
 
 Picture::Picture(const QString& name, QWidget* parent) : QLabel(parent)
@@ -50,8 +61,21 @@ void Picture::resizeEvent(QResizeEvent* event)
     redraw();
 }
 
+void Picture::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    if (stale_)
+        redraw();
+}
+
 void Picture::redraw()
 {
+    // Drawn at the size it is shown at: not before its place is set, nor while
+    // it is hidden (shown, it draws then).
+    stale_ = !testAttribute(Qt::WA_Resized) ||
+             (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden));
+    if (stale_)
+        return;
     // Drawn inside the border, so that the border never hides the picture.
     const QSize room = size() - QSize(2, 2) - 2 * QSize(margin(), margin());
     if (!icon_.isNull()) {

@@ -2,7 +2,7 @@
 
 // The old picture control: a picture built into the program, or an icon,
 // drawn again at every size with its aspect kept, and an optional single
-// border.
+// border. It is drawn once it has its place, and while shown.
 
 #include <QIcon>
 #include <QLabel>
@@ -32,12 +32,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void redraw();
 
     QString source_;
     QIcon icon_;
+    bool stale_ = false;  // to be drawn when it has its place or is shown
 };
 
 }  // namespace platform

@@ -1,0 +1,51 @@
+#include "programme.h"
+
+#include "accounts/windows/fenetres_comptes.h"
+#include "fees/windows/VersementsDossier.h"
+#include "fees/windows/fenetres_frais.h"
+#include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
+#include "frame/windows/WKORIM.h"
+#include "frame/windows/fenetres_cadre.h"
+#include "frame/windows/fenetres_verrou.h"
+#include "movements/windows/fenetres_mouvements.h"
+#include "platform/seams.h"
+#include "platform/windows/desktop.h"
+#include "platform/windows/qt_language.h"
+#include "platform/windows/report_preview.h"
+#include "register/windows/fenetres_registre.h"
+#include "shared/etat.h"
+#include "years/windows/Mecano.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+std::unique_ptr<WKORIM> demarre_programme()
+{
+    platform::installDesktopSeams();
+    platform::setInterfaceLanguage([] { return etat().langue == 1; });
+    platform::installReportPreview();
+    // An immediate end still closes the year database cleanly.
+    platform::setEndCleanup([] { (void)ferme_base(); });
+
+    enregistre_fenetres_cadre();
+    enregistre_fenetres_verrou();
+    enregistre_fenetres_annees();
+    enregistre_fenetres_frais();
+    enregistre_fenetres_registre();
+    enregistre_versements_dossier();
+    enregistre_fenetres_comptes();
+    enregistre_fenetres_mouvements();
+
+    auto window = std::make_unique<WKORIM>();
+    WKORIM* w = window.get();
+    w->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    w->definit_fin_de_travail([] { return Form_QueryUnload() == Sortie::Terminee; });
+    Form_Load(FenetreDemarrage{
+        [w](bool visible) { w->montre_direction(visible); },
+        [w] { w->applique_ecran(); },
+        [w] { w->actualise_fenetre(); },
+    });
+    w->show();
+    return window;
+}
