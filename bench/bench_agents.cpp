@@ -5,6 +5,7 @@
 // collation and prefix function registered) and making its texts QString.
 
 #include "large_year.h"
+#include "turns.h"
 
 #include "accounts/liste_agents.h"
 #include "frame/connexion_annee.h"
@@ -100,15 +101,16 @@ int main(int argc, char** argv)
     std::printf("%zu agents, %zu after the filter, %lld terms\n", agents.value().size(), ourList(filtre) / 8,
                 static_cast<long long>(listes.size()));
 
-    const auto [list, bareList] =
-        bench::alternateMs([] { (void)ourList({}); }, [all] { (void)bareRows(all); }, 201);
-    bench::print("the list of 200 agents filled", list, bareList, 3);
+    const auto [list, bareList] = bench::turns(
+        201, [] { (void)ourList({}); }, [all] { (void)bareRows(all); });
+    bench::line("the list of 200 agents filled", bench::Turns{list, bareList}, 3);
 
-    const auto [filter, bareFilter] =
-        bench::alternateMs([] { (void)ourList(filtre); }, [filtered] { (void)bareRows(filtered); }, 201);
-    bench::print("the list filtered by a name's start", filter, bareFilter, 3);
+    const auto [filter, bareFilter] = bench::turns(
+        201, [] { (void)ourList(filtre); }, [filtered] { (void)bareRows(filtered); });
+    bench::line("the list filtered by a name's start", bench::Turns{filter, bareFilter}, 3);
 
-    const auto [print, barePrint] = bench::alternateMs(
+    const auto [print, barePrint] = bench::turns(
+        201,
         [&] {
             const platform::Result<platform::ReportData> d =
                 platform::readReportData(etat().base_annee, definition.value(), formule);
@@ -117,9 +119,8 @@ int main(int argc, char** argv)
         [printed, header] {
             (void)bareRows(header);
             (void)bareRows(printed);
-        },
-        201);
-    bench::print("the print's rows through its 200-term formula", print, barePrint, 3);
+        });
+    bench::line("the print's rows through its 200-term formula", bench::Turns{print, barePrint}, 3);
 
     for (sqlite3_stmt* s : {all, filtered, printed, header})
         sqlite3_finalize(s);

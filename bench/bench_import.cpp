@@ -5,6 +5,7 @@
 // SQLite making the same reads and writes in one durable transaction.
 
 #include "large_year.h"
+#include "turns.h"
 
 #include "data/eleves.h"
 #include "frame/connexion_annee.h"
@@ -193,15 +194,16 @@ int main(int argc, char** argv)
     jet::write(sister, jet::sisterTables(jet::sampleClasses(), school()), {jet::Version::Jet4, 1256, false});
     const QList<DemandeJet> asked = demandes_import();
     qsizetype rows = 0;
-    const auto [readOurs, readBare] = bench::alternateMs(
+    const auto [readOurs, readBare] = bench::turns(
+        15,
         [&] {
             platform::Result<std::vector<TableJet>> r = lit_base_jet(sister, asked);
             check(r.ok(), "the reader reads the file");
             rows += r.value()[1].lignes.size();
         },
-        [&] { rows -= bareRead(sister, asked)[1].lignes.size(); }, 15);
+        [&] { rows -= bareRead(sister, asked)[1].lignes.size(); });
     check(rows == 0, "same rows read");
-    bench::print("a 5,000-pupil Jet 4 file read and parsed", readOurs, readBare, 2);
+    bench::line("a 5,000-pupil Jet 4 file read and parsed", bench::Turns{readOurs, readBare}, 2);
 
     // The import: 40 pupils of the sister file into a class of the large year.
     const QString file = bench::layLargeYear(QDir(dir.path()).filePath(QStringLiteral("annee")));
@@ -220,13 +222,14 @@ int main(int argc, char** argv)
     check(eleves.size() == imported, "40 pupils chosen");
     BareImport bareImport(bare);
     int turn = 0;
-    const auto [importOurs, importBare] = bench::alternateMs(
+    const auto [importOurs, importBare] = bench::turns(
+        21,
         [&] {
             check(importe_eleves(etat().base_annee, 1 + turn % 50, QStringLiteral("01/10/2023"), eleves).ok(),
                   "import");
         },
-        [&] { bareImport.run(eleves, 51 + turn++ % 50); }, 21);
-    bench::print("40 pupils imported in one transaction, durable", importOurs, importBare, 1.5);
+        [&] { bareImport.run(eleves, 51 + turn++ % 50); });
+    bench::line("40 pupils imported in one transaction, durable", bench::Turns{importOurs, importBare}, 1.5);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

@@ -4,6 +4,7 @@
 // transaction; then the list rendered as the report control lays it out.
 
 #include "large_year.h"
+#include "turns.h"
 
 #include "accounts/impression_livre.h"
 #include "frame/connexion_annee.h"
@@ -83,9 +84,9 @@ int main(int argc, char** argv)
     std::printf("fees and advances list of the year: %zu rows\n", lignes.size());
 
     sqlite3* bare = bench::bareOpen(QFile::encodeName(file));
-    const auto [ours, bareMs] = bench::alternateMs([&] { check(remplit_recap2(db, lignes), "Recap2"); },
-                                                   [&] { bareFill(bare, lignes); }, 7);
-    bench::print("book list Recap2 fill (55,000 rows written)", ours, bareMs, 1.5);
+    const auto [ours, bareMs] = bench::turns(
+        7, [&] { check(remplit_recap2(db, lignes), "Recap2"); }, [&] { bareFill(bare, lignes); });
+    bench::line("book list Recap2 fill (55,000 rows written)", bench::Turns{ours, bareMs}, 1.5);
     sqlite3_close(bare);
     // Making the rows from the book: the cells' texts, as the grids show them.
     size_t made = 0;

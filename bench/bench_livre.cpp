@@ -7,6 +7,7 @@
 // shows, beside the bare reads making the same cell texts by hand.
 
 #include "large_year.h"
+#include "turns.h"
 
 #include "accounts/livre.h"
 #include "frame/connexion_annee.h"
@@ -189,11 +190,11 @@ int main(int argc, char** argv)
                 check(bareBook(b, debut, fin, false) >= rows, "the same rows");
                 std::printf("%s to %s: %zu rows\n", debut.constData(), fin.constData(), rows);
             }
-            const auto [ours, bare] =
-                bench::alternateMs([&p, shown] { (void)ourBook(p.debut, p.fin, shown); },
-                                   [&, shown] { (void)bareBook(b, debut, fin, shown); }, p.count);
+            const auto [ours, bare] = bench::turns(
+                p.count, [&p, shown] { (void)ourBook(p.debut, p.fin, shown); },
+                [&, shown] { (void)bareBook(b, debut, fin, shown); });
             const QByteArray what = QByteArray("the book of ") + p.what + (shown ? ", shown" : ", loaded");
-            bench::print(what.constData(), ours, bare, 3);
+            bench::line(what.constData(), bench::Turns{ours, bare}, 3);
         }
     }
 

@@ -5,6 +5,7 @@
 // check, the two counts, the pupil's row, his class's row and his payments.
 
 #include "large_year.h"
+#include "turns.h"
 
 #include "fees/windows/VersementsDossier.h"
 #include "frame/connexion_annee.h"
@@ -86,15 +87,17 @@ int main(int argc, char** argv)
     if (!panneau)
         check(platform::makeError(0, QStringLiteral("no payment panel")), "panel");
 
-    const auto [load, bareRows] = bench::alternateMs(
+    const auto [load, bareRows] = bench::turns(
+        201,
         [&] {
             etat().eleve_courant = eleve;
             if (!Maj_Bis::ouverture())
                 check(platform::makeError(0, QStringLiteral("not loaded")), "load");
             panneau->charge_versements(eleve);
         },
-        [bare] { bareLoad(bare); }, 201);
-    bench::print("Maj_Bis load of a pupil who left: counts, pupil, class, payments listed", load, bareRows, 3);
+        [bare] { bareLoad(bare); });
+    bench::line("Maj_Bis load of a pupil who left: counts, pupil, class, payments listed",
+                bench::Turns{load, bareRows}, 3);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

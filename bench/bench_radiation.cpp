@@ -6,6 +6,7 @@
 // giving the same cells.
 
 #include "large_year.h"
+#include "turns.h"
 
 #include "data/grand_livre.h"
 #include "frame/connexion_annee.h"
@@ -214,24 +215,26 @@ int main(int argc, char** argv)
     // The lists: 250 pupils who left, the same rows on both sides.
     BareLists lists(bare);
     int rows = 0;
-    const auto [leftOurs, leftBare] = bench::alternateMs(
+    const auto [leftOurs, leftBare] = bench::turns(
+        101,
         [&] {
             const platform::Result<std::vector<LigneRadie>> l = liste_radies(etat().base_annee);
             check(l.status(), "list of those who left");
             rows += int(l.value().size());
         },
-        [&] { rows -= lists.whoLeft(); }, 101);
-    check(rows == 0 && lists.rows.size() == size_t(bench::pupils / 20), "same rows listed");
-    bench::print("the pupils who left, 250 rows", leftOurs, leftBare, 3);
-    const auto [backOurs, backBare] = bench::alternateMs(
+        [&] { rows -= lists.whoLeft(); });
+    check(rows == 0 && lists.rows.size() == size_t(bench::pupils() / 20), "same rows listed");
+    bench::line("the pupils who left, 250 rows", bench::Turns{leftOurs, leftBare}, 3);
+    const auto [backOurs, backBare] = bench::turns(
+        101,
         [&] {
             const platform::Result<ListeReintegration> l = liste_reintegration(etat().base_annee);
             check(l.status(), "reinstatement list");
             rows += int(l.value().lignes.size());
         },
-        [&] { rows -= lists.toReinstate(); }, 101);
+        [&] { rows -= lists.toReinstate(); });
     check(rows == 0, "same rows listed");
-    bench::print("the reinstatement list, 250 rows", backOurs, backBare, 3);
+    bench::line("the reinstatement list, 250 rows", bench::Turns{backOurs, backBare}, 3);
 
     // Each side strikes its own 30 pupils off; both sets go back on the roll
     // before every turn, untimed.
@@ -243,15 +246,16 @@ int main(int argc, char** argv)
     const QByteArray reset = "BEGIN IMMEDIATE; UPDATE EFFECTIF SET sortie = '-' WHERE Num IN (" +
                              all.join(QLatin1Char(',')).toLatin1() + "); " + recount + "; COMMIT";
     BareStrikeOff strike(bare);
-    const auto [strikeOurs, strikeBare] = bench::alternateMs(
+    const auto [strikeOurs, strikeBare] = bench::turns(
+        21,
         [&] {
             const platform::Result<int> n = radie_eleves(etat().base_annee, ours, QStringLiteral("05/03/2024"),
                                                          QStringLiteral("Mutation"), false);
             check(n.status(), "strike-off");
             check(n.value() == struck, "pupils struck off");
         },
-        [&] { strike.strike(theirs); }, 21, [&] { exec(bare, reset.constData()); });
-    bench::print("a strike-off of 30 pupils with the recount, durable", strikeOurs, strikeBare, 1.5);
+        [&] { strike.strike(theirs); }, [&] { exec(bare, reset.constData()); });
+    bench::line("a strike-off of 30 pupils with the recount, durable", bench::Turns{strikeOurs, strikeBare}, 1.5);
     const platform::Result<std::vector<Ecart>> ecarts = verifie_totaux(etat().base_annee);
     check(ecarts.ok() && ecarts.value().empty(), "counts and totals after the strike-offs");
 
