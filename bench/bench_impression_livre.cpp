@@ -90,12 +90,12 @@ int main(int argc, char** argv)
     sqlite3_close(bare);
     // Making the rows from the book: the cells' texts, as the grids show them.
     size_t made = 0;
-    const double rowsMs = bench::medianMs([&] { made += demande_liste_recettes(source).lignes_recap2.size(); }, 5);
+    const double rowsMs = bench::medianMs(5, [&] { made += demande_liste_recettes(source).lignes_recap2.size(); });
     std::printf("book list rows made from the book: %.1f ms (%zu rows in all)\n", rowsMs, made);
 
     // The whole print, rendered and not shown.
     platform::ReportCapture capture;
-    const double printMs = bench::medianMs([&] { check(imprime_liste_recettes(source), "list"); }, 3);
+    const double printMs = bench::medianMs(3, [&] { check(imprime_liste_recettes(source), "list"); });
     std::printf("book list print with its render: %.1f ms, %d pages\n", printMs, capture.last()->pageCount());
     check(ferme_base(), "close");
     return 0;
