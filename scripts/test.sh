@@ -33,13 +33,15 @@ step "tests run" ctest --output-on-failure -j "$(nproc)"
 
 # Sanitizers: a report stops the test that met it. Window tests that end the
 # program leave their windows behind on purpose, so leaks are looked for in
-# the others only.
+# the others only. The campaign of damaged sister files runs in the normal
+# tree alone: it tests libmdb's reader process, which the sanitizers do not
+# instrument and whose memory limit the sanitizer's shadow memory exceeds.
 asan="$top/build/asan"
 configure_tree asan "$asan"
 step "sanitizer tree built" cmake --build "$asan" --target velmora_tests
 cd "$asan"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-step "sanitizer tests run" env ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" -E 'windows_test_'
+step "sanitizer tests run" env ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" -E 'windows_test_|jet_campaign'
 step "sanitizer window tests run" env ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -R 'windows_test_'
 
 # Fuzz targets (clang's libFuzzer): a replay of the kept corpus.
