@@ -34,8 +34,9 @@ step "tests run" ctest --output-on-failure -j "$(nproc)"
 # Sanitizers: a report stops the test that met it. Window tests that end the
 # program leave their windows behind on purpose, so leaks are looked for in
 # the others only. The campaign of damaged sister files runs in the normal
-# tree alone: it tests libmdb's reader process, which the sanitizers do not
-# instrument and whose memory limit the sanitizer's shadow memory exceeds.
+# tree alone: built with the sanitizers, the reader process stops with their
+# report on a damaged file that libmdb (not instrumented, not ours) misreads,
+# which the campaign would count as a reader that did not run.
 asan="$top/build/asan"
 configure_tree asan "$asan"
 step "sanitizer tree built" cmake --build "$asan" --target velmora_tests
