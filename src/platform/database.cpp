@@ -331,6 +331,23 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     return c;
 }
 
+// ---------------------------------------------------------------- Row
+
+int Row::count() const
+{
+    return sqlite3_column_count(s_);
+}
+
+QVariant Row::value(int index) const
+{
+    return index >= 0 && index < count() ? column(s_, index) : QVariant();
+}
+
+bool Row::isNull(int index) const
+{
+    return index < 0 || index >= count() || sqlite3_column_type(s_, index) == SQLITE_NULL;
+}
+
 // ---------------------------------------------------------------- Database
 
 Database::Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
@@ -371,6 +388,13 @@ Result<Recordset> Database::openQuery(const QString& sql, const QVariantList& pa
     if (!isOpen())
         return closedError();
     return Recordset::openQuery(c_, sql, params);
+}
+
+Status Database::read(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& each)
+{
+    if (!isOpen())
+        return closedError();
+    return run(*c_, sql, params, [&](sqlite3_stmt* s) { each(Row(s)); });
 }
 
 Result<QVariant> Database::scalar(const QString& sql, const QVariantList& params)

@@ -17,7 +17,10 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -42,6 +45,20 @@ constexpr int Locked = 3218;
 struct Connection;
 class Transaction;
 
+// A row of a forward read, valid while it is handed over: its values by
+// position, each read as a query recordset gives it.
+class Row {
+public:
+    int count() const;
+    QVariant value(int index) const;
+    bool isNull(int index) const;
+
+    explicit Row(sqlite3_stmt* statement) : s_(statement) {}
+
+private:
+    sqlite3_stmt* s_;
+};
+
 class Database {
 public:
     Database() = default;
@@ -62,6 +79,10 @@ public:
     // A query recordset: the rows of a query. A plain "select * from TABLE ..."
     // gives editable rows; any other query gives read-only rows.
     Result<Recordset> openQuery(const QString& sql, const QVariantList& params = {});
+    // A forward read: each row of the query handed to `each` as it is read,
+    // none kept, for a list read once from start to end. `each` runs no
+    // statement of its own on this database.
+    Status read(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& each);
     // The first column of the first row; Null when there is no row or the value is Null
     // (a sum over no rows).
     Result<QVariant> scalar(const QString& sql, const QVariantList& params = {});

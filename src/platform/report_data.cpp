@@ -5,7 +5,6 @@
 #include "platform/sqlite_functions.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -82,12 +81,36 @@ bool isNumeric(const QVariant& v)
 // A number written plainly: blanks, a sign, digits and one "."; nothing else.
 std::optional<double> plainNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*-?\\s*(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    if (!number.match(text).hasMatch())
+    // Blanks, "-", blanks, digits with at most one "." (one digit at least),
+    // blanks; the blanks are ASCII's.
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto blanks = [&] {
+        while (i < n && (text.at(i) == u' ' || (text.at(i) >= u'\t' && text.at(i) <= u'\r')))
+            ++i;
+    };
+    blanks();
+    if (i < n && text.at(i) == u'-') {
+        ++i;
+        blanks();
+    }
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    blanks();
+    if (digits == 0 || i < n)
         return std::nullopt;
-    QString digits = text;
-    digits.remove(QLatin1Char(' '));
-    return digits.trimmed().toDouble();
+    QString number = text;
+    number.remove(QLatin1Char(' '));
+    return number.trimmed().toDouble();
 }
 
 bool isSetValue(const QVariant& v)
@@ -394,17 +417,11 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
         sql += QStringLiteral(" WHERE ") + condition.value().sql;
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    Result<Recordset> rows = db.openQuery(sql, condition.value().parameters);
-    if (!rows.ok())
-        return makeError(rpterr::DataFile, rows.error().description);
-    Recordset& r = rows.value();
-    const int count = r.recordCount();
+    // Read forward, each row formatted as it comes: a long list is held once,
+    // as it prints.
     const int width = int(data.fields.size());
-    data.rows.reserve(count);
-    data.set.reserve(size_t(count) * size_t(width));
-    data.amounts.reserve(size_t(count) * summedIndex.size());
     QString lastGroup;
-    for (r.moveFirst(); !r.eof(); r.moveNext()) {
+    const Status read = db.read(sql, condition.value().parameters, [&](const Row& r) {
         QStringList texts;
         texts.reserve(width);
         for (int i = 0; i < width; ++i) {
@@ -425,7 +442,9 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
             lastGroup = key;
         }
         data.rows.append(texts);
-    }
+    });
+    if (!read.ok())
+        return makeError(rpterr::DataFile, read.error().description);
     return data;
 }
 

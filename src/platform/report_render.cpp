@@ -541,9 +541,7 @@ double layOutLines(QTextLayout& layout, const QTextOption& option, double width)
 class FontFacts {
 public:
     FontFacts(const QFont& font, QPaintDevice* device)
-        : metrics_(font, device),
-          advances_(0x10000, std::numeric_limits<float>::quiet_NaN()),
-          arabicInFace_(sameFace(QRawFont::fromFont(font, QFontDatabase::Arabic), QRawFont::fromFont(font)))
+        : font_(font), metrics_(font, device), advances_(0x10000, std::numeric_limits<float>::quiet_NaN())
     {
         QTextLayout empty(QString(), font, device);
         empty.beginLayout();
@@ -589,7 +587,7 @@ private:
                a.leading() == b.leading();
     }
 
-    bool drawnByFace(QChar c) const
+    bool drawnByFace(QChar c)
     {
         switch (c.category()) {
         case QChar::Other_Control:  // tabs and line feeds
@@ -608,15 +606,20 @@ private:
         case QChar::Script_Latin:
             return metrics_.inFontUcs4(c.unicode());
         case QChar::Script_Arabic:
-            return arabicInFace_ && metrics_.inFontUcs4(c.unicode());
+            // Looked up at the first Arabic letter: a French list needs no Arabic face.
+            if (arabicInFace_ < 0)
+                arabicInFace_ =
+                    sameFace(QRawFont::fromFont(font_, QFontDatabase::Arabic), QRawFont::fromFont(font_)) ? 1 : 0;
+            return arabicInFace_ == 1 && metrics_.inFontUcs4(c.unicode());
         default:
             return false;
         }
     }
 
+    QFont font_;
     QFontMetricsF metrics_;
     std::vector<float> advances_;  // by character; NaN not met yet, -1 not the face's
-    bool arabicInFace_;
+    int arabicInFace_ = -1;        // not looked up yet
     double lineHeight_ = 0;
 };
 

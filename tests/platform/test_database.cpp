@@ -475,6 +475,44 @@ TEST_F(DatabaseTest, ScalarGivesNullOnNoRowsOrNullSum)
     EXPECT_EQ(db_.scalar(u"select nom from Pupils where Num = ?"_s).error().number, dberr::InvalidArgument);
 }
 
+TEST_F(DatabaseTest, AForwardReadHandsEachRowAsAQueryRecordsetReadsIt)
+{
+    const QString sql = u"select Num, nom, montant, remarque from Pupils where Num >= ? order by Num"_s;
+    QStringList rows;
+    ASSERT_TRUE(db_.read(sql, {2},
+                         [&](const Row& r) {
+                             QStringList values;
+                             for (int i = 0; i < r.count(); ++i)
+                                 values.append(r.isNull(i) ? u"<null>"_s
+                                                           : QString::fromUtf8(r.value(i).typeName()) + u':' +
+                                                                 r.value(i).toString());
+                             rows.append(values.join(u'|'));
+                         })
+                    .ok());
+    EXPECT_EQ(rows, QStringList({u"qlonglong:2|QString:Dupont|double:200|<null>"_s,
+                                 u"qlonglong:3|QString:Haddad|double:0|QString:frère"_s}));
+    // The same values as the recordset's.
+    Recordset q = query(db_, sql, {2});
+    EXPECT_EQ(q.value(2).typeId(), QMetaType::Double);
+    EXPECT_TRUE(q.isNull(u"remarque"_s));
+
+    // No row, nothing handed over; a statement at fault says why, and the next read works.
+    int calls = 0;
+    EXPECT_TRUE(db_.read(sql, {9}, [&](const Row&) { ++calls; }).ok());
+    EXPECT_EQ(db_.read(u"select * from Absente"_s, {}, [&](const Row&) { ++calls; }).number(),
+              dberr::TableNotFound);
+    EXPECT_EQ(db_.read(sql, {}, [&](const Row&) { ++calls; }).number(), dberr::InvalidArgument);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(db_.read(sql, {1}, [&](const Row&) { ++calls; }).ok());
+    EXPECT_EQ(calls, 3);
+    // A read leaves no lock behind: another connection writes at once.
+    Database other = open(file());
+    EXPECT_TRUE(other.execute(u"DELETE FROM Paiements"_s).ok());
+    ASSERT_TRUE(other.close().ok());
+    ASSERT_TRUE(db_.close().ok());
+    EXPECT_FALSE(db_.read(sql, {1}, [&](const Row&) { ++calls; }).ok());
+}
+
 TEST_F(DatabaseTest, FindFirstAndFindNextWalkTheMatches)
 {
     Recordset r = query(db_, u"select * from Paiements order by NumP"_s);

@@ -367,6 +367,23 @@ TEST_F(Report, ASectionIsFalseOnNothingBlankOrZero)
     }
 }
 
+TEST(ReportData, OnlyBlankOrAPlainZeroIsNotSet)
+{
+    const struct {
+        const char16_t* text;
+        bool set;
+    } cases[] = {
+        {u"", false},    {u" \t\r\n", false}, {u"0", false},      {u"-0", false},  {u" - 0.00 ", false},
+        {u"0.", false},  {u".0", false},      {u"00.000", false}, {u"-", true},    {u".", true},
+        {u"- ", true},   {u"0.0.0", true},    {u"0 0", true},     {u"--0", true},  {u"0 ans", true},
+        {u"0,00", true}, {u"0\u00a0", true},  {u"\u0660", true},  {u"0.01", true}, {u"-2", true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(isSetText(text), c.set) << '"' << text.toStdString() << '"';
+    }
+}
+
 TEST_F(Report, FieldsPrintAsTheirPatternOrTheirWordsSay)
 {
     writeDefinition(QStringLiteral("Detail.RPT"), R"([data]
