@@ -44,6 +44,7 @@ constexpr int Locked = 3218;
 
 struct Connection;
 class Transaction;
+class Statement;
 
 // A row of a forward read, valid while it is handed over: its values by
 // position, each read as a query recordset gives it.
@@ -95,6 +96,9 @@ public:
     // Starts a transaction; it rolls back unless committed.
     Result<Transaction> begin();
 
+    // A statement prepared once, to be run again and again with new values.
+    Result<Statement> prepare(const QString& sql);
+
     // Schema: whether a table has a field, and adding a text field.
     Result<bool> hasField(const QString& table, const QString& field);
     Status addTextField(const QString& table, const QString& field, int size);
@@ -130,6 +134,34 @@ private:
     std::shared_ptr<Connection> c_;
     int level_ = 0;  // 0 the transaction itself, above it a savepoint inside it
     bool active_ = false;
+};
+
+// A statement prepared once and run again with new values, each bound in
+// place: a write of many rows makes no list of values for each. It is the
+// connection's own (kept for the next call of the same text) and holds no
+// lock between runs; a statement of a closed database fails.
+class Statement {
+public:
+    Statement(Statement&& other) noexcept = default;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+
+    // Values by position, from 1, for the next run.
+    void bindNull(int index);
+    void bind(int index, qint64 value);
+    // A text is stored in its composed form, as execute stores it.
+    void bind(int index, const QString& text);
+    // Runs it with the values bound since the last run (a value left unbound
+    // is Null), then clears them. A value that could not be bound fails it.
+    Status run();
+
+private:
+    friend class Database;
+    Statement(std::shared_ptr<Connection> c, sqlite3_stmt* s) : c_(std::move(c)), s_(s) {}
+    void keep(int rc);
+    std::shared_ptr<Connection> c_;
+    sqlite3_stmt* s_ = nullptr;
+    int failed_ = 0;  // SQLite's code of the first value refused since the last run
 };
 
 // Opens a file outside any workspace: the engine's own files (the workgroup

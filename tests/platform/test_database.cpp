@@ -513,6 +513,44 @@ TEST_F(DatabaseTest, AForwardReadHandsEachRowAsAQueryRecordsetReadsIt)
     EXPECT_FALSE(db_.read(sql, {1}, [&](const Row&) { ++calls; }).ok());
 }
 
+TEST_F(DatabaseTest, APreparedStatementRunsAgainWithEachRowsValues)
+{
+    Result<Statement> insert = db_.prepare(u"INSERT INTO Pupils (nom, montant, remarque) VALUES (?, ?, ?)"_s);
+    ASSERT_TRUE(insert.ok());
+    Statement& s = insert.value();
+    s.bind(1, u"Zerou\u0301"_s);  // stored composed, as execute stores it
+    s.bind(2, qint64(12));
+    s.bind(3, u"note"_s);
+    ASSERT_TRUE(s.run().ok());
+    // What the last run bound is gone: a value not bound again is Null.
+    s.bind(1, u"Martin"_s);
+    ASSERT_TRUE(s.run().ok());
+    EXPECT_EQ(db_.rowsAffected(), 1);
+    Recordset q = query(db_, u"select * from Pupils where Num > 3 order by Num"_s);
+    EXPECT_EQ(columnOf(q, u"nom"_s), u"Zeroú|Martin"_s.toStdString());
+    EXPECT_EQ(columnOf(q, u"montant"_s), "12|<null>");
+    EXPECT_EQ(columnOf(q, u"remarque"_s), "note|<null>");
+
+    // A value the statement refuses, or one bound where it has no place,
+    // fails the run and writes nothing; the next run works.
+    Result<Statement> payment = db_.prepare(u"INSERT INTO Paiements (Num, montant) VALUES (?, ?)"_s);
+    ASSERT_TRUE(payment.ok());
+    payment.value().bind(1, qint64(2));
+    EXPECT_EQ(payment.value().run().number(), dberr::DuplicateKey);
+    payment.value().bind(3, qint64(1));
+    EXPECT_FALSE(payment.value().run().ok());
+    payment.value().bind(1, qint64(2));
+    payment.value().bind(2, qint64(40));
+    EXPECT_TRUE(payment.value().run().ok());
+    EXPECT_EQ(count(db_, u"SELECT count(*) FROM Paiements WHERE Num = 2"_s), 1);
+
+    EXPECT_EQ(db_.prepare(u"INSERT INTO Absente VALUES (?)"_s).error().number, dberr::TableNotFound);
+    ASSERT_TRUE(db_.close().ok());
+    payment.value().bind(1, qint64(2));
+    EXPECT_FALSE(payment.value().run().ok());
+    EXPECT_FALSE(db_.prepare(u"select 1"_s).ok());
+}
+
 TEST_F(DatabaseTest, FindFirstAndFindNextWalkTheMatches)
 {
     Recordset r = query(db_, u"select * from Paiements order by NumP"_s);
