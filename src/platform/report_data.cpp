@@ -78,11 +78,11 @@ bool isNumeric(const QVariant& v)
     }
 }
 
-// A number written plainly: blanks, a sign, digits and one "."; nothing else.
-std::optional<double> plainNumber(const QString& text)
+// Whether a text is a number written plainly: blanks, "-", blanks, digits
+// with at most one "." (one digit at least), blanks; the blanks are ASCII's.
+// `digits` gets its digits.
+bool isPlainNumber(const QString& text, QString* digits = nullptr)
 {
-    // Blanks, "-", blanks, digits with at most one "." (one digit at least),
-    // blanks; the blanks are ASCII's.
     qsizetype i = 0;
     const qsizetype n = text.size();
     const auto blanks = [&] {
@@ -94,19 +94,30 @@ std::optional<double> plainNumber(const QString& text)
         ++i;
         blanks();
     }
-    int digits = 0;
+    const qsizetype from = i;
     bool point = false;
     for (; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
         if (c >= u'0' && c <= u'9')
-            ++digits;
-        else if (c == u'.' && !point)
+            continue;
+        if (c == u'.' && !point)
             point = true;
         else
             break;
     }
+    const qsizetype to = i;
     blanks();
-    if (digits == 0 || i < n)
+    if (i < n || to - from == (point ? 1 : 0))
+        return false;
+    if (digits)
+        *digits = text.mid(from, to - from);
+    return true;
+}
+
+// Its value, when it is one.
+std::optional<double> plainNumber(const QString& text)
+{
+    if (!isPlainNumber(text))
         return std::nullopt;
     QString number = text;
     number.remove(QLatin1Char(' '));
@@ -117,6 +128,8 @@ bool isSetValue(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return false;
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(v.constData()) != 0;
     if (isNumeric(v))
         return v.toDouble() != 0;
     return isSetText(plainText(v));
@@ -160,6 +173,21 @@ struct FieldFormat {
     enum class Kind { Plain, Number, Date, Tick, Words } kind = Kind::Plain;
     QString pattern;
     const ReportWords* words = nullptr;
+    // The words' stored values, read once: as numbers, and as trimmed texts.
+    std::vector<std::optional<double>> keys;
+    QStringList texts;
+
+    void setWords(const ReportWords* w)
+    {
+        kind = Kind::Words;
+        words = w;
+        keys.clear();
+        texts.clear();
+        for (const auto& [value, word] : w->words) {
+            keys.push_back(plainNumber(value));
+            texts.append(value.trimmed());
+        }
+    }
 
     QString text(const QVariant& v) const
     {
@@ -196,10 +224,10 @@ struct FieldFormat {
         const QString stored = plainText(v).trimmed();
         const std::optional<double> number =
             isNumeric(v) ? std::optional<double>(v.toDouble()) : plainNumber(stored);
-        for (const auto& [value, w] : words->words) {
-            const std::optional<double> key = plainNumber(value);
-            if (number && key ? *number == *key : stored.compare(value.trimmed(), Qt::CaseInsensitive) == 0)
-                return w;
+        for (qsizetype i = 0; i < words->words.size(); ++i) {
+            const std::optional<double>& key = keys[size_t(i)];
+            if (number && key ? *number == *key : stored.compare(texts.at(i), Qt::CaseInsensitive) == 0)
+                return words->words.at(i).second;
         }
         return words->hasOther ? words->other : plainText(v);
     }
@@ -251,8 +279,18 @@ bool isSetText(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return false;
-    const std::optional<double> n = plainNumber(text);
-    return !n || *n != 0;
+    // A plain number is zero when its digits are; beyond three hundred
+    // places a value can be too small for a double, and reads as zero.
+    QString digits;
+    if (!isPlainNumber(text, &digits))
+        return true;
+    if (digits.size() > 300)
+        return *plainNumber(text) != 0;
+    for (const QChar c : std::as_const(digits)) {
+        if (c != u'0' && c != u'.')
+            return true;
+    }
+    return false;
 }
 
 Result<ReportData> readReportData(Database& db, const ReportDefinition& definition, const QString& formula)
@@ -392,10 +430,8 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
     for (int i = 0; i < data.fields.size(); ++i) {
         FieldFormat& f = formats[size_t(i)];
         for (const ReportWords& w : definition.words) {
-            if (w.field.compare(data.fields.at(i), Qt::CaseInsensitive) == 0) {
-                f.kind = FieldFormat::Kind::Words;
-                f.words = &w;
-            }
+            if (w.field.compare(data.fields.at(i), Qt::CaseInsensitive) == 0)
+                f.setWords(&w);
         }
         f.pattern = definition.formatOf(data.fields.at(i));
         if (!f.pattern.isEmpty()) {
