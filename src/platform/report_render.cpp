@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
@@ -21,6 +22,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -257,6 +259,18 @@ QString plainValue(const QString& raw, bool rightToLeft)
 // Blanks run together as HTML runs them; line separators stay.
 QString collapseBlanks(const QString& s)
 {
+    const auto isBlank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r') || c == QLatin1Char('\f');
+    };
+    // Most texts have single spaces between words and none around: kept as they are.
+    bool plain = s.isEmpty() || (!isBlank(s.front()) && !isBlank(s.back()));
+    for (qsizetype i = 0; plain && i < s.size(); ++i)
+        plain = s.at(i) == QLatin1Char(' ') ? !isBlank(s.at(i + 1)) && s.at(i + 1) != QChar::LineSeparator &&
+                                                  (i == 0 || s.at(i - 1) != QChar::LineSeparator)
+                                            : !isBlank(s.at(i));
+    if (plain)
+        return s;
     QString out;
     out.reserve(s.size());
     bool blank = false;
@@ -340,6 +354,7 @@ public:
             case Bound::Kind::Text: {
                 FilledRow row{b.row, {}};
                 const rpt::RowTemplate& r = form.rows[size_t(b.row)];
+                row.cells.reserve(qsizetype(r.cells.size()));
                 for (size_t i = 0; i < r.cells.size(); ++i) {
                     QString content;
                     nodes(cells[size_t(b.row)][i], c, r.cells[i].rich ? Mode::Html : Mode::Plain, content);
@@ -540,9 +555,9 @@ double layOutLines(QTextLayout& layout, const QTextOption& option, double width)
 // character met whether the font's own face draws it, and how wide it is.
 class FontFacts {
 public:
-    FontFacts(const QFont& font, QPaintDevice* device)
-        : font_(font), metrics_(font, device), advances_(0x10000, std::numeric_limits<float>::quiet_NaN())
+    FontFacts(const QFont& font, QPaintDevice* device) : font_(font), metrics_(font, device)
     {
+        advances_.fill(std::numeric_limits<float>::quiet_NaN());
         QTextLayout empty(QString(), font, device);
         empty.beginLayout();
         QTextLine line = empty.createLine();
@@ -565,19 +580,36 @@ public:
     // anything else is shaped to know.
     bool oneLine(const QString& text, double width, bool wraps)
     {
-        double advance = 0;
+        double total = 0;
         for (const QChar c : text) {
-            float& a = advances_[c.unicode()];
-            if (std::isnan(a))
-                a = drawnByFace(c) ? float(metrics_.horizontalAdvance(c)) : -1;
+            const float a = advance(c);
             if (a < 0)
                 return false;
-            advance += a;
+            total += a;
         }
-        return !wraps || advance * 1.125 + metrics_.height() / 4 <= width;
+        return !wraps || total * 1.125 + metrics_.height() / 4 <= width;
     }
 
 private:
+    // A character's width in the font's own face; -1 when the face does not draw it.
+    float advance(QChar c)
+    {
+        float* a = c.unicode() < advances_.size() ? &advances_[c.unicode()] : nullptr;
+        if (!a) {
+            const auto met = others_.constFind(c.unicode());
+            if (met != others_.constEnd())
+                return *met;
+        } else if (!std::isnan(*a)) {
+            return *a;
+        }
+        const float found = drawnByFace(c) ? float(metrics_.horizontalAdvance(c)) : -1;
+        if (a)
+            *a = found;
+        else
+            others_.insert(c.unicode(), found);
+        return found;
+    }
+
     // Qt keeps a face of its own for each script: the same face when it is
     // the same file at the same size.
     static bool sameFace(const QRawFont& a, const QRawFont& b)
@@ -618,8 +650,10 @@ private:
 
     QFont font_;
     QFontMetricsF metrics_;
-    std::vector<float> advances_;  // by character; NaN not met yet, -1 not the face's
-    int arabicInFace_ = -1;        // not looked up yet
+    // By character, Latin and Arabic at hand; NaN not met yet, -1 not the face's.
+    std::array<float, 0x800> advances_;
+    QHash<char16_t, float> others_;
+    int arabicInFace_ = -1;  // not looked up yet
     double lineHeight_ = 0;
 };
 
@@ -637,6 +671,9 @@ public:
         double width;
         QPaintDevice* device;
     };
+
+    // One line of a font, its text laid out when drawn; none when empty.
+    CellBox(double lineHeight, bool text) : later_(text), height_(lineHeight) {}
 
     CellBox(const Plain& p, FontFacts& facts)
     {
@@ -670,6 +707,8 @@ public:
     }
 
     double height() const { return height_; }
+    // Empty, or laid out when drawn: one line of its font.
+    bool simple() const { return !layout_ && !doc_; }
 
     // `plain` is what the box was made of, for a text laid out when drawn.
     void draw(QPainter& painter, const QPointF& at, const Plain& plain) const
@@ -767,6 +806,7 @@ struct RenderedReport::Impl {
     QFont bold;
     std::unique_ptr<FontFacts> fontFacts;
     std::unique_ptr<FontFacts> boldFacts;
+    mutable std::vector<CellBox> scratch;  // a row's boxes while it is measured
 
     struct Table {
         const rpt::TableTemplate* form = nullptr;
@@ -775,7 +815,8 @@ struct RenderedReport::Impl {
         std::vector<FilledRow> heading;
         std::vector<FilledRow> rows;
         // Each row's cells as measured when the pages are laid out, and drawn
-        // from there; the headings serve every page.
+        // from there (none for a row of simple cells); the headings serve
+        // every page.
         std::vector<std::vector<CellBox>> headingBoxes;
         std::vector<std::vector<CellBox>> rowBoxes;
         // Each cell template's options, by row template and cell.
@@ -859,18 +900,34 @@ struct RenderedReport::Impl {
         return CellBox(p, form.cells[i].heading ? *boldFacts : *fontFacts);
     }
 
+    // A row's height; its cells' boxes go to `keep`, unless every one is
+    // simple (a row of texts of one line, drawn from the texts).
     double rowHeight(const Table& t, const FilledRow& row, std::vector<CellBox>& keep) const
     {
         const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
         double content = 0;
         bool any = false;
-        keep.reserve(form.cells.size());
+        bool simple = true;
+        scratch.clear();
         eachCell(t, row, [&](size_t i, double, double width, const QString& text) {
-            keep.push_back(box(t, form, i, width, text));
-            content = std::max(content, keep.back().height());
+            scratch.push_back(box(t, form, i, width, text));
+            content = std::max(content, scratch.back().height());
+            simple = simple && scratch.back().simple();
             any = true;
         });
+        if (!simple)
+            keep = std::move(scratch);
         return any ? content + 2 * inset(t) : 0;
+    }
+
+    // A cell's box as measured, or made again for a row that kept none.
+    const CellBox& boxOf(const std::vector<CellBox>& boxes, size_t n, const rpt::CellTemplate& cell,
+                         const QString& text, CellBox& made) const
+    {
+        if (!boxes.empty())
+            return boxes[n];
+        made = CellBox((cell.heading ? *boldFacts : *fontFacts).lineHeight(), !text.isEmpty());
+        return made;
     }
 
     void columns(Table& t) const
@@ -944,9 +1001,10 @@ struct RenderedReport::Impl {
         });
         painter.setPen(Qt::black);
         size_t n = 0;
+        CellBox made(0, false);
         eachCell(t, row, [&](size_t i, double, double width, const QString& text) {
             const rpt::CellTemplate& cell = rowForm.cells[i];
-            const CellBox& b = boxes[n];
+            const CellBox& b = boxOf(boxes, n, cell, text, made);
             const QRectF& rect = rects[qsizetype(n++)];
             const double room = height - 2 * pad;
             const double shift = cell.valign & Qt::AlignBottom    ? room - b.height()
