@@ -702,6 +702,9 @@ public:
         doc_->setHtml(html);
         if (rightToLeft)
             setRightToLeft(*doc_);
+        // Its glyphs kept: a heading drawn on every page is shaped once.
+        for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
         doc_->setTextWidth(width);
         height_ = doc_->size().height();
     }
