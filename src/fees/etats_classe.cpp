@@ -21,10 +21,17 @@ QString dates_ou_points(const QString& date)
     return date.size() == 10 ? date : QStringLiteral("...............");
 }
 
+std::optional<qint64> marque(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
 // What the register holds now of a listed pupil.
 struct Registre {
     QVariant a_Nom, a_Prenom;
-    std::array<QVariant, 12> ech;
+    std::array<std::optional<qint64>, 12> ech;
 };
 
 // The listed pupils' rows in a few reads, whatever their number.
@@ -36,6 +43,7 @@ Result<QHash<qint32, Registre>> lit_registre(Database& base, const std::vector<L
         if (l.Num != 0)
             nums.append(l.Num);
     }
+    registre.reserve(nums.size());
     QString marques;
     for (int k = 1; k <= 12; ++k)
         marques += QStringLiteral(", ech%1").arg(k);
@@ -47,29 +55,19 @@ Result<QHash<qint32, Registre>> lit_registre(Database& base, const std::vector<L
             valeurs.append(n);
         QString marquesIn = QStringLiteral("?");
         marquesIn += QStringLiteral(", ?").repeated(part.size() - 1);
-        Result<platform::Recordset> r =
-            base.openQuery(QStringLiteral("SELECT Num, a_Nom, a_Prenom%1 FROM EFFECTIF WHERE Num IN (%2)")
-                               .arg(marques, marquesIn),
-                           valeurs);
-        if (!r.ok())
-            return r.error();
-        for (platform::Recordset& rs = r.value(); !rs.eof(); rs.moveNext()) {
-            Registre e;
-            e.a_Nom = rs.value(1);
-            e.a_Prenom = rs.value(2);
-            for (int k = 0; k < 12; ++k)
-                e.ech[size_t(k)] = rs.value(3 + k);
-            registre.insert(qint32(rs.value(0).toLongLong()), e);
-        }
+        const Status lu = base.read(QStringLiteral("SELECT Num, a_Nom, a_Prenom%1 FROM EFFECTIF WHERE Num IN (%2)")
+                                        .arg(marques, marquesIn),
+                                    valeurs, [&](const platform::Row& r) {
+                                        Registre& e = registre[qint32(r.value(0).toLongLong())];
+                                        e.a_Nom = r.value(1);
+                                        e.a_Prenom = r.value(2);
+                                        for (int k = 0; k < 12; ++k)
+                                            e.ech[size_t(k)] = marque(r.value(3 + k));
+                                    });
+        if (!lu.ok())
+            return lu.error();
     }
     return registre;
-}
-
-std::optional<qint64> marque(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return std::nullopt;
-    return v.toLongLong();
 }
 
 }  // namespace
@@ -164,8 +162,9 @@ Result<DemandeEtat> demande_liste(Database& base, const SourceListe& s)
     Result<QHash<qint32, Registre>> registre = lit_registre(base, s.lignes);
     if (!registre.ok())
         return registre.error();
+    d.lignes_recap2.reserve(s.lignes.size());
     for (const LigneEleveListe& ligne : s.lignes) {
-        LigneRecap2 l;
+        LigneRecap2& l = d.lignes_recap2.emplace_back();
         for (size_t c = 0; c < 5; ++c)
             l.obs[c] = ligne.cellules[c].trimmed();
         if (s.sorte == ListeClasse::ReglementsFrancais) {
@@ -179,10 +178,8 @@ Result<DemandeEtat> demande_liste(Database& base, const SourceListe& s)
                 l.obs[1] = trouve->a_Nom.toString();
                 l.obs[2] = trouve->a_Prenom.toString();
             }
-            for (size_t k = 0; k < 12; ++k)
-                l.C[k] = marque(trouve->ech[k]);
+            l.C = trouve->ech;
         }
-        d.lignes_recap2.push_back(l);
     }
     return d;
 }

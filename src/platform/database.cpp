@@ -331,6 +331,72 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     return c;
 }
 
+// ---------------------------------------------------------------- Row
+
+int Row::count() const
+{
+    return sqlite3_column_count(s_);
+}
+
+QVariant Row::value(int index) const
+{
+    return index >= 0 && index < count() ? column(s_, index) : QVariant();
+}
+
+bool Row::isNull(int index) const
+{
+    return index < 0 || index >= count() || sqlite3_column_type(s_, index) == SQLITE_NULL;
+}
+
+// ---------------------------------------------------------------- Statement
+
+void Statement::keep(int rc)
+{
+    if (rc != SQLITE_OK && failed_ == 0)
+        failed_ = rc;
+}
+
+void Statement::bindNull(int index)
+{
+    if (c_ && c_->open)
+        keep(sqlite3_bind_null(s_, index));
+}
+
+void Statement::bind(int index, qint64 value)
+{
+    if (c_ && c_->open)
+        keep(sqlite3_bind_int64(s_, index, value));
+}
+
+void Statement::bind(int index, const QString& text)
+{
+    if (!c_ || !c_->open)
+        return;
+    const QByteArray utf8 = composed(text).toUtf8();
+    keep(sqlite3_bind_text(s_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+}
+
+Status Statement::run()
+{
+    if (!c_ || !c_->open)
+        return closedError();
+    Status result;
+    if (failed_ != 0) {
+        result = sqliteError(failed_, QString::fromUtf8(sqlite3_errstr(failed_)));
+    } else {
+        int rc;
+        while ((rc = sqlite3_step(s_)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            result = lastError(*c_);
+        c_->rowsAffected = sqlite3_changes(c_->handle);
+    }
+    failed_ = 0;
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+    return result;
+}
+
 // ---------------------------------------------------------------- Database
 
 Database::Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
@@ -371,6 +437,23 @@ Result<Recordset> Database::openQuery(const QString& sql, const QVariantList& pa
     if (!isOpen())
         return closedError();
     return Recordset::openQuery(c_, sql, params);
+}
+
+Status Database::read(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& each)
+{
+    if (!isOpen())
+        return closedError();
+    return run(*c_, sql, params, [&](sqlite3_stmt* s) { each(Row(s)); });
+}
+
+Result<Statement> Database::prepare(const QString& sql)
+{
+    if (!isOpen())
+        return closedError();
+    Result<sqlite3_stmt*> s = platform::prepare(*c_, sql);
+    if (!s.ok())
+        return s.error();
+    return Statement(c_, s.value());
 }
 
 Result<QVariant> Database::scalar(const QString& sql, const QVariantList& params)

@@ -17,7 +17,10 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -41,6 +44,21 @@ constexpr int Locked = 3218;
 
 struct Connection;
 class Transaction;
+class Statement;
+
+// A row of a forward read, valid while it is handed over: its values by
+// position, each read as a query recordset gives it.
+class Row {
+public:
+    int count() const;
+    QVariant value(int index) const;
+    bool isNull(int index) const;
+
+    explicit Row(sqlite3_stmt* statement) : s_(statement) {}
+
+private:
+    sqlite3_stmt* s_;
+};
 
 class Database {
 public:
@@ -62,6 +80,10 @@ public:
     // A query recordset: the rows of a query. A plain "select * from TABLE ..."
     // gives editable rows; any other query gives read-only rows.
     Result<Recordset> openQuery(const QString& sql, const QVariantList& params = {});
+    // A forward read: each row of the query handed to `each` as it is read,
+    // none kept, for a list read once from start to end. `each` runs no
+    // statement of its own on this database.
+    Status read(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& each);
     // The first column of the first row; Null when there is no row or the value is Null
     // (a sum over no rows).
     Result<QVariant> scalar(const QString& sql, const QVariantList& params = {});
@@ -73,6 +95,9 @@ public:
 
     // Starts a transaction; it rolls back unless committed.
     Result<Transaction> begin();
+
+    // A statement prepared once, to be run again and again with new values.
+    Result<Statement> prepare(const QString& sql);
 
     // Schema: whether a table has a field, and adding a text field.
     Result<bool> hasField(const QString& table, const QString& field);
@@ -109,6 +134,34 @@ private:
     std::shared_ptr<Connection> c_;
     int level_ = 0;  // 0 the transaction itself, above it a savepoint inside it
     bool active_ = false;
+};
+
+// A statement prepared once and run again with new values, each bound in
+// place: a write of many rows makes no list of values for each. It is the
+// connection's own (kept for the next call of the same text) and holds no
+// lock between runs; a statement of a closed database fails.
+class Statement {
+public:
+    Statement(Statement&& other) noexcept = default;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+
+    // Values by position, from 1, for the next run.
+    void bindNull(int index);
+    void bind(int index, qint64 value);
+    // A text is stored in its composed form, as execute stores it.
+    void bind(int index, const QString& text);
+    // Runs it with the values bound since the last run (a value left unbound
+    // is Null), then clears them. A value that could not be bound fails it.
+    Status run();
+
+private:
+    friend class Database;
+    Statement(std::shared_ptr<Connection> c, sqlite3_stmt* s) : c_(std::move(c)), s_(s) {}
+    void keep(int rc);
+    std::shared_ptr<Connection> c_;
+    sqlite3_stmt* s_ = nullptr;
+    int failed_ = 0;  // SQLite's code of the first value refused since the last run
 };
 
 // Opens a file outside any workspace: the engine's own files (the workgroup

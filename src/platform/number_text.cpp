@@ -300,6 +300,19 @@ Strong strongOf(QChar c)
 
 QString keepReadingOrder(const QString& text, bool rightToLeft)
 {
+    // Nothing to keep without a digit or a letter written against the page.
+    const Strong against = rightToLeft ? Strong::Left : Strong::Right;
+    bool digit = false;
+    bool crossing = false;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            crossing = crossing || strongOf(c) == against;
+    }
+    if (!crossing && (!digit || !rightToLeft))
+        return text;
+
     // The numbers, each kept whole.
     struct Span {
         qsizetype from, to;

@@ -5,7 +5,6 @@
 #include "platform/sqlite_functions.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -79,21 +78,58 @@ bool isNumeric(const QVariant& v)
     }
 }
 
-// A number written plainly: blanks, a sign, digits and one "."; nothing else.
+// Whether a text is a number written plainly: blanks, "-", blanks, digits
+// with at most one "." (one digit at least), blanks; the blanks are ASCII's.
+// `digits` gets its digits.
+bool isPlainNumber(const QString& text, QString* digits = nullptr)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto blanks = [&] {
+        while (i < n && (text.at(i) == u' ' || (text.at(i) >= u'\t' && text.at(i) <= u'\r')))
+            ++i;
+    };
+    blanks();
+    if (i < n && text.at(i) == u'-') {
+        ++i;
+        blanks();
+    }
+    const qsizetype from = i;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            continue;
+        if (c == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    const qsizetype to = i;
+    blanks();
+    if (i < n || to - from == (point ? 1 : 0))
+        return false;
+    if (digits)
+        *digits = text.mid(from, to - from);
+    return true;
+}
+
+// Its value, when it is one.
 std::optional<double> plainNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*-?\\s*(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    if (!number.match(text).hasMatch())
+    if (!isPlainNumber(text))
         return std::nullopt;
-    QString digits = text;
-    digits.remove(QLatin1Char(' '));
-    return digits.trimmed().toDouble();
+    QString number = text;
+    number.remove(QLatin1Char(' '));
+    return number.trimmed().toDouble();
 }
 
 bool isSetValue(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return false;
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(v.constData()) != 0;
     if (isNumeric(v))
         return v.toDouble() != 0;
     return isSetText(plainText(v));
@@ -137,6 +173,21 @@ struct FieldFormat {
     enum class Kind { Plain, Number, Date, Tick, Words } kind = Kind::Plain;
     QString pattern;
     const ReportWords* words = nullptr;
+    // The words' stored values, read once: as numbers, and as trimmed texts.
+    std::vector<std::optional<double>> keys;
+    QStringList texts;
+
+    void setWords(const ReportWords* w)
+    {
+        kind = Kind::Words;
+        words = w;
+        keys.clear();
+        texts.clear();
+        for (const auto& [value, word] : w->words) {
+            keys.push_back(plainNumber(value));
+            texts.append(value.trimmed());
+        }
+    }
 
     QString text(const QVariant& v) const
     {
@@ -173,10 +224,10 @@ struct FieldFormat {
         const QString stored = plainText(v).trimmed();
         const std::optional<double> number =
             isNumeric(v) ? std::optional<double>(v.toDouble()) : plainNumber(stored);
-        for (const auto& [value, w] : words->words) {
-            const std::optional<double> key = plainNumber(value);
-            if (number && key ? *number == *key : stored.compare(value.trimmed(), Qt::CaseInsensitive) == 0)
-                return w;
+        for (qsizetype i = 0; i < words->words.size(); ++i) {
+            const std::optional<double>& key = keys[size_t(i)];
+            if (number && key ? *number == *key : stored.compare(texts.at(i), Qt::CaseInsensitive) == 0)
+                return words->words.at(i).second;
         }
         return words->hasOther ? words->other : plainText(v);
     }
@@ -228,8 +279,18 @@ bool isSetText(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return false;
-    const std::optional<double> n = plainNumber(text);
-    return !n || *n != 0;
+    // A plain number is zero when its digits are; beyond three hundred
+    // places a value can be too small for a double, and reads as zero.
+    QString digits;
+    if (!isPlainNumber(text, &digits))
+        return true;
+    if (digits.size() > 300)
+        return *plainNumber(text) != 0;
+    for (const QChar c : std::as_const(digits)) {
+        if (c != u'0' && c != u'.')
+            return true;
+    }
+    return false;
 }
 
 Result<ReportData> readReportData(Database& db, const ReportDefinition& definition, const QString& formula)
@@ -369,10 +430,8 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
     for (int i = 0; i < data.fields.size(); ++i) {
         FieldFormat& f = formats[size_t(i)];
         for (const ReportWords& w : definition.words) {
-            if (w.field.compare(data.fields.at(i), Qt::CaseInsensitive) == 0) {
-                f.kind = FieldFormat::Kind::Words;
-                f.words = &w;
-            }
+            if (w.field.compare(data.fields.at(i), Qt::CaseInsensitive) == 0)
+                f.setWords(&w);
         }
         f.pattern = definition.formatOf(data.fields.at(i));
         if (!f.pattern.isEmpty()) {
@@ -394,17 +453,11 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
         sql += QStringLiteral(" WHERE ") + condition.value().sql;
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    Result<Recordset> rows = db.openQuery(sql, condition.value().parameters);
-    if (!rows.ok())
-        return makeError(rpterr::DataFile, rows.error().description);
-    Recordset& r = rows.value();
-    const int count = r.recordCount();
+    // Read forward, each row formatted as it comes: a long list is held once,
+    // as it prints.
     const int width = int(data.fields.size());
-    data.rows.reserve(count);
-    data.set.reserve(size_t(count) * size_t(width));
-    data.amounts.reserve(size_t(count) * summedIndex.size());
     QString lastGroup;
-    for (r.moveFirst(); !r.eof(); r.moveNext()) {
+    const Status read = db.read(sql, condition.value().parameters, [&](const Row& r) {
         QStringList texts;
         texts.reserve(width);
         for (int i = 0; i < width; ++i) {
@@ -425,7 +478,9 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
             lastGroup = key;
         }
         data.rows.append(texts);
-    }
+    });
+    if (!read.ok())
+        return makeError(rpterr::DataFile, read.error().description);
     return data;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/report_definition.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -24,12 +23,19 @@ struct Token {
 
 // A condition in SQL with its values, in the order of its "?". A bare
 // comparison "field op value" keeps its column and operator, so that a chain
-// of them on one column can be written as one list.
+// of them on one column can be written as one list; its text is written only
+// where it stands alone.
 struct Expr {
     QString sql;
     QVariantList params;
     QString column;
     QString op;
+
+    bool bare() const { return sql.isEmpty() && !column.isEmpty(); }
+    QString text() const
+    {
+        return bare() ? QLatin1Char('"') + column + QStringLiteral("\" ") + op + QStringLiteral(" ?") : sql;
+    }
 };
 
 class FormulaParser {
@@ -53,13 +59,14 @@ public:
         // values are bound, so every parenthesis of the text is a nesting.
         int depth = 0;
         int deepest = 0;
-        for (const QChar c : std::as_const(e.sql)) {
+        const QString sql = e.text();
+        for (const QChar c : sql) {
             depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
             deepest = std::max(deepest, depth);
         }
         if (deepest > 24)
             return failAt(1, QStringLiteral("formule trop imbriquée"), rpterr::BadFormula);
-        return SqlCondition{e.sql, e.params};
+        return SqlCondition{sql, e.params};
     }
 
 private:
@@ -102,32 +109,49 @@ private:
     {
         const QString listed = conjunction ? QStringLiteral("<>") : QStringLiteral("=");
         const QString opposite = conjunction ? QStringLiteral("=") : QStringLiteral("<>");
-        std::vector<std::vector<Expr>> groups;
-        QHash<QString, size_t> byKey;
-        QSet<QString> seen;
+        // The comparisons of one column and operator, each value once (a
+        // whole number, or any other value by its type and text).
+        struct Group {
+            std::vector<Expr> terms;
+            QSet<qlonglong> numbers;
+            QSet<QString> others;
+
+            bool addOnce(Expr& t)
+            {
+                const QVariant& v = t.params.front();
+                if (v.typeId() == QMetaType::LongLong) {
+                    if (numbers.contains(v.toLongLong()))
+                        return false;
+                    numbers.insert(v.toLongLong());
+                } else {
+                    const QString same = QString::number(v.typeId()) + QChar(0x1f) + v.toString();
+                    if (others.contains(same))
+                        return false;
+                    others.insert(same);
+                }
+                terms.push_back(std::move(t));
+                return true;
+            }
+        };
+        std::vector<Group> groups;
         for (Expr& t : terms) {
             if (t.column.isEmpty()) {
-                groups.emplace_back();
-                groups.back().push_back(std::move(t));
+                groups.emplace_back().terms.push_back(std::move(t));
                 continue;
             }
-            const QVariant& v = t.params.front();
-            const QString key = t.op + QChar(0x1f) + t.column;
-            const QString same = key + QChar(0x1f) + QString::number(v.typeId()) + QChar(0x1f) + v.toString();
-            if (seen.contains(same))
-                continue;
-            seen.insert(same);
-            const auto it = byKey.constFind(key);
-            if (it == byKey.constEnd()) {
-                byKey.insert(key, groups.size());
-                groups.emplace_back();
-                groups.back().push_back(std::move(t));
-            } else {
-                groups[*it].push_back(std::move(t));
-            }
+            // Few columns and operators: a walk finds the group.
+            auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) {
+                const Expr& f = x.terms.front();
+                return !f.column.isEmpty() && f.op == t.op && f.column == t.column;
+            });
+            if (g == groups.end())
+                groups.emplace_back().addOnce(t);
+            else
+                g->addOnce(t);
         }
         std::vector<Expr> out;
-        for (std::vector<Expr>& g : groups) {
+        for (Group& group : groups) {
+            std::vector<Expr>& g = group.terms;
             const Expr& first = g.front();
             if (g.size() == 1 || first.column.isEmpty()) {
                 out.push_back(std::move(g.front()));
@@ -139,6 +163,7 @@ private:
                 list.sql = column + (conjunction ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
                            QStringList(qsizetype(g.size()), QStringLiteral("?")).join(QStringLiteral(", ")) +
                            QLatin1Char(')');
+                list.params.reserve(qsizetype(g.size()));
                 for (const Expr& t : g)
                     list.params += t.params;
                 out.push_back(std::move(list));
@@ -190,7 +215,7 @@ private:
     static void balanced(const std::vector<Expr>& terms, size_t from, size_t to, const QString& op, Expr& out)
     {
         if (to - from == 1) {
-            out.sql += terms[from].sql;
+            out.sql += terms[from].text();
             out.params += terms[from].params;
             return;
         }
@@ -210,7 +235,7 @@ private:
         if (Status st = primary(out); !st.ok())
             return st;
         for (int i = 0; i < nots; ++i) {
-            out.sql = QStringLiteral("(NOT ") + out.sql + QLatin1Char(')');
+            out.sql = QStringLiteral("(NOT ") + out.text() + QLatin1Char(')');
             out.column.clear();
             out.op.clear();
         }
@@ -248,14 +273,19 @@ private:
         else
             return fail(QStringLiteral("valeur attendue : un nombre ou un texte entre apostrophes"));
         next();
-        out.sql = QLatin1Char('"') + column + QStringLiteral("\" ") + op + QStringLiteral(" ?");
+        out.sql.clear();
         out.column = column;
         out.op = op;
         return {};
     }
 
-    Status resolve(const Token& field, QString& column) const
+    Status resolve(const Token& field, QString& column)
     {
+        // A long chain names the same field again and again.
+        if (field.text == lastField_) {
+            column = lastColumn_;
+            return {};
+        }
         const qsizetype dot = field.text.indexOf(QLatin1Char('.'));
         const QString table = field.text.left(dot).trimmed();
         const QString name = field.text.mid(dot + 1).trimmed();
@@ -267,6 +297,8 @@ private:
         for (const QString& f : fields_) {
             if (f.compare(name, Qt::CaseInsensitive) == 0) {
                 column = f;
+                lastField_ = field.text;
+                lastColumn_ = f;
                 return {};
             }
         }
@@ -315,9 +347,7 @@ private:
             if (close < 0)
                 return bad(QStringLiteral("\"}\" manquante"));
             const QString inside = s_.mid(i_ + 1, close - i_ - 1);
-            static const QRegularExpression name(
-                QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*\\.\\s*[A-Za-z_][A-Za-z0-9_]*\\s*$"));
-            if (!name.match(inside).hasMatch())
+            if (!isFieldName(inside))
                 return bad(QStringLiteral("champ incorrect {") + inside +
                            QStringLiteral("} : {Table.champ} attendu"));
             tok_.kind = Tok::Field;
@@ -411,12 +441,12 @@ private:
             qsizetype j = i_;
             while (j < s_.size() && (s_.at(j).isLetterOrNumber() || s_.at(j) == QLatin1Char('_')))
                 ++j;
-            const QString word = s_.mid(i_, j - i_).toLower();
-            if (word == QStringLiteral("and"))
+            const QStringView word = QStringView(s_).mid(i_, j - i_);
+            if (word.compare(QLatin1String("and"), Qt::CaseInsensitive) == 0)
                 tok_.kind = Tok::And;
-            else if (word == QStringLiteral("or"))
+            else if (word.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0)
                 tok_.kind = Tok::Or;
-            else if (word == QStringLiteral("not"))
+            else if (word.compare(QLatin1String("not"), Qt::CaseInsensitive) == 0)
                 tok_.kind = Tok::Not;
             else
                 return bad(QStringLiteral("mot inconnu \"") + s_.mid(i_, j - i_) +
@@ -425,6 +455,39 @@ private:
             return;
         }
         return bad(QStringLiteral("caractère inattendu \"") + QString(c) + QLatin1Char('"'));
+    }
+
+    // "Table.field", blanks around each name and the point: a name is a
+    // letter or "_", then letters, digits and "_" (ASCII).
+    static bool isFieldName(const QString& text)
+    {
+        qsizetype i = 0;
+        const auto blanks = [&] {
+            while (i < text.size() && (text.at(i) == u' ' || (text.at(i) >= u'\t' && text.at(i) <= u'\r')))
+                ++i;
+        };
+        const auto name = [&] {
+            const auto letter = [](QChar c) {
+                return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+            };
+            if (i >= text.size() || !letter(text.at(i)))
+                return false;
+            while (i < text.size() && (letter(text.at(i)) || (text.at(i) >= u'0' && text.at(i) <= u'9')))
+                ++i;
+            return true;
+        };
+        blanks();
+        if (!name())
+            return false;
+        blanks();
+        if (i >= text.size() || text.at(i) != u'.')
+            return false;
+        ++i;
+        blanks();
+        if (!name())
+            return false;
+        blanks();
+        return i == text.size();
     }
 
     void bad(const QString& what)
@@ -439,6 +502,8 @@ private:
     qsizetype i_ = 0;
     Token tok_;
     int depth_ = 0;
+    QString lastField_;  // the field resolved last, and its column
+    QString lastColumn_;
 };
 
 }  // namespace

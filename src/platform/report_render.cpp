@@ -7,8 +7,10 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -20,6 +22,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -254,6 +259,18 @@ QString plainValue(const QString& raw, bool rightToLeft)
 // Blanks run together as HTML runs them; line separators stay.
 QString collapseBlanks(const QString& s)
 {
+    const auto isBlank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r') || c == QLatin1Char('\f');
+    };
+    // Most texts have single spaces between words and none around: kept as they are.
+    bool plain = s.isEmpty() || (!isBlank(s.front()) && !isBlank(s.back()));
+    for (qsizetype i = 0; plain && i < s.size(); ++i)
+        plain = s.at(i) == QLatin1Char(' ') ? !isBlank(s.at(i + 1)) && s.at(i + 1) != QChar::LineSeparator &&
+                                                  (i == 0 || s.at(i - 1) != QChar::LineSeparator)
+                                            : !isBlank(s.at(i));
+    if (plain)
+        return s;
     QString out;
     out.reserve(s.size());
     bool blank = false;
@@ -337,6 +354,7 @@ public:
             case Bound::Kind::Text: {
                 FilledRow row{b.row, {}};
                 const rpt::RowTemplate& r = form.rows[size_t(b.row)];
+                row.cells.reserve(qsizetype(r.cells.size()));
                 for (size_t i = 0; i < r.cells.size(); ++i) {
                     QString content;
                     nodes(cells[size_t(b.row)][i], c, r.cells[i].rich ? Mode::Html : Mode::Plain, content);
@@ -512,60 +530,204 @@ std::unique_ptr<QTextDocument> flowDocument(const ReportDefinition& d, const QSt
     return doc;
 }
 
+// Lays a plain text out in lines of `width`, one under the other; its height.
+double layOutLines(QTextLayout& layout, const QTextOption& option, double width)
+{
+    // Its glyphs kept from the layout to the drawing: shaped once.
+    layout.setCacheEnabled(true);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// What the layout knows of a font: the height of one of its lines, and of each
+// character met whether the font's own face draws it, and how wide it is.
+class FontFacts {
+public:
+    FontFacts(const QFont& font, QPaintDevice* device) : font_(font), metrics_(font, device)
+    {
+        advances_.fill(std::numeric_limits<float>::quiet_NaN());
+        QTextLayout empty(QString(), font, device);
+        empty.beginLayout();
+        QTextLine line = empty.createLine();
+        line.setLeadingIncluded(true);
+        line.setLineWidth(1000);
+        empty.endLayout();
+        lineHeight_ = line.height();
+    }
+
+    // The height of an empty line, and of a line drawn in the font's own face.
+    double lineHeight() const { return lineHeight_; }
+
+    // Whether a text surely lays out as one line of the font's own face
+    // within `width`. A line's height depends on the faces it is drawn with:
+    // a text is drawn by the font's own face alone when the face has all its
+    // letters and signs, and each script it writes in takes that face (Latin
+    // and the common signs always do; Arabic when it is the face Qt takes for
+    // Arabic); else a fallback face may draw a letter. Its width is measured
+    // without shaping, with room to spare for kerning and joined letters;
+    // anything else is shaped to know.
+    bool oneLine(const QString& text, double width, bool wraps)
+    {
+        double total = 0;
+        for (const QChar c : text) {
+            const float a = advance(c);
+            if (a < 0)
+                return false;
+            total += a;
+        }
+        return !wraps || total * 1.125 + metrics_.height() / 4 <= width;
+    }
+
+private:
+    // A character's width in the font's own face; -1 when the face does not draw it.
+    float advance(QChar c)
+    {
+        float* a = c.unicode() < advances_.size() ? &advances_[c.unicode()] : nullptr;
+        if (!a) {
+            const auto met = others_.constFind(c.unicode());
+            if (met != others_.constEnd())
+                return *met;
+        } else if (!std::isnan(*a)) {
+            return *a;
+        }
+        const float found = drawnByFace(c) ? float(metrics_.horizontalAdvance(c)) : -1;
+        if (a)
+            *a = found;
+        else
+            others_.insert(c.unicode(), found);
+        return found;
+    }
+
+    // Qt keeps a face of its own for each script: the same face when it is
+    // the same file at the same size.
+    static bool sameFace(const QRawFont& a, const QRawFont& b)
+    {
+        return a.isValid() && b.isValid() && a.familyName() == b.familyName() && a.styleName() == b.styleName() &&
+               a.pixelSize() == b.pixelSize() && a.ascent() == b.ascent() && a.descent() == b.descent() &&
+               a.leading() == b.leading();
+    }
+
+    bool drawnByFace(QChar c)
+    {
+        switch (c.category()) {
+        case QChar::Other_Control:  // tabs and line feeds
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+            return false;
+        default:
+            break;
+        }
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Inherited:
+        case QChar::Script_Latin:
+            return metrics_.inFontUcs4(c.unicode());
+        case QChar::Script_Arabic:
+            // Looked up at the first Arabic letter: a French list needs no Arabic face.
+            if (arabicInFace_ < 0)
+                arabicInFace_ =
+                    sameFace(QRawFont::fromFont(font_, QFontDatabase::Arabic), QRawFont::fromFont(font_)) ? 1 : 0;
+            return arabicInFace_ == 1 && metrics_.inFontUcs4(c.unicode());
+        default:
+            return false;
+        }
+    }
+
+    QFont font_;
+    QFontMetricsF metrics_;
+    // By character, Latin and Arabic at hand; NaN not met yet, -1 not the face's.
+    std::array<float, 0x800> advances_;
+    QHash<char16_t, float> others_;
+    int arabicInFace_ = -1;  // not looked up yet
+    double lineHeight_ = 0;
+};
+
 // The content of one cell, laid out in its width: plain text by a text
 // layout, markup by a small text document; an empty plain cell keeps the
-// height of one line and nothing to draw.
+// height of one line and nothing to draw. A plain text that surely takes one
+// line of its font's own face keeps that height, and is laid out (shaped
+// once) only when it is drawn: a long list keeps no glyphs of its own.
 class CellBox {
 public:
-    CellBox(const QString& content, bool rich, const QFont& font, const QTextOption& option, double width,
-            QPaintDevice* device, bool rightToLeft, double emptyHeight)
+    struct Plain {
+        const QString& content;
+        const QFont& font;
+        const QTextOption& option;
+        double width;
+        QPaintDevice* device;
+    };
+
+    // One line of a font, its text laid out when drawn; none when empty.
+    CellBox(double lineHeight, bool text) : later_(text), height_(lineHeight) {}
+
+    CellBox(const Plain& p, FontFacts& facts)
     {
-        if (!rich && content.isEmpty()) {
-            height_ = emptyHeight;
+        if (p.content.isEmpty()) {
+            height_ = facts.lineHeight();
             return;
         }
-        if (!rich) {
-            layout_ = std::make_unique<QTextLayout>(content, font, device);
-            layout_->setCacheEnabled(true);  // its glyphs kept: drawn without shaping again
-            layout_->setTextOption(option);
-            layout_->beginLayout();
-            for (;;) {
-                QTextLine line = layout_->createLine();
-                if (!line.isValid())
-                    break;
-                line.setLeadingIncluded(true);
-                line.setLineWidth(width);
-                line.setPosition(QPointF(0, height_));
-                height_ += line.height();
-            }
-            layout_->endLayout();
+        if (facts.oneLine(p.content, p.width, p.option.wrapMode() != QTextOption::NoWrap)) {
+            height_ = facts.lineHeight();
+            later_ = true;
             return;
         }
+        layout_ = std::make_unique<QTextLayout>(p.content, p.font, p.device);
+        height_ = layOutLines(*layout_, p.option, p.width);
+    }
+
+    CellBox(const QString& html, const QFont& font, const QTextOption& option, double width, QPaintDevice* device,
+            bool rightToLeft)
+    {
         doc_ = std::make_unique<QTextDocument>();
         doc_->setUndoRedoEnabled(false);
         doc_->documentLayout()->setPaintDevice(device);
         doc_->setDocumentMargin(0);
         doc_->setDefaultFont(font);
         doc_->setDefaultTextOption(option);
-        doc_->setHtml(content);
+        doc_->setHtml(html);
         if (rightToLeft)
             setRightToLeft(*doc_);
+        // Its glyphs kept: a heading drawn on every page is shaped once.
+        for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
         doc_->setTextWidth(width);
         height_ = doc_->size().height();
     }
 
     double height() const { return height_; }
+    // Empty, or laid out when drawn: one line of its font.
+    bool simple() const { return !layout_ && !doc_; }
 
-    bool empty() const { return !layout_ && !doc_; }
-
-    void draw(QPainter& painter, const QPointF& at) const
+    // `plain` is what the box was made of, for a text laid out when drawn.
+    void draw(QPainter& painter, const QPointF& at, const Plain& plain) const
     {
-        if (empty())
+        if (later_) {
+            QTextLayout layout(plain.content, plain.font, plain.device);
+            layOutLines(layout, plain.option, plain.width);
+            layout.draw(&painter, at);
             return;
+        }
         if (layout_) {
             layout_->draw(&painter, at);
             return;
         }
+        if (!doc_)
+            return;
         painter.save();
         painter.translate(at);
         QAbstractTextDocumentLayout::PaintContext context;
@@ -577,6 +739,7 @@ public:
 private:
     std::unique_ptr<QTextLayout> layout_;
     std::unique_ptr<QTextDocument> doc_;
+    bool later_ = false;
     double height_ = 0;
 };
 
@@ -644,8 +807,9 @@ struct RenderedReport::Impl {
     PageGeometry geometry;
     QFont font;
     QFont bold;
-    mutable double emptyPlain = -1;
-    mutable double emptyBold = -1;
+    std::unique_ptr<FontFacts> fontFacts;
+    std::unique_ptr<FontFacts> boldFacts;
+    mutable std::vector<CellBox> scratch;  // a row's boxes while it is measured
 
     struct Table {
         const rpt::TableTemplate* form = nullptr;
@@ -653,10 +817,13 @@ struct RenderedReport::Impl {
         std::vector<double> edges;  // of the columns, from the table's left edge
         std::vector<FilledRow> heading;
         std::vector<FilledRow> rows;
-        // Each row's cells, shaped once when the pages are laid out and drawn
-        // from there; the headings serve every page.
-        std::vector<std::vector<std::unique_ptr<CellBox>>> headingBoxes;
-        std::vector<std::vector<std::unique_ptr<CellBox>>> rowBoxes;
+        // Each row's cells as measured when the pages are laid out, and drawn
+        // from there (none for a row of simple cells); the headings serve
+        // every page.
+        std::vector<std::vector<CellBox>> headingBoxes;
+        std::vector<std::vector<CellBox>> rowBoxes;
+        // Each cell template's options, by row template and cell.
+        std::vector<std::vector<QTextOption>> options;
         std::vector<double> headingHeights;
         std::vector<float> rowHeights;
         double headingHeight = 0;
@@ -700,63 +867,70 @@ struct RenderedReport::Impl {
         return option;
     }
 
-    // The cells of a row in a callback: (the cell's template, its left edge
-    // in the table, its width, its content).
+    // The cells of a row in a callback: (the cell's index in its row
+    // template, its left edge in the table, its width, its content).
     template <class Each>
     void eachCell(const Table& t, const FilledRow& row, Each each) const
     {
         const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
         int column = 0;
         const int columns = int(t.edges.size()) - 1;
+        static const QString none;
         for (size_t i = 0; i < form.cells.size() && column < columns; ++i) {
-            const rpt::CellTemplate& cell = form.cells[i];
-            const int end = std::min(columns, column + cell.span);
-            each(cell, t.edges[size_t(column)], t.edges[size_t(end)] - t.edges[size_t(column)],
-                 row.cells.value(qsizetype(i)));
+            const int end = std::min(columns, column + form.cells[i].span);
+            each(i, t.edges[size_t(column)], t.edges[size_t(end)] - t.edges[size_t(column)],
+                 i < size_t(row.cells.size()) ? row.cells.at(qsizetype(i)) : none);
             column = end;
         }
     }
 
     double inset(const Table& t) const { return t.form->padding + t.form->border / 2; }
 
-    std::unique_ptr<CellBox> box(const Table& t, const rpt::CellTemplate& cell, double width,
-                                 const QString& content) const
+    // A cell's content as laid out: its font, its options and its width inside the insets.
+    CellBox::Plain plain(const Table& t, const rpt::RowTemplate& form, size_t i, double width,
+                         const QString& content) const
     {
-        const QFont& f = cell.heading ? bold : font;
-        return std::make_unique<CellBox>(content, cell.rich, f, cellOption(cell),
-                                         std::max(1.0, width - 2 * inset(t)), reference.get(),
-                                         definition.rightToLeft, emptyLineHeight(f));
+        const rpt::CellTemplate& cell = form.cells[i];
+        return {content, cell.heading ? bold : font, t.options[size_t(&form - t.form->rows.data())][i],
+                std::max(1.0, width - 2 * inset(t)), reference.get()};
     }
 
-    // The height of an empty line in a font, as a text layout gives it.
-    double emptyLineHeight(const QFont& f) const
+    CellBox box(const Table& t, const rpt::RowTemplate& form, size_t i, double width, const QString& content) const
     {
-        double& h = &f == &bold ? emptyBold : emptyPlain;
-        if (h < 0) {
-            QTextLayout layout(QString(), f, reference.get());
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setLeadingIncluded(true);
-            line.setLineWidth(1000);
-            layout.endLayout();
-            h = line.height();
-        }
-        return h;
+        const CellBox::Plain p = plain(t, form, i, width, content);
+        if (form.cells[i].rich)
+            return CellBox(content, p.font, p.option, p.width, p.device, definition.rightToLeft);
+        return CellBox(p, form.cells[i].heading ? *boldFacts : *fontFacts);
     }
 
-    double rowHeight(const Table& t, const FilledRow& row,
-                     std::vector<std::unique_ptr<CellBox>>* keep = nullptr) const
+    // A row's height; its cells' boxes go to `keep`, unless every one is
+    // simple (a row of texts of one line, drawn from the texts).
+    double rowHeight(const Table& t, const FilledRow& row, std::vector<CellBox>& keep) const
     {
+        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
         double content = 0;
         bool any = false;
-        eachCell(t, row, [&](const rpt::CellTemplate& cell, double, double width, const QString& text) {
-            std::unique_ptr<CellBox> b = box(t, cell, width, text);
-            content = std::max(content, b->height());
+        bool simple = true;
+        scratch.clear();
+        eachCell(t, row, [&](size_t i, double, double width, const QString& text) {
+            scratch.push_back(box(t, form, i, width, text));
+            content = std::max(content, scratch.back().height());
+            simple = simple && scratch.back().simple();
             any = true;
-            if (keep)
-                keep->push_back(std::move(b));
         });
+        if (!simple)
+            keep = std::move(scratch);
         return any ? content + 2 * inset(t) : 0;
+    }
+
+    // A cell's box as measured, or made again for a row that kept none.
+    const CellBox& boxOf(const std::vector<CellBox>& boxes, size_t n, const rpt::CellTemplate& cell,
+                         const QString& text, CellBox& made) const
+    {
+        if (!boxes.empty())
+            return boxes[n];
+        made = CellBox((cell.heading ? *boldFacts : *fontFacts).lineHeight(), !text.isEmpty());
+        return made;
     }
 
     void columns(Table& t) const
@@ -802,18 +976,25 @@ struct RenderedReport::Impl {
         t.edges.assign(1, 0);
         for (const double w : widths)
             t.edges.push_back(t.edges.back() + w * scale);
+        t.options.clear();
+        for (const rpt::RowTemplate& row : form.rows) {
+            std::vector<QTextOption>& options = t.options.emplace_back();
+            for (const rpt::CellTemplate& cell : row.cells)
+                options.push_back(cellOption(cell));
+        }
     }
 
     // The backgrounds, then the texts, then the borders: the pen changes twice
     // a row, not twice a cell (a PDF writes the whole state at each change).
     void drawRow(QPainter& painter, const Table& t, const FilledRow& row, double y, double height,
-                 const std::vector<std::unique_ptr<CellBox>>& boxes) const
+                 const std::vector<CellBox>& boxes) const
     {
         const rpt::TableTemplate& form = *t.form;
         const rpt::RowTemplate& rowForm = form.rows[size_t(row.form)];
         const double pad = inset(t);
         QVarLengthArray<QRectF, 32> rects;
-        eachCell(t, row, [&](const rpt::CellTemplate& cell, double x, double width, const QString&) {
+        eachCell(t, row, [&](size_t i, double x, double width, const QString&) {
+            const rpt::CellTemplate& cell = rowForm.cells[i];
             rects.append(QRectF(t.left + x, y, width, height));
             const QColor background = cell.background.isValid()      ? cell.background
                                       : rowForm.background.isValid() ? rowForm.background
@@ -822,15 +1003,18 @@ struct RenderedReport::Impl {
                 painter.fillRect(rects.back(), background);
         });
         painter.setPen(Qt::black);
-        size_t i = 0;
-        eachCell(t, row, [&](const rpt::CellTemplate& cell, double, double, const QString&) {
-            const CellBox& b = *boxes[i];
-            const QRectF& rect = rects[qsizetype(i++)];
+        size_t n = 0;
+        CellBox made(0, false);
+        eachCell(t, row, [&](size_t i, double, double width, const QString& text) {
+            const rpt::CellTemplate& cell = rowForm.cells[i];
+            const CellBox& b = boxOf(boxes, n, cell, text, made);
+            const QRectF& rect = rects[qsizetype(n++)];
             const double room = height - 2 * pad;
             const double shift = cell.valign & Qt::AlignBottom    ? room - b.height()
                                  : cell.valign & Qt::AlignVCenter ? (room - b.height()) / 2
                                                                   : 0;
-            b.draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift));
+            b.draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift),
+                   plain(t, rowForm, i, width, text));
         });
         if (form.border > 0 && !rects.isEmpty()) {
             painter.setPen(QPen(form.borderColor, form.border));
@@ -878,13 +1062,13 @@ struct RenderedReport::Impl {
             t.headingBoxes.resize(t.heading.size());
             t.headingHeight = 0;
             for (size_t i = 0; i < t.heading.size(); ++i) {
-                t.headingHeights.push_back(rowHeight(t, t.heading[i], &t.headingBoxes[i]));
+                t.headingHeights.push_back(rowHeight(t, t.heading[i], t.headingBoxes[i]));
                 t.headingHeight += t.headingHeights.back();
             }
             t.rowHeights.reserve(t.rows.size());
             t.rowBoxes.resize(t.rows.size());
             for (size_t r = 0; r < t.rows.size(); ++r)
-                t.rowHeights.push_back(float(rowHeight(t, t.rows[r], &t.rowBoxes[r])));
+                t.rowHeights.push_back(float(rowHeight(t, t.rows[r], t.rowBoxes[r])));
             // The headings never stand alone at the foot of a page.
             const double first = t.headingHeight + (t.rowHeights.empty() ? 0 : t.rowHeights.front());
             if (y > 0 && y + first > pageHeight)
@@ -1023,6 +1207,8 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
     d.font.setPointSizeF(d.definition.fontSize);
     d.bold = d.font;
     d.bold.setBold(true);
+    d.fontFacts = std::make_unique<FontFacts>(d.font, writer.get());
+    d.boldFacts = std::make_unique<FontFacts>(d.bold, writer.get());
     d.reference = std::move(writer);
     d.referenceBuffer = std::move(buffer);
 

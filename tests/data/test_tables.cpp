@@ -274,3 +274,39 @@ TEST_F(Tables, APupilAndAnAgentKeepWhatOthersRelyOn)
     ASSERT_TRUE(supprime_mouvement(db(), Livre::Recettes, 1).ok());
     EXPECT_TRUE(supprime_agent(db(), 4).ok());
 }
+
+TEST_F(Tables, Recap2HoldsTheGivenRowsInOrderNullWhereNothingIsGiven)
+{
+    // Each row of Recap2 in rowid order, its 19 columns joined, Null as "~".
+    const auto recap2 = [&] {
+        QStringList rows;
+        const platform::Status s = db().read(
+            QStringLiteral("SELECT Obs0, obs1, obs2, obs3, Obs4, obs5, obs6, c1, C2, C3, C4, C5, C6, C7, C8, C9, "
+                           "C10, C11, C12 FROM Recap2 ORDER BY rowid"),
+            {}, [&](const platform::Row& r) {
+                QStringList values;
+                for (int i = 0; i < r.count(); ++i)
+                    values.append(r.isNull(i) ? QStringLiteral("~") : r.value(i).toString());
+                rows.append(values.join(QLatin1Char(',')));
+            });
+        EXPECT_TRUE(s.ok());
+        return rows;
+    };
+    std::vector<LigneRecap2> lignes(3);
+    lignes[0].obs[0] = QStringLiteral("1");
+    lignes[0].obs[1] = QStringLiteral("Zérou\u0301");  // stored composed, as every text
+    lignes[0].C[0] = 1;
+    lignes[0].C[11] = 0;
+    lignes[2].obs[6] = QString();  // an empty text is no Null
+    lignes[2].C[5] = -7;
+    ASSERT_TRUE(remplit_recap2(db(), lignes).ok());
+    EXPECT_EQ(recap2(), QStringList({QStringLiteral("1,Zéroú,~,~,~,~,~,1,~,~,~,~,~,~,~,~,~,~,0"),
+                                     QStringLiteral("~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~"),
+                                     QStringLiteral("~,~,~,~,~,~,,~,~,~,~,~,-7,~,~,~,~,~,~")}));
+
+    // The next print's rows replace them, rows with nothing given included.
+    ASSERT_TRUE(remplit_recap2(db(), std::vector<LigneRecap2>(2)).ok());
+    EXPECT_EQ(recap2(), QStringList(2, QStringLiteral("~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~")));
+    ASSERT_TRUE(remplit_recap2(db(), {}).ok());
+    EXPECT_TRUE(recap2().isEmpty());
+}

@@ -475,6 +475,82 @@ TEST_F(DatabaseTest, ScalarGivesNullOnNoRowsOrNullSum)
     EXPECT_EQ(db_.scalar(u"select nom from Pupils where Num = ?"_s).error().number, dberr::InvalidArgument);
 }
 
+TEST_F(DatabaseTest, AForwardReadHandsEachRowAsAQueryRecordsetReadsIt)
+{
+    const QString sql = u"select Num, nom, montant, remarque from Pupils where Num >= ? order by Num"_s;
+    QStringList rows;
+    ASSERT_TRUE(db_.read(sql, {2},
+                         [&](const Row& r) {
+                             QStringList values;
+                             for (int i = 0; i < r.count(); ++i)
+                                 values.append(r.isNull(i) ? u"<null>"_s
+                                                           : QString::fromUtf8(r.value(i).typeName()) + u':' +
+                                                                 r.value(i).toString());
+                             rows.append(values.join(u'|'));
+                         })
+                    .ok());
+    EXPECT_EQ(rows, QStringList({u"qlonglong:2|QString:Dupont|double:200|<null>"_s,
+                                 u"qlonglong:3|QString:Haddad|double:0|QString:frère"_s}));
+    // The same values as the recordset's.
+    Recordset q = query(db_, sql, {2});
+    EXPECT_EQ(q.value(2).typeId(), QMetaType::Double);
+    EXPECT_TRUE(q.isNull(u"remarque"_s));
+
+    // No row, nothing handed over; a statement at fault says why, and the next read works.
+    int calls = 0;
+    EXPECT_TRUE(db_.read(sql, {9}, [&](const Row&) { ++calls; }).ok());
+    EXPECT_EQ(db_.read(u"select * from Absente"_s, {}, [&](const Row&) { ++calls; }).number(),
+              dberr::TableNotFound);
+    EXPECT_EQ(db_.read(sql, {}, [&](const Row&) { ++calls; }).number(), dberr::InvalidArgument);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(db_.read(sql, {1}, [&](const Row&) { ++calls; }).ok());
+    EXPECT_EQ(calls, 3);
+    // A read leaves no lock behind: another connection writes at once.
+    Database other = open(file());
+    EXPECT_TRUE(other.execute(u"DELETE FROM Paiements"_s).ok());
+    ASSERT_TRUE(other.close().ok());
+    ASSERT_TRUE(db_.close().ok());
+    EXPECT_FALSE(db_.read(sql, {1}, [&](const Row&) { ++calls; }).ok());
+}
+
+TEST_F(DatabaseTest, APreparedStatementRunsAgainWithEachRowsValues)
+{
+    Result<Statement> insert = db_.prepare(u"INSERT INTO Pupils (nom, montant, remarque) VALUES (?, ?, ?)"_s);
+    ASSERT_TRUE(insert.ok());
+    Statement& s = insert.value();
+    s.bind(1, u"Zerou\u0301"_s);  // stored composed, as execute stores it
+    s.bind(2, qint64(12));
+    s.bind(3, u"note"_s);
+    ASSERT_TRUE(s.run().ok());
+    // What the last run bound is gone: a value not bound again is Null.
+    s.bind(1, u"Martin"_s);
+    ASSERT_TRUE(s.run().ok());
+    EXPECT_EQ(db_.rowsAffected(), 1);
+    Recordset q = query(db_, u"select * from Pupils where Num > 3 order by Num"_s);
+    EXPECT_EQ(columnOf(q, u"nom"_s), u"Zeroú|Martin"_s.toStdString());
+    EXPECT_EQ(columnOf(q, u"montant"_s), "12|<null>");
+    EXPECT_EQ(columnOf(q, u"remarque"_s), "note|<null>");
+
+    // A value the statement refuses, or one bound where it has no place,
+    // fails the run and writes nothing; the next run works.
+    Result<Statement> payment = db_.prepare(u"INSERT INTO Paiements (Num, montant) VALUES (?, ?)"_s);
+    ASSERT_TRUE(payment.ok());
+    payment.value().bind(1, qint64(2));
+    EXPECT_EQ(payment.value().run().number(), dberr::DuplicateKey);
+    payment.value().bind(3, qint64(1));
+    EXPECT_FALSE(payment.value().run().ok());
+    payment.value().bind(1, qint64(2));
+    payment.value().bind(2, qint64(40));
+    EXPECT_TRUE(payment.value().run().ok());
+    EXPECT_EQ(count(db_, u"SELECT count(*) FROM Paiements WHERE Num = 2"_s), 1);
+
+    EXPECT_EQ(db_.prepare(u"INSERT INTO Absente VALUES (?)"_s).error().number, dberr::TableNotFound);
+    ASSERT_TRUE(db_.close().ok());
+    payment.value().bind(1, qint64(2));
+    EXPECT_FALSE(payment.value().run().ok());
+    EXPECT_FALSE(db_.prepare(u"select 1"_s).ok());
+}
+
 TEST_F(DatabaseTest, FindFirstAndFindNextWalkTheMatches)
 {
     Recordset r = query(db_, u"select * from Paiements order by NumP"_s);

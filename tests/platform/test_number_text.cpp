@@ -183,3 +183,31 @@ TEST(RoundScaled, RoundsOrRefuses)
     EXPECT_EQ(roundScaled(std::nan(""), 2), std::nullopt);
     EXPECT_EQ(roundScaled(std::numeric_limits<double>::infinity(), 2), std::nullopt);
 }
+
+TEST(KeepReadingOrder, IsolatesWhatRunsAgainstThePageAndNothingElse)
+{
+    // \u2066 isolates left to right, \u2067 right to left, \u2069 ends either.
+    const struct {
+        bool rightToLeft;
+        QString text;
+        QString kept;
+    } cases[] = {
+        // Texts of the page's own direction, with or without numbers, stay as they are.
+        {false, u"NOM3201 Prénom 15 005"_s, u"NOM3201 Prénom 15 005"_s},
+        {false, u"- 500 (R)"_s, u"- 500 (R)"_s},
+        {true, u"بن علي"_s, u"بن علي"_s},
+        {true, u"( - )"_s, u"( - )"_s},
+        {false, QString(), QString()},
+        // On an Arabic page a number keeps its order; Latin words run apart.
+        {true, u"15 005"_s, u"\u206615 005\u2069"_s},
+        {true, u"اسم1"_s, u"اسم\u20661\u2069"_s},
+        {true, u"Toutes"_s, u"\u2066Toutes\u2069"_s},
+        // On a French page Arabic words run apart, their numbers kept in order.
+        {false, u"بن علي 12"_s, u"\u2067بن علي \u206612\u2069\u2069"_s},
+        {false, u"Classe بن"_s, u"Classe \u2067بن\u2069"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.rightToLeft ? "right to left: " : "left to right: ") + c.text.toStdString());
+        EXPECT_EQ(keepReadingOrder(c.text, c.rightToLeft), c.kept);
+    }
+}

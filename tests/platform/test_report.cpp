@@ -8,9 +8,12 @@
 #include "shared/etat.h"
 #include "support/year_fixture.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextLayout>
 
 using namespace platform;
 using testsupport::MessageBoxes;
@@ -364,6 +367,23 @@ TEST_F(Report, ASectionIsFalseOnNothingBlankOrZero)
         EXPECT_EQ(capture.last()->text().trimmed(),
                   c.shows + QStringLiteral("\nA payé \nB - noté\nC - \nD payé noté"))
             << "ch7 = \"" << c.ch7.toStdString() << "\"";
+    }
+}
+
+TEST(ReportData, OnlyBlankOrAPlainZeroIsNotSet)
+{
+    const struct {
+        const char16_t* text;
+        bool set;
+    } cases[] = {
+        {u"", false},    {u" \t\r\n", false}, {u"0", false},      {u"-0", false},  {u" - 0.00 ", false},
+        {u"0.", false},  {u".0", false},      {u"00.000", false}, {u"-", true},    {u".", true},
+        {u"- ", true},   {u"0.0.0", true},    {u"0 0", true},     {u"--0", true},  {u"0 ans", true},
+        {u"0,00", true}, {u"0\u00a0", true},  {u"\u0660", true},  {u"0.01", true}, {u"-2", true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(isSetText(text), c.set) << '"' << text.toStdString() << '"';
     }
 }
 
@@ -762,6 +782,79 @@ TEST_F(Report, ArabicPageRunsRightToLeftAndKeepsTheDigitsInOrder)
                                QStringLiteral("1 500.00"), QStringLiteral("بن علي"), QStringLiteral("1"),
                                QStringLiteral("12/05/2024"), QStringLiteral("زروال"), QStringLiteral("2"),
                                QStringLiteral("1 / 1")}));
+}
+
+TEST_F(Report, ARowIsAsTallAsTheLinesAndFacesOfItsTexts)
+{
+    writeDefinition(QStringLiteral("Hauteurs.RPT"), R"([page]
+margins = 10 10 10 10
+font = DejaVu Sans
+font-size = 10
+[data]
+rows = Recap2
+[template]
+<table width="100%" border="1" cellpadding="4">
+{{#rows}}<tr><td width="40%">{{obs1}}</td><td>{{Obs4}}</td></tr>{{/rows}}
+</table>
+)");
+    setHeader({QStringLiteral("(R)")});
+    QString words;
+    for (int i = 0; i < 40; ++i)
+        words += QStringLiteral("mot%1 ").arg(i);
+    // A Latin text is one line of the page's face; letters the face lacks
+    // take another face and its height; a line break or a long text more lines.
+    const QStringList texts = {QStringLiteral("Abc"),
+                               QStringLiteral("Abc 漢字"),
+                               QStringLiteral("ไทย Abc"),
+                               QStringLiteral("بن علي 12"),
+                               QStringLiteral("Abc\nDef"),
+                               QStringLiteral("Zoé, 1 500.00 (R)"),
+                               words.trimmed()};
+    for (int i = 0; i < texts.size(); ++i)
+        addRecap(i, texts[i], QString());
+    ReportCapture capture;
+    ASSERT_TRUE(control(QStringLiteral("Hauteurs.RPT")).run().ok());
+    ASSERT_EQ(capture.last()->pageCount(), 1);
+
+    // The borders between rows: thin lines across most of the page, at the
+    // layout's 300 dots an inch.
+    const QImage page = capture.last()->pageImage(0, 300);
+    QList<int> borders;
+    for (int y = 0; y < page.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 230 ? 1 : 0;
+        if (dark > page.width() / 2 && (borders.isEmpty() || y > borders.last() + 2))
+            borders.append(y);
+    }
+    ASSERT_EQ(borders.size(), texts.size() + 1);
+
+    // What a text layout gives each text in the page's font, one line under the other.
+    QBuffer buffer;
+    QPdfWriter writer(&buffer);
+    writer.setResolution(300);
+    QFont font(QFont(QStringLiteral("DejaVu Sans")), &writer);
+    font.setPointSizeF(10);
+    const auto linesHeight = [&](QString text) {
+        text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+        QTextLayout layout(text, font, &writer);
+        layout.beginLayout();
+        double height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(100000);
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    };
+    const int first = borders[1] - borders[0];
+    for (int i = 1; i < texts.size() - 1; ++i) {
+        const double expected = first + linesHeight(texts[i]) - linesHeight(texts[0]);
+        EXPECT_NEAR(borders[i + 1] - borders[i], expected, 2.0) << texts[i].toStdString();
+    }
+    // The long text wraps in its column.
+    EXPECT_GE(borders.last() - borders[borders.size() - 2], first + 2 * linesHeight(texts[0]) - 2);
 }
 
 TEST_F(Report, TheSampleDefinitionsAreLaidOutAndPrint)
