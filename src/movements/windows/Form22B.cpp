@@ -1,6 +1,7 @@
 #include "movements/windows/Form22B.h"
 
 #include "movements/reintegration.h"
+#include "movements/windows/apparence.h"
 #include "movements/windows/grille_eleves.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
@@ -22,31 +23,18 @@
 #include <QLabel>
 #include <QRadioButton>
 
-using platform::Grid;
+using namespace mouvements;
 using platform::MsgBox;
-using platform::PictureButton;
-using platform::police;
-using platform::setColours;
-using platform::twipsRect;
-using platform::twipsToPixels;
 namespace mb = platform::mb;
 
 namespace {
 
-const QColor fondFenetre(236, 240, 246);
-const QColor rougeFonce(128, 0, 0);
-const QColor creme(255, 255, 225);
+using habillage::fondFenetre;
 const QColor fondPanneau(250, 240, 220);
 
 constexpr int marge = 240;
 constexpr int hautEntetes = 1200;
-constexpr int hautEntete = 285;
 constexpr int hautGrille = 4800;
-
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
 
 // Grid1's columns, from left to right: Label1(label) heads each.
 const ColonneGrille colonnes[6] = {{10, "N°", 540},        {9, "Nom", 2100},    {8, "Prénom", 2100},
