@@ -59,9 +59,7 @@ protected:
               const QString& nom = u"Sit_Soc"_s)
     {
         ModalScript::expect(nom, std::move(driver));
-        ASSERT_TRUE(execute_commande(commande, [] {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::runScript(execute_commande(commande, [] {}));
     }
     static void ouvreRecu(WindowProbe& f)
     {

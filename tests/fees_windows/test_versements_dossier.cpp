@@ -61,10 +61,7 @@ protected:
     {
         etat().classe_courante = classe;
         etat().eleve_courant = eleve;
-        ModalScript::expect(u"maj"_s, driver);
-        ASSERT_TRUE(platform::showWindow(u"maj"_s));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::showWindow(u"maj"_s, driver);
     }
     static void quitte(WindowProbe& f) { f.click(u"Image3_6"_s); }
 

@@ -73,20 +73,11 @@ protected:
     {
         ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET %1 = ? WHERE Num = ?"_s.arg(champ), {valeur, eleve}).ok());
     }
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
     // The letter of the pupil, as the dossier shows it.
     void lettre(const ModalScript::ProbeDriver& driver)
     {
         etat().eleve_courant = eleve;
-        ModalScript::expect(u"Form23A"_s, driver);
-        ASSERT_TRUE(platform::showWindow(u"Form23A"_s));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::showWindow(u"Form23A"_s, driver);
     }
 
     QString ch(int n) const { return capture.last()->data().headerText(u"ch%1"_s.arg(n)); }
@@ -105,7 +96,7 @@ bool coche(const WindowProbe& f, const QString& nom)
 
 TEST_F(Lettre, OpensOnThePupilAsStoredInEitherInterface)
 {
-    open();
+    openYear();
     for (const int langue : {-1, 1}) {
         etat().langue = langue;
         const bool arabe = langue == 1;
@@ -155,7 +146,7 @@ TEST_F(Lettre, OpensOnThePupilAsStoredInEitherInterface)
 
 TEST_F(Lettre, EnterUpAndDownFollowTheChains)
 {
-    open();
+    openYear();
     lettre([&](WindowProbe& f) {
         EXPECT_EQ(f.focused(), u"Text1_4"_s);
         const struct {
@@ -190,7 +181,7 @@ TEST_F(Lettre, EnterUpAndDownFollowTheChains)
 TEST_F(Lettre, PrintsInTheChosenLanguageAsOftenAsWantedWithEmptyBoxesDotted)
 {
     set(u"pere"_s, QVariant());
-    open();
+    openYear();
     for (const int langue : {-1, 1}) {
         etat().langue = langue;
         lettre([&](WindowProbe& f) {
@@ -225,7 +216,7 @@ TEST_F(Lettre, PrintsInTheChosenLanguageAsOftenAsWantedWithEmptyBoxesDotted)
 
 TEST_F(Lettre, SignerLinesAreRewrittenOnlyWhenOneDiffersFromWhatWasRead)
 {
-    open();
+    openYear();
     {
         // One line changed: both written.
         Ecritures ecritures(u"SignData.TXT"_s);
@@ -259,7 +250,7 @@ TEST_F(Lettre, SignerLinesAreRewrittenOnlyWhenOneDiffersFromWhatWasRead)
 
 TEST_F(Lettre, SignerFilesOfOtherShapesReadAsFarAsTheyGo)
 {
-    open();
+    openYear();
     const struct {
         const char* quoi;
         QByteArray fichier;
@@ -298,7 +289,7 @@ TEST_F(Lettre, AFailedSaveIsToldNamingTheFileAndLeavesTheOldOneWhole)
 {
     const QByteArray ancien = lignes({u"Le Directeur"_s, u"M. Haddad"_s});
     writeFile(u"SignData.TXT"_s, ancien);
-    open();
+    openYear();
     const auto change = [&](WindowProbe& f) {
         f.fill(u"Text1_1"_s, u"M. Saidi"_s);
         f.click(u"Image1_1"_s);
@@ -328,7 +319,7 @@ TEST_F(Lettre, AFailedSaveIsToldNamingTheFileAndLeavesTheOldOneWhole)
 
 TEST_F(Lettre, SignerBoxesRefuseWhatTheFileCannotHoldTypedOrPasted)
 {
-    open();
+    openYear();
     lettre([&](WindowProbe& f) {
         for (const QString& boite : {u"Text1_0"_s, u"Text1_1"_s}) {
             f.fill(boite, u"Le \"Directeur\" É"_s);
@@ -349,7 +340,7 @@ TEST_F(Lettre, SignerBoxesRefuseWhatTheFileCannotHoldTypedOrPasted)
 TEST_F(Lettre, TheDossiersConvocationOpensTheLetterOfThePupilShown)
 {
     addPupil(classe, u"ALPHA"_s);
-    open();
+    openYear();
     etat().classe_courante = classe;
     etat().eleve_courant = -1;
     ModalScript::expect(u"maj"_s, [&](WindowProbe& f) {
@@ -364,9 +355,7 @@ TEST_F(Lettre, TheDossiersConvocationOpensTheLetterOfThePupilShown)
         f.click(u"Image3_5"_s);
         f.click(u"Image3_6"_s);
     });
-    ASSERT_TRUE(platform::showWindow(u"maj"_s));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(platform::showWindow(u"maj"_s));
     ASSERT_EQ(capture.count(), 1);
     EXPECT_EQ(ch(7), u"BENALI    Karim"_s);
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());

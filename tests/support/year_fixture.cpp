@@ -198,6 +198,12 @@ qint32 YearTest::addPupil(qint32 classe, const QString& nom, const QString& pren
     return num.ok() ? num.value() : 0;
 }
 
+void YearTest::setPupil(qint32 eleve, const QString& champ, const QVariant& valeur)
+{
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("UPDATE EFFECTIF SET %1 = ? WHERE Num = ?").arg(champ), {valeur, eleve}).ok());
+}
+
 void YearTest::addPayment(qint32 eleve, platform::Money montant, bool avance, const QString& date)
 {
     const Sorte sorte = avance ? Sorte::Avance : Sorte::Frais;

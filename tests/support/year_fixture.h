@@ -59,6 +59,9 @@ protected:
     // A pupil on the roll (sortie "-") unless `sortie` says otherwise.
     qint32 addPupil(qint32 classe, const QString& nom, const QString& prenom = QStringLiteral("Ali"),
                     const QString& sortie = QStringLiteral("-"));
+    // One field of a pupil's row, written behind the data layer's back, as a
+    // file of an earlier version or a damaged one may hold it.
+    void setPupil(qint32 eleve, const QString& champ, const QVariant& valeur);
     // A fee payment (or an advance) with the pupil's and the class's totals,
     // dated `date` (ISO, as stored).
     void addPayment(qint32 eleve, platform::Money montant, bool avance = false,

@@ -66,10 +66,7 @@ protected:
     void show(int mode, ModalScript::ProbeDriver driver)
     {
         etat().retour = mode;
-        ModalScript::expect(u"F_Arch2"_s, std::move(driver));
-        ASSERT_TRUE(platform::showWindow(u"F_Arch2"_s));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::showWindow(u"F_Arch2"_s, std::move(driver));
     }
 
     // A year file of its own as an archive: the year's template with `classes` classes.
