@@ -13,6 +13,7 @@
 #include "shared/windows/habillage.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QString>
 
 namespace mouvements {
@@ -33,6 +34,14 @@ constexpr int hautEntete = 285;
 inline QString u8(const char* texte)
 {
     return QString::fromUtf8(texte);
+}
+
+// A label in the usual bold font, named and placed.
+inline QLabel* legende(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
+{
+    QLabel* l = habillage::etiquette(nom, texte, place, parent);
+    l->setFont(platform::captionFont());
+    return l;
 }
 
 }  // namespace mouvements
