@@ -9,12 +9,7 @@
 #include "frame/connexion_annee.h"
 #include "platform/report_control.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-using namespace Qt::StringLiterals;
+#include "support/window_test.h"
 
 namespace {
 

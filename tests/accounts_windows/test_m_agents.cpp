@@ -7,18 +7,13 @@
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QComboBox>
 #include <QTableWidget>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -12,18 +12,13 @@
 #include "platform/windows/modal.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QLineEdit>
 #include <QWidget>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

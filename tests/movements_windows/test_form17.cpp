@@ -17,11 +17,6 @@
 #include <QTest>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

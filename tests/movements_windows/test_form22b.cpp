@@ -12,12 +12,6 @@
 #include "shared/etat.h"
 #include "support/movements_fixture.h"
 
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
-
 namespace {
 
 class Reintegration : public testsupport::MovementsWindowTest {

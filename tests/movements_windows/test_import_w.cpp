@@ -21,12 +21,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
 namespace jet = testsupport::jet;
-using namespace Qt::StringLiterals;
 
 namespace {
 

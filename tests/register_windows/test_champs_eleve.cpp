@@ -9,13 +9,10 @@
 #include "register/windows/ChampsEleve.h"
 #include "register/windows/profils.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QRadioButton>
-
-using testsupport::WindowProbe;
-using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -10,18 +10,12 @@
 #include "platform/window_registry.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
 #include "support/ordinary_user.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

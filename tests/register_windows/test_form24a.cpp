@@ -7,14 +7,8 @@
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

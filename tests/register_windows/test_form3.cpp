@@ -5,7 +5,7 @@
 #include "platform/seams.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QComboBox>
@@ -14,12 +14,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -10,19 +10,13 @@
 #include "platform/windows/modal.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

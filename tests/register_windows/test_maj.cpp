@@ -9,7 +9,7 @@
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "shared/windows/panneau_versements.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QCheckBox>
@@ -20,12 +20,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -10,17 +10,11 @@
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "shared/windows/panneau_versements.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

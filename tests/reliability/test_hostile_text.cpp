@@ -23,7 +23,7 @@
 #include "platform/windows/modal.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 #include "years/classes.h"
 #include "years/windows/Mecano.h"
@@ -35,10 +35,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // import): their windows registered, the interface in French, each window
 // opened by its command on the year as the program opens it.
 
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 namespace testsupport {

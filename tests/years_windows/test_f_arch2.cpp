@@ -10,7 +10,7 @@
 #include "platform/seams.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 #include "years/windows/Mecano.h"
 
@@ -20,12 +20,6 @@
 #include <QListWidget>
 
 #include <functional>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

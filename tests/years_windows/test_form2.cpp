@@ -3,7 +3,7 @@
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 #include "years/windows/Form2.h"
 #include "years/windows/Mecano.h"
@@ -11,12 +11,6 @@
 #include <QColor>
 #include <QTabBar>
 #include <QTabWidget>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
