@@ -9,7 +9,7 @@
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "shared/windows/panneau_versements.h"
-#include "support/window_test.h"
+#include "support/dossier_fixture.h"
 #include "support/year_fixture.h"
 
 #include <QCheckBox>
@@ -62,23 +62,13 @@ struct PanneauEssai : VoletVersements {
     static inline PanneauEssai* dernier = nullptr;
 };
 
-class Dossier : public testsupport::YearTest {
+class Dossier : public testsupport::DossierTest {
 protected:
     void SetUp() override
     {
-        YearTest::SetUp();
-        enregistre_fenetres_registre();
-        // The payment half as the program builds it.
-        enregistre_versements_dossier();
+        DossierTest::SetUp();
         // The pupil picker leaves its answer in texte2.
         platform::registerWindow(u"Form24A"_s, [this] { etat().texte2 = reponsePicker; });
-        platform::registerWindow(u"Form23A"_s, [this] { lettres.append(etat().eleve_courant); });
-        classe = addClass(u"5AP"_s, u8("خامسة"), 1, 1);
-    }
-    void TearDown() override
-    {
-        definit_panneau_versements({});
-        YearTest::TearDown();
     }
 
     // The dossier of the class (eleve -1) or of one pupil.
@@ -94,9 +84,7 @@ protected:
     }
     QString effectif() { return testsupport::rowsText(etat().base_annee, u"SELECT * FROM EFFECTIF"_s); }
 
-    qint32 classe = 0;
     QString reponsePicker = u"0"_s;
-    QList<qint32> lettres;
 };
 
 bool coche(const WindowProbe& f, const QString& nom)

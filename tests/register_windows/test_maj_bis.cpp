@@ -10,7 +10,7 @@
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "shared/windows/panneau_versements.h"
-#include "support/window_test.h"
+#include "support/dossier_fixture.h"
 #include "support/year_fixture.h"
 
 #include <QAbstractButton>
@@ -23,22 +23,8 @@ QString u8(const char* t)
     return QString::fromUtf8(t);
 }
 
-class ReadOnlyDossier : public testsupport::YearTest {
+class ReadOnlyDossier : public testsupport::DossierTest {
 protected:
-    void SetUp() override
-    {
-        YearTest::SetUp();
-        enregistre_fenetres_registre();
-        enregistre_versements_dossier();
-        platform::registerWindow(u"Form23A"_s, [this] { lettres.append(etat().eleve_courant); });
-        classe = addClass(u"5AP"_s, u8("خامسة"), 1, 1);
-    }
-    void TearDown() override
-    {
-        definit_panneau_versements({});
-        YearTest::TearDown();
-    }
-
     // The window by its name, as the callers show it; false when it never opened.
     bool show(qint32 eleve, const ModalScript::ProbeDriver& driver)
     {
@@ -67,9 +53,6 @@ protected:
         }
         return all.join(u'\n');
     }
-
-    qint32 classe = 0;
-    QList<qint32> lettres;
 };
 
 bool coche(const WindowProbe& f, const QString& nom)
