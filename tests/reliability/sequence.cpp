@@ -1226,13 +1226,10 @@ Sorte kindAt(int i)
     return (i / 2) % 2 ? Sorte::Avance : Sorte::Frais;
 }
 
-Outcome newPaymentOf(Sorte sorte)
+// A new payment as the entry panel saves it: the next receipt number, then
+// the receipt with both totals.
+Outcome newReceipt(Sorte sorte, qint32 eleve, const QString& date, const QString& montant, const QString& objet)
 {
-    EtatPartage& e = etat();
-    const int i = context.index;
-    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i);
-    if (!eleve)
-        return {true, 0, {}};
     return paymentWrite([&](platform::Database& db) {
         MoteurVersements m(db, sorte);
         Result<QString> recu = m.numero_suivant();
@@ -1242,10 +1239,19 @@ Outcome newPaymentOf(Sorte sorte)
             r.erreur = recu.error();
             return r;
         }
-        return m.nouveau(*eleve,
-                         {recu.value(), QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                          amountText(i), objectText(i)});
+        return m.nouveau(eleve, {recu.value(), date, montant, objet});
     });
+}
+
+Outcome newPaymentOf(Sorte sorte)
+{
+    EtatPartage& e = etat();
+    const int i = context.index;
+    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i);
+    if (!eleve)
+        return {true, 0, {}};
+    return newReceipt(sorte, *eleve, QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                      amountText(i), objectText(i));
 }
 
 Outcome correctPaymentOf(Sorte sorte)
@@ -1366,18 +1372,7 @@ Outcome dossierPayment()
     const std::optional<qint32> eleve = dossierPupil(e.base_annee, i + 1, true);
     if (!eleve)
         return {true, 0, {}};
-    return paymentWrite([&](platform::Database& db) {
-        MoteurVersements m(db, Sorte::Frais);
-        Result<QString> recu = m.numero_suivant();
-        if (!recu.ok()) {
-            ReponseVersement r;
-            r.issue = Issue::Echec;
-            r.erreur = recu.error();
-            return r;
-        }
-        return m.nouveau(*eleve,
-                         {recu.value(), QStringLiteral("15/03/2024"), amountText(i + 2), objectText(i + 3)});
-    });
+    return newReceipt(Sorte::Frais, *eleve, QStringLiteral("15/03/2024"), amountText(i + 2), objectText(i + 3));
 }
 
 // "Corriger" on the last row: the boxes as it fills them.
