@@ -11,8 +11,9 @@
 #   FUZZ_RUNS executions of every fuzz target under the sanitizers, a crash
 #   kept in the target's corpus.
 # Usage: bench/reliability.sh [KILLS] [FUZZ_RUNS] [REPAIRS]   (200, 1000000 and 200 by default)
-# The builds are those of scripts/test.sh unless VELMORA_BUILD,
-# VELMORA_ASAN_BUILD and VELMORA_FUZZ_BUILD name others.
+# The builds are build/test (optimised), build/asan (that of scripts/test.sh)
+# and build/fuzz unless VELMORA_BUILD, VELMORA_ASAN_BUILD and VELMORA_FUZZ_BUILD
+# name others.
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 kills="${1:-200}"

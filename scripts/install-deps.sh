@@ -3,16 +3,16 @@
 # Nothing already installed is reinstalled. Usage: install-deps.sh [run|test]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config
+packages=(cmake ninja-build clang-14 pkg-config
           qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
           libsqlite3-dev libqt6svg6 qt6-translations-l10n
           mdbtools-dev
           fonts-dejavu-core fonts-noto-core)
 if [ "${1:-run}" = test ]; then
-  # clang and its runtimes build the fuzz targets (libFuzzer) and their sanitizers;
-  # clang-format checks the sources' layout; mold links the test trees faster.
+  # clang's runtimes give the sanitizers and libFuzzer; clang-format checks the
+  # sources' layout; mold links the test tree faster.
   # mdbtools' mdb-export reads the Jet fixtures back beside the program's reader.
-  packages+=(libgtest-dev xvfb xauth poppler-utils clang-14 libclang-rt-14-dev clang-format-14 mold mdbtools)
+  packages+=(libgtest-dev xvfb xauth poppler-utils libclang-rt-14-dev clang-format-14 mold mdbtools)
 fi
 
 # One query for all of them: what is installed is known at once.

@@ -17,7 +17,7 @@ if [ ! -f "$packages_seen" ] || [ /var/lib/dpkg/status -nt "$packages_seen" ]; t
 fi
 # Configured once: the build configures itself again when the project changes.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
         -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 fi
 cmake --build "$build" | grep -v '^ninja: no work to do\.$' || true

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velmora with its tests and runs every test;
-# then the reliability checks in their short forms: the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target over
-# its kept corpus. bench/reliability.sh runs the long forms.
+# Installs what is missing, builds Velmora with its tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer and runs every test, with the reliability
+# checks in their short forms: the campaigns and every fuzz target over its kept
+# corpus. bench/reliability.sh runs the long forms.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="$top/build/test"
+build="$top/build/asan"
 
 bash "$top/scripts/install-deps.sh" test
 source "$top/scripts/trees.sh"
@@ -26,27 +26,15 @@ if [ -n "$unformatted" ]; then
   echo "$unformatted" >&2
   exit 1
 fi
-configure_tree normal "$build"
-step "normal tree built" cmake --build "$build"
+# One tree, built once: the program, its tests, the benchmarks and the fuzz
+# targets, all under AddressSanitizer and UndefinedBehaviorSanitizer, so that
+# every test runs where a sanitizer report stops the test that met it. The fuzz
+# targets replay their kept corpora as tests. Window tests that end the program
+# leave their windows behind on purpose, so leaks are looked for in the others
+# only.
+configure_tree asan "$build"
+step "tree built" cmake --build "$build"
 cd "$build"
-step "tests run" ctest --output-on-failure -j "$(nproc)"
-
-# Sanitizers: a report stops the test that met it. Window tests that end the
-# program leave their windows behind on purpose, so leaks are looked for in
-# the others only. The campaign of damaged sister files runs in the normal
-# tree alone: built with the sanitizers, the reader process stops with their
-# report on a damaged file that libmdb (not instrumented, not ours) misreads,
-# which the campaign would count as a reader that did not run.
-asan="$top/build/asan"
-configure_tree asan "$asan"
-step "sanitizer tree built" cmake --build "$asan" --target velmora_tests
-cd "$asan"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-step "sanitizer tests run" env ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" -E 'windows_test_|jet_campaign'
-step "sanitizer window tests run" env ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -R 'windows_test_'
-
-# Fuzz targets (clang's libFuzzer): a replay of the kept corpus.
-fuzz="$top/build/fuzz"
-configure_tree fuzz "$fuzz"
-step "fuzz tree built" cmake --build "$fuzz" --target velmora_fuzz
-step "fuzz corpus replayed" bash "$top/fuzz/run.sh" "$fuzz" 0
+step "tests run" env ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" -E 'windows_test_'
+step "window tests run" env ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -R 'windows_test_'
