@@ -26,12 +26,7 @@ protected:
     {
         MovementsWindowTest::SetUp();
         etat().titre_fenetre = u"Velmora - 2023/2024"_s;
-        cp = addClass(u"CP"_s, u"تحضيري"_s, 1, 1);
-        ce = addClass(u"CE"_s, u"إبتدائي"_s, 1, 2);
-        addClass(u"VIDE"_s, u"فارغ"_s, 1, 3);
-        for (const QString& nom : {u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s})
-            eleves.append(addPupil(cp, nom));
-        dali = addPupil(ce, u"DALI"_s);
+        addClassesAndPupils();
         addPayment(eleves[1], Money::fromCents(35050));
         ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET a_Nom = 'ع' || nom, a_Prenom = 'علي'"_s).ok());
     }
@@ -56,9 +51,6 @@ protected:
         return testsupport::rowText(
             db(), u"SELECT sortie, Sortie_bis, motif_sortie, num_sortie FROM EFFECTIF WHERE Num = ?"_s, {num});
     }
-
-    qint32 cp = 0, ce = 0, dali = 0;
-    QList<qint32> eleves;
 };
 
 const QString conservation = u" \n   Radiation de  2 élève(s) demandée\n   avec Conservation des dossiers"_s;

@@ -25,13 +25,8 @@ protected:
     {
         MovementsWindowTest::SetUp();
         etat().titre_fenetre = u"Velmora - 2023/2024"_s;
-        cp = addClass(u"CP"_s, u"تحضيري"_s, 1, 1);
-        ce = addClass(u"CE"_s, u"إبتدائي"_s, 1, 2);
-        addClass(u"VIDE"_s, u"فارغ"_s, 1, 3);
+        addClassesAndPupils();
         am = addClass(u"1AM"_s, u"أولى متوسط"_s, 2, 1);
-        for (const QString& nom : {u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s})
-            eleves.append(addPupil(cp, nom));
-        addPupil(ce, u"DALI"_s);
         addPupil(am, u"FERHAT"_s);
         addPupil(am, u"GHALI"_s);
         addPayment(eleves[0], Money::fromCents(120000));
@@ -52,8 +47,7 @@ protected:
                    "SELECT Num, classe FROM PRESENTS ORDER BY Num"});
     }
 
-    qint32 cp = 0, ce = 0, am = 0;
-    QList<qint32> eleves;
+    qint32 am = 0;
 };
 
 TEST_F(Passages, TransfersTheChosenPupilsThenOffersTheFirstClass)

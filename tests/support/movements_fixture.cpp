@@ -18,6 +18,16 @@ void MovementsWindowTest::show(const QString& command, const QString& name, Moda
     runCommand(command, name, std::move(driver));
 }
 
+void MovementsWindowTest::addClassesAndPupils()
+{
+    cp = addClass(QStringLiteral("CP"), QString::fromUtf8("تحضيري"), 1, 1);
+    ce = addClass(QStringLiteral("CE"), QString::fromUtf8("إبتدائي"), 1, 2);
+    addClass(QStringLiteral("VIDE"), QString::fromUtf8("فارغ"), 1, 3);
+    for (const char* nom : {"AMRANI", "BENALI", "CHERIF"})
+        eleves.append(addPupil(cp, QString::fromLatin1(nom)));
+    dali = addPupil(ce, QStringLiteral("DALI"));
+}
+
 bool MovementsWindowTest::ready(const WindowProbe& f)
 {
     // The old colours are BGR: &H00C0FFFF& light yellow, &H000080FF& orange.

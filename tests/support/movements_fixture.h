@@ -7,6 +7,8 @@
 #include "support/window_test.h"
 #include "support/year_fixture.h"
 
+#include <QList>
+
 namespace testsupport {
 
 class MovementsWindowTest : public YearTest {
@@ -20,6 +22,13 @@ protected:
     // The action of the transfer or import window: Avance(3) enabled on an
     // orange SSPanel2, or disabled on a light yellow one (checked).
     static bool ready(const WindowProbe& f);
+
+    // The classes CP, CE and VIDE of cycle 1, with their Arabic names; AMRANI,
+    // BENALI and CHERIF on the roll of CP (eleves), DALI on CE's.
+    void addClassesAndPupils();
+
+    qint32 cp = 0, ce = 0, dali = 0;
+    QList<qint32> eleves;
 };
 
 }  // namespace testsupport
