@@ -12,12 +12,9 @@
 #include "shared/etat.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-using bench::bareOpen;
 using bench::check;
 
 namespace {
@@ -81,15 +78,12 @@ void bareReload(sqlite3* db)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = bench::layLargeYear(dir.path());
-    bench::openYear(file);
+    const bench::OpenedYear year;
     classe = bench::classOf(eleve);
-    sqlite3* bare = bareOpen(QFile::encodeName(file));
+    sqlite3* bare = year.bare;
 
     bench::line("one dossier saved on the large year, durable",
                 bench::turns(41, programSave, [bare] { bareSave(bare); }), 1.5);
