@@ -66,18 +66,17 @@ void bind(sqlite3_stmt* s, int i, const QVariant& v)
 }
 
 // The rows the reader gives back, each table's into its table of a fresh
-// copy of the schema, in one durable transaction.
+// copy of the schema as they are read, in one durable transaction.
 void bareSalvage(const QString& damaged, const QList<salvage::Shape>& shapes, const QByteArray& schema,
                  const QByteArray& target, const QByteArray& folder)
 {
-    const platform::Result<salvage::File> read = salvage::read(damaged, shapes);
+    platform::Result<salvage::Reading> read = salvage::open(damaged, shapes);
     bench::check(read.status(), "bare read");
     bench::bareCopy(schema, target, folder);
     sqlite3* db = bench::bareOpen(target);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const salvage::Shape& shape : shapes) {
-        const salvage::Table* t = read.value().table(shape.table);
-        if (!t)
+        if (!read.value().file().table(shape.table))
             continue;
         QStringList names{QStringLiteral("rowid")};
         int alias = -1;
@@ -93,7 +92,7 @@ void bareSalvage(const QString& damaged, const QList<salvage::Shape>& shapes, co
                                 QStringLiteral(",?").repeated(names.size() - 1) + QLatin1Char(')'))
                                    .toUtf8();
         sqlite3_stmt* s = bench::prepare(db, sql.constData());
-        for (const salvage::Row& r : t->rows) {
+        read.value().rows(shape.table, [&](salvage::Row&& r) {
             sqlite3_bind_int64(s, 1, r.rowid);
             int at = 2;
             for (int c = 0; c < shape.columns.size() && at <= names.size(); ++c) {
@@ -103,7 +102,8 @@ void bareSalvage(const QString& damaged, const QList<salvage::Shape>& shapes, co
             }
             sqlite3_step(s);
             sqlite3_reset(s);
-        }
+            return true;
+        });
         sqlite3_finalize(s);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

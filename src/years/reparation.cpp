@@ -22,10 +22,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 using platform::Database;
 using platform::Result;
@@ -91,10 +91,37 @@ qsizetype position(const QStringList& noms, const QString& nom)
 // rowid, the indexed values by column name.
 using Connu = QHash<qint64, QHash<QString, QVariant>>;
 
+// The rowids of the rows kept, given in ascending order: runs of keys that
+// follow each other, so that a table's keys take a few runs whatever its size.
+class Gardees {
+public:
+    void ajoute(qint64 cle)
+    {
+        if (!suites_.empty() && cle > suites_.back().second && cle - 1 == suites_.back().second)
+            suites_.back().second = cle;
+        else
+            suites_.emplace_back(cle, cle);
+        ++nombre_;
+    }
+    bool contient(qint64 cle) const
+    {
+        const auto it = std::upper_bound(suites_.begin(), suites_.end(), cle,
+                                         [](qint64 k, const std::pair<qint64, qint64>& s) { return k < s.first; });
+        return it != suites_.begin() && cle <= std::prev(it)->second;
+    }
+    int nombre() const { return nombre_; }
+
+private:
+    std::vector<std::pair<qint64, qint64>> suites_;  // first and last key of each run
+    int nombre_ = 0;
+};
+
+// Writes what the damaged file still holds, table by table, each table's rows
+// read from the file as they are written.
 class Ecriture {
 public:
-    Ecriture(Database& cible, const salvage::File& f, const QList<salvage::Shape>& formes)
-        : cible_(cible), f_(f), formes_(formes)
+    Ecriture(Database& cible, salvage::Reading& lu, const QList<salvage::Shape>& formes)
+        : cible_(cible), lu_(lu), f_(lu.file()), formes_(formes)
     {
     }
 
@@ -135,7 +162,7 @@ private:
         std::map<QStringList, std::pair<qsizetype, int>> parCandidates;  // rows, pages
         for (const salvage::Stray& e : f_.strays) {
             auto& [lignes, pages] = parCandidates[e.candidates];
-            lignes += qsizetype(e.rows.size());
+            lignes += e.count;
             ++pages;
         }
         for (const auto& [candidates, compte] : parCandidates) {
@@ -158,11 +185,6 @@ private:
             retient_perdues(forme.table, {});
             return {};
         }
-        if (!t->rows.empty()) {
-            // The schema's own rows (the settings row) give way to the file's.
-            if (Status s = sauvetage::vide_table(cible_, forme.table); !s.ok())
-                return s;
-        }
         QStringList cibles;
         for (const salvage::Column& c : forme.columns)
             cibles.append(c.name);
@@ -175,8 +197,16 @@ private:
             if (forme.columns.at(i).rowidAlias)
                 alias = i;
         }
-        QSet<qint64>& gardees = gardees_[forme.table.toLower()];
-        for (const salvage::Row& r : t->rows) {
+        Gardees& gardees = gardees_[forme.table.toLower()];
+        // In ascending rowid: of two rows with the same unique key, the first is kept.
+        int lues = 0;
+        Status echec;
+        lu_.rows(size_t(t - f_.tables.data()), [&](salvage::Row&& r) {
+            // The schema's own rows (the settings row) give way to the file's.
+            if (lues++ == 0)
+                echec = sauvetage::vide_table(cible_, forme.table);
+            if (!echec.ok())
+                return false;
             QStringList colonnes{alias >= 0 ? cibles.at(alias) : QStringLiteral("rowid")};
             QVariantList valeurs{qlonglong(r.rowid)};
             for (qsizetype i = 0; i < r.values.size() && i < vers.size(); ++i) {
@@ -190,20 +220,25 @@ private:
                 valeurs.append(r.values.at(i));
             }
             if (Status s = sauvetage::ecrit_ligne(cible_, forme.table, colonnes, valeurs); !s.ok()) {
-                if (s.number() != platform::dberr::DuplicateKey)
-                    return s;
+                if (s.number() != platform::dberr::DuplicateKey) {
+                    echec = s;
+                    return false;
+                }
                 ++b.ecartees;  // a second row with the same unique key
-                continue;
+                return true;
             }
-            gardees.insert(r.rowid);
+            gardees.ajoute(r.rowid);
             if (r.partial)
                 ++b.partielles;
-        }
-        b.gardees = int(gardees.size());
+            return true;
+        });
+        if (!echec.ok())
+            return echec;
+        b.gardees = gardees.nombre();
         b.partielles = std::min(b.partielles, b.gardees);
         if (t->whole())
             return {};
-        if (t->rows.empty()) {
+        if (lues == 0) {
             // Nothing of it could be read: the rows a new year file holds stay (the settings row).
             Result<QVariant> defaut = cible_.scalar(QStringLiteral("SELECT count(*) FROM ") + forme.table);
             if (!defaut.ok())
@@ -236,21 +271,22 @@ private:
 
     // Keeps what the table's indexes say of the rows it lost (the indexes hold
     // an entry for every row kept as well); true when one index was read whole.
-    bool retient_perdues(const QString& table, const QSet<qint64>& gardees)
+    bool retient_perdues(const QString& table, const Gardees& gardees)
     {
         Connu& connu = connus_[table.toLower()];
         bool entier = false;
-        for (const salvage::Index& ix : f_.indexes) {
+        for (size_t n = 0; n < f_.indexes.size(); ++n) {
+            const salvage::Index& ix = f_.indexes[n];
             if (ix.table.compare(table, Qt::CaseInsensitive) != 0)
                 continue;
             entier = entier || ix.whole;
-            for (const QVariantList& e : ix.entries) {
-                if (e.size() != ix.columns.size() + 1 || gardees.contains(e.last().toLongLong()))
-                    continue;
+            lu_.entries(n, [&](QVariantList&& e) {
+                if (e.size() != ix.columns.size() + 1 || gardees.contient(e.last().toLongLong()))
+                    return;
                 QHash<QString, QVariant>& valeurs = connu[e.last().toLongLong()];
                 for (qsizetype i = 0; i < ix.columns.size(); ++i)
                     valeurs.insert(ix.columns.at(i).toLower(), e.at(i));
-            }
+            });
         }
         return entier;
     }
@@ -258,14 +294,14 @@ private:
     // Keys given once are never given again, even those of rows lost.
     Status suites()
     {
-        if (const salvage::Table* t = f_.table(QStringLiteral("sqlite_sequence"))) {
-            for (const salvage::Row& r : t->rows) {
-                if (r.values.size() < 2 || r.values.at(1).typeId() != QMetaType::LongLong)
-                    continue;
-                if (Status s = hausse_suite(r.values.at(0).toString(), r.values.at(1).toLongLong()); !s.ok())
-                    return s;
-            }
-        }
+        Status echec;
+        lu_.rows(QStringLiteral("sqlite_sequence"), [&](salvage::Row&& r) {
+            if (r.values.size() >= 2 && r.values.at(1).typeId() == QMetaType::LongLong)
+                echec = hausse_suite(r.values.at(0).toString(), r.values.at(1).toLongLong());
+            return echec.ok();
+        });
+        if (!echec.ok())
+            return echec;
         for (const auto& [table, perdues] : perdues_) {
             if (!perdues.isEmpty()) {
                 if (Status s = hausse_suite(table, perdues.last()); !s.ok())
@@ -414,17 +450,18 @@ private:
     }
 
     Database& cible_;
+    salvage::Reading& lu_;
     const salvage::File& f_;
     const QList<salvage::Shape>& formes_;
     std::map<QString, Connu> connus_;
     QHash<QString, BilanTable> bilans_;
-    std::map<QString, QSet<qint64>> gardees_;
+    std::map<QString, Gardees> gardees_;
     std::map<QString, QList<qint64>> perdues_;
 };
 
 // The salvage of a damaged file into `cible`, a fresh file of the schema,
 // with the running totals recomputed from the rows kept.
-Result<BilanReparation> sauvetage(const salvage::File& lu, Database& cible, const QList<salvage::Shape>& attendues)
+Result<BilanReparation> sauvetage(salvage::Reading& lu, Database& cible, const QList<salvage::Shape>& attendues)
 {
     BilanReparation bilan;
     bilan.endommage = true;
@@ -444,9 +481,10 @@ Result<BilanReparation> sauvetage(const salvage::File& lu, Database& cible, cons
 // The copy that takes the file's place: compacted when the file is sound,
 // else salvaged into a fresh file of the schema. Sound is what SQLite's check
 // and the salvage reader both find whole: SQLite does not look inside the
-// last page of a long text, the reader does not check the indexes. The check
-// comes first and the reader keeps no row of a sound file: what a sound
-// year's repair holds does not grow with the year.
+// last page of a long text, the reader does not check the indexes. The
+// reader's walk keeps no row; a damaged file's rows are read again from its
+// pages table by table as they are written: what a repair holds does not
+// grow with the year.
 Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copie)
 {
     Result<Database> cible = platform::createDatabase(copie);
@@ -462,20 +500,19 @@ Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copi
     if (!attendues.ok())
         return abandon(attendues.error());
     const Result<QString> controle = platform::integrityCheck(chemin);
-    bool sain = controle.ok() && controle.value() == QStringLiteral("ok");
-    if (sain) {
-        const Result<bool> entier = salvage::readsWhole(chemin, attendues.value());
-        sain = entier.ok() && entier.value();
-    }
-    if (!sain) {
-        Result<salvage::File> lu = salvage::read(chemin, attendues.value());
-        if (!lu.ok())
-            return abandon(lu.error());
-        Result<BilanReparation> bilan = sauvetage(lu.value(), cible.value(), attendues.value());
-        const Status fermeture = cible.value().close();
-        if (bilan.ok() && !fermeture.ok())
-            return fermeture.error();
-        return bilan;
+    {
+        Result<salvage::Reading> lu = salvage::open(chemin, attendues.value());
+        const bool sain =
+            controle.ok() && controle.value() == QStringLiteral("ok") && lu.ok() && lu.value().file().whole();
+        if (!sain) {
+            if (!lu.ok())
+                return abandon(lu.error());
+            Result<BilanReparation> bilan = sauvetage(lu.value(), cible.value(), attendues.value());
+            const Status fermeture = cible.value().close();
+            if (bilan.ok() && !fermeture.ok())
+                return fermeture.error();
+            return bilan;
+        }
     }
     (void)cible.value().close();
     (void)platform::Files::remove(copie);
