@@ -440,9 +440,16 @@ private:
 
     const uchar* page(qint64 pg) const
     {
-        // The mapping stays: a page let go is read again from the file if needed.
-        if (mapped_ && ++touched_ % (1 << 18) == 0)
-            (void)madvise(const_cast<uchar*>(data_), size_t(size_), MADV_DONTNEED);
+        // Every few megabytes of pages turned to, those read are let go; the
+        // mapping stays, and a page let go is read again from the file if needed.
+        if (mapped_ && pg != current_) {
+            current_ = pg;
+            touched_ += S_;
+            if (touched_ >= letGoEvery) {
+                touched_ = 0;
+                (void)madvise(const_cast<uchar*>(data_), size_t(size_), MADV_DONTNEED);
+            }
+        }
         return data_ + (pg - 1) * S_;
     }
     static int headOffset(qint64 pg) { return pg == 1 ? 100 : 0; }
@@ -1391,7 +1398,9 @@ private:
     std::vector<std::vector<Leaf>> strayLeaves_;      // per stray, its leaves
     bool claim_ = true;                               // whether reading a row claims its overflow pages
     bool mapped_ = false;
-    mutable quint64 touched_ = 0;
+    static constexpr qint64 letGoEvery = 2 << 20;
+    mutable qint64 current_ = 0;  // the page turned to last
+    mutable qint64 touched_ = 0;  // bytes of the pages turned to since they were let go
 };
 
 const Table* File::table(const QString& name) const
