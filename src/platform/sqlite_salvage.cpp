@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -131,15 +132,15 @@ QVariant value(quint64 t, const uchar* p, qint64 len, int encoding)
 // Decodes a record. `whole` says the payload is complete; otherwise the
 // values that run past its end are left out and the row is partial. Without
 // `keep` the record is checked and its values left unread.
-bool decodeRecord(const QByteArray& payload, bool whole, int encoding, Row& row, bool keep = true)
+bool decodeRecord(QByteArrayView payload, bool whole, int encoding, Row& row, bool keep = true)
 {
-    const auto* p = reinterpret_cast<const uchar*>(payload.constData());
+    const auto* p = reinterpret_cast<const uchar*>(payload.data());
     const qint64 size = payload.size();
     quint64 headerSize;
     int n;
     if (!varint(p, size, 0, headerSize, n) || headerSize < quint64(n) || headerSize > quint64(size))
         return false;
-    std::vector<quint64> types;
+    QVarLengthArray<quint64, 64> types;
     for (qint64 at = n; at < qint64(headerSize);) {
         quint64 t;
         int k;
@@ -569,7 +570,13 @@ private:
         bool spilled = false;  // part of it lies on overflow pages
         qint64 rowid = 0;
         qint64 child = 0;
-        QByteArray payload;
+        const uchar* local = nullptr;  // the part in the page
+        qint64 localSize = 0;
+        QByteArray spill;  // the whole payload, when part of it lies on overflow pages
+        QByteArrayView payload() const
+        {
+            return spilled ? QByteArrayView(spill) : QByteArrayView(local, localSize);
+        }
     };
 
     Cell readCell(qint64 pg, quint8 type, int c)
@@ -605,13 +612,15 @@ private:
         const qint64 local = localSize(size, type == TableLeaf);
         if (local > U_ - at)
             return cell;
-        cell.payload = QByteArray(reinterpret_cast<const char*>(p + at), qsizetype(local));
+        cell.local = p + at;
+        cell.localSize = local;
         at += local;
         if (qint64(size) > local) {
             if (at + 4 > U_)
                 return cell;
             cell.spilled = true;
-            cell.whole = followOverflow(be32(p + at), qint64(size) - local, cell.payload);
+            cell.spill = QByteArray(reinterpret_cast<const char*>(cell.local), qsizetype(local));
+            cell.whole = followOverflow(be32(p + at), qint64(size) - local, cell.spill);
         }
         cell.ok = true;
         return cell;
@@ -850,7 +859,7 @@ private:
         if (c < 0)
             return false;
         const Cell cell = readCell(pg, h.type, c);
-        if (!cell.ok || !decodeRecord(cell.payload, cell.whole, f_.encoding, r, keep))
+        if (!cell.ok || !decodeRecord(cell.payload(), cell.whole, f_.encoding, r, keep))
             return false;
         r.rowid = cell.rowid;
         return true;
@@ -882,7 +891,7 @@ private:
             if (h.type == IndexInterior)
                 walkIndex(x, cell.child, depth + 1, sink);
             Row r;
-            if (decodeRecord(cell.payload, cell.whole, f_.encoding, r) && !r.partial && !r.values.isEmpty() &&
+            if (decodeRecord(cell.payload(), cell.whole, f_.encoding, r) && !r.partial && !r.values.isEmpty() &&
                 r.values.last().typeId() == QMetaType::LongLong) {
                 if (sink)
                     (*sink)(std::move(r.values), pg, i, cell.spilled);
@@ -923,8 +932,9 @@ private:
                     return false;
                 const qint64 local = std::min<qint64>(localSize(size, true), U_ - (c + k1 + k2));
                 Row r;
-                const QByteArray bytes(reinterpret_cast<const char*>(p + c + k1 + k2), qsizetype(local));
-                if (!decodeRecord(bytes, quint64(local) == size, f_.encoding, r) || !fits(r, s))
+                if (!decodeRecord(QByteArrayView(p + c + k1 + k2, local), quint64(local) == size, f_.encoding,
+                                  r) ||
+                    !fits(r, s))
                     return false;
             }
             // An empty page tells nothing of whose it is.
@@ -1163,7 +1173,7 @@ private:
         Row r;
         const int c = head(pg, h) ? cellOffset(pg, h, int(at & 0xffff)) : -1;
         const Cell cell = c < 0 ? Cell{} : readCell(pg, h.type, c);
-        if (!cell.ok || !decodeRecord(cell.payload, cell.whole, f_.encoding, r))
+        if (!cell.ok || !decodeRecord(cell.payload(), cell.whole, f_.encoding, r))
             return false;
         entry = std::move(r.values);
         return true;
