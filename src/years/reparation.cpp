@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -478,53 +479,73 @@ Result<BilanReparation> sauvetage(salvage::Reading& lu, Database& cible, const Q
     return bilan;
 }
 
-// The copy that takes the file's place: compacted when the file is sound,
-// else salvaged into a fresh file of the schema. Sound is what SQLite's check
-// and the salvage reader both find whole: SQLite does not look inside the
-// last page of a long text, the reader does not check the indexes. The
-// reader's walk keeps no row; a damaged file's rows are read again from its
-// pages table by table as they are written: what a repair holds does not
-// grow with the year.
-Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copie)
+// A fresh file of the year's schema at `copie`.
+Result<Database> copie_vide(const QString& copie)
 {
     Result<Database> cible = platform::createDatabase(copie);
     if (!cible.ok())
         return cible.error();
-    const auto abandon = [&](const platform::Error& e) -> Result<BilanReparation> {
+    if (Status s = cree_schema(cible.value()); !s.ok()) {
         (void)cible.value().close();
-        return e;
-    };
-    if (Status s = cree_schema(cible.value()); !s.ok())
-        return abandon(s.error());
-    Result<QList<salvage::Shape>> attendues = salvage::shapesOf(cible.value());
-    if (!attendues.ok())
-        return abandon(attendues.error());
-    const Result<QString> controle = platform::integrityCheck(chemin);
-    {
-        Result<salvage::Reading> lu = salvage::open(chemin, attendues.value());
-        const bool sain =
-            controle.ok() && controle.value() == QStringLiteral("ok") && lu.ok() && lu.value().file().whole();
-        if (!sain) {
-            if (!lu.ok())
-                return abandon(lu.error());
-            Result<BilanReparation> bilan = sauvetage(lu.value(), cible.value(), attendues.value());
-            const Status fermeture = cible.value().close();
-            if (bilan.ok() && !fermeture.ok())
-                return fermeture.error();
-            return bilan;
-        }
-    }
-    (void)cible.value().close();
-    (void)platform::Files::remove(copie);
-    // A sound file compacts in one statement.
-    Result<Database> source = platform::openDatabaseFile(chemin, true);
-    if (!source.ok())
-        return source.error();
-    Status s = source.value().execute(QStringLiteral("VACUUM INTO ?"), {copie});
-    (void)source.value().close();
-    if (!s.ok())
         return s.error();
-    return BilanReparation{};
+    }
+    return cible;
+}
+
+// The copy that takes the file's place: compacted when the file is sound,
+// else salvaged into a fresh file of the schema. Sound is what SQLite's check
+// and the salvage reader both find whole: SQLite does not look inside the
+// last page of a long text, the reader does not check the indexes. SQLite's
+// check runs on a thread of its own while the reader walks the file and,
+// when the walk finds it whole, while the file is compacted: a copy the check
+// then refuses is set aside for the salvage. The reader's walk keeps no row;
+// a damaged file's rows are read again from its pages table by table as they
+// are written: what a repair holds does not grow with the year.
+Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copie)
+{
+    Result<QList<salvage::Shape>> attendues = [&]() -> Result<QList<salvage::Shape>> {
+        Result<Database> modele = copie_vide(copie);
+        if (!modele.ok())
+            return modele.error();
+        Result<QList<salvage::Shape>> formes = salvage::shapesOf(modele.value());
+        (void)modele.value().close();
+        (void)platform::Files::remove(copie);
+        return formes;
+    }();
+    if (!attendues.ok())
+        return attendues.error();
+    std::future<Result<QString>> controle =
+        std::async(std::launch::async, [chemin] { return platform::integrityCheck(chemin); });
+    Result<salvage::Reading> lu = salvage::open(chemin, attendues.value());
+    Status compacte = platform::makeError(platform::dberr::NotADatabase);
+    if (lu.ok() && lu.value().file().whole()) {
+        // A sound file compacts in one statement.
+        Result<Database> source = platform::openDatabaseFile(chemin, true);
+        compacte = source.status();
+        if (source.ok()) {
+            compacte = source.value().execute(QStringLiteral("VACUUM INTO ?"), {copie});
+            (void)source.value().close();
+        }
+        const Result<QString> verdict = controle.get();
+        if (verdict.ok() && verdict.value() == QStringLiteral("ok")) {
+            if (!compacte.ok())
+                return compacte.error();
+            return BilanReparation{};
+        }
+        (void)platform::Files::remove(copie);
+    } else {
+        controle.wait();
+    }
+    if (!lu.ok())
+        return lu.error();
+    Result<Database> cible = copie_vide(copie);
+    if (!cible.ok())
+        return cible.error();
+    Result<BilanReparation> bilan = sauvetage(lu.value(), cible.value(), attendues.value());
+    const Status fermeture = cible.value().close();
+    if (bilan.ok() && !fermeture.ok())
+        return fermeture.error();
+    return bilan;
 }
 
 // The INI row of the repaired year follows its number of classes.
