@@ -492,15 +492,38 @@ Result<Database> copie_vide(const QString& copie)
     return cible;
 }
 
-// The copy that takes the file's place: compacted when the file is sound,
-// else salvaged into a fresh file of the schema. Sound is what SQLite's check
-// and the salvage reader both find whole: SQLite does not look inside the
-// last page of a long text, the reader does not check the indexes. SQLite's
-// check runs on a thread of its own while the reader walks the file and,
-// when the walk finds it whole, while the file is compacted: a copy the check
-// then refuses is set aside for the salvage. The reader's walk keeps no row;
-// a damaged file's rows are read again from its pages table by table as they
-// are written: what a repair holds does not grow with the year.
+// The copy as SQLite's check finds it: an error unless it is sound.
+Status verifie_copie(const QString& copie)
+{
+    Result<QString> controle = platform::integrityCheck(copie);
+    if (!controle.ok())
+        return controle.error();
+    if (controle.value() != QStringLiteral("ok"))
+        return echec_base(QStringLiteral("La copie réparée n'est pas saine : ") + controle.value());
+    return {};
+}
+
+// A sound file compacts in one statement.
+Status compacte(const QString& chemin, const QString& copie)
+{
+    Result<Database> source = platform::openDatabaseFile(chemin, true);
+    if (!source.ok())
+        return source.error();
+    Status s = source.value().execute(QStringLiteral("VACUUM INTO ?"), {copie});
+    (void)source.value().close();
+    return s;
+}
+
+// The copy that takes the file's place, checked by SQLite: compacted when the
+// file is sound, else salvaged into a fresh file of the schema. Sound is what
+// SQLite's check and the salvage reader both find whole: SQLite does not look
+// inside the last page of a long text, the reader does not check the indexes.
+// SQLite's check of the file runs on a thread of its own while the reader
+// walks the file and, when the walk finds it whole, while the file is
+// compacted and the copy checked: a copy the check of the file then refuses
+// is set aside for the salvage. The reader's walk keeps no row; a damaged
+// file's rows are read again from its pages table by table as they are
+// written: what a repair holds does not grow with the year.
 Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copie)
 {
     Result<QList<salvage::Shape>> attendues = [&]() -> Result<QList<salvage::Shape>> {
@@ -514,27 +537,21 @@ Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copi
     }();
     if (!attendues.ok())
         return attendues.error();
+    // Waited for before this returns, whatever the way out.
     std::future<Result<QString>> controle =
         std::async(std::launch::async, [chemin] { return platform::integrityCheck(chemin); });
     Result<salvage::Reading> lu = salvage::open(chemin, attendues.value());
-    Status compacte = platform::makeError(platform::dberr::NotADatabase);
     if (lu.ok() && lu.value().file().whole()) {
-        // A sound file compacts in one statement.
-        Result<Database> source = platform::openDatabaseFile(chemin, true);
-        compacte = source.status();
-        if (source.ok()) {
-            compacte = source.value().execute(QStringLiteral("VACUUM INTO ?"), {copie});
-            (void)source.value().close();
-        }
+        Status s = compacte(chemin, copie);
+        if (s.ok())
+            s = verifie_copie(copie);
         const Result<QString> verdict = controle.get();
         if (verdict.ok() && verdict.value() == QStringLiteral("ok")) {
-            if (!compacte.ok())
-                return compacte.error();
+            if (!s.ok())
+                return s.error();
             return BilanReparation{};
         }
         (void)platform::Files::remove(copie);
-    } else {
-        controle.wait();
     }
     if (!lu.ok())
         return lu.error();
@@ -542,9 +559,11 @@ Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copi
     if (!cible.ok())
         return cible.error();
     Result<BilanReparation> bilan = sauvetage(lu.value(), cible.value(), attendues.value());
-    const Status fermeture = cible.value().close();
-    if (bilan.ok() && !fermeture.ok())
-        return fermeture.error();
+    Status s = cible.value().close();
+    if (bilan.ok() && s.ok())
+        s = verifie_copie(copie);
+    if (bilan.ok() && !s.ok())
+        return s.error();
     return bilan;
 }
 
@@ -684,13 +703,6 @@ Result<BilanReparation> repare_fichier(const QString& chemin)
 
     Result<BilanReparation> bilan = copie_reparee(chemin, copie);
     Status s = bilan.status();
-    if (s.ok()) {
-        Result<QString> controle = platform::integrityCheck(copie);
-        if (!controle.ok())
-            s = controle.error();
-        else if (controle.value() != QStringLiteral("ok"))
-            s = echec_base(QStringLiteral("La copie réparée n'est pas saine : ") + controle.value());
-    }
     // The damaged original stays whole in ARCHIVES before its copy replaces
     // it, and so does a file with a journal beside it, which goes with it.
     if (s.ok() && (bilan.value().endommage || journal)) {
