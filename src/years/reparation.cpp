@@ -88,9 +88,17 @@ qsizetype position(const QStringList& noms, const QString& nom)
     return -1;
 }
 
-// What the file's indexes still say of rows its tables lost: per table, per
-// rowid, the indexed values by column name.
-using Connu = QHash<qint64, QHash<QString, QVariant>>;
+// What the file's indexes still say of a row lost: the indexed values by
+// column name (in lower case).
+using Connu = QList<std::pair<QString, QVariant>>;
+
+// The rows a table lost, as its indexes tell them.
+struct Perdues {
+    QList<qint64> cles;            // their rowids, ascending
+    QList<qint64> recus;           // their receipt numbers, ascending
+    QHash<qint64, Connu> connues;  // what is known of each, where the rows are made again
+    bool entier = false;           // one of the table's indexes was read whole
+};
 
 // The rowids of the rows kept, given in ascending order: runs of keys that
 // follow each other, so that a table's keys take a few runs whatever its size.
@@ -183,7 +191,7 @@ private:
         const salvage::Table* t = f_.table(forme.table);
         if (!t || !t->found) {
             b.absente = true;
-            retient_perdues(forme.table, {});
+            connues_[forme.table.toLower()] = retient_perdues(forme.table, {}).connues;
             return {};
         }
         QStringList cibles;
@@ -249,47 +257,72 @@ private:
         }
         // The rows the file held and lost: those its indexes know and its table
         // no longer has. An index read whole knows every row.
-        const bool indexEntier = retient_perdues(forme.table, gardees);
-        const Connu& connu = connus_[forme.table.toLower()];
-        QList<qint64> perdues = connu.keys();
-        std::sort(perdues.begin(), perdues.end());
-        perdues_[forme.table.toLower()] = perdues;
-        b.perdues = std::max<int>(int(perdues.size()), t->cellsLost);
+        Perdues perdues = retient_perdues(forme.table, gardees);
+        perdues_[forme.table.toLower()] = perdues.cles;
+        connues_[forme.table.toLower()] = std::move(perdues.connues);
+        b.perdues = std::max<int>(int(perdues.cles.size()), t->cellsLost);
         // Without an index read whole, the rows of the pages lost are not all known.
-        b.au_moins = b.perdues > 0 && !indexEntier;
-        if (!indexEntier)
+        b.au_moins = b.perdues > 0 && !perdues.entier;
+        if (!perdues.entier)
             b.pages_illisibles = t->pagesLost;
-        if (position(cibles, QStringLiteral("Num_recu")) >= 0) {
-            for (qint64 rowid : std::as_const(perdues)) {
-                const QVariant recu = connu.value(rowid).value(QStringLiteral("num_recu"));
-                if (!recu.isNull())
-                    b.recus.append(recu.toLongLong());
-            }
-            std::sort(b.recus.begin(), b.recus.end());
-        }
+        if (position(cibles, QStringLiteral("Num_recu")) >= 0)
+            b.recus = perdues.recus;
         return {};
     }
 
-    // Keeps what the table's indexes say of the rows it lost (the indexes hold
-    // an entry for every row kept as well); true when one index was read whole.
-    bool retient_perdues(const QString& table, const Gardees& gardees)
+    // What the table's indexes say of the rows it lost (the indexes hold an
+    // entry for every row kept as well): their keys and receipt numbers, and
+    // what is known of each pupil, whose rows are made again.
+    Perdues retient_perdues(const QString& table, const Gardees& gardees)
     {
-        Connu& connu = connus_[table.toLower()];
-        bool entier = false;
+        Perdues p;
+        const bool connues = table.compare(QStringLiteral("EFFECTIF"), Qt::CaseInsensitive) == 0;
+        std::vector<qint64> cles;
+        // Of entries that disagree, the last one an index gives is believed.
+        struct Recu {
+            qint64 cle;
+            QVariant numero;
+        };
+        std::vector<Recu> recus;
         for (size_t n = 0; n < f_.indexes.size(); ++n) {
             const salvage::Index& ix = f_.indexes[n];
             if (ix.table.compare(table, Qt::CaseInsensitive) != 0)
                 continue;
-            entier = entier || ix.whole;
+            p.entier = p.entier || ix.whole;
+            QStringList colonnes;
+            for (const QString& c : ix.columns)
+                colonnes.append(c.toLower());
+            const qsizetype recu = colonnes.indexOf(QStringLiteral("num_recu"));
             lu_.entries(n, [&](QVariantList&& e) {
-                if (e.size() != ix.columns.size() + 1 || gardees.contient(e.last().toLongLong()))
+                const qint64 cle = e.last().toLongLong();
+                if (e.size() != colonnes.size() + 1 || gardees.contient(cle))
                     return;
-                QHash<QString, QVariant>& valeurs = connu[e.last().toLongLong()];
-                for (qsizetype i = 0; i < ix.columns.size(); ++i)
-                    valeurs.insert(ix.columns.at(i).toLower(), e.at(i));
+                cles.push_back(cle);
+                if (recu >= 0)
+                    recus.push_back({cle, e.at(recu)});
+                if (!connues)
+                    return;
+                Connu& connu = p.connues[cle];
+                for (qsizetype i = 0; i < colonnes.size(); ++i) {
+                    const auto deja = std::find_if(connu.begin(), connu.end(),
+                                                   [&](const auto& v) { return v.first == colonnes.at(i); });
+                    if (deja != connu.end())
+                        deja->second = e.at(i);
+                    else
+                        connu.append({colonnes.at(i), e.at(i)});
+                }
             });
+            std::sort(cles.begin(), cles.end());
+            cles.erase(std::unique(cles.begin(), cles.end()), cles.end());
         }
-        return entier;
+        p.cles = QList<qint64>(cles.begin(), cles.end());
+        std::stable_sort(recus.begin(), recus.end(), [](const Recu& a, const Recu& b) { return a.cle < b.cle; });
+        for (size_t i = 0; i < recus.size(); ++i) {
+            if ((i + 1 == recus.size() || recus[i + 1].cle != recus[i].cle) && !recus[i].numero.isNull())
+                p.recus.append(recus[i].numero.toLongLong());
+        }
+        std::sort(p.recus.begin(), p.recus.end());
+        return p;
     }
 
     // Keys given once are never given again, even those of rows lost.
@@ -335,8 +368,13 @@ private:
 
     QHash<QString, QVariant> connu(const QString& table, qint64 rowid) const
     {
-        const auto it = connus_.find(table.toLower());
-        return it == connus_.end() ? QHash<QString, QVariant>() : it->second.value(rowid);
+        QHash<QString, QVariant> valeurs;
+        const auto it = connues_.find(table.toLower());
+        if (it != connues_.end()) {
+            for (const auto& [colonne, valeur] : it->second.value(rowid))
+                valeurs.insert(colonne, valeur);
+        }
+        return valeurs;
     }
 
     QString note() const
@@ -454,7 +492,7 @@ private:
     salvage::Reading& lu_;
     const salvage::File& f_;
     const QList<salvage::Shape>& formes_;
-    std::map<QString, Connu> connus_;
+    std::map<QString, QHash<qint64, Connu>> connues_;
     QHash<QString, BilanTable> bilans_;
     std::map<QString, Gardees> gardees_;
     std::map<QString, QList<qint64>> perdues_;
