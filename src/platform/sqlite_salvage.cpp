@@ -441,14 +441,21 @@ private:
 
     const uchar* page(qint64 pg) const
     {
-        // Every few megabytes of pages turned to, those read are let go; the
-        // mapping stays, and a page let go is read again from the file if needed.
+        // Once a few megabytes of pages were read, they are let go; the mapping
+        // stays, and a page let go is read again from the file if needed.
         if (mapped_ && pg != current_) {
             current_ = pg;
-            touched_ += S_;
-            if (touched_ >= letGoEvery) {
-                touched_ = 0;
-                (void)madvise(const_cast<uchar*>(data_), size_t(size_), MADV_DONTNEED);
+            if (size_t(pg) >= held_.size())
+                held_.resize(size_t(pg) + 1);
+            if (!held_[size_t(pg)]) {
+                held_[size_t(pg)] = true;
+                heldList_.push_back(pg);
+                if (qint64(heldList_.size()) * S_ >= letGoEvery) {
+                    (void)madvise(const_cast<uchar*>(data_), size_t(size_), MADV_DONTNEED);
+                    for (qint64 h : heldList_)
+                        held_[size_t(h)] = false;
+                    heldList_.clear();
+                }
             }
         }
         return data_ + (pg - 1) * S_;
@@ -1409,8 +1416,9 @@ private:
     bool claim_ = true;                               // whether reading a row claims its overflow pages
     bool mapped_ = false;
     static constexpr qint64 letGoEvery = 2 << 20;
-    mutable qint64 current_ = 0;  // the page turned to last
-    mutable qint64 touched_ = 0;  // bytes of the pages turned to since they were let go
+    mutable qint64 current_ = 0;            // the page turned to last
+    mutable std::vector<bool> held_;        // per page: read since the pages were let go
+    mutable std::vector<qint64> heldList_;  // those pages
 };
 
 const Table* File::table(const QString& name) const
