@@ -1,10 +1,12 @@
 // Times the repair of a large school year, sound and with one page of its
 // payments lost, each beside the bare work it stands on: for the sound year a
-// VACUUM INTO a new file; for the damaged one a bare salvage, the same reader
-// on the same damaged file with its rows written into a fresh file of the
-// schema in one durable transaction (no check, no totals, no archive of the
-// original). Each run's peak memory above what the process held before it is
-// printed too.
+// VACUUM INTO a new file (the program checks the file with SQLite on a second
+// thread while its reader walks it and the copy is made, then checks the
+// copy); for the damaged one a bare salvage, the same reader on the same
+// damaged file with its rows written, table by table as they are read, into a
+// fresh file of the schema in one durable transaction (no check, no totals,
+// no archive of the original). Each run's peak memory above what the process
+// held before it is printed too.
 
 #include "large_year.h"
 
