@@ -22,14 +22,13 @@ namespace {
 constexpr qint32 eleve = 242;  // on the roll (one in twenty is struck off)
 qint32 classe = 0;
 
-int marque = 0;
-
-// The dossier as the boxes hold it once the user ticked or unticked a mark.
+// The dossier as the boxes hold it once the user ticked or unticked a mark:
+// the mark read is turned over, so that every turn has a change to store.
 void programSave()
 {
     SaisieDossier s = saisie_affichee(*lit_fiche_eleve(eleve).value());
     const SaisieDossier instantane = s.instantane();
-    s.ech[4] = marque ^= 1;
+    s.ech[4] ^= 1;
     const ResultatDossier r = valide_dossier(eleve, s, instantane);
     if (r.issue != IssueDossier::Enregistre)
         check(platform::makeError(0, r.message ? r.message->texte : QStringLiteral("not saved")), "save");
