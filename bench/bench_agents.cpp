@@ -16,9 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -64,13 +62,8 @@ size_t bareRows(sqlite3_stmt* s)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::YearOptions options;
-    options.largeBook = true;
-    const QString file = bench::layLargeYear(dir.path(), options);
-    bench::openYear(file);
-
-    sqlite3* db = bench::bareOpen(QFile::encodeName(file));
+    const bench::OpenedYear year({.largeBook = true});
+    sqlite3* db = year.bare;
     const char* const colonnes =
         "SELECT Num, nom, prenom, naiss, lieu, sexe, tel, Mail, Adr, ville, q, vacation, suppr FROM Agents ";
     sqlite3_stmt* all = bench::prepare(db, (QByteArray(colonnes) + "ORDER BY nom, prenom, Num").constData());

@@ -10,9 +10,7 @@
 #include "shared/etat.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -125,15 +123,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     bench::readScale(argc, argv);
-    QTemporaryDir dir;
-    bench::YearOptions options;
-    options.largeBook = true;
-    const QString file = bench::layLargeYear(dir.path(), options);
-    bench::openYear(file);
+    const bench::OpenedYear year({.largeBook = true});
     etat().annee_ouverte = 1;
 
     Bare b;
-    b.db = bench::bareOpen(QFile::encodeName(file));
+    b.db = year.bare;
     b.agentRow = bench::prepare(b.db,
                                 "SELECT Num, nom, prenom, naiss, lieu, sexe, tel, Mail, Adr, ville, q, "
                                 "vacation, suppr FROM Agents WHERE Num = ?");

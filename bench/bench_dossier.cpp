@@ -12,12 +12,9 @@
 #include "shared/etat.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-using bench::bareOpen;
 using bench::check;
 
 namespace {
@@ -25,14 +22,13 @@ namespace {
 constexpr qint32 eleve = 242;  // on the roll (one in twenty is struck off)
 qint32 classe = 0;
 
-int marque = 0;
-
-// The dossier as the boxes hold it once the user ticked or unticked a mark.
+// The dossier as the boxes hold it once the user ticked or unticked a mark:
+// the mark read is turned over, so that every turn has a change to store.
 void programSave()
 {
     SaisieDossier s = saisie_affichee(*lit_fiche_eleve(eleve).value());
     const SaisieDossier instantane = s.instantane();
-    s.ech[4] = marque ^= 1;
+    s.ech[4] ^= 1;
     const ResultatDossier r = valide_dossier(eleve, s, instantane);
     if (r.issue != IssueDossier::Enregistre)
         check(platform::makeError(0, r.message ? r.message->texte : QStringLiteral("not saved")), "save");
@@ -81,15 +77,12 @@ void bareReload(sqlite3* db)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = bench::layLargeYear(dir.path());
-    bench::openYear(file);
+    const bench::OpenedYear year;
     classe = bench::classOf(eleve);
-    sqlite3* bare = bareOpen(QFile::encodeName(file));
+    sqlite3* bare = year.bare;
 
     bench::line("one dossier saved on the large year, durable",
                 bench::turns(41, programSave, [bare] { bareSave(bare); }), 1.5);

@@ -16,16 +16,13 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-using bench::bareOpen;
 using bench::check;
 using bench::prepare;
 
@@ -150,16 +147,13 @@ void barePayment(sqlite3* db)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = bench::layLargeYear(dir.path());
-    bench::openYear(file);
+    const bench::OpenedYear year;
     classe = bench::classOf(eleve);
     EtatPartage& e = etat();
-    sqlite3* bare = bareOpen(QFile::encodeName(file));
+    sqlite3* bare = year.bare;
     // The success box answered at once.
     platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& r) { return r.answers().first(); });
 

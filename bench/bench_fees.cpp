@@ -153,8 +153,7 @@ void programWindow(const ProfilSituation& profil = profil_frais())
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;

@@ -15,9 +15,7 @@
 #include "shared/listes.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -127,16 +125,11 @@ size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin, bool sh
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::YearOptions options;
-    options.advances = true;
-    options.largeBook = true;
-    const QString file = bench::layLargeYear(dir.path(), options);
-    bench::openYear(file);
+    const bench::OpenedYear year({.advances = true, .largeBook = true});
     remplit_jours();
 
     Bare b;
-    b.db = bench::bareOpen(QFile::encodeName(file));
+    b.db = year.bare;
     const char* const pupils =
         "SELECT t.Date, t.montant, e.Num, e.nom, e.prenom, c.denom FROM %1 t "
         "LEFT JOIN EFFECTIF e ON e.Num = t.num_eleve "

@@ -13,12 +13,9 @@
 #include "shared/etat.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-using bench::bareOpen;
 using bench::check;
 using bench::prepare;
 
@@ -63,13 +60,10 @@ void bareLoad(sqlite3* db)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = bench::layLargeYear(dir.path());
-    bench::openYear(file);
-    sqlite3* bare = bareOpen(QFile::encodeName(file));
+    const bench::OpenedYear year;
+    sqlite3* bare = year.bare;
 
     VersementsDossier* panneau = nullptr;
     definit_panneau_versements(

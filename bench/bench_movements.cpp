@@ -12,9 +12,7 @@
 #include "shared/etat.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -26,22 +24,6 @@ using bench::prepare;
 namespace {
 
 constexpr int moved = 50;
-
-// 50 pupils on the roll, from the top of the classes from `first` on.
-QList<qint32> onRoll(sqlite3* db, int first)
-{
-    sqlite3_stmt* s = prepare(db,
-                              "SELECT Num FROM EFFECTIF WHERE sortie = '-' AND classe >= ? "
-                              "ORDER BY classe, matricule LIMIT ?");
-    sqlite3_bind_int(s, 1, first);
-    sqlite3_bind_int(s, 2, moved);
-    QList<qint32> nums;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        nums.append(sqlite3_column_int(s, 0));
-    sqlite3_finalize(s);
-    check(nums.size() == moved, "pupils on the roll");
-    return nums;
-}
 
 // A transfer as bare SQLite makes it: for each pupil, his class, roll status
 // and totals read, his old class's count and totals lowered, his two rows
@@ -159,17 +141,11 @@ struct BareLoad {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::YearOptions options;
-    options.advances = true;
-    options.allTotals = true;
-    const QString file = bench::layLargeYear(dir.path(), options);
-    bench::openYear(file);
-    sqlite3* bare = bench::bareOpen(QFile::encodeName(file));
+    const bench::OpenedYear year({.advances = true, .allTotals = true});
+    sqlite3* bare = year.bare;
 
     // One class after another, the same classes on both sides.
     PanneauSelection panel(profil_transfert(), std::make_unique<SourceAnnee>(), nullptr);
@@ -198,8 +174,8 @@ int main(int argc, char** argv)
     bench::line("the panel's load of one class, grid filled", shown, 3);
 
     // Each side moves its own 50 pupils back and forth between two classes.
-    const QList<qint32> ours = onRoll(bare, 1);
-    const QList<qint32> theirs = onRoll(bare, 11);
+    const QList<qint32> ours = bench::onRoll(bare, 1, moved);
+    const QList<qint32> theirs = bench::onRoll(bare, 11, moved);
     BareTransfer transfer(bare);
     int turn = 0;
     int ourTurn = 0;

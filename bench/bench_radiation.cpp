@@ -15,9 +15,7 @@
 #include "shared/etat.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -29,22 +27,6 @@ using bench::prepare;
 namespace {
 
 constexpr int struck = 30;
-
-// 30 pupils on the roll, from the top of the classes from `first` on.
-QList<qint32> onRoll(sqlite3* db, int first)
-{
-    sqlite3_stmt* s = prepare(db,
-                              "SELECT Num FROM EFFECTIF WHERE sortie = '-' AND classe >= ? "
-                              "ORDER BY classe, matricule LIMIT ?");
-    sqlite3_bind_int(s, 1, first);
-    sqlite3_bind_int(s, 2, struck);
-    QList<qint32> nums;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        nums.append(sqlite3_column_int(s, 0));
-    sqlite3_finalize(s);
-    check(nums.size() == struck, "pupils on the roll");
-    return nums;
-}
 
 void exec(sqlite3* db, const char* sql)
 {
@@ -205,12 +187,8 @@ struct BareLists {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::YearOptions options;
-    options.allTotals = true;
-    const QString file = bench::layLargeYear(dir.path(), options);
-    bench::openYear(file);
-    sqlite3* bare = bench::bareOpen(QFile::encodeName(file));
+    const bench::OpenedYear year({.allTotals = true});
+    sqlite3* bare = year.bare;
 
     // The lists: 250 pupils who left, the same rows on both sides.
     BareLists lists(bare);
@@ -238,8 +216,8 @@ int main(int argc, char** argv)
 
     // Each side strikes its own 30 pupils off; both sets go back on the roll
     // before every turn, untimed.
-    const QList<qint32> ours = onRoll(bare, 1);
-    const QList<qint32> theirs = onRoll(bare, 51);
+    const QList<qint32> ours = bench::onRoll(bare, 1, struck);
+    const QList<qint32> theirs = bench::onRoll(bare, 51, struck);
     QStringList all;
     for (const qint32 n : ours + theirs)
         all.append(QString::number(n));

@@ -8,12 +8,9 @@
 #include "shared/etat.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-using bench::bareOpen;
 using bench::check;
 
 namespace {
@@ -77,10 +74,8 @@ int main(int argc, char** argv)
 {
     bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = bench::layLargeYear(dir.path());
-    bench::openYear(file);
-    sqlite3* bare = bareOpen(QFile::encodeName(file));
+    const bench::OpenedYear year;
+    sqlite3* bare = year.bare;
 
     // Durable commits wait for the disk, whose speed drifts: the two paths take
     // turns, many times, on the same file.

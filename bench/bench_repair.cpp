@@ -1,10 +1,12 @@
 // Times the repair of a large school year, sound and with one page of its
 // payments lost, each beside the bare work it stands on: for the sound year a
-// VACUUM INTO a new file; for the damaged one a bare salvage, the same reader
-// on the same damaged file with its rows written into a fresh file of the
-// schema in one durable transaction (no check, no totals, no archive of the
-// original). Each run's peak memory above what the process held before it is
-// printed too.
+// VACUUM INTO a new file (the program checks the file with SQLite on a second
+// thread while its reader walks it and the copy is made, then checks the
+// copy); for the damaged one a bare salvage, the same reader on the same
+// damaged file with its rows written, table by table as they are read, into a
+// fresh file of the schema in one durable transaction (no check, no totals,
+// no archive of the original). Each run's peak memory above what the process
+// held before it is printed too.
 
 #include "large_year.h"
 
@@ -66,18 +68,17 @@ void bind(sqlite3_stmt* s, int i, const QVariant& v)
 }
 
 // The rows the reader gives back, each table's into its table of a fresh
-// copy of the schema, in one durable transaction.
+// copy of the schema as they are read, in one durable transaction.
 void bareSalvage(const QString& damaged, const QList<salvage::Shape>& shapes, const QByteArray& schema,
                  const QByteArray& target, const QByteArray& folder)
 {
-    const platform::Result<salvage::File> read = salvage::read(damaged, shapes);
+    platform::Result<salvage::Reading> read = salvage::open(damaged, shapes);
     bench::check(read.status(), "bare read");
     bench::bareCopy(schema, target, folder);
     sqlite3* db = bench::bareOpen(target);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const salvage::Shape& shape : shapes) {
-        const salvage::Table* t = read.value().table(shape.table);
-        if (!t)
+        if (!read.value().file().table(shape.table))
             continue;
         QStringList names{QStringLiteral("rowid")};
         int alias = -1;
@@ -93,7 +94,7 @@ void bareSalvage(const QString& damaged, const QList<salvage::Shape>& shapes, co
                                 QStringLiteral(",?").repeated(names.size() - 1) + QLatin1Char(')'))
                                    .toUtf8();
         sqlite3_stmt* s = bench::prepare(db, sql.constData());
-        for (const salvage::Row& r : t->rows) {
+        read.value().rows(shape.table, [&](salvage::Row&& r) {
             sqlite3_bind_int64(s, 1, r.rowid);
             int at = 2;
             for (int c = 0; c < shape.columns.size() && at <= names.size(); ++c) {
@@ -103,7 +104,8 @@ void bareSalvage(const QString& damaged, const QList<salvage::Shape>& shapes, co
             }
             sqlite3_step(s);
             sqlite3_reset(s);
-        }
+            return true;
+        });
         sqlite3_finalize(s);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

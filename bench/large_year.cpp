@@ -455,4 +455,31 @@ void openYear(const QString& file)
         check(platform::makeError(1, QStringLiteral("the year does not open")), "open");
 }
 
+void offscreenUnlessNamed()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+OpenedYear::OpenedYear(const YearOptions& options) : file(layLargeYear(dir.path(), options))
+{
+    openYear(file);
+    bare = bareOpen(QFile::encodeName(file));
+}
+
+QList<qint32> onRoll(sqlite3* db, int first, int count)
+{
+    sqlite3_stmt* s = prepare(db,
+                              "SELECT Num FROM EFFECTIF WHERE sortie = '-' AND classe >= ? "
+                              "ORDER BY classe, matricule LIMIT ?");
+    sqlite3_bind_int(s, 1, first);
+    sqlite3_bind_int(s, 2, count);
+    QList<qint32> nums;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        nums.append(sqlite3_column_int(s, 0));
+    sqlite3_finalize(s);
+    check(nums.size() == count, "pupils on the roll");
+    return nums;
+}
+
 }  // namespace bench

@@ -9,7 +9,9 @@
 #include "platform/error.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -67,6 +69,10 @@ QString layLargeYear(const QString& folder, const YearOptions& options = {});
 // benchmark when it does not open.
 void openYear(const QString& file);
 
+// Qt's offscreen platform, unless the environment names one: a benchmark's
+// windows need no display. Before the application object is made.
+void offscreenUnlessNamed();
+
 // A bare SQLite connection to `file` with the program's collation of names,
 // which the schema's indexes use; ends the benchmark when it does not open.
 sqlite3* bareOpen(const QByteArray& file, int flags);
@@ -76,6 +82,20 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql);
 // A bare SQLite connection to the file as the program's: read and write, the
 // same journal and syncing, the same collation (the schema's names use it).
 sqlite3* bareOpen(const QByteArray& file);
+
+// Where most benchmarks start: the large year laid out in a temporary folder
+// (removed with it), opened as the program's newest year, and a bare
+// connection to its file as the program's, which the benchmark closes.
+struct OpenedYear {
+    explicit OpenedYear(const YearOptions& options = {});
+    QTemporaryDir dir;
+    QString file;
+    sqlite3* bare = nullptr;
+};
+
+// `count` pupils on the roll, from the top of the classes from `first` on, in
+// the grid's order (class, then matricule); ends the benchmark when fewer.
+QList<qint32> onRoll(sqlite3* db, int first, int count);
 
 // What opening the year reads of the five tables it keeps open: each one's
 // largest key and first row (a table recordset reads its keys when a move

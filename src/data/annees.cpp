@@ -20,6 +20,16 @@ Result<QString> table_ini(const QString& schema)
     return schema + QStringLiteral(".INI");
 }
 
+// The table of a row to write: a year's number has four digits at most.
+Result<QString> table_ini(const QString& schema, int annee)
+{
+    Result<QString> table = table_ini(schema);
+    if (table.ok() && (annee < 0 || annee > 9999))
+        return platform::makeError(dberr::InvalidArgument,
+                                   QStringLiteral("Année scolaire incorrecte : ") + QString::number(annee));
+    return table;
+}
+
 }  // namespace
 
 Result<std::vector<AnneeIni>> liste_annees(platform::Database& base, const QString& schema)
@@ -39,12 +49,9 @@ Result<std::vector<AnneeIni>> liste_annees(platform::Database& base, const QStri
 
 Status ajoute_annee(platform::Database& base, int annee, int nb_classes, const QString& schema)
 {
-    Result<QString> table = table_ini(schema);
+    Result<QString> table = table_ini(schema, annee);
     if (!table.ok())
         return table.error();
-    if (annee < 0 || annee > 9999)
-        return platform::makeError(dberr::InvalidArgument,
-                                   QStringLiteral("Année scolaire incorrecte : ") + QString::number(annee));
     if (nb_classes < 0)
         return platform::makeError(dberr::InvalidArgument,
                                    QStringLiteral("Nombre de classes incorrect : ") + QString::number(nb_classes));
@@ -109,12 +116,9 @@ Result<std::optional<int>> annee_marquee(platform::Database& base, const QString
 
 Status marque_annee(platform::Database& base, int annee, int nb_classes, const QString& schema)
 {
-    Result<QString> table = table_ini(schema);
+    Result<QString> table = table_ini(schema, annee);
     if (!table.ok())
         return table.error();
-    if (annee < 0 || annee > 9999)
-        return platform::makeError(dberr::InvalidArgument,
-                                   QStringLiteral("Année scolaire incorrecte : ") + QString::number(annee));
     Result<platform::Transaction> t = base.begin();
     if (!t.ok())
         return t.error();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -13,7 +14,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <tuple>
 
 #include <sys/mman.h>
 
@@ -129,15 +132,15 @@ QVariant value(quint64 t, const uchar* p, qint64 len, int encoding)
 // Decodes a record. `whole` says the payload is complete; otherwise the
 // values that run past its end are left out and the row is partial. Without
 // `keep` the record is checked and its values left unread.
-bool decodeRecord(const QByteArray& payload, bool whole, int encoding, Row& row, bool keep = true)
+bool decodeRecord(QByteArrayView payload, bool whole, int encoding, Row& row, bool keep = true)
 {
-    const auto* p = reinterpret_cast<const uchar*>(payload.constData());
+    const auto* p = reinterpret_cast<const uchar*>(payload.data());
     const qint64 size = payload.size();
     quint64 headerSize;
     int n;
     if (!varint(p, size, 0, headerSize, n) || headerSize < quint64(n) || headerSize > quint64(size))
         return false;
-    std::vector<quint64> types;
+    QVarLengthArray<quint64, 64> types;
     for (qint64 at = n; at < qint64(headerSize);) {
         quint64 t;
         int k;
@@ -266,23 +269,72 @@ QStringList indexColumns(const QString& sql)
     return names;
 }
 
-// A table of the file while it is read: what was found and the branches lost.
+// Where the rows of one leaf page lie: the walk notes it, and its rows are
+// read again from the page when they are wanted.
+struct Leaf {
+    qint64 page = 0;
+    qint64 lo = highest;  // the lowest and highest rowid of its rows
+    qint64 hi = lowest;
+    qsizetype claims = 0;  // where the pages its rows claimed start among the walk's claims
+};
+
+// An index entry found again by its rowid: its cell (page << 16 | cell), or
+// -1 - its place among the entries kept, those that run onto overflow pages.
+struct Named {
+    qint64 rowid = 0;
+    qint64 at = 0;
+};
+
+// A surviving index of a table that lost pages, walked once; its entries are
+// read again from its pages when they are wanted.
+struct IndexWork {
+    Index ix;  // without its entries
+    qint64 root = 0;
+    qsizetype claims = 0;  // where its walk's claims start
+    qint64 entries = 0;
+    // Its entries by rowid, the last one its tree holds first among equals,
+    // found when rows on pages no tree reaches need them.
+    bool located = false;
+    std::vector<Named> byRowid;
+    std::vector<QVariantList> spilled;
+};
+
+// A table of the file while it is read: what was found, the branches lost,
+// and where its rows lie.
 struct Work {
     Table t;
     const Shape* shape = nullptr;
     QList<Gap> gaps;
     QList<std::pair<QString, int>> indexRoots;  // name and root of each index of it
-    std::vector<Index> indexes;
-    std::vector<QHash<qint64, qsizetype>> byRowid;  // per index: rowid -> entry
+    std::vector<IndexWork> indexes;
+    std::vector<Leaf> leaves;  // in the order they were reached: its tree's, then those adopted
+    qint64 rows = 0;           // rows found, every copy of a row counted
 };
 
 // Rows found together on pages no tree reaches: one leaf, or a branch whose
 // interior page is still whole.
 struct Unit {
     int page = 0;
-    std::vector<Row> rows;
+    std::vector<Leaf> leaves;
+    qint64 rows = 0;
+    int partial = 0;
+    qint64 first = highest;  // its lowest and highest rowid
+    qint64 last = lowest;
+    std::vector<char> fit;  // per table: every row has its shape
 };
 
+void note(Leaf& leaf, qint64 rowid)
+{
+    leaf.lo = std::min(leaf.lo, rowid);
+    leaf.hi = std::max(leaf.hi, rowid);
+}
+
+}  // namespace
+
+// The walk of a file, then the rows read again on demand. Every page is
+// claimed once, by the first that reads it; the claims are kept in their
+// order, so that reading a leaf or an index again claims the same pages and
+// reads the same rows as the walk did, whatever was claimed after it.
 class Reader {
 public:
     Reader(QByteArrayView bytes, const QList<Shape>& expected)
@@ -292,11 +344,19 @@ public:
 
     // The bytes are a file mapped whole: the pages read are let go from time
     // to time, so the memory the process holds does not grow with the file.
-    void mapped() { mapped_ = true; }
-    // Rows of the tables (not the schema's) are checked and counted, not kept.
-    void keepNoRows() { keepRows_ = false; }
+    void mapped(std::unique_ptr<QFile> file)
+    {
+        file_ = std::move(file);
+        mapped_ = true;
+    }
+    void own(QByteArray bytes)
+    {
+        copy_ = std::move(bytes);
+        data_ = reinterpret_cast<const uchar*>(copy_.constData());
+        size_ = copy_.size();
+    }
 
-    Result<File> run()
+    Status run()
     {
         if (!readHeader())
             return notADatabase();
@@ -308,6 +368,71 @@ public:
         return finish();
     }
 
+    const File& file() const { return f_; }
+
+    // Ascending rowid, one copy of each: the leaves in the order of their
+    // lowest rowid, merged, so that only leaves whose keys overlap are held
+    // together. Among copies of a row, the one reached first (its tree's).
+    void rows(size_t table, const std::function<bool(Row&&)>& take)
+    {
+        Work& w = works_.at(table);
+        const QList<qsizetype> reals = realColumns(w);
+        std::vector<size_t> order(w.leaves.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return w.leaves[a].lo < w.leaves[b].lo; });
+        struct Pending {
+            qint64 rowid;
+            size_t leaf;
+            int cell;
+            Row row;
+        };
+        const auto after = [](const Pending& a, const Pending& b) {
+            return std::tie(a.rowid, a.leaf, a.cell) > std::tie(b.rowid, b.leaf, b.cell);
+        };
+        std::vector<Pending> heap;
+        size_t next = 0;
+        std::optional<qint64> previous;
+        for (;;) {
+            while (next < order.size() && (heap.empty() || w.leaves[order[next]].lo <= heap.front().rowid)) {
+                const size_t l = order[next++];
+                readLeaf(w.leaves[l], [&](Row&& r, int cell) {
+                    const qint64 rowid = r.rowid;
+                    heap.push_back({rowid, l, cell, std::move(r)});
+                    std::push_heap(heap.begin(), heap.end(), after);
+                });
+            }
+            if (heap.empty())
+                return;
+            std::pop_heap(heap.begin(), heap.end(), after);
+            Row r = std::move(heap.back().row);
+            heap.pop_back();
+            if (previous == r.rowid)
+                continue;
+            previous = r.rowid;
+            // A REAL column keeps whole numbers as integers on disk; SQLite
+            // reads them back as reals, and so does this.
+            for (qsizetype i : reals) {
+                if (i < r.values.size() && r.values.at(i).typeId() == QMetaType::LongLong)
+                    r.values[i] = QVariant(double(r.values.at(i).toLongLong()));
+            }
+            if (!take(std::move(r)))
+                return;
+        }
+    }
+
+    void entries(size_t index, const std::function<void(QVariantList&&)>& take)
+    {
+        const auto [table, k] = indexOf_.at(index);
+        replayIndex(works_[table].indexes[k], [&](QVariantList&& e, qint64, int, bool) { take(std::move(e)); });
+    }
+
+    void strayRows(size_t stray, const std::function<void(Row&&)>& take)
+    {
+        for (const Leaf& l : strayLeaves_.at(stray))
+            readLeaf(l, [&](Row&& r, int) { take(std::move(r)); });
+    }
+
 private:
     static Error notADatabase()
     {
@@ -316,13 +441,93 @@ private:
 
     const uchar* page(qint64 pg) const
     {
-        // The mapping stays: a page let go is read again from the file if needed.
-        if (mapped_ && ++touched_ % (1 << 18) == 0)
-            (void)madvise(const_cast<uchar*>(data_), size_t(size_), MADV_DONTNEED);
+        // Once a few megabytes of pages were read, they are let go; the mapping
+        // stays, and a page let go is read again from the file if needed.
+        if (mapped_ && pg != current_) {
+            current_ = pg;
+            if (size_t(pg) >= held_.size())
+                held_.resize(size_t(pg) + 1);
+            if (!held_[size_t(pg)]) {
+                held_[size_t(pg)] = true;
+                heldList_.push_back(pg);
+                if (qint64(heldList_.size()) * S_ >= letGoEvery) {
+                    (void)madvise(const_cast<uchar*>(data_), size_t(size_), MADV_DONTNEED);
+                    for (qint64 h : heldList_)
+                        held_[size_t(h)] = false;
+                    heldList_.clear();
+                }
+            }
+        }
         return data_ + (pg - 1) * S_;
     }
     static int headOffset(qint64 pg) { return pg == 1 ? 100 : 0; }
     bool inFile(qint64 pg) const { return pg >= 1 && pg <= f_.pages; }
+
+    // --- Claims ----------------------------------------------------------------
+
+    // Whether a page may be claimed: unclaimed while the file is walked; when a
+    // leaf or an index is read again, the page the walk claimed next.
+    bool unclaimed(qint64 pg) const
+    {
+        if (replay_)
+            return cursor_ < qsizetype(claimed_.size()) && claimed_[size_t(cursor_)] == pg;
+        return use_[size_t(pg)] == Use::Unknown;
+    }
+    void claim(qint64 pg, Use use)
+    {
+        if (replay_) {
+            ++cursor_;
+            return;
+        }
+        use_[size_t(pg)] = use;
+        claimed_.push_back(pg);
+    }
+    qsizetype claims() const { return qsizetype(claimed_.size()); }
+
+    // Reads again what the walk read from the claims at `from` on.
+    class Replay {
+    public:
+        Replay(Reader& r, qsizetype from) : r_(r), was_(r.replay_), at_(r.cursor_)
+        {
+            r.replay_ = true;
+            r.cursor_ = from;
+        }
+        ~Replay()
+        {
+            r_.replay_ = was_;
+            r_.cursor_ = at_;
+        }
+        Replay(const Replay&) = delete;
+        Replay& operator=(const Replay&) = delete;
+
+    private:
+        Reader& r_;
+        bool was_;
+        qsizetype at_;
+    };
+
+    // The rows of a leaf as the walk read them, each with its cell.
+    template <class F>
+    void readLeaf(const Leaf& l, F&& each)
+    {
+        const Replay replay(*this, l.claims);
+        Head h;
+        if (!head(l.page, h))
+            return;
+        for (int i = 0; i < h.cells; ++i) {
+            Row r;
+            if (leafRow(l.page, h, i, r))
+                each(std::move(r), i);
+        }
+    }
+
+    using EntrySink = std::function<void(QVariantList&&, qint64 page, int cell, bool spilled)>;
+
+    void replayIndex(IndexWork& x, const EntrySink& sink)
+    {
+        const Replay replay(*this, x.claims);
+        walkIndex(x, x.root, 0, &sink);
+    }
 
     struct Head {
         quint8 type = 0;
@@ -369,9 +574,16 @@ private:
     struct Cell {
         bool ok = false;
         bool whole = true;
+        bool spilled = false;  // part of it lies on overflow pages
         qint64 rowid = 0;
         qint64 child = 0;
-        QByteArray payload;
+        const uchar* local = nullptr;  // the part in the page
+        qint64 localSize = 0;
+        QByteArray spill;  // the whole payload, when part of it lies on overflow pages
+        QByteArrayView payload() const
+        {
+            return spilled ? QByteArrayView(spill) : QByteArrayView(local, localSize);
+        }
     };
 
     Cell readCell(qint64 pg, quint8 type, int c)
@@ -407,12 +619,15 @@ private:
         const qint64 local = localSize(size, type == TableLeaf);
         if (local > U_ - at)
             return cell;
-        cell.payload = QByteArray(reinterpret_cast<const char*>(p + at), qsizetype(local));
+        cell.local = p + at;
+        cell.localSize = local;
         at += local;
         if (qint64(size) > local) {
             if (at + 4 > U_)
                 return cell;
-            cell.whole = followOverflow(be32(p + at), qint64(size) - local, cell.payload);
+            cell.spilled = true;
+            cell.spill = QByteArray(reinterpret_cast<const char*>(cell.local), qsizetype(local));
+            cell.whole = followOverflow(be32(p + at), qint64(size) - local, cell.spill);
         }
         cell.ok = true;
         return cell;
@@ -428,7 +643,7 @@ private:
             return false;
         const qint64 limit = std::max(f_.pages, f_.pagesInHeader);
         while (remaining > 0) {
-            if (next < 2 || !inFile(next) || use_[size_t(next)] != Use::Unknown)
+            if (next < 2 || !inFile(next) || !unclaimed(next))
                 return false;
             const uchar* p = page(next);
             const qint64 following = be32(p);
@@ -441,7 +656,7 @@ private:
             if (last && take >= 8 && std::all_of(p, p + U_, [](uchar b) { return b == 0; }))
                 return false;
             if (claim_)
-                use_[size_t(next)] = Use::Overflow;
+                claim(next, Use::Overflow);
             out.append(reinterpret_cast<const char*>(p + 4), qsizetype(take));
             remaining -= take;
             next = following;
@@ -565,7 +780,7 @@ private:
                 broken = true;
                 break;
             }
-            use_[size_t(trunk)] = Use::Free;
+            claim(trunk, Use::Free);
             const uchar* p = page(trunk);
             const qint64 leaves = be32(p + 4);
             if (leaves > perTrunk) {
@@ -575,7 +790,7 @@ private:
             for (qint64 i = 0; i < leaves; ++i) {
                 const qint64 leaf = be32(p + 8 + 4 * i);
                 if (leaf >= 2 && inFile(leaf) && use_[size_t(leaf)] == Use::Unknown)
-                    use_[size_t(leaf)] = Use::Free;
+                    claim(leaf, Use::Free);
                 else
                     broken = true;
             }
@@ -587,6 +802,8 @@ private:
 
     // --- Trees ---------------------------------------------------------------
 
+    // Walks a table's tree: the schema's rows are kept, the other tables'
+    // leaves noted with the keys of their rows.
     void walkTable(Work& w, qint64 pg, qint64 lo, qint64 hi, int depth, Use owner)
     {
         Head h;
@@ -596,19 +813,28 @@ private:
             w.gaps.append({lo, hi});
             return;
         }
-        use_[size_t(pg)] = owner;
+        claim(pg, owner);
         if (h.type == TableLeaf) {
-            const bool keep = keepRows_ || owner == Use::Schema;
+            const bool keep = owner == Use::Schema;
+            Leaf leaf;
+            leaf.page = pg;
+            leaf.claims = claims();
+            int found = 0;
             for (int i = 0; i < h.cells; ++i) {
                 Row r;
                 if (!leafRow(pg, h, i, r, keep)) {
                     ++w.t.cellsLost;
                     continue;
                 }
+                ++found;
                 w.t.rowsPartial += int(r.partial);
+                note(leaf, r.rowid);
                 if (keep)
                     w.t.rows.push_back(std::move(r));
             }
+            w.rows += found;
+            if (!keep && found > 0)
+                w.leaves.push_back(leaf);
             return;
         }
         qint64 prev = lo;
@@ -640,39 +866,50 @@ private:
         if (c < 0)
             return false;
         const Cell cell = readCell(pg, h.type, c);
-        if (!cell.ok || !decodeRecord(cell.payload, cell.whole, f_.encoding, r, keep))
+        if (!cell.ok || !decodeRecord(cell.payload(), cell.whole, f_.encoding, r, keep))
             return false;
         r.rowid = cell.rowid;
         return true;
     }
 
-    void walkIndex(Index& ix, qint64 pg, int depth)
+    void broken(IndexWork& x) const
+    {
+        if (!replay_)
+            x.ix.whole = false;
+    }
+
+    // Walks an index's tree, counting its entries; read again, gives them to `sink`.
+    void walkIndex(IndexWork& x, qint64 pg, int depth, const EntrySink* sink)
     {
         Head h;
-        if (depth > maxDepth || !inFile(pg) || use_[size_t(pg)] != Use::Unknown || !head(pg, h) ||
+        if (depth > maxDepth || !inFile(pg) || !unclaimed(pg) || !head(pg, h) ||
             (h.type != IndexLeaf && h.type != IndexInterior)) {
-            ix.whole = false;
+            broken(x);
             return;
         }
-        use_[size_t(pg)] = Use::Index;
+        claim(pg, Use::Index);
         for (int i = 0; i < h.cells; ++i) {
             const int c = cellOffset(pg, h, i);
             const Cell cell = c < 0 ? Cell{} : readCell(pg, h.type, c);
             if (!cell.ok) {
-                ix.whole = false;
+                broken(x);
                 continue;
             }
             if (h.type == IndexInterior)
-                walkIndex(ix, cell.child, depth + 1);
+                walkIndex(x, cell.child, depth + 1, sink);
             Row r;
-            if (decodeRecord(cell.payload, cell.whole, f_.encoding, r) && !r.partial && !r.values.isEmpty() &&
-                r.values.last().typeId() == QMetaType::LongLong)
-                ix.entries.push_back(r.values);
-            else
-                ix.whole = false;
+            if (decodeRecord(cell.payload(), cell.whole, f_.encoding, r) && !r.partial && !r.values.isEmpty() &&
+                r.values.last().typeId() == QMetaType::LongLong) {
+                if (sink)
+                    (*sink)(std::move(r.values), pg, i, cell.spilled);
+                else
+                    ++x.entries;
+            } else {
+                broken(x);
+            }
         }
         if (h.type == IndexInterior)
-            walkIndex(ix, h.right, depth + 1);
+            walkIndex(x, h.right, depth + 1, sink);
     }
 
     // The first leaf under a page, without claiming anything: whether the
@@ -702,8 +939,9 @@ private:
                     return false;
                 const qint64 local = std::min<qint64>(localSize(size, true), U_ - (c + k1 + k2));
                 Row r;
-                const QByteArray bytes(reinterpret_cast<const char*>(p + c + k1 + k2), qsizetype(local));
-                if (!decodeRecord(bytes, quint64(local) == size, f_.encoding, r) || !fits(r, s))
+                if (!decodeRecord(QByteArrayView(p + c + k1 + k2, local), quint64(local) == size, f_.encoding,
+                                  r) ||
+                    !fits(r, s))
                     return false;
             }
             // An empty page tells nothing of whose it is.
@@ -743,7 +981,7 @@ private:
                     continue;
                 rows.clear();
                 (void)strictLeaf(pg, h, rows);  // again, claiming the overflow pages of the rows kept
-                use_[size_t(pg)] = Use::Schema;
+                claim(pg, Use::Schema);
                 schema_.t.rows.insert(schema_.t.rows.end(), rows.begin(), rows.end());
             }
         }
@@ -891,19 +1129,61 @@ private:
         w.indexRoots.append(std::make_pair(name, int(root)));
         if (w.t.whole() || root <= 0 || columns.isEmpty())
             return;
-        Index ix;
-        ix.name = name;
-        ix.table = w.t.name;
-        ix.columns = columns;
-        walkIndex(ix, root, 0);
-        QHash<qint64, qsizetype> byRowid;
-        for (qsizetype i = 0; i < qsizetype(ix.entries.size()); ++i) {
-            const QVariantList& e = ix.entries[size_t(i)];
-            if (e.size() == columns.size() + 1)
-                byRowid.insert(e.last().toLongLong(), i);
+        IndexWork x;
+        x.ix.name = name;
+        x.ix.table = w.t.name;
+        x.ix.columns = columns;
+        x.root = root;
+        x.claims = claims();
+        walkIndex(x, root, 0, nullptr);
+        w.indexes.push_back(std::move(x));
+    }
+
+    // The index's entries by rowid, read again the first time they are wanted.
+    void locate(IndexWork& x)
+    {
+        if (x.located)
+            return;
+        x.located = true;
+        const qsizetype width = x.ix.columns.size() + 1;
+        replayIndex(x, [&](QVariantList&& e, qint64 pg, int cell, bool spilled) {
+            if (e.size() != width)
+                return;
+            const qint64 rowid = e.last().toLongLong();
+            if (spilled) {
+                x.byRowid.push_back({rowid, -1 - qint64(x.spilled.size())});
+                x.spilled.push_back(std::move(e));
+            } else {
+                x.byRowid.push_back({rowid, (pg << 16) | cell});
+            }
+        });
+        std::stable_sort(x.byRowid.begin(), x.byRowid.end(),
+                         [](const Named& a, const Named& b) { return a.rowid < b.rowid; });
+    }
+
+    // The entry of an index for a rowid (the last its tree holds), or false.
+    bool entryOf(IndexWork& x, qint64 rowid, QVariantList& entry)
+    {
+        locate(x);
+        const auto it = std::upper_bound(x.byRowid.begin(), x.byRowid.end(), rowid,
+                                         [](qint64 k, const Named& n) { return k < n.rowid; });
+        if (it == x.byRowid.begin() || std::prev(it)->rowid != rowid)
+            return false;
+        const qint64 at = std::prev(it)->at;
+        if (at < 0) {
+            entry = x.spilled[size_t(-1 - at)];
+            return true;
         }
-        w.indexes.push_back(std::move(ix));
-        w.byRowid.push_back(std::move(byRowid));
+        // A cell that lies whole in its page: read without claiming anything.
+        const qint64 pg = at >> 16;
+        Head h;
+        Row r;
+        const int c = head(pg, h) ? cellOffset(pg, h, int(at & 0xffff)) : -1;
+        const Cell cell = c < 0 ? Cell{} : readCell(pg, h.type, c);
+        if (!cell.ok || !decodeRecord(cell.payload(), cell.whole, f_.encoding, r))
+            return false;
+        entry = std::move(r.values);
+        return true;
     }
 
     // --- Pages no tree reaches ---------------------------------------------------
@@ -933,6 +1213,11 @@ private:
                 return;  // reached from another branch already, or a loop
             Unit u;
             u.page = int(pg);
+            u.fit.resize(works_.size());
+            for (size_t j = 0; j < works_.size(); ++j) {
+                const Work& w = works_[j];
+                u.fit[j] = w.shape && w.t.found && !w.t.whole();
+            }
             collect(u, pg, 0);
             place(std::move(u));
         };
@@ -947,27 +1232,40 @@ private:
             take(pg);
     }
 
-    // The rows of a branch of pages no tree claims; a leaf whose cells are
-    // not all records is no page of a table.
+    // The leaves of a branch of pages no tree claims, and which tables' shape
+    // their rows have; a leaf whose cells are not all records is no page of a table.
     void collect(Unit& u, qint64 pg, int depth)
     {
         Head h;
         if (depth > maxDepth || !inFile(pg) || use_[size_t(pg)] != Use::Unknown || !head(pg, h))
             return;
         if (h.type == TableLeaf) {
+            Leaf leaf;
+            leaf.page = pg;
+            leaf.claims = claims();
             std::vector<Row> rows;
             if (h.cells == 0 || !strictLeaf(pg, h, rows)) {
-                use_[size_t(pg)] = Use::Rejected;
+                claim(pg, Use::Rejected);
                 return;
             }
-            use_[size_t(pg)] = Use::Table;
-            u.rows.insert(u.rows.end(), std::make_move_iterator(rows.begin()),
-                          std::make_move_iterator(rows.end()));
+            claim(pg, Use::Table);
+            for (const Row& r : rows) {
+                note(leaf, r.rowid);
+                u.first = std::min(u.first, r.rowid);
+                u.last = std::max(u.last, r.rowid);
+                u.partial += int(r.partial);
+                for (size_t j = 0; j < works_.size(); ++j) {
+                    if (u.fit[j] && !fits(r, *works_[j].shape))
+                        u.fit[j] = false;
+                }
+            }
+            u.rows += qint64(rows.size());
+            u.leaves.push_back(leaf);
             return;
         }
         if (h.type != TableInterior)
             return;
-        use_[size_t(pg)] = Use::Table;
+        claim(pg, Use::Table);
         for (int i = 0; i < h.cells; ++i) {
             const int c = cellOffset(pg, h, i);
             if (c >= 0 && c + 4 <= U_)
@@ -980,53 +1278,54 @@ private:
     // that holds its rowid agrees, and one at least holds it. A row of
     // another table (a deleted one) may share a rowid and one value by chance,
     // seldom all of them.
-    bool confirmedByIndexes(const Work& w, const std::vector<Row>& rows) const
+    bool confirmedByIndexes(Work& w, const Unit& u)
     {
         if (w.indexes.empty())
             return false;
-        for (const Row& r : rows) {
-            bool named = false;
-            for (size_t k = 0; k < w.indexes.size(); ++k) {
-                const auto it = w.byRowid[k].constFind(r.rowid);
-                if (it == w.byRowid[k].constEnd())
-                    continue;
-                named = true;
-                const QVariantList& entry = w.indexes[k].entries[size_t(*it)];
-                for (qsizetype c = 0; c < w.indexes[k].columns.size(); ++c) {
-                    const qsizetype pos = position(w.t.columns, w.indexes[k].columns.at(c));
-                    if (pos < 0)
-                        return false;
-                    if (pos >= r.values.size())
-                        continue;
-                    const bool alias =
-                        w.shape && pos < w.shape->columns.size() && w.shape->columns.at(pos).rowidAlias;
-                    if (!sameValue(alias ? QVariant(qlonglong(r.rowid)) : r.values.at(pos), entry.at(c)))
-                        return false;
-                }
-            }
-            if (!named)
+        bool all = true;
+        for (const Leaf& l : u.leaves) {
+            readLeaf(l, [&](Row&& r, int) { all = all && confirmedByIndexes(w, r); });
+            if (!all)
                 return false;
         }
         return true;
     }
 
+    bool confirmedByIndexes(Work& w, const Row& r)
+    {
+        bool named = false;
+        QVariantList entry;
+        for (IndexWork& x : w.indexes) {
+            if (!entryOf(x, r.rowid, entry))
+                continue;
+            named = true;
+            for (qsizetype c = 0; c < x.ix.columns.size(); ++c) {
+                const qsizetype pos = position(w.t.columns, x.ix.columns.at(c));
+                if (pos < 0)
+                    return false;
+                if (pos >= r.values.size())
+                    continue;
+                const bool alias = w.shape && pos < w.shape->columns.size() && w.shape->columns.at(pos).rowidAlias;
+                if (!sameValue(alias ? QVariant(qlonglong(r.rowid)) : r.values.at(pos), entry.at(c)))
+                    return false;
+            }
+        }
+        return named;
+    }
+
     void place(Unit u)
     {
-        if (u.rows.empty())
+        if (u.rows == 0)
             return;
-        const auto [lo, hi] = std::minmax_element(u.rows.begin(), u.rows.end(),
-                                                  [](const Row& a, const Row& b) { return a.rowid < b.rowid; });
-        const qint64 first = lo->rowid, last = hi->rowid;
         std::vector<Work*> fitting;
-        for (Work& w : works_) {
-            if (w.shape && w.t.found && !w.t.whole() &&
-                std::all_of(u.rows.begin(), u.rows.end(), [&](const Row& r) { return fits(r, *w.shape); }))
-                fitting.push_back(&w);
+        for (size_t j = 0; j < works_.size(); ++j) {
+            if (u.fit[j])
+                fitting.push_back(&works_[j]);
         }
         Work* owner = nullptr;
         // The table's own indexes name these rows: they are its lost rows.
         for (Work* w : fitting) {
-            if (confirmedByIndexes(*w, u.rows)) {
+            if (confirmedByIndexes(*w, u)) {
                 owner = w;
                 break;
             }
@@ -1040,9 +1339,9 @@ private:
             std::vector<Work*> inGap;
             for (Work* w : fitting) {
                 const bool named = std::any_of(w->indexes.begin(), w->indexes.end(),
-                                               [](const Index& ix) { return ix.whole && !ix.entries.empty(); });
+                                               [](const IndexWork& x) { return x.ix.whole && x.entries > 0; });
                 if (!named && std::any_of(w->gaps.begin(), w->gaps.end(),
-                                          [&](const Gap& g) { return g.holds(first, last); }))
+                                          [&](const Gap& g) { return g.holds(u.first, u.last); }))
                     inGap.push_back(w);
             }
             if (inGap.size() == 1)
@@ -1051,79 +1350,76 @@ private:
         if (!owner) {
             Stray s;
             s.page = u.page;
+            s.count = qsizetype(u.rows);
             for (Work* w : fitting)
                 s.candidates.append(w->t.name);
-            s.rows = std::move(u.rows);
             f_.strays.push_back(std::move(s));
+            strayLeaves_.push_back(std::move(u.leaves));
             return;
         }
-        owner->t.rowsAdopted += int(u.rows.size());
-        owner->t.rowsPartial +=
-            int(std::count_if(u.rows.begin(), u.rows.end(), [](const Row& r) { return r.partial; }));
-        owner->t.rows.insert(owner->t.rows.end(), std::make_move_iterator(u.rows.begin()),
-                             std::make_move_iterator(u.rows.end()));
+        owner->t.rowsAdopted += int(u.rows);
+        owner->t.rowsPartial += u.partial;
+        owner->rows += u.rows;
+        owner->leaves.insert(owner->leaves.end(), u.leaves.begin(), u.leaves.end());
     }
 
-    // A REAL column keeps whole numbers as integers on disk; SQLite reads them
-    // back as reals, and so does this.
-    static void realValues(Work& w)
+    // The columns of a table that SQLite reads back as reals.
+    static QList<qsizetype> realColumns(const Work& w)
     {
-        if (!w.shape)
-            return;
         QList<qsizetype> reals;
+        if (!w.shape)
+            return reals;
         for (qsizetype i = 0; i < w.t.columns.size(); ++i) {
             const qsizetype at = position(w.shape->columns, w.t.columns.at(i));
             if (at >= 0 && w.shape->columns.at(at).affinity == Affinity::Real)
                 reals.append(i);
         }
-        for (Row& r : w.t.rows) {
-            for (qsizetype i : std::as_const(reals)) {
-                if (i < r.values.size() && r.values.at(i).typeId() == QMetaType::LongLong)
-                    r.values[i] = QVariant(double(r.values.at(i).toLongLong()));
-            }
-        }
+        return reals;
     }
 
-    Result<File> finish()
+    Status finish()
     {
-        bool anything = schema_.t.rows.size() > 0 || !f_.strays.empty();
-        for (Work& w : works_) {
-            // One copy of a row found twice: the one its tree reached first.
-            std::stable_sort(w.t.rows.begin(), w.t.rows.end(),
-                             [](const Row& a, const Row& b) { return a.rowid < b.rowid; });
-            w.t.rows.erase(std::unique(w.t.rows.begin(), w.t.rows.end(),
-                                       [](const Row& a, const Row& b) { return a.rowid == b.rowid; }),
-                           w.t.rows.end());
-            anything = anything || !w.t.rows.empty();
-            realValues(w);
-            f_.tables.push_back(std::move(w.t));
-            for (Index& ix : w.indexes)
-                f_.indexes.push_back(std::move(ix));
+        bool anything = !schema_.t.rows.empty() || !f_.strays.empty();
+        for (size_t j = 0; j < works_.size(); ++j) {
+            const Work& w = works_[j];
+            anything = anything || w.rows > 0;
+            f_.tables.push_back(w.t);
+            for (size_t k = 0; k < w.indexes.size(); ++k) {
+                f_.indexes.push_back(w.indexes[k].ix);
+                indexOf_.emplace_back(j, k);
+            }
         }
         // Bytes that hold neither a schema nor a row are no database.
         if (!f_.headerWhole && !anything)
             return notADatabase();
-        return std::move(f_);
+        return {};
     }
 
     const uchar* data_;
     qint64 size_;
-    const QList<Shape>& expected_;
+    const QList<Shape> expected_;
+    std::unique_ptr<QFile> file_;  // mapped
+    QByteArray copy_;              // or read whole, when it cannot be mapped
     int S_ = 0;
     int U_ = 0;
     File f_;
     std::vector<Use> use_;
+    std::vector<qint64> claimed_;  // every page claimed, in the order it was
+    bool replay_ = false;
+    qsizetype cursor_ = 0;  // the next claim while reading again
     const Shape schemaShape_ = schemaShape();
     const Shape sequenceShape_ = sequenceShape();
     Work schema_;
     std::vector<Work> works_;
-    bool claim_ = true;  // whether reading a row claims its overflow pages
-    bool keepRows_ = true;
+    std::vector<std::pair<size_t, size_t>> indexOf_;  // f_.indexes -> table, index of it
+    std::vector<std::vector<Leaf>> strayLeaves_;      // per stray, its leaves
+    bool claim_ = true;                               // whether reading a row claims its overflow pages
     bool mapped_ = false;
-    mutable quint64 touched_ = 0;
+    static constexpr qint64 letGoEvery = 2 << 20;
+    mutable qint64 current_ = 0;            // the page turned to last
+    mutable std::vector<bool> held_;        // per page: read since the pages were let go
+    mutable std::vector<qint64> heldList_;  // those pages
 };
-
-}  // namespace
 
 const Table* File::table(const QString& name) const
 {
@@ -1141,43 +1437,106 @@ bool File::whole() const
                        [](const Table& t) { return t.whole() && t.rowsPartial == 0; });
 }
 
-Result<File> read(QByteArrayView bytes, const QList<Shape>& expected)
+Reading::Reading(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
+Reading::Reading(Reading&&) noexcept = default;
+Reading& Reading::operator=(Reading&&) noexcept = default;
+Reading::~Reading() = default;
+
+const File& Reading::file() const
 {
-    return Reader(bytes, expected).run();
+    return reader_->file();
+}
+
+void Reading::rows(size_t table, const std::function<bool(Row&&)>& take)
+{
+    reader_->rows(table, take);
+}
+
+void Reading::rows(const QString& table, const std::function<bool(Row&&)>& take)
+{
+    const std::vector<Table>& tables = file().tables;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (tables[i].name.compare(table, Qt::CaseInsensitive) == 0)
+            return rows(i, take);
+    }
+}
+
+void Reading::entries(size_t index, const std::function<void(QVariantList&&)>& take)
+{
+    reader_->entries(index, take);
+}
+
+void Reading::strayRows(size_t stray, const std::function<void(Row&&)>& take)
+{
+    reader_->strayRows(stray, take);
+}
+
+Result<Reading> open(QByteArrayView bytes, const QList<Shape>& expected)
+{
+    auto reader = std::make_unique<Reader>(bytes, expected);
+    if (Status s = reader->run(); !s.ok())
+        return s.error();
+    return Reading(std::move(reader));
+}
+
+Result<Reading> open(const QString& path, const QList<Shape>& expected)
+{
+    auto f = std::make_unique<QFile>(path);
+    if (!f->open(QIODevice::ReadOnly))
+        return makeError(dberr::CannotOpen, QStringLiteral("Impossible de lire ") + path);
+    // Mapped, so a large file is not copied before it is read.
+    const qint64 size = f->size();
+    const uchar* mapped = size > 0 ? f->map(0, size) : nullptr;
+    auto reader = std::make_unique<Reader>(QByteArrayView(mapped, mapped ? size : 0), expected);
+    if (mapped)
+        reader->mapped(std::move(f));
+    else if (size > 0)
+        reader->own(f->readAll());
+    if (Status s = reader->run(); !s.ok())
+        return s.error();
+    return Reading(std::move(reader));
 }
 
 namespace {
 
-Result<File> readFile(const QString& path, const QList<Shape>& expected, bool keepRows)
+// Every row, entry and stray row of a file walked.
+Result<File> whole(Result<Reading> opened)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return makeError(dberr::CannotOpen, QStringLiteral("Impossible de lire ") + path);
-    // Mapped, so a large file is not copied before it is read.
-    const qint64 size = f.size();
-    const uchar* mapped = size > 0 ? f.map(0, size) : nullptr;
-    const QByteArray all = size > 0 && !mapped ? f.readAll() : QByteArray();
-    Reader reader(mapped ? QByteArrayView(mapped, size) : QByteArrayView(all), expected);
-    if (mapped)
-        reader.mapped();
-    if (!keepRows)
-        reader.keepNoRows();
-    return reader.run();
+    if (!opened.ok())
+        return opened.error();
+    Reading& reading = opened.value();
+    File f = reading.file();
+    for (size_t i = 0; i < f.tables.size(); ++i) {
+        reading.rows(i, [&](Row&& r) {
+            f.tables[i].rows.push_back(std::move(r));
+            return true;
+        });
+    }
+    for (size_t i = 0; i < f.indexes.size(); ++i)
+        reading.entries(i, [&](QVariantList&& e) { f.indexes[i].entries.push_back(std::move(e)); });
+    for (size_t i = 0; i < f.strays.size(); ++i)
+        reading.strayRows(i, [&](Row&& r) { f.strays[i].rows.push_back(std::move(r)); });
+    return f;
 }
 
 }  // namespace
 
+Result<File> read(QByteArrayView bytes, const QList<Shape>& expected)
+{
+    return whole(open(bytes, expected));
+}
+
 Result<File> read(const QString& path, const QList<Shape>& expected)
 {
-    return readFile(path, expected, true);
+    return whole(open(path, expected));
 }
 
 Result<bool> readsWhole(const QString& path, const QList<Shape>& expected)
 {
-    Result<File> f = readFile(path, expected, false);
-    if (!f.ok())
-        return f.error();
-    return f.value().whole();
+    Result<Reading> r = open(path, expected);
+    if (!r.ok())
+        return r.error();
+    return r.value().file().whole();
 }
 
 namespace {

@@ -9,8 +9,13 @@
 // back to a table by the evidence they carry: the table's surviving indexes
 // name their rows, or the key range of the lost branch holds them while the
 // free list is whole (a page it lost may hold deleted rows). Pages on the free
-// list hold deleted rows and are never read. Every offset, length and page number comes from a file that
-// may be hostile: each is checked before use, and every loop is bounded.
+// list hold deleted rows and are never read. Every offset, length and page
+// number comes from a file that may be hostile: each is checked before use,
+// and every loop is bounded.
+//
+// One walk notes where each table's rows lie, page by page, without keeping
+// them (`open`); the rows are then read table by table, in key order, as they
+// are needed (`Reading::rows`): what a salvage holds does not grow with the file.
 
 #include "platform/error.h"
 
@@ -21,6 +26,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -66,7 +73,7 @@ struct Table {
     QString sql;            // its CREATE statement, empty when its schema row is lost
     QStringList columns;    // column names in record order, from sql or the expected shape
     int root = 0;           // 0 when neither the schema nor the expected shape found it
-    std::vector<Row> rows;  // ascending rowid, one copy of each
+    std::vector<Row> rows;  // ascending rowid, one copy of each (kept by read() alone)
     int pagesLost = 0;      // pages of its tree that could not be read
     int cellsLost = 0;      // rows on readable pages whose bytes make no record
     int rowsAdopted = 0;    // rows found on pages the tree no longer reached
@@ -80,14 +87,15 @@ struct Index {
     QString name;
     QString table;
     QStringList columns;
-    std::vector<QVariantList> entries;  // the indexed values, then the rowid
+    std::vector<QVariantList> entries;  // the indexed values, then the rowid (kept by read() alone)
     bool whole = true;                  // every page of its tree was read
 };
 
 // Rows on a page (or branch) that no table could take.
 struct Stray {
     int page = 0;
-    std::vector<Row> rows;
+    qsizetype count = 0;     // rows it holds
+    std::vector<Row> rows;   // kept by read() alone
     QStringList candidates;  // tables whose shape they fit (empty: none)
 };
 
@@ -109,15 +117,47 @@ struct File {
     bool whole() const;  // header, schema and every table read whole, nothing stray
 };
 
-// Reads a file. A file whose bytes show no page of a database fails with the
-// engine's "not a database" error and is left as it is.
+class Reader;
+
+// A file walked once: what was found of it (File, without rows, entries or
+// strays' rows), and its rows read again from its pages on demand.
+class Reading {
+public:
+    Reading(Reading&&) noexcept;
+    Reading& operator=(Reading&&) noexcept;
+    ~Reading();
+
+    const File& file() const;
+    // The rows of a table of file().tables, ascending rowid, one copy of each
+    // (the one its tree reached first), as read() gives them; `take` returns
+    // false to stop.
+    void rows(size_t table, const std::function<bool(Row&&)>& take);
+    void rows(const QString& table, const std::function<bool(Row&&)>& take);
+    // The entries of an index of file().indexes, in its tree's order.
+    void entries(size_t index, const std::function<void(QVariantList&&)>& take);
+    // The rows of a stray of file().strays, as its pages hold them.
+    void strayRows(size_t stray, const std::function<void(Row&&)>& take);
+
+private:
+    friend Result<Reading> open(const QString& path, const QList<Shape>& expected);
+    friend Result<Reading> open(QByteArrayView bytes, const QList<Shape>& expected);
+    explicit Reading(std::unique_ptr<Reader> reader);
+    std::unique_ptr<Reader> reader_;
+};
+
+// Walks a file. A file whose bytes show no page of a database fails with the
+// engine's "not a database" error and is left as it is. The bytes given must
+// outlive the Reading; a file is mapped, and its pages let go as they are read.
+Result<Reading> open(const QString& path, const QList<Shape>& expected);
+Result<Reading> open(QByteArrayView bytes, const QList<Shape>& expected);
+
+// Reads a file whole: every row, entry and stray row kept.
 Result<File> read(const QString& path, const QList<Shape>& expected);
 Result<File> read(QByteArrayView bytes, const QList<Shape>& expected);
 
-// Whether a file reads whole, as File::whole says, every tree walked without
-// keeping its rows: what it costs in memory does not grow with the file. For
-// a file SQLite's own check finds sound, which does not look inside the last
-// page of a long text.
+// Whether a file reads whole, as File::whole says: open(path).file().whole().
+// For a file SQLite's own check finds sound, which does not look inside the
+// last page of a long text.
 Result<bool> readsWhole(const QString& path, const QList<Shape>& expected);
 
 // The tables of a sound database (a file made from the expected schema), with

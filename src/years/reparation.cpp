@@ -22,10 +22,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
+#include <future>
 #include <map>
+#include <vector>
 
 using platform::Database;
 using platform::Result;
@@ -87,14 +88,49 @@ qsizetype position(const QStringList& noms, const QString& nom)
     return -1;
 }
 
-// What the file's indexes still say of rows its tables lost: per table, per
-// rowid, the indexed values by column name.
-using Connu = QHash<qint64, QHash<QString, QVariant>>;
+// What the file's indexes still say of a row lost: the indexed values by
+// column name (in lower case).
+using Connu = QList<std::pair<QString, QVariant>>;
 
+// The rows a table lost, as its indexes tell them.
+struct Perdues {
+    QList<qint64> cles;            // their rowids, ascending
+    QList<qint64> recus;           // their receipt numbers, ascending
+    QHash<qint64, Connu> connues;  // what is known of each, where the rows are made again
+    bool entier = false;           // one of the table's indexes was read whole
+};
+
+// The rowids of the rows kept, given in ascending order: runs of keys that
+// follow each other, so that a table's keys take a few runs whatever its size.
+class Gardees {
+public:
+    void ajoute(qint64 cle)
+    {
+        if (!suites_.empty() && cle > suites_.back().second && cle - 1 == suites_.back().second)
+            suites_.back().second = cle;
+        else
+            suites_.emplace_back(cle, cle);
+        ++nombre_;
+    }
+    bool contient(qint64 cle) const
+    {
+        const auto it = std::upper_bound(suites_.begin(), suites_.end(), cle,
+                                         [](qint64 k, const std::pair<qint64, qint64>& s) { return k < s.first; });
+        return it != suites_.begin() && cle <= std::prev(it)->second;
+    }
+    int nombre() const { return nombre_; }
+
+private:
+    std::vector<std::pair<qint64, qint64>> suites_;  // first and last key of each run
+    int nombre_ = 0;
+};
+
+// Writes what the damaged file still holds, table by table, each table's rows
+// read from the file as they are written.
 class Ecriture {
 public:
-    Ecriture(Database& cible, const salvage::File& f, const QList<salvage::Shape>& formes)
-        : cible_(cible), f_(f), formes_(formes)
+    Ecriture(Database& cible, salvage::Reading& lu, const QList<salvage::Shape>& formes)
+        : cible_(cible), lu_(lu), f_(lu.file()), formes_(formes)
     {
     }
 
@@ -135,7 +171,7 @@ private:
         std::map<QStringList, std::pair<qsizetype, int>> parCandidates;  // rows, pages
         for (const salvage::Stray& e : f_.strays) {
             auto& [lignes, pages] = parCandidates[e.candidates];
-            lignes += qsizetype(e.rows.size());
+            lignes += e.count;
             ++pages;
         }
         for (const auto& [candidates, compte] : parCandidates) {
@@ -155,13 +191,8 @@ private:
         const salvage::Table* t = f_.table(forme.table);
         if (!t || !t->found) {
             b.absente = true;
-            retient_perdues(forme.table, {});
+            connues_[forme.table.toLower()] = retient_perdues(forme.table, {}).connues;
             return {};
-        }
-        if (!t->rows.empty()) {
-            // The schema's own rows (the settings row) give way to the file's.
-            if (Status s = sauvetage::vide_table(cible_, forme.table); !s.ok())
-                return s;
         }
         QStringList cibles;
         for (const salvage::Column& c : forme.columns)
@@ -175,8 +206,16 @@ private:
             if (forme.columns.at(i).rowidAlias)
                 alias = i;
         }
-        QSet<qint64>& gardees = gardees_[forme.table.toLower()];
-        for (const salvage::Row& r : t->rows) {
+        Gardees& gardees = gardees_[forme.table.toLower()];
+        // In ascending rowid: of two rows with the same unique key, the first is kept.
+        int lues = 0;
+        Status echec;
+        lu_.rows(size_t(t - f_.tables.data()), [&](salvage::Row&& r) {
+            // The schema's own rows (the settings row) give way to the file's.
+            if (lues++ == 0)
+                echec = sauvetage::vide_table(cible_, forme.table);
+            if (!echec.ok())
+                return false;
             QStringList colonnes{alias >= 0 ? cibles.at(alias) : QStringLiteral("rowid")};
             QVariantList valeurs{qlonglong(r.rowid)};
             for (qsizetype i = 0; i < r.values.size() && i < vers.size(); ++i) {
@@ -190,20 +229,25 @@ private:
                 valeurs.append(r.values.at(i));
             }
             if (Status s = sauvetage::ecrit_ligne(cible_, forme.table, colonnes, valeurs); !s.ok()) {
-                if (s.number() != platform::dberr::DuplicateKey)
-                    return s;
+                if (s.number() != platform::dberr::DuplicateKey) {
+                    echec = s;
+                    return false;
+                }
                 ++b.ecartees;  // a second row with the same unique key
-                continue;
+                return true;
             }
-            gardees.insert(r.rowid);
+            gardees.ajoute(r.rowid);
             if (r.partial)
                 ++b.partielles;
-        }
-        b.gardees = int(gardees.size());
+            return true;
+        });
+        if (!echec.ok())
+            return echec;
+        b.gardees = gardees.nombre();
         b.partielles = std::min(b.partielles, b.gardees);
         if (t->whole())
             return {};
-        if (t->rows.empty()) {
+        if (lues == 0) {
             // Nothing of it could be read: the rows a new year file holds stay (the settings row).
             Result<QVariant> defaut = cible_.scalar(QStringLiteral("SELECT count(*) FROM ") + forme.table);
             if (!defaut.ok())
@@ -213,59 +257,85 @@ private:
         }
         // The rows the file held and lost: those its indexes know and its table
         // no longer has. An index read whole knows every row.
-        const bool indexEntier = retient_perdues(forme.table, gardees);
-        const Connu& connu = connus_[forme.table.toLower()];
-        QList<qint64> perdues = connu.keys();
-        std::sort(perdues.begin(), perdues.end());
-        perdues_[forme.table.toLower()] = perdues;
-        b.perdues = std::max<int>(int(perdues.size()), t->cellsLost);
+        Perdues perdues = retient_perdues(forme.table, gardees);
+        perdues_[forme.table.toLower()] = perdues.cles;
+        connues_[forme.table.toLower()] = std::move(perdues.connues);
+        b.perdues = std::max<int>(int(perdues.cles.size()), t->cellsLost);
         // Without an index read whole, the rows of the pages lost are not all known.
-        b.au_moins = b.perdues > 0 && !indexEntier;
-        if (!indexEntier)
+        b.au_moins = b.perdues > 0 && !perdues.entier;
+        if (!perdues.entier)
             b.pages_illisibles = t->pagesLost;
-        if (position(cibles, QStringLiteral("Num_recu")) >= 0) {
-            for (qint64 rowid : std::as_const(perdues)) {
-                const QVariant recu = connu.value(rowid).value(QStringLiteral("num_recu"));
-                if (!recu.isNull())
-                    b.recus.append(recu.toLongLong());
-            }
-            std::sort(b.recus.begin(), b.recus.end());
-        }
+        if (position(cibles, QStringLiteral("Num_recu")) >= 0)
+            b.recus = perdues.recus;
         return {};
     }
 
-    // Keeps what the table's indexes say of the rows it lost (the indexes hold
-    // an entry for every row kept as well); true when one index was read whole.
-    bool retient_perdues(const QString& table, const QSet<qint64>& gardees)
+    // What the table's indexes say of the rows it lost (the indexes hold an
+    // entry for every row kept as well): their keys and receipt numbers, and
+    // what is known of each pupil, whose rows are made again.
+    Perdues retient_perdues(const QString& table, const Gardees& gardees)
     {
-        Connu& connu = connus_[table.toLower()];
-        bool entier = false;
-        for (const salvage::Index& ix : f_.indexes) {
+        Perdues p;
+        const bool connues = table.compare(QStringLiteral("EFFECTIF"), Qt::CaseInsensitive) == 0;
+        std::vector<qint64> cles;
+        // Of entries that disagree, the last one an index gives is believed.
+        struct Recu {
+            qint64 cle;
+            QVariant numero;
+        };
+        std::vector<Recu> recus;
+        for (size_t n = 0; n < f_.indexes.size(); ++n) {
+            const salvage::Index& ix = f_.indexes[n];
             if (ix.table.compare(table, Qt::CaseInsensitive) != 0)
                 continue;
-            entier = entier || ix.whole;
-            for (const QVariantList& e : ix.entries) {
-                if (e.size() != ix.columns.size() + 1 || gardees.contains(e.last().toLongLong()))
-                    continue;
-                QHash<QString, QVariant>& valeurs = connu[e.last().toLongLong()];
-                for (qsizetype i = 0; i < ix.columns.size(); ++i)
-                    valeurs.insert(ix.columns.at(i).toLower(), e.at(i));
-            }
+            p.entier = p.entier || ix.whole;
+            QStringList colonnes;
+            for (const QString& c : ix.columns)
+                colonnes.append(c.toLower());
+            const qsizetype recu = colonnes.indexOf(QStringLiteral("num_recu"));
+            lu_.entries(n, [&](QVariantList&& e) {
+                const qint64 cle = e.last().toLongLong();
+                if (e.size() != colonnes.size() + 1 || gardees.contient(cle))
+                    return;
+                cles.push_back(cle);
+                if (recu >= 0)
+                    recus.push_back({cle, e.at(recu)});
+                if (!connues)
+                    return;
+                Connu& connu = p.connues[cle];
+                for (qsizetype i = 0; i < colonnes.size(); ++i) {
+                    const auto deja = std::find_if(connu.begin(), connu.end(),
+                                                   [&](const auto& v) { return v.first == colonnes.at(i); });
+                    if (deja != connu.end())
+                        deja->second = e.at(i);
+                    else
+                        connu.append({colonnes.at(i), e.at(i)});
+                }
+            });
+            std::sort(cles.begin(), cles.end());
+            cles.erase(std::unique(cles.begin(), cles.end()), cles.end());
         }
-        return entier;
+        p.cles = QList<qint64>(cles.begin(), cles.end());
+        std::stable_sort(recus.begin(), recus.end(), [](const Recu& a, const Recu& b) { return a.cle < b.cle; });
+        for (size_t i = 0; i < recus.size(); ++i) {
+            if ((i + 1 == recus.size() || recus[i + 1].cle != recus[i].cle) && !recus[i].numero.isNull())
+                p.recus.append(recus[i].numero.toLongLong());
+        }
+        std::sort(p.recus.begin(), p.recus.end());
+        return p;
     }
 
     // Keys given once are never given again, even those of rows lost.
     Status suites()
     {
-        if (const salvage::Table* t = f_.table(QStringLiteral("sqlite_sequence"))) {
-            for (const salvage::Row& r : t->rows) {
-                if (r.values.size() < 2 || r.values.at(1).typeId() != QMetaType::LongLong)
-                    continue;
-                if (Status s = hausse_suite(r.values.at(0).toString(), r.values.at(1).toLongLong()); !s.ok())
-                    return s;
-            }
-        }
+        Status echec;
+        lu_.rows(QStringLiteral("sqlite_sequence"), [&](salvage::Row&& r) {
+            if (r.values.size() >= 2 && r.values.at(1).typeId() == QMetaType::LongLong)
+                echec = hausse_suite(r.values.at(0).toString(), r.values.at(1).toLongLong());
+            return echec.ok();
+        });
+        if (!echec.ok())
+            return echec;
         for (const auto& [table, perdues] : perdues_) {
             if (!perdues.isEmpty()) {
                 if (Status s = hausse_suite(table, perdues.last()); !s.ok())
@@ -298,8 +368,13 @@ private:
 
     QHash<QString, QVariant> connu(const QString& table, qint64 rowid) const
     {
-        const auto it = connus_.find(table.toLower());
-        return it == connus_.end() ? QHash<QString, QVariant>() : it->second.value(rowid);
+        QHash<QString, QVariant> valeurs;
+        const auto it = connues_.find(table.toLower());
+        if (it != connues_.end()) {
+            for (const auto& [colonne, valeur] : it->second.value(rowid))
+                valeurs.insert(colonne, valeur);
+        }
+        return valeurs;
     }
 
     QString note() const
@@ -414,17 +489,18 @@ private:
     }
 
     Database& cible_;
+    salvage::Reading& lu_;
     const salvage::File& f_;
     const QList<salvage::Shape>& formes_;
-    std::map<QString, Connu> connus_;
+    std::map<QString, QHash<qint64, Connu>> connues_;
     QHash<QString, BilanTable> bilans_;
-    std::map<QString, QSet<qint64>> gardees_;
+    std::map<QString, Gardees> gardees_;
     std::map<QString, QList<qint64>> perdues_;
 };
 
 // The salvage of a damaged file into `cible`, a fresh file of the schema,
 // with the running totals recomputed from the rows kept.
-Result<BilanReparation> sauvetage(const salvage::File& lu, Database& cible, const QList<salvage::Shape>& attendues)
+Result<BilanReparation> sauvetage(salvage::Reading& lu, Database& cible, const QList<salvage::Shape>& attendues)
 {
     BilanReparation bilan;
     bilan.endommage = true;
@@ -441,53 +517,92 @@ Result<BilanReparation> sauvetage(const salvage::File& lu, Database& cible, cons
     return bilan;
 }
 
-// The copy that takes the file's place: compacted when the file is sound,
-// else salvaged into a fresh file of the schema. Sound is what SQLite's check
-// and the salvage reader both find whole: SQLite does not look inside the
-// last page of a long text, the reader does not check the indexes. The check
-// comes first and the reader keeps no row of a sound file: what a sound
-// year's repair holds does not grow with the year.
-Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copie)
+// A fresh file of the year's schema at `copie`.
+Result<Database> copie_vide(const QString& copie)
 {
     Result<Database> cible = platform::createDatabase(copie);
     if (!cible.ok())
         return cible.error();
-    const auto abandon = [&](const platform::Error& e) -> Result<BilanReparation> {
+    if (Status s = cree_schema(cible.value()); !s.ok()) {
         (void)cible.value().close();
-        return e;
-    };
-    if (Status s = cree_schema(cible.value()); !s.ok())
-        return abandon(s.error());
-    Result<QList<salvage::Shape>> attendues = salvage::shapesOf(cible.value());
-    if (!attendues.ok())
-        return abandon(attendues.error());
-    const Result<QString> controle = platform::integrityCheck(chemin);
-    bool sain = controle.ok() && controle.value() == QStringLiteral("ok");
-    if (sain) {
-        const Result<bool> entier = salvage::readsWhole(chemin, attendues.value());
-        sain = entier.ok() && entier.value();
+        return s.error();
     }
-    if (!sain) {
-        Result<salvage::File> lu = salvage::read(chemin, attendues.value());
-        if (!lu.ok())
-            return abandon(lu.error());
-        Result<BilanReparation> bilan = sauvetage(lu.value(), cible.value(), attendues.value());
-        const Status fermeture = cible.value().close();
-        if (bilan.ok() && !fermeture.ok())
-            return fermeture.error();
-        return bilan;
-    }
-    (void)cible.value().close();
-    (void)platform::Files::remove(copie);
-    // A sound file compacts in one statement.
+    return cible;
+}
+
+// The copy as SQLite's check finds it: an error unless it is sound.
+Status verifie_copie(const QString& copie)
+{
+    Result<QString> controle = platform::integrityCheck(copie);
+    if (!controle.ok())
+        return controle.error();
+    if (controle.value() != QStringLiteral("ok"))
+        return echec_base(QStringLiteral("La copie réparée n'est pas saine : ") + controle.value());
+    return {};
+}
+
+// A sound file compacts in one statement.
+Status compacte(const QString& chemin, const QString& copie)
+{
     Result<Database> source = platform::openDatabaseFile(chemin, true);
     if (!source.ok())
         return source.error();
     Status s = source.value().execute(QStringLiteral("VACUUM INTO ?"), {copie});
     (void)source.value().close();
-    if (!s.ok())
+    return s;
+}
+
+// The copy that takes the file's place, checked by SQLite: compacted when the
+// file is sound, else salvaged into a fresh file of the schema. Sound is what
+// SQLite's check and the salvage reader both find whole: SQLite does not look
+// inside the last page of a long text, the reader does not check the indexes.
+// SQLite's check of the file runs on a thread of its own while the reader
+// walks the file and, when the walk finds it whole, while the file is
+// compacted and the copy checked: a copy the check of the file then refuses
+// is set aside for the salvage. The reader's walk keeps no row; a damaged
+// file's rows are read again from its pages table by table as they are
+// written: what a repair holds does not grow with the year.
+Result<BilanReparation> copie_reparee(const QString& chemin, const QString& copie)
+{
+    Result<QList<salvage::Shape>> attendues = [&]() -> Result<QList<salvage::Shape>> {
+        Result<Database> modele = copie_vide(copie);
+        if (!modele.ok())
+            return modele.error();
+        Result<QList<salvage::Shape>> formes = salvage::shapesOf(modele.value());
+        (void)modele.value().close();
+        (void)platform::Files::remove(copie);
+        return formes;
+    }();
+    if (!attendues.ok())
+        return attendues.error();
+    // Waited for before this returns, whatever the way out.
+    std::future<Result<QString>> controle =
+        std::async(std::launch::async, [chemin] { return platform::integrityCheck(chemin); });
+    Result<salvage::Reading> lu = salvage::open(chemin, attendues.value());
+    if (lu.ok() && lu.value().file().whole()) {
+        Status s = compacte(chemin, copie);
+        if (s.ok())
+            s = verifie_copie(copie);
+        const Result<QString> verdict = controle.get();
+        if (verdict.ok() && verdict.value() == QStringLiteral("ok")) {
+            if (!s.ok())
+                return s.error();
+            return BilanReparation{};
+        }
+        (void)platform::Files::remove(copie);
+    }
+    if (!lu.ok())
+        return lu.error();
+    Result<Database> cible = copie_vide(copie);
+    if (!cible.ok())
+        return cible.error();
+    Result<BilanReparation> bilan = sauvetage(lu.value(), cible.value(), attendues.value());
+    Status s = cible.value().close();
+    if (bilan.ok() && s.ok())
+        s = verifie_copie(copie);
+    if (bilan.ok() && !s.ok())
         return s.error();
-    return BilanReparation{};
+    return bilan;
 }
 
 // The INI row of the repaired year follows its number of classes.
@@ -626,13 +741,6 @@ Result<BilanReparation> repare_fichier(const QString& chemin)
 
     Result<BilanReparation> bilan = copie_reparee(chemin, copie);
     Status s = bilan.status();
-    if (s.ok()) {
-        Result<QString> controle = platform::integrityCheck(copie);
-        if (!controle.ok())
-            s = controle.error();
-        else if (controle.value() != QStringLiteral("ok"))
-            s = echec_base(QStringLiteral("La copie réparée n'est pas saine : ") + controle.value());
-    }
     // The damaged original stays whole in ARCHIVES before its copy replaces
     // it, and so does a file with a journal beside it, which goes with it.
     if (s.ok() && (bilan.value().endommage || journal)) {

@@ -12,10 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Money cents(qint64 n)
-{
-    return Money::fromCents(n);
-}
+using testsupport::cents;
 
 class CompteAgentTest : public testsupport::YearTest {
 protected:
@@ -25,12 +22,6 @@ protected:
         for (int i = 1; i <= 6; ++i)
             addAgent(u"AGENT%1"_s.arg(i));
         agent = addAgent(u"BENALI"_s, u"Karim"_s);  // 7
-    }
-
-    void open()
-    {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
     }
 
     // Every row of the book and the agents: what a refusal must leave.
@@ -69,7 +60,7 @@ TEST_F(CompteAgentTest, NewMovementsTakeTheNextNumberOfTheirTableWithTheirKindAn
     // Another agent's expenses up to 41: advances and salaries share Depenses.
     for (int i = 1; i <= 41; ++i)
         addMovement(1, Livre::Depenses, cents(100 * i), i % 2);
-    open();
+    openYear();
 
     const ReponseMouvement avance =
         enregistre_mouvement(Liste::Avances, agent, {u"05/09/2026"_s, u"1500"_s, u"  Avance d'août  "_s});
@@ -102,7 +93,7 @@ TEST_F(CompteAgentTest, TheAccountListsByDateAndSumsEveryAmountExactly)
     addMovement(agent, Livre::Depenses, cents(1), 0, u"2023-10-01"_s);
     addMovement(agent, Livre::Depenses, cents(250000), 1, u"2023-10-31"_s, u"10/2023"_s);
     addMovement(autre, Livre::Depenses, cents(777), 0);
-    open();
+    openYear();
 
     const CompteAgent c = ouvre_compte_agent(agent).value();
     ASSERT_TRUE(c.agent);
@@ -136,7 +127,7 @@ TEST_F(CompteAgentTest, TheAccountListsByDateAndSumsEveryAmountExactly)
 TEST_F(CompteAgentTest, WhatIsNoDayOrNoWholeAmountIsRefusedAndNothingMoves)
 {
     addMovement(agent, Livre::Depenses, cents(100));
-    open();
+    openYear();
     const QString avant = tout();
     const struct {
         const char* date;
@@ -169,7 +160,7 @@ TEST_F(CompteAgentTest, ACorrectionChangesItsRowOnlyAndARowGoneIsAltered)
     const qint32 premiere = addMovement(agent, Livre::Depenses, cents(100000), 0, u"2023-10-01"_s, u"Un"_s);
     const qint32 seconde = addMovement(agent, Livre::Depenses, cents(200000), 0, u"2023-10-02"_s, u"Deux"_s);
     const qint32 salaire = addMovement(agent, Livre::Depenses, cents(300000), 1, u"2023-10-31"_s, u"10/2023"_s);
-    open();
+    openYear();
     const QString un = ligne(Livre::Depenses, premiere);
 
     ASSERT_TRUE(
@@ -199,7 +190,7 @@ TEST_F(CompteAgentTest, SavesStoreAfterAPrintAndNeverInAnEarlierYear)
 {
     const qint32 avance = addMovement(agent, Livre::Depenses, cents(100));
     const qint32 remboursement = addMovement(agent, Livre::Recettes, cents(100));
-    open();
+    openYear();
     // The last print of the run holds no save back.
     etat().dernier_etat = u"JILDOC8.RPT"_s;
     ASSERT_TRUE(enregistre_mouvement(Liste::Avances, agent, {u"01/03/2024"_s, u"5"_s, u"a"_s}).fait());
@@ -223,7 +214,7 @@ TEST_F(CompteAgentTest, TheSlotsCarryAMovementToTheDialogsAndBack)
 {
     const qint32 n = addMovement(agent, Livre::Recettes, cents(150000), 0, u"2023-11-05"_s, u"Retour"_s);
     const qint32 zero = addMovement(agent, Livre::Recettes, Money(), 0, u"2023-11-06"_s, u"Rien"_s);
-    open();
+    openYear();
     const auto cases = [] {
         QStringList t;
         for (int i = 1; i <= 10; ++i) {
@@ -258,7 +249,7 @@ TEST_F(CompteAgentTest, AQueryTheCallerHoldsStillReadsAfterTheAccount)
 {
     for (int i = 0; i < 5; ++i)
         addMovement(agent, Livre::Depenses, cents(100 + i));
-    open();
+    openYear();
     platform::Recordset tenue =
         etat().base_annee.openQuery(u"SELECT Num, montant FROM Depenses ORDER BY Num"_s).value();
     ASSERT_TRUE(ouvre_compte_agent(agent).ok());

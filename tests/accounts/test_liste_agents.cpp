@@ -36,11 +36,6 @@ protected:
         a.suppr = archive;
         return addAgent(a);
     }
-    void open()
-    {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-    }
     static QList<qint32> nums(const CriteresAgents& c)
     {
         const platform::Result<std::vector<Agent>> r = agents_selon_criteres(c);
@@ -59,7 +54,7 @@ protected:
 
 TEST_F(ListeAgents, CriteriaMatchAsTypedWithoutRegardToCase)
 {
-    open();
+    openYear();
     const auto c = [](const QString& nom, const QString& prenom = {}, int statut = 0, int sexe = 0,
                       int archivage = 0) {
         return CriteresAgents{nom, prenom, statut, sexe, archivage};
@@ -107,7 +102,7 @@ TEST_F(ListeAgents, ADeletionIsRefusedForSalariesOrAdvancesFirstThenRepayments)
     addMovement(dupont, Livre::Depenses, Money::fromCents(100), 1);
     addMovement(dupont, Livre::Recettes, Money::fromCents(100));
     addMovement(durand, Livre::Recettes, Money::fromCents(100));
-    open();
+    openYear();
     EXPECT_EQ(refus_suppression_agent(dupont).value(), RefusSuppressionAgent::Depenses);
     EXPECT_EQ(refus_suppression_agent(durand).value(), RefusSuppressionAgent::Recettes);
     EXPECT_EQ(refus_suppression_agent(emile).value(), RefusSuppressionAgent::Aucun);
@@ -144,7 +139,7 @@ TEST_F(ListeAgents, TheCorrectionTrimsKeepsNumAndPlaceAndStoresNoPartialDate)
 
 TEST_F(ListeAgents, ThePrintSelectsExactlyTheListedAgents)
 {
-    open();
+    openYear();
     platform::ReportCapture capture;
     ASSERT_TRUE(imprime_liste_agents({durand, dupont}).ok());
     EXPECT_EQ(etat().dernier_etat, u"ag_List.RPT"_s);
@@ -173,7 +168,7 @@ TEST_F(ListeAgents, ALongListPrintsEveryAgentOnPagesWithTheirHeadings)
             listes.append(addAgent(u"AGENT%1"_s.arg(i, 4, 10, QLatin1Char('0'))));
         ASSERT_TRUE(t.commit().ok());
     }
-    open();
+    openYear();
     EXPECT_EQ(formule_liste_agents({3, 7}), u"{Agents.num} = 3 or {Agents.num} = 7"_s);
     platform::ReportCapture capture;
     ASSERT_TRUE(imprime_liste_agents(listes).ok());
@@ -184,7 +179,7 @@ TEST_F(ListeAgents, ALongListPrintsEveryAgentOnPagesWithTheirHeadings)
 
 TEST_F(ListeAgents, AMissingReportFileIsToldWithTheListsTitleAndLeavesTheLastPrintSet)
 {
-    open();
+    openYear();
     QFile::remove(path(u"ag_List.RPT"_s));
     platform::ReportCapture capture;
     MessageBoxes::answer(mb::OK);

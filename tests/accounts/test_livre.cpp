@@ -12,10 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Money cents(qint64 n)
-{
-    return Money::fromCents(n);
-}
+using testsupport::cents;
 
 class Book : public testsupport::LivreTest {
 protected:

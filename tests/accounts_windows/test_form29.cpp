@@ -6,17 +6,11 @@
 #include "frame/connexion_annee.h"
 #include "platform/seams.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,35 +22,17 @@ protected:
         enregistre_fenetres_comptes();
     }
 
-    void open()
-    {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-    }
     void show(ModalScript::ProbeDriver driver)
     {
-        ModalScript::expect(u"Form29"_s, std::move(driver));
-        ASSERT_TRUE(execute_commande(u"M_Nouv"_s, {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::runCommand(u"M_Nouv"_s, u"Form29"_s, std::move(driver));
     }
 
     QString agent(qint32 num)
     {
-        platform::Recordset r =
-            etat()
-                .base_annee
-                .openQuery(
-                    u"SELECT nom, prenom, naiss, lieu, sexe, tel, Mail, Adr, ville, q, vacation, suppr, "
-                    "typeof(naiss) FROM Agents WHERE Num = ?"_s,
-                    {num})
-                .value();
-        if (r.eof())
-            return u"(aucun)"_s;
-        QStringList v;
-        for (int i = 0; i < r.fieldCount(); ++i)
-            v.append(r.value(i).toString());
-        return v.join(u'|');
+        return testsupport::rowText(etat().base_annee,
+                                    u"SELECT nom, prenom, naiss, lieu, sexe, tel, Mail, Adr, ville, q, vacation, "
+                                    "suppr, typeof(naiss) FROM Agents WHERE Num = ?"_s,
+                                    {num}, u"(aucun)"_s);
     }
     int agents() { return etat().base_annee.scalar(u"SELECT count(*) FROM Agents"_s).value().toInt(); }
 };
@@ -90,7 +66,7 @@ QStringList boites(const WindowProbe& f)
 
 TEST_F(Form29Window, TheFirstAgentOfAnEmptyTableIsNumberOneAndIsStoredAsTyped)
 {
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         EXPECT_EQ(f.text(u"Form29"_s), u"---( NOUVEAUX  ---)"_s);
         EXPECT_EQ(titre(f), u"(Agent N° :  1 )"_s);
@@ -142,7 +118,7 @@ TEST_F(Form29Window, TheTitleCountsAgentsNotArchivedAndTheNumberFollowsTheHighes
 {
     for (int i = 1; i <= 6; ++i)
         addAgent(u"AGENT%1"_s.arg(i), u"A"_s, i == 3 || i == 6);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         EXPECT_EQ(titre(f), u"(Agent N° :  5 )"_s);
         tape(f, {u"NOUVEAU"_s, u"Ali"_s});
@@ -157,7 +133,7 @@ TEST_F(Form29Window, TheTitleCountsAgentsNotArchivedAndTheNumberFollowsTheHighes
 TEST_F(Form29Window, TakingTheLastAgentBackRefillsEveryBoxAndChoiceAndFreesItsNumber)
 {
     addAgent(u"ANCIEN"_s);
-    open();
+    openYear();
     const QStringList second = {u"SECOND"_s, u"Lina"_s,   u"01/02/1985"_s, u"Blida"_s,
                                 u"021 00"_s, u"l@x.dz"_s, u"Rue 5"_s,      u"Alger"_s};
     show([&](WindowProbe& f) {
@@ -213,7 +189,7 @@ TEST_F(Form29Window, TakingTheLastAgentBackRefillsEveryBoxAndChoiceAndFreesItsNu
 
 TEST_F(Form29Window, BadInputIsRefusedOrKeptOutAndNothingTypedIsLost)
 {
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         // A name of blanks: refused, the boxes kept.
         for (const QStringList& noms : {QStringList{u"   "_s, u"Ali"_s}, QStringList{u"BENALI"_s, u""_s}}) {
@@ -262,7 +238,7 @@ TEST_F(Form29Window, BadInputIsRefusedOrKeptOutAndNothingTypedIsLost)
 
 TEST_F(Form29Window, LeavingAsksOnlyWhenBothNamesAreTyped)
 {
-    open();
+    openYear();
     // One name: no question, nothing stored; the desktop's close leaves alike.
     const struct {
         const char* nom;
@@ -297,7 +273,7 @@ TEST_F(Form29Window, LeavingAsksOnlyWhenBothNamesAreTyped)
 TEST_F(Form29Window, AnEarlierYearRefusesEveryWrite)
 {
     addAgent(u"ANCIEN"_s);
-    open();
+    openYear();
     etat().annee_ouverte = 0;
     MessageBoxes::answer(mb::OK);
     MessageBoxes::answer(mb::Yes);
@@ -318,7 +294,7 @@ TEST_F(Form29Window, AnEarlierYearRefusesEveryWrite)
 
 TEST_F(Form29Window, KeysMoveDownTheColumnsAndAcrossThemAtTheEdgeOfABox)
 {
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.fill(u"Text1_0"_s, u"ab"_s);
         f.key(u"Text1_0"_s, Qt::Key_Return);

@@ -9,23 +9,15 @@
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 
 #include <QTabWidget>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
-Money cents(qint64 n)
-{
-    return Money::fromCents(n);
-}
+using testsupport::cents;
 
 // The figure boxes of the tabs and of the totals panel, in the window's order.
 const int boites[] = {58, 59, 60, 61, 62, 20, 21, 66, 67, 68, 3, 8, 48, 49, 50, 19, 51, 52};
@@ -56,13 +48,10 @@ void periode(const WindowProbe& f, const QString& du, const QString& au)
 // The book opened as the main window's command opens it.
 void livre(ModalScript::ProbeDriver driver)
 {
-    ModalScript::expect(u"FRecette"_s, [driver](WindowProbe& f) {
+    testsupport::runCommand(u"mnu_recette"_s, u"FRecette"_s, [driver](WindowProbe& f) {
         driver(f);
         f.click(u"Image1_1"_s);
     });
-    ASSERT_TRUE(execute_commande(u"mnu_recette"_s, {}));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
 }
 
 class Book : public testsupport::LivreTest {
@@ -272,13 +261,10 @@ TEST_F(Book, ANegativeBalanceShowsInItsRedFrameAndAnEvenOneShowsNothing)
 
 TEST_F(Book, PrintOpensItsChoiceAndTheDesktopCloseQuits)
 {
-    ModalScript::expect(u"FRecette"_s, [](WindowProbe& f) {
+    testsupport::showWindow(u"FRecette"_s, [](WindowProbe& f) {
         f.click(u"Image1_0"_s);
         EXPECT_TRUE(f.shown(u"SSPanel2"_s));
         EXPECT_TRUE(MessageBoxes::shown().isEmpty());
         f.window()->close();
     });
-    ASSERT_TRUE(platform::showWindow(u"FRecette"_s));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
 }

@@ -9,12 +9,7 @@
 #include "frame/connexion_annee.h"
 #include "platform/report_control.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-using namespace Qt::StringLiterals;
+#include "support/window_test.h"
 
 namespace {
 
@@ -25,20 +20,16 @@ protected:
         LivreTest::SetUp();
         identite_ecole();
         enregistre_fenetres_comptes();
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
+        openYear();
     }
 
     // The book opened from the main window's command, driven, then closed.
     void livre(ModalScript::ProbeDriver driver)
     {
-        ModalScript::expect(u"FRecette"_s, [driver](WindowProbe& f) {
+        testsupport::runCommand(u"mnu_recette"_s, u"FRecette"_s, [driver](WindowProbe& f) {
             driver(f);
             f.click(u"Image1_1"_s);
         });
-        ASSERT_TRUE(execute_commande(u"mnu_recette"_s, {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
     }
 
     // Chooses an option and clicks the print picture; the report run, if any.

@@ -7,25 +7,17 @@
 #include "platform/report_control.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QComboBox>
 #include <QFile>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
-Money cents(qint64 n)
-{
-    return Money::fromCents(n);
-}
+using testsupport::cents;
 
 class Liste : public testsupport::YearTest {
 protected:
@@ -48,18 +40,10 @@ protected:
         almeida = addAgent(u"D'ALMEIDA"_s, u"Rosa"_s, true);
         emile = addAgent(u"ÉMILE"_s, u"Paul"_s);
     }
-    void open()
-    {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-    }
     void show(ModalScript::ProbeDriver driver, const QString& fenetre = u"j_Client"_s)
     {
-        open();
-        ModalScript::expect(fenetre, std::move(driver));
-        ASSERT_TRUE(platform::showWindow(fenetre));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        openYear();
+        testsupport::showWindow(fenetre, std::move(driver));
     }
     static QStringList noms(const WindowProbe& f) { return f.column(u"Grid1"_s, 1); }
     QVariant champ(qint32 agent, const char* nom)

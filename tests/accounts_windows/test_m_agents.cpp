@@ -7,25 +7,17 @@
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QComboBox>
 #include <QTableWidget>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
-Money cents(qint64 n)
-{
-    return Money::fromCents(n);
-}
+using testsupport::cents;
 
 const char* const boutonsEcriture[9] = {"Image2_0", "Image2_1", "Image2_2", "Image2_4", "Image2_5",
                                         "Image2_6", "Image2_7", "Image2_8", "Image2_9"};
@@ -45,18 +37,10 @@ protected:
         agent = addAgent(a);
     }
 
-    void open()
-    {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-    }
     void show(const QString& fenetre, ModalScript::ProbeDriver driver, qint32 qui = 0)
     {
         etat().agent_courant = qui ? qui : agent;
-        ModalScript::expect(fenetre, std::move(driver));
-        ASSERT_TRUE(platform::showWindow(fenetre));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::showWindow(fenetre, std::move(driver));
     }
     // The rows a grid lists (its empty rows left out).
     static QList<QStringList> lignes(const WindowProbe& f, int grille)
@@ -74,19 +58,10 @@ protected:
     }
     QString ligne(const char* table, qint32 num)
     {
-        platform::Recordset r =
-            etat()
-                .base_annee
-                .openQuery(u"SELECT Date, MM, AA, montant, ref, contrepartie, num_agent FROM "_s +
-                               QString::fromLatin1(table) + u" WHERE Num = ?"_s,
-                           {num})
-                .value();
-        if (r.eof())
-            return u"(aucune)"_s;
-        QStringList v;
-        for (int i = 0; i < r.fieldCount(); ++i)
-            v.append(r.value(i).toString());
-        return v.join(u'|');
+        return testsupport::rowText(etat().base_annee,
+                                    u"SELECT Date, MM, AA, montant, ref, contrepartie, num_agent FROM "_s +
+                                        QString::fromLatin1(table) + u" WHERE Num = ?"_s,
+                                    {num}, u"(aucune)"_s);
     }
     int lignes(const char* table)
     {
@@ -114,7 +89,7 @@ ModalScript::ProbeDriver saisie(const QString& date, const QString& montant, con
 
 TEST_F(Compte, AnAgentWithoutMovementsShowsEmptyDisabledGridsAndTheButtonsDoNothing)
 {
-    open();
+    openYear();
     show(u"M_AGENTS"_s, [&](WindowProbe& f) {
         EXPECT_EQ(f.text(u"M_AGENTS"_s), u" "_s);
         EXPECT_EQ(f.text(u"Label1_6"_s), u" BENALI"_s);
@@ -143,7 +118,7 @@ TEST_F(Compte, NewMovementsAreNumberedStoredAndListedWithExactTotalsAndBalance)
     for (int i = 1; i <= 41; ++i)
         addMovement(autre, Livre::Depenses, cents(100), i % 2);
     addMovement(agent, Livre::Depenses, cents(50000), 0, u"2026-09-20"_s, u"Ancienne"_s);
-    open();
+    openYear();
     show(u"M_AGENTS"_s, [&](WindowProbe& f) {
         ModalScript::expect(u"MVM_FOND"_s, [&](WindowProbe& d) {
             EXPECT_EQ(d.text(u"Label2"_s), u"Nouvelle Dépense"_s);
@@ -187,7 +162,7 @@ TEST_F(Compte, GridsGrowPastTenRowsAndARowBelowTheLastSelectsTheLast)
         addMovement(agent, Livre::Depenses, cents(1000 * i), 0, u"2023-10-%1"_s.arg(i, 2, 10, QChar(u'0')));
     for (int i = 1; i <= 3; ++i)
         addMovement(agent, Livre::Recettes, cents(1000), 0, u"2023-11-0%1"_s.arg(i));
-    open();
+    openYear();
     show(u"M_AGENTS"_s, [&](WindowProbe& f) {
         EXPECT_EQ(f.rows(u"Grid1_1"_s), 12);
         EXPECT_EQ(lignes(f, 1).size(), 12);
@@ -216,7 +191,7 @@ TEST_F(Compte, CorrectionsAndDeletionsActOnTheSelectedRowOnly)
     const qint32 un = addMovement(agent, Livre::Depenses, cents(100000), 0, u"2023-10-01"_s, u"Un"_s);
     const qint32 deux = addMovement(agent, Livre::Depenses, cents(150000), 0, u"2023-10-02"_s, u"Deux"_s);
     const qint32 salaire = addMovement(agent, Livre::Depenses, cents(250000), 1, u"2026-09-02"_s, u"8/2026"_s);
-    open();
+    openYear();
     const QString premiere = ligne("Depenses", un);
     show(u"M_AGENTS"_s, [&](WindowProbe& f) {
         f.clickRow(u"Grid1_1"_s, 1);
@@ -258,7 +233,7 @@ TEST_F(Compte, ARowGoneMeanwhileIsAlteredAndNothingIsStored)
 {
     addMovement(agent, Livre::Recettes, cents(100000), 0, u"2023-10-01"_s, u"Un"_s);
     const qint32 deux = addMovement(agent, Livre::Recettes, cents(150000), 0, u"2023-10-02"_s, u"Deux"_s);
-    open();
+    openYear();
     show(u"M_AGENTS"_s, [&](WindowProbe& f) {
         f.clickRow(u"Grid1_2"_s, 1);
         ASSERT_TRUE(supprime_mouvement(etat().base_annee, Livre::Recettes, deux).ok());
@@ -290,7 +265,7 @@ TEST_F(Compte, ARowGoneMeanwhileIsAlteredAndNothingIsStored)
 TEST_F(Compte, ASaveAfterAPrintStoresAndAnEarlierYearOrAnUnknownAgentWritesNothing)
 {
     addMovement(agent, Livre::Depenses, cents(100000));
-    open();
+    openYear();
     etat().dernier_etat = u"JILDOC8.RPT"_s;
     show(u"M_AGENTS"_s, [&](WindowProbe& f) {
         ModalScript::expect(u"MVM_FOND"_s, saisie(u"01032024"_s, u"5"_s, u"a"_s));
@@ -331,7 +306,7 @@ TEST_F(Compte, TheTwinShowsWhatTheAccountShowsWithoutButtonsAndLeavesTheCallersQ
         addMovement(agent, Livre::Depenses, cents(1001 * i), 0, u"2023-10-%1"_s.arg(i, 2, 10, QChar(u'0')));
     addMovement(agent, Livre::Recettes, cents(30), 0);
     addMovement(agent, Livre::Depenses, cents(200000), 1, u"2023-10-31"_s, u"10/2023"_s);
-    open();
+    openYear();
     QList<QList<QStringList>> compte;
     QStringList totauxCompte;
     int hauteur = 0;
@@ -371,17 +346,14 @@ TEST_F(Compte, TheTwinShowsWhatTheAccountShowsWithoutButtonsAndLeavesTheCallersQ
 
 TEST_F(Compte, ANewUsersFlowFromTheNewAgentToItsReadOnlyAccount)
 {
-    open();
+    openYear();
     // "Nouveaux" from the menu: an agent typed and saved, the window left.
-    ModalScript::expect(u"Form29"_s, [&](WindowProbe& f) {
+    testsupport::runCommand(u"M_Nouv"_s, u"Form29"_s, [&](WindowProbe& f) {
         f.fill(u"Text1_0"_s, u"haddad"_s);
         f.fill(u"Text1_1"_s, u"omar"_s);
         f.click(u"SSCommand1"_s);
         f.click(u"Image1"_s);
     });
-    ASSERT_TRUE(execute_commande(u"M_Nouv"_s, {}));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
     const qint32 haddad = agent + 1;
 
     // His account: an advance, a repayment and a salary through the dialogs.
@@ -416,7 +388,7 @@ TEST_F(Compte, ANewUsersFlowFromTheNewAgentToItsReadOnlyAccount)
 
 TEST_F(Compte, AButtonsPictureLightsBothItsCaptionOnlyItselfAndEachPanelPutsOutItsOwn)
 {
-    open();
+    openYear();
     show(u"M_AGENTS"_s, [&](WindowProbe& f) {
         f.hover(u"Image2_0"_s);
         EXPECT_TRUE(f.bordered(u"Image2_0"_s));

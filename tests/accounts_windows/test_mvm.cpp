@@ -7,16 +7,10 @@
 #include "accounts/windows/MVM_FOND.h"
 #include "platform/seams.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QComboBox>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 

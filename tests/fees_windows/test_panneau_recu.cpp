@@ -13,7 +13,7 @@
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QCheckBox>
@@ -22,11 +22,6 @@
 #include <QTest>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -59,9 +54,7 @@ protected:
               const QString& nom = u"Sit_Soc"_s)
     {
         ModalScript::expect(nom, std::move(driver));
-        ASSERT_TRUE(execute_commande(commande, [] {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::runScript(execute_commande(commande, [] {}));
     }
     static void ouvreRecu(WindowProbe& f)
     {

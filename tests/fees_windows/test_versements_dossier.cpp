@@ -12,18 +12,13 @@
 #include "platform/windows/modal.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QLineEdit>
 #include <QWidget>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -61,10 +56,7 @@ protected:
     {
         etat().classe_courante = classe;
         etat().eleve_courant = eleve;
-        ModalScript::expect(u"maj"_s, driver);
-        ASSERT_TRUE(platform::showWindow(u"maj"_s));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::showWindow(u"maj"_s, driver);
     }
     static void quitte(WindowProbe& f) { f.click(u"Image3_6"_s); }
 

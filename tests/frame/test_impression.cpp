@@ -28,13 +28,6 @@ protected:
         e.nom_ecole2_ar = QStringLiteral("شارع المدارس");
     }
 
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
-
     // The rows of c_scol as stored, each its twenty fields.
     QList<QVariantList> headerRows()
     {
@@ -53,7 +46,7 @@ protected:
 
 TEST_F(Entete, HeaderInTheLanguageOfTheCall)
 {
-    open();
+    openYear();
     const struct {
         int langue;
         QStringList header;
@@ -86,7 +79,7 @@ TEST_F(Entete, HeaderInTheLanguageOfTheCall)
 
 TEST_F(Entete, TheHeaderRecordsetStandsOnTheFreshRow)
 {
-    open();
+    openYear();
     etat().langue = -1;
     ASSERT_TRUE(remplit_entete().ok());
     ASSERT_TRUE(remplit_entete().ok());
@@ -117,7 +110,7 @@ rows = Recap2
         const qint32 c = addClass(QStringLiteral("1AP"));
         addPupil(c, QStringLiteral("BENALI"));
         closeDb();
-        open();
+        openYear();
         etat().langue = -1;
     }
 

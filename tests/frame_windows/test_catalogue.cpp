@@ -6,17 +6,13 @@
 #include "frame/windows/fenetres_cadre.h"
 #include "platform/windows/picture_button.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
-
-using namespace Qt::StringLiterals;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
 
 namespace {
 

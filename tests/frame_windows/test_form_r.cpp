@@ -7,18 +7,12 @@
 #include "platform/files.h"
 #include "platform/windows/picture_button.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
-
-using namespace Qt::StringLiterals;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
 
 namespace {
 

@@ -5,15 +5,11 @@
 #include "frame/verrou_fixture.h"
 #include "frame/windows/Form_v2.h"
 #include "frame/windows/fenetres_verrou.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
-
-using namespace Qt::StringLiterals;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
 
 namespace {
 

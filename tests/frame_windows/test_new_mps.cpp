@@ -5,20 +5,16 @@
 #include "frame/windows/New_MPS.h"
 #include "frame/windows/fenetres_verrou.h"
 #include "platform/files.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
-using namespace Qt::StringLiterals;
 using platform::mb::Critical;
 using platform::mb::Information;
 using platform::mb::OK;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
 
 namespace {
 

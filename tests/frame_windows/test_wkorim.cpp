@@ -8,8 +8,8 @@
 #include "platform/windows/fonts.h"
 #include "platform/windows/picture_button.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -17,10 +17,6 @@
 #include <QScreen>
 
 #include <memory>
-
-using namespace Qt::StringLiterals;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
 
 namespace {
 

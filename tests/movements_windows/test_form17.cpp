@@ -11,61 +11,31 @@
 #include "platform/seams.h"
 #include "platform/windows/list_box.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
-#include "support/year_fixture.h"
+#include "support/movements_fixture.h"
 
 #include <QApplication>
 #include <QTest>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
-class Radiations : public testsupport::YearTest {
+class Radiations : public testsupport::MovementsWindowTest {
 protected:
     void SetUp() override
     {
-        YearTest::SetUp();
-        enregistre_fenetres_mouvements();
-        etat().langue = -1;
+        MovementsWindowTest::SetUp();
         etat().titre_fenetre = u"Velmora - 2023/2024"_s;
-        cp = classe(u"CP"_s, u"تحضيري"_s, 1);
-        ce = classe(u"CE"_s, u"إبتدائي"_s, 2);
-        classe(u"VIDE"_s, u"فارغ"_s, 3);
-        for (const QString& nom : {u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s})
-            eleves.append(addPupil(cp, nom));
-        dali = addPupil(ce, u"DALI"_s);
+        addClassesAndPupils();
         addPayment(eleves[1], Money::fromCents(35050));
         ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET a_Nom = 'ع' || nom, a_Prenom = 'علي'"_s).ok());
     }
 
-    qint32 classe(const QString& denom, const QString& a_denom, int ordre)
-    {
-        const qint32 c = addClass(denom, 1, ordre);
-        EXPECT_TRUE(db().execute(u"UPDATE DIVISIONS SET a_denom = ? WHERE Num = ?"_s, {a_denom, c}).ok());
-        return c;
-    }
-
     void show(ModalScript::ProbeDriver driver)
     {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-        ModalScript::expect(u"Form17"_s, std::move(driver));
-        ASSERT_TRUE(execute_commande(u"mnu_radiation"_s, {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        MovementsWindowTest::show(u"mnu_radiation"_s, u"Form17"_s, std::move(driver));
     }
 
-    static void clic(const WindowProbe& f, const QString& liste, int row)
-    {
-        auto* l = f.find<platform::ListBox>(liste);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
-    }
     // The class's pupils of these rows chosen, in this order.
     static void choisit(const WindowProbe& f, std::initializer_list<int> lignes)
     {
@@ -74,42 +44,13 @@ protected:
             f.click(u"Command3D7"_s);
         }
     }
-    static void confirme(const QString& texte, int bouton)
-    {
-        ModalScript::expect(u"Form23"_s, [texte, bouton](WindowProbe& d) {
-            EXPECT_EQ(d.text(u"Label1"_s), texte);
-            d.click(u"SSCommand1_%1"_s.arg(bouton));
-        });
-    }
-    static QStringList boites(qsizetype depuis = 0)
-    {
-        QStringList l;
-        for (qsizetype i = depuis; i < MessageBoxes::shown().size(); ++i)
-            l.append(MessageBoxes::shown()[i].text);
-        return l;
-    }
     static Form17* form(const WindowProbe& f) { return static_cast<Form17*>(f.window()); }
 
     QString sortie(qint32 num)
     {
-        platform::Recordset r =
-            db().openQuery(u"SELECT sortie, Sortie_bis, motif_sortie, num_sortie FROM EFFECTIF WHERE Num = ?"_s,
-                           {num})
-                .value();
-        QStringList t;
-        for (int i = 0; i < r.fieldCount(); ++i)
-            t.append(r.value(i).toString());
-        return t.join(u'|');
+        return testsupport::rowText(
+            db(), u"SELECT sortie, Sortie_bis, motif_sortie, num_sortie FROM EFFECTIF WHERE Num = ?"_s, {num});
     }
-    void coherent()
-    {
-        const auto ecarts = verifie_totaux(db());
-        ASSERT_TRUE(ecarts.ok());
-        EXPECT_TRUE(ecarts.value().empty()) << ecarts.value().front().texte().toStdString();
-    }
-
-    qint32 cp = 0, ce = 0, dali = 0;
-    QList<qint32> eleves;
 };
 
 const QString conservation = u" \n   Radiation de  2 élève(s) demandée\n   avec Conservation des dossiers"_s;
@@ -130,15 +71,15 @@ TEST_F(Radiations, StrikesTheChosenPupilsOffKeepingTheirDossiers)
         EXPECT_FALSE(form(f)->supprime_dossiers());
         EXPECT_EQ(form(f)->cles_radies(), QList<qint32>{ancien});
 
-        clic(f, u"List1"_s, 0);
+        f.clickItem(u"List1"_s, 0);
         EXPECT_EQ(f.column(u"Grid2"_s, 1), (QStringList{u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s}));
         choisit(f, {2, 0});
         f.fill(u"Text1"_s, u"05/03/2024"_s);
         f.fill(u"Text4"_s, u"Mutation à Oran"_s);
-        confirme(conservation, 1);
+        ModalScript::expectConfirmation(conservation, 1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Command3D1_1"_s);
-        ASSERT_EQ(boites(), QStringList{u"Radiation de  2 élève(s) effectuée avec succès"_s});
+        ASSERT_EQ(MessageBoxes::texts(), QStringList{u"Radiation de  2 élève(s) effectuée avec succès"_s});
         EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Information);
         EXPECT_EQ(MessageBoxes::shown()[0].title, u"Velmora"_s);
         // The class reloaded without them; page 1 lists them; the boxes keep what was typed.
@@ -153,11 +94,13 @@ TEST_F(Radiations, StrikesTheChosenPupilsOffKeepingTheirDossiers)
 
         // The last pupil of the class: then "Classe vide", and the class stays listed.
         choisit(f, {0});
-        confirme(u" \n   Radiation de  1 élève(s) demandée\n   avec Conservation des dossiers"_s, 1);
+        ModalScript::expectConfirmation(
+            u" \n   Radiation de  1 élève(s) demandée\n   avec Conservation des dossiers"_s, 1);
         MessageBoxes::answer(mb::OK);
         MessageBoxes::answer(mb::OK);
         f.click(u"Command3D1_1"_s);
-        EXPECT_EQ(boites(1), (QStringList{u"Radiation de  1 élève(s) effectuée avec succès"_s, u"Classe vide"_s}));
+        EXPECT_EQ(MessageBoxes::texts(1),
+                  (QStringList{u"Radiation de  1 élève(s) effectuée avec succès"_s, u"Classe vide"_s}));
         EXPECT_EQ(f.list(u"List1"_s), (QStringList{u" CP"_s, u" CE"_s}));
         EXPECT_EQ(f.column(u"Grid2"_s, 1), QStringList{QString()});
 
@@ -175,7 +118,7 @@ TEST_F(Radiations, StrikesTheChosenPupilsOffKeepingTheirDossiers)
     EXPECT_EQ(sortie(dali).left(2), u"-|"_s);
     EXPECT_EQ(scalar(u"SELECT Nombre FROM DIVISIONS WHERE Num = ?"_s, {cp}).toInt(), 0);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM PRESENTS"_s).toInt(), 5);
-    coherent();
+    checkTotals();
 }
 
 TEST_F(Radiations, RefusesWhatItCannotDoAndChangesNothing)
@@ -194,7 +137,8 @@ TEST_F(Radiations, RefusesWhatItCannotDoAndChangesNothing)
         f.fill(u"Text1"_s, u"05/03/2024"_s);
         MessageBoxes::answer(mb::OK);
         f.click(u"Command3D1_1"_s);
-        ASSERT_EQ(boites(), (QStringList{u"Date omise"_s, u"Date incorrecte"_s, u"Aucun élève selectionné"_s}));
+        ASSERT_EQ(MessageBoxes::texts(),
+                  (QStringList{u"Date omise"_s, u"Date incorrecte"_s, u"Aucun élève selectionné"_s}));
         for (int i : {0, 1}) {
             EXPECT_EQ(MessageBoxes::shown()[i].icon, mb::Information);
             EXPECT_EQ(MessageBoxes::shown()[i].title, u"Velmora"_s);
@@ -213,20 +157,21 @@ TEST_F(Radiations, RefusesWhatItCannotDoAndChangesNothing)
         EXPECT_TRUE(form(f)->supprime_dossiers());
 
         // Deleting: the second chosen has a fee payment; his box alone, no question, nobody struck off.
-        clic(f, u"List1"_s, 0);
+        f.clickItem(u"List1"_s, 0);
         f.click(u"SSCommand2"_s);  // nothing chosen yet: nothing happens
         choisit(f, {0, 0, 0});
         MessageBoxes::answer(mb::OK);
         f.click(u"Command3D1_1"_s);
-        ASSERT_EQ(boites(3), QStringList{u"Le dossier de l'élève BENALI  Ali ne peut être supprimé\n"
-                                         u"Suppression des frais de scolarité requise"_s});
+        ASSERT_EQ(MessageBoxes::texts(3), QStringList{u"Le dossier de l'élève BENALI  Ali ne peut être supprimé\n"
+                                                      u"Suppression des frais de scolarité requise"_s});
         EXPECT_EQ(MessageBoxes::shown()[3].icon, mb::Critical);
         EXPECT_EQ(MessageBoxes::shown()[3].title, u"ATTENTION"_s);
         EXPECT_EQ(f.column(u"Grid3"_s, 1), (QStringList{u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s}));
 
         // Kept dossiers: "Annuler" leaves the choice; a write refused by the disk rolls back.
         f.click(u"Label2_2"_s);
-        confirme(u" \n   Radiation de  3 élève(s) demandée\n   avec Conservation des dossiers"_s, 0);
+        ModalScript::expectConfirmation(
+            u" \n   Radiation de  3 élève(s) demandée\n   avec Conservation des dossiers"_s, 0);
         f.click(u"Command3D1_1"_s);
         EXPECT_EQ(MessageBoxes::shown().size(), 4);
         EXPECT_TRUE(
@@ -235,7 +180,8 @@ TEST_F(Radiations, RefusesWhatItCannotDoAndChangesNothing)
                 .execute(u"CREATE TEMP TRIGGER panne BEFORE UPDATE OF sortie ON EFFECTIF WHEN NEW.Num = %1 "
                          u"BEGIN SELECT RAISE(ABORT, 'disque plein'); END"_s.arg(eleves[1]))
                 .ok());
-        confirme(u" \n   Radiation de  3 élève(s) demandée\n   avec Conservation des dossiers"_s, 1);
+        ModalScript::expectConfirmation(
+            u" \n   Radiation de  3 élève(s) demandée\n   avec Conservation des dossiers"_s, 1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Command3D1_1"_s);
         ASSERT_EQ(MessageBoxes::shown().size(), 5);
@@ -248,11 +194,13 @@ TEST_F(Radiations, RefusesWhatItCannotDoAndChangesNothing)
 
         // A chosen pupil deleted meanwhile is skipped, and the count says what was done.
         ASSERT_TRUE(etat().base_annee.execute(u"DELETE FROM EFFECTIF WHERE Num = ?"_s, {eleves[2]}).ok());
-        confirme(u" \n   Radiation de  3 élève(s) demandée\n   avec Conservation des dossiers"_s, 1);
+        ModalScript::expectConfirmation(
+            u" \n   Radiation de  3 élève(s) demandée\n   avec Conservation des dossiers"_s, 1);
         MessageBoxes::answer(mb::OK);
         MessageBoxes::answer(mb::OK);
         f.click(u"Command3D1_1"_s);
-        EXPECT_EQ(boites(5), (QStringList{u"Radiation de  2 élève(s) effectuée avec succès"_s, u"Classe vide"_s}));
+        EXPECT_EQ(MessageBoxes::texts(5),
+                  (QStringList{u"Radiation de  2 élève(s) effectuée avec succès"_s, u"Classe vide"_s}));
         EXPECT_TRUE(f.window()->close());
     });
     EXPECT_EQ(scalar(u"SELECT count(*) FROM EFFECTIF WHERE sortie <> '-'"_s).toInt(), 2);
@@ -263,13 +211,14 @@ TEST_F(Radiations, StrikesOffAndDeletesTheDossiersTogether)
 {
     show([&](WindowProbe& f) {
         f.click(u"Label2_8"_s);
-        clic(f, u"List1"_s, 0);
+        f.clickItem(u"List1"_s, 0);
         choisit(f, {2, 0});
         f.fill(u"Text1"_s, u"05/03/2024"_s);
-        confirme(u" \n   Radiation de  2 élève(s) demandée\n   avec suppression des dossiers"_s, 1);
+        ModalScript::expectConfirmation(
+            u" \n   Radiation de  2 élève(s) demandée\n   avec suppression des dossiers"_s, 1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Command3D1_1"_s);
-        EXPECT_EQ(boites(), QStringList{u"Radiation de  2 élève(s) effectuée avec succès"_s});
+        EXPECT_EQ(MessageBoxes::texts(), QStringList{u"Radiation de  2 élève(s) effectuée avec succès"_s});
         // Gone from the panel and from page 1; the option stays as set.
         EXPECT_EQ(f.column(u"Grid2"_s, 1), QStringList{u"BENALI"_s});
         EXPECT_TRUE(form(f)->cles_radies().isEmpty());
@@ -279,7 +228,7 @@ TEST_F(Radiations, StrikesOffAndDeletesTheDossiersTogether)
     EXPECT_EQ(scalar(u"SELECT count(*) FROM EFFECTIF"_s).toInt(), 2);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM PRESENTS"_s).toInt(), 4);
     EXPECT_EQ(scalar(u"SELECT Nombre FROM DIVISIONS WHERE Num = ?"_s, {cp}).toInt(), 1);
-    coherent();
+    checkTotals();
 }
 
 class PupilsWhoLeft : public Radiations {
@@ -326,7 +275,7 @@ TEST_F(PupilsWhoLeft, DeletesOneDossierAfterTheQuestionOrSaysWhyNot)
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
         f.click(u"Image5"_s);
-        ASSERT_EQ(boites(),
+        ASSERT_EQ(MessageBoxes::texts(),
                   (QStringList{u"Le dossier de l'élève FEVRIER  Sami ne peut être supprimé\n"
                                u"Suppression des frais de scolarité requise"_s,
                                u"Accord pour suppression du dossier N°  1"_s,
@@ -369,11 +318,11 @@ TEST_F(PupilsWhoLeft, DeletesEveryDossierThatMayGoAndCountsThem)
         MessageBoxes::answer(mb::OK);
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1"_s);
-        EXPECT_EQ(boites(), (QStringList{u"Confirmer suppression de  3 dossier(s)"_s,
-                                         u"Confirmer suppression de  3 dossier(s)"_s,
-                                         u"Le dossier de l'élève JANVIER  Ali ne peut être supprimé\n"
-                                         u"Suppression des avances requise"_s,
-                                         u" 2  dossier(s) supprimé(s)"_s}));
+        EXPECT_EQ(MessageBoxes::texts(), (QStringList{u"Confirmer suppression de  3 dossier(s)"_s,
+                                                      u"Confirmer suppression de  3 dossier(s)"_s,
+                                                      u"Le dossier de l'élève JANVIER  Ali ne peut être supprimé\n"
+                                                      u"Suppression des avances requise"_s,
+                                                      u" 2  dossier(s) supprimé(s)"_s}));
         EXPECT_EQ(MessageBoxes::shown()[3].icon, mb::Information);
         EXPECT_EQ(form(f)->cles_radies(), QList<qint32>{janvier});
         EXPECT_FALSE(f.shown(u"SSCommand1"_s));
@@ -426,7 +375,7 @@ TEST_F(PupilsWhoLeft, ShowsArabicNamesWhileItsCaptionsStayFrench)
         EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"تحضيري"_s, u"إبتدائي"_s}));
         EXPECT_EQ(f.text(u"Label5_0"_s), u"Selection des élèves"_s);
         EXPECT_EQ(f.text(u"Label2_18"_s), u"Nom"_s);
-        clic(f, u"List1"_s, 0);
+        f.clickItem(u"List1"_s, 0);
         EXPECT_EQ(f.column(u"Grid2"_s, 1), (QStringList{u"عAMRANI"_s, u"عBENALI"_s, u"عCHERIF"_s}));
         f.clickTab(u"SSTab1"_s, 1);
         EXPECT_EQ(f.column(u"Grid1"_s, 5), (QStringList{u"علي"_s, u"علي"_s, u"علي"_s}));

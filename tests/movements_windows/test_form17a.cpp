@@ -11,38 +11,22 @@
 #include "platform/program_name.h"
 #include "platform/windows/list_box.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
-#include "support/year_fixture.h"
+#include "support/movements_fixture.h"
 
 #include <QTest>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor jauneClair(0xFF, 0xFF, 0xC0);
-const QColor orange(0xFF, 0x80, 0x00);
-
-class Passages : public testsupport::YearTest {
+class Passages : public testsupport::MovementsWindowTest {
 protected:
     void SetUp() override
     {
-        YearTest::SetUp();
-        enregistre_fenetres_mouvements();
-        etat().langue = -1;
+        MovementsWindowTest::SetUp();
         etat().titre_fenetre = u"Velmora - 2023/2024"_s;
-        cp = classe(u"CP"_s, u"تحضيري"_s, 1, 1);
-        ce = classe(u"CE"_s, u"إبتدائي"_s, 1, 2);
-        classe(u"VIDE"_s, u"فارغ"_s, 1, 3);
-        am = classe(u"1AM"_s, u"أولى متوسط"_s, 2, 1);
-        for (const QString& nom : {u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s})
-            eleves.append(addPupil(cp, nom));
-        addPupil(ce, u"DALI"_s);
+        addClassesAndPupils();
+        am = addClass(u"1AM"_s, u"أولى متوسط"_s, 2, 1);
         addPupil(am, u"FERHAT"_s);
         addPupil(am, u"GHALI"_s);
         addPayment(eleves[0], Money::fromCents(120000));
@@ -50,58 +34,20 @@ protected:
         addPayment(eleves[1], Money::fromCents(10000), true);
     }
 
-    qint32 classe(const QString& denom, const QString& a_denom, int cycle, int ordre)
-    {
-        const qint32 c = addClass(denom, cycle, ordre);
-        EXPECT_TRUE(db().execute(u"UPDATE DIVISIONS SET a_denom = ? WHERE Num = ?"_s, {a_denom, c}).ok());
-        return c;
-    }
-
     void show(ModalScript::ProbeDriver driver)
     {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-        ModalScript::expect(u"Form17A"_s, std::move(driver));
-        ASSERT_TRUE(execute_commande(u"mnu_passages"_s, {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
-    }
-
-    static void clic(const WindowProbe& f, const QString& liste, int row)
-    {
-        auto* l = f.find<platform::ListBox>(liste);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
-    }
-    static void confirme(const QString& texte, int bouton)
-    {
-        ModalScript::expect(u"Form23"_s, [texte, bouton](WindowProbe& d) {
-            EXPECT_EQ(d.text(u"Label1"_s), texte);
-            d.click(u"SSCommand1_%1"_s.arg(bouton));
-        });
-    }
-    static bool pret(const WindowProbe& f)
-    {
-        const bool actif = f.enabled(u"Avance_3"_s);
-        EXPECT_EQ(f.backColour(u"SSPanel2"_s), actif ? orange : jauneClair);
-        return actif;
+        MovementsWindowTest::show(u"mnu_passages"_s, u"Form17A"_s, std::move(driver));
     }
 
     QString rangement()
     {
-        QStringList t;
-        for (const char* sql : {"SELECT Num, Nombre, total_versem, total_avance FROM DIVISIONS ORDER BY Num",
-                                "SELECT Num, classe, total_versem, total_avance FROM EFFECTIF ORDER BY Num",
-                                "SELECT Num, classe FROM PRESENTS ORDER BY Num"}) {
-            platform::Recordset r = db().openQuery(QString::fromLatin1(sql)).value();
-            for (; !r.eof(); r.moveNext())
-                for (int i = 0; i < r.fieldCount(); ++i)
-                    t.append(r.value(i).toString());
-        }
-        return t.join(u'|');
+        return testsupport::valuesText(
+            db(), {"SELECT Num, Nombre, total_versem, total_avance FROM DIVISIONS ORDER BY Num",
+                   "SELECT Num, classe, total_versem, total_avance FROM EFFECTIF ORDER BY Num",
+                   "SELECT Num, classe FROM PRESENTS ORDER BY Num"});
     }
 
-    qint32 cp = 0, ce = 0, am = 0;
-    QList<qint32> eleves;
+    qint32 am = 0;
 };
 
 TEST_F(Passages, TransfersTheChosenPupilsThenOffersTheFirstClass)
@@ -115,19 +61,19 @@ TEST_F(Passages, TransfersTheChosenPupilsThenOffersTheFirstClass)
         EXPECT_EQ(f.find<platform::ListBox>(u"List1"_s)->listIndex(), -1);
         EXPECT_EQ(f.find<platform::ListBox>(u"combo1"_s)->listIndex(), -1);
         EXPECT_EQ(f.column(u"Grid2"_s, 1), QStringList{QString()});
-        EXPECT_FALSE(pret(f));
+        EXPECT_FALSE(ready(f));
 
-        clic(f, u"List1"_s, 0);
+        f.clickItem(u"List1"_s, 0);
         EXPECT_EQ(f.column(u"Grid2"_s, 1), (QStringList{u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s}));
         f.clickRow(u"Grid2"_s, 0);
         f.click(u"Command3D7"_s);
         f.click(u"Command3D7"_s);
-        EXPECT_FALSE(pret(f));  // no destination yet
-        clic(f, u"combo1"_s, 3);
-        EXPECT_TRUE(pret(f));
+        EXPECT_FALSE(ready(f));  // no destination yet
+        f.clickItem(u"combo1"_s, 3);
+        EXPECT_TRUE(ready(f));
         EXPECT_EQ(static_cast<Form17A*>(f.window())->classe_destination(), am);
 
-        confirme(
+        ModalScript::expectConfirmation(
             u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   :  CP\n\n"
             u"               vers la classe :  1AM"_s,
             1);
@@ -142,17 +88,17 @@ TEST_F(Passages, TransfersTheChosenPupilsThenOffersTheFirstClass)
         EXPECT_EQ(f.currentItem(u"combo1"_s), u" CP"_s);
         EXPECT_EQ(f.column(u"Grid2"_s, 1), QStringList{u"CHERIF"_s});
         EXPECT_EQ(f.column(u"Grid3"_s, 1), QStringList{QString()});
-        EXPECT_FALSE(pret(f));
+        EXPECT_FALSE(ready(f));
 
         // A second transfer on the first class meets its own class as destination.
         f.clickRow(u"Grid2"_s, 0);
         f.click(u"Command3D7"_s);
-        EXPECT_TRUE(pret(f));
+        EXPECT_TRUE(ready(f));
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
         // A class emptied meanwhile: the panel says so and the choice is gone.
         MessageBoxes::answer(mb::OK);
-        clic(f, u"List1"_s, 2);
+        f.clickItem(u"List1"_s, 2);
         EXPECT_TRUE(f.enabled(u"Avance_3"_s));
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
@@ -199,17 +145,17 @@ TEST_F(Passages, ACancelledOrFailedTransferLeavesTheYearAndTheWindowAsTheyWere)
     const QString question =
         u" \n   Transfert de  3 élève(s) demandé\n\n    de la classe   :  CP\n\n               vers la classe :  CE"_s;
     show([&](WindowProbe& f) {
-        clic(f, u"List1"_s, 0);
+        f.clickItem(u"List1"_s, 0);
         f.click(u"SSCommand1"_s);
-        clic(f, u"combo1"_s, 1);
-        ASSERT_TRUE(pret(f));
+        f.clickItem(u"combo1"_s, 1);
+        ASSERT_TRUE(ready(f));
 
-        confirme(question, 0);
+        ModalScript::expectConfirmation(question, 0);
         f.click(u"Avance_3"_s);
         EXPECT_TRUE(MessageBoxes::shown().isEmpty());
         EXPECT_EQ(f.column(u"Grid3"_s, 1), (QStringList{u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s}));
 
-        confirme(question, 1);
+        ModalScript::expectConfirmation(question, 1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
         ASSERT_EQ(MessageBoxes::shown().size(), 1);
@@ -219,7 +165,7 @@ TEST_F(Passages, ACancelledOrFailedTransferLeavesTheYearAndTheWindowAsTheyWere)
         // The choice and the destination stay, ready for another try.
         EXPECT_EQ(f.column(u"Grid3"_s, 1), (QStringList{u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s}));
         EXPECT_EQ(f.currentItem(u"combo1"_s), u" CE"_s);
-        EXPECT_TRUE(pret(f));
+        EXPECT_TRUE(ready(f));
         // The desktop's close quits.
         EXPECT_TRUE(f.window()->close());
     });
@@ -237,11 +183,11 @@ TEST_F(Passages, SpeaksArabicAndNamesTheClassesByTheirArabicNames)
         EXPECT_EQ(f.text(u"Label3_2"_s), u"القسم الاصلي"_s);
         EXPECT_EQ(f.text(u"Label2_16"_s), u"ر التسجيل"_s);
         EXPECT_EQ(f.list(u"combo1"_s), (QStringList{u"تحضيري"_s, u"إبتدائي"_s, u"فارغ"_s, u"أولى متوسط"_s}));
-        clic(f, u"List1"_s, 0);
+        f.clickItem(u"List1"_s, 0);
         f.clickRow(u"Grid2"_s, 2);
         f.click(u"Command3D7"_s);
-        clic(f, u"combo1"_s, 3);
-        confirme(
+        f.clickItem(u"combo1"_s, 3);
+        ModalScript::expectConfirmation(
             u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : تحضيري\n\n"
             u"               vers la classe : أولى متوسط"_s,
             0);

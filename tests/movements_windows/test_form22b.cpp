@@ -10,24 +10,15 @@
 #include "movements/windows/Form22B.h"
 #include "movements/windows/fenetres_mouvements.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
-#include "support/year_fixture.h"
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
+#include "support/movements_fixture.h"
 
 namespace {
 
-class Reintegration : public testsupport::YearTest {
+class Reintegration : public testsupport::MovementsWindowTest {
 protected:
     void SetUp() override
     {
-        YearTest::SetUp();
-        enregistre_fenetres_mouvements();
-        etat().langue = -1;
+        MovementsWindowTest::SetUp();
         cp = addClass(u"CP"_s, 1, 1);
         ce = addClass(u"CE"_s, 1, 2);
         present = addPupil(cp, u"PRESENT"_s);
@@ -50,12 +41,7 @@ protected:
 
     void show(ModalScript::ProbeDriver driver)
     {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-        ModalScript::expect(u"Form22B"_s, std::move(driver));
-        ASSERT_TRUE(execute_commande(u"MNU_Reint"_s, {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        MovementsWindowTest::show(u"MNU_Reint"_s, u"Form22B"_s, std::move(driver));
     }
 
     QString eleve(qint32 num)

@@ -14,33 +14,22 @@
 #include "platform/windows/list_box.h"
 #include "shared/etat.h"
 #include "support/jet_writer.h"
-#include "support/modal_script.h"
-#include "support/year_fixture.h"
+#include "support/movements_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
 namespace jet = testsupport::jet;
-using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor jauneClair(0xFF, 0xFF, 0xC0);
-const QColor orange(0xFF, 0x80, 0x00);
-
-class ImportWkorim : public testsupport::YearTest {
+class ImportWkorim : public testsupport::MovementsWindowTest {
 protected:
     void SetUp() override
     {
-        YearTest::SetUp();
-        enregistre_fenetres_mouvements();
-        etat().langue = -1;
+        MovementsWindowTest::SetUp();
         // The home folder the chooser opens on: a folder of the test's own.
         home_ = qgetenv("HOME");
         ASSERT_TRUE(QDir().mkpath(path(u"maison"_s)));
@@ -70,14 +59,11 @@ protected:
     // The main window's command, with the chooser and what follows it scripted.
     void run(ModalScript::ProbeDriver chooser, ModalScript::ProbeDriver importer = {})
     {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
+        openYear();
         ModalScript::expect(u"Import"_s, std::move(chooser));
         if (importer)
             ModalScript::expect(u"Import_W"_s, std::move(importer));
-        ASSERT_TRUE(execute_commande(u"m_Imp"_s, {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::runScript(execute_commande(u"m_Imp"_s, {}));
     }
     void importer(ModalScript::ProbeDriver driver)
     {
@@ -85,47 +71,23 @@ protected:
         run([](WindowProbe& c) { c.click(u"Image1_0"_s); }, std::move(driver));
     }
 
-    static void clic(const WindowProbe& f, const QString& liste, int row)
-    {
-        auto* l = f.find<platform::ListBox>(liste);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
-    }
-    static bool pret(const WindowProbe& f)
-    {
-        const bool actif = f.enabled(u"Avance_3"_s);
-        EXPECT_EQ(f.backColour(u"SSPanel2"_s), actif ? orange : jauneClair);
-        return actif;
-    }
     // Origin 1AS (Num 5): Trabelsi, Gharbi, Ben Salah by matricule.
     static void choisit(const WindowProbe& f, std::initializer_list<int> rows, int destination)
     {
-        clic(f, u"List1"_s, 0);
+        f.clickItem(u"List1"_s, 0);
         for (int row : rows) {
             f.clickRow(u"Grid2"_s, row);
             f.click(u"Command3D7"_s);
         }
         if (destination >= 0)
-            clic(f, u"combo1"_s, destination);
-    }
-    static void confirme(const QString& texte, int bouton)
-    {
-        ModalScript::expect(u"Form23"_s, [texte, bouton](WindowProbe& d) {
-            EXPECT_EQ(d.text(u"Label1"_s), texte);
-            d.click(u"SSCommand1_%1"_s.arg(bouton));
-        });
+            f.clickItem(u"combo1"_s, destination);
     }
 
     QString annee()
     {
-        QStringList t;
-        for (const char* sql : {"SELECT * FROM DIVISIONS ORDER BY Num", "SELECT * FROM EFFECTIF ORDER BY Num",
-                                "SELECT * FROM PRESENTS ORDER BY Num"}) {
-            platform::Recordset r = db().openQuery(QString::fromLatin1(sql)).value();
-            for (; !r.eof(); r.moveNext())
-                for (int i = 0; i < r.fieldCount(); ++i)
-                    t.append(r.value(i).toString());
-        }
-        return t.join(u'|');
+        return testsupport::valuesText(
+            db(), {"SELECT * FROM DIVISIONS ORDER BY Num", "SELECT * FROM EFFECTIF ORDER BY Num",
+                   "SELECT * FROM PRESENTS ORDER BY Num"});
     }
 
     QByteArray home_;
@@ -246,9 +208,9 @@ TEST_F(ImportWkorim, ImportsTheChosenPupilsWithTheYearsNextNumbersAndStaysOpen)
         EXPECT_EQ(f.text(u"Text1"_s), aujourdhui);
         EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"1AS"_s, u"2AS"_s, u"3AS"_s}));
         EXPECT_EQ(f.list(u"combo1"_s), (QStringList{u"1AS"_s, u"2AS"_s}));
-        EXPECT_FALSE(pret(f));
+        EXPECT_FALSE(ready(f));
 
-        clic(f, u"List1"_s, 0);
+        f.clickItem(u"List1"_s, 0);
         EXPECT_EQ(f.column(u"Grid2"_s, 1), (QStringList{u"Trabelsi"_s, u"Gharbi"_s, u"Ben Salah"_s}));
         EXPECT_EQ(f.column(u"Grid2"_s, 2), (QStringList{u" 1012"_s, u" 1013"_s, u" 1011"_s}));
         // Ben Salah first, then Trabelsi: the order of choice gives the numbers.
@@ -256,22 +218,22 @@ TEST_F(ImportWkorim, ImportsTheChosenPupilsWithTheYearsNextNumbersAndStaysOpen)
         f.click(u"Command3D7"_s);
         f.clickRow(u"Grid2"_s, 0);
         f.click(u"Command3D7"_s);
-        EXPECT_FALSE(pret(f));
-        clic(f, u"combo1"_s, 0);
-        EXPECT_TRUE(pret(f));
+        EXPECT_FALSE(ready(f));
+        f.clickItem(u"combo1"_s, 0);
+        EXPECT_TRUE(ready(f));
         EXPECT_EQ(static_cast<Import_W*>(f.window())->classe_destination(), premiere);
 
         const QString question =
             u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
             u"               vers la classe : 1AS"_s;
         // "&Annuler": nothing written, the choice kept.
-        confirme(question, 0);
+        ModalScript::expectConfirmation(question, 0);
         f.click(u"Avance_3"_s);
         EXPECT_EQ(f.rows(u"Grid3"_s), 2);
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM EFFECTIF"_s).toInt(), 1);
 
         f.fill(u"Text1"_s, u"01/10/2023"_s);
-        confirme(question, 1);
+        ModalScript::expectConfirmation(question, 1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
         ASSERT_EQ(MessageBoxes::shown().size(), 1);
@@ -283,12 +245,12 @@ TEST_F(ImportWkorim, ImportsTheChosenPupilsWithTheYearsNextNumbersAndStaysOpen)
         EXPECT_EQ(f.rows(u"Grid2"_s), 3);
         EXPECT_EQ(f.column(u"Grid3"_s, 1), QStringList{QString()});
         EXPECT_EQ(f.text(u"Text1"_s), u"01/10/2023"_s);
-        EXPECT_FALSE(pret(f));
+        EXPECT_FALSE(ready(f));
 
         // The same pupil again: a new row with new numbers.
         f.clickRow(u"Grid2"_s, 2);
         f.click(u"Command3D7"_s);
-        confirme(
+        ModalScript::expectConfirmation(
             u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
             u"               vers la classe : 1AS"_s,
             1);
@@ -324,7 +286,7 @@ TEST_F(ImportWkorim, RefusalsComeInTheirOrderAndWriteNothing)
     const QString avant = annee();
     importer([&](WindowProbe& f) {
         choisit(f, {0}, 1);
-        ASSERT_TRUE(pret(f));
+        ASSERT_TRUE(ready(f));
         for (const char* date : {"", "31/02/2023", "01/10/20"}) {
             SCOPED_TRACE(date);
             MessageBoxes::reset();
@@ -340,7 +302,7 @@ TEST_F(ImportWkorim, RefusalsComeInTheirOrderAndWriteNothing)
         MessageBoxes::reset();
         f.find<QLineEdit>(u"Text1"_s)->setText(u"01/10/2023"_s);
         MessageBoxes::answer(mb::OK);
-        clic(f, u"List1"_s, 2);
+        f.clickItem(u"List1"_s, 2);
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
         ASSERT_EQ(MessageBoxes::shown().size(), 2);
@@ -386,7 +348,7 @@ TEST_F(ImportWkorim, AFailedWriteRollsBackAndKeepsTheChoice)
                                  "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"_s.arg(haut + 1))
                         .ok());
         choisit(f, {0, 1}, 0);
-        confirme(
+        ModalScript::expectConfirmation(
             u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
             u"               vers la classe : 1AS"_s,
             1);
@@ -410,7 +372,7 @@ TEST_F(ImportWkorim, ArabicShowsTheSisterArabicNamesAndTheClassesByDenom)
     importer([&](WindowProbe& f) {
         EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"1AS"_s, u"2AS"_s, u"3AS"_s}));
         EXPECT_EQ(f.list(u"combo1"_s), (QStringList{u"1AS"_s, u"2AS"_s}));
-        clic(f, u"List1"_s, 1);
+        f.clickItem(u"List1"_s, 1);
         // The pupil without Arabic names shows empty name cells.
         EXPECT_EQ(f.column(u"Grid2"_s, 1), (QStringList{u"منصور"_s, u"حمدي"_s, QString()}));
         f.click(u"Image1"_s);

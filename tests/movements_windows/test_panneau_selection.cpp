@@ -84,12 +84,6 @@ protected:
         return ouvre(profil_transfert(), std::move(s));
     }
 
-    void clic_classe(const WindowProbe& f, int row)
-    {
-        auto* l = f.find<platform::ListBox>(u"List1"_s);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
-    }
-
     // The surnames of a grid's rows, "|"-joined; a grid with no pupil shows one empty row.
     static QString grille(const WindowProbe& f, const QString& nom) { return f.column(nom, 1).join(u'|'); }
 
@@ -168,7 +162,7 @@ TEST_F(Panneau, MovesPupilsBetweenTheGridsAsTheUserChooses)
     for (const auto& c : cas) {
         SCOPED_TRACE(c.quoi);
         // A click on the class reloads it, the choice dropped.
-        clic_classe(f, 0);
+        f.clickItem(u"List1"_s, 0);
         ASSERT_EQ(regles, 1);  // the load found pupils
         regles = 0;
         EXPECT_EQ(panneau->ligne_choisie(), -1);
@@ -186,7 +180,7 @@ TEST_F(Panneau, MovesPupilsBetweenTheGridsAsTheUserChooses)
         regles = 0;
     }
     // A row carries its three cells along.
-    clic_classe(f, 0);
+    f.clickItem(u"List1"_s, 0);
     f.clickRow(u"Grid2"_s, 1);
     f.click(u"Command3D7"_s);
     EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u"Ali"_s, u"BENALI"_s, u" 102"_s}));
@@ -196,7 +190,7 @@ TEST_F(Panneau, MovesPupilsBetweenTheGridsAsTheUserChooses)
 TEST_F(Panneau, AClassOfOnePupilKeepsOneRowInEachGrid)
 {
     WindowProbe f = ouvre_ecole();
-    clic_classe(f, 1);
+    f.clickItem(u"List1"_s, 1);
     f.clickRow(u"Grid2"_s, 0);
     f.click(u"Command3D7"_s);
     EXPECT_EQ(f.rows(u"Grid2"_s), 1);
@@ -217,13 +211,13 @@ TEST_F(Panneau, AnEmptyClassAfterAPartialChoiceLeavesNothingToMove)
         SCOPED_TRACE(langue);
         etat().langue = langue;
         WindowProbe f = ouvre_ecole();
-        clic_classe(f, 0);
+        f.clickItem(u"List1"_s, 0);
         f.clickRow(u"Grid2"_s, 0);
         f.click(u"Command3D7"_s);
         f.click(u"Command3D7"_s);
         regles = 0;
         MessageBoxes::answer(mb::OK);
-        clic_classe(f, 2);
+        f.clickItem(u"List1"_s, 2);
         ASSERT_EQ(MessageBoxes::shown().size(), 1);
         EXPECT_EQ(MessageBoxes::shown()[0].text, langue == 1 ? u" قـسـم  فـارغ "_s : u"Classe vide"_s);
         EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Critical);
@@ -253,7 +247,7 @@ TEST_F(Panneau, TheKeysChooseAClassAndARowAsClicksDo)
     // Nothing selected when the window opens.
     EXPECT_EQ(panneau->index_origine(), -1);
     EXPECT_EQ(grille(f, u"Grid2"_s), QString());
-    clic_classe(f, 1);
+    f.clickItem(u"List1"_s, 1);
     f.key(u"List1"_s, Qt::Key_Up);
     EXPECT_EQ(panneau->classe_origine(), 7);
     EXPECT_EQ(panneau->nom_origine(), u" 1AP"_s);
@@ -273,11 +267,11 @@ TEST_F(Panneau, TheKeysChooseAClassAndARowAsClicksDo)
 TEST_F(Panneau, AFailingSourceStopsTheLoadAndSaysWhy)
 {
     WindowProbe f = ouvre_ecole();
-    clic_classe(f, 0);
+    f.clickItem(u"List1"_s, 0);
     regles = 0;
     source->panne = platform::Error{3044, u"Chemin d'accès non valide"_s};
     MessageBoxes::answer(mb::OK);
-    clic_classe(f, 0);
+    f.clickItem(u"List1"_s, 0);
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown()[0].text, u"Erreur N°  3044\nChemin d'accès non valide"_s);
     EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Critical);
@@ -329,7 +323,7 @@ TEST_F(Panneau, ShowsTheYearsPupilsWhateverTheirNamesHold)
         etat().langue = k.langue;
         WindowProbe f = ouvre(profil_transfert(), std::make_unique<SourceAnnee>(k.seulement_avec_eleves));
         EXPECT_EQ(f.list(u"List1"_s), k.classes);
-        clic_classe(f, 0);
+        f.clickItem(u"List1"_s, 0);
         ASSERT_EQ(f.rows(u"Grid2"_s), 3);
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(f.row(u"Grid2"_s, r), k.lignes[r]) << r;
@@ -381,7 +375,7 @@ TEST_F(Panneau, EachWindowHasItsHeadingsAndButtonsLaidOutRightToLeft)
         EXPECT_LT(y("Command3D7"), y("Command3D5"));
         EXPECT_LT(y("Command3D5"), y("SSCommand2"));
         // The pupils' names read from the right.
-        clic_classe(f, 0);
+        f.clickItem(u"List1"_s, 0);
         EXPECT_EQ(f.row(u"Grid2"_s, 0), (QStringList{u"علي"_s, u"ع"_s, u" 101"_s}));
         delete hote;
         hote = nullptr;

@@ -7,7 +7,7 @@
 #include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QAbstractButton>
@@ -22,8 +22,6 @@
 #include <climits>
 
 using namespace platform;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
 
 namespace {
 

@@ -196,6 +196,42 @@ TEST_F(Salvage, LeavesOfALostRootGoBackToTheirTable)
     }
 }
 
+// An older copy of a leaf on a page no tree reaches: its rows are the
+// table's own, named by its index, and of each row found twice the copy its
+// tree reached is kept, once, in key order.
+TEST_F(Salvage, ARowFoundTwiceKeepsTheCopyItsTreeReached)
+{
+    const QList<int> leaves = damage::leafPages(file(), u"Eleves"_s);
+    const int copied = leaves.at(1), lost = leaves.at(3);
+    const QList<qint64> onCopied = rowidsOnLeaf(u"Eleves"_s, copied);
+    const QList<qint64> onLost = rowidsOnLeaf(u"Eleves"_s, lost);
+    const QByteArray current = readFile(u"annee.db"_s);
+    {
+        // Other amounts of the same size, so that the page keeps its rows.
+        Database db = openDatabaseFile(file(), false).value();
+        ASSERT_TRUE(
+            db.execute(u"UPDATE Eleves SET montant = montant + 0.5 WHERE Num BETWEEN ? AND ? AND Num % 4 != 0"_s,
+                       {onCopied.first(), onCopied.last()})
+                .ok());
+        ASSERT_TRUE(db.close().ok());
+    }
+    ASSERT_EQ(rowidsOnLeaf(u"Eleves"_s, copied), onCopied);
+    const QByteArray older = readFile(u"annee.db"_s).mid(qint64(copied - 1) * 4096, 4096);
+    ASSERT_NE(older, current.mid(qint64(copied - 1) * 4096, 4096));
+    writeFile(u"annee.db"_s, current + older);  // a page of its own past the file's end
+    damage::zeroPage(file(), lost);
+    const salvage::File f = read();
+    const salvage::Table* t = f.table(u"Eleves"_s);
+    Rows expected = before_.value(u"Eleves"_s);
+    for (qint64 k : onLost)
+        expected.remove(k);
+    EXPECT_EQ(differences(found(*t, true), expected), "");
+    EXPECT_EQ(t->rowsAdopted, onCopied.size());
+    EXPECT_TRUE(f.strays.empty());
+    for (size_t i = 1; i < t->rows.size(); ++i)
+        ASSERT_LT(t->rows[i - 1].rowid, t->rows[i].rowid);
+}
+
 TEST_F(Salvage, ALostLeafLosesItsRowsOnlyAndTheIndexNamesThem)
 {
     const int leaf = damage::leafPages(file(), u"Eleves"_s).at(2);

@@ -37,20 +37,9 @@ protected:
         e.langue = -1;
         classe = addClass(u"3AP"_s);
         eleve = addPupil(classe, u"BENALI"_s, u"Karim"_s);
-        set(eleve, u"pere"_s, u"Ahmed BENALI"_s);
-        set(eleve, u"adresse1"_s, u"12 rue des Pins"_s);
-        set(eleve, u"adresse2"_s, QVariant());
-    }
-
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
-    void set(qint32 num, const QString& champ, const QVariant& valeur)
-    {
-        ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET %1 = ? WHERE Num = ?"_s.arg(champ), {valeur, num}).ok());
+        setPupil(eleve, u"pere"_s, u"Ahmed BENALI"_s);
+        setPupil(eleve, u"adresse1"_s, u"12 rue des Pins"_s);
+        setPupil(eleve, u"adresse2"_s, QVariant());
     }
 
     // The window's boxes as a user leaves them: every one empty, or blanks.
@@ -98,9 +87,9 @@ protected:
 
 TEST_F(Convocation, ThePupilIsReadAsStoredAndANullFieldLeavesItsBoxEmpty)
 {
-    set(eleve, u"pere"_s, QVariant());
-    set(eleve, u"nom"_s, u" BENALI "_s);
-    open();
+    setPupil(eleve, u"pere"_s, QVariant());
+    setPupil(eleve, u"nom"_s, u" BENALI "_s);
+    openYear();
     etat().eleve_courant = eleve;
     const FicheConvocation f = fiche_convocation();
     EXPECT_EQ(f.nom, u" BENALI "_s);
@@ -116,9 +105,9 @@ TEST_F(Convocation, APupilOrAClassNotFoundLeavesEverythingEmpty)
     const qint32 autre = addClass(u"6AP"_s);
     const qint32 sansClasse = addPupil(autre, u"HADDAD"_s);
     const qint32 classeSupprimee = addPupil(autre, u"SAIDI"_s);
-    set(sansClasse, u"classe"_s, 0);
-    set(classeSupprimee, u"classe"_s, 999);
-    open();
+    setPupil(sansClasse, u"classe"_s, 0);
+    setPupil(classeSupprimee, u"classe"_s, 999);
+    openYear();
     const struct {
         qint32 eleve;
         FicheConvocation attendue;
@@ -142,7 +131,7 @@ TEST_F(Convocation, APupilOrAClassNotFoundLeavesEverythingEmpty)
 
 TEST_F(Convocation, EmptyBoxesPrintTheirDotsButTheSignerLines)
 {
-    open();
+    openYear();
     for (const QString& blancs : {QString(), u"   "_s}) {
         SaisieConvocation s = vide(blancs);
         s.nom = u" BENALI "_s;  // the names as the labels show them, blanks and all
@@ -170,7 +159,7 @@ TEST_F(Convocation, EmptyBoxesPrintTheirDotsButTheSignerLines)
 
 TEST_F(Convocation, TypedBoxesPrintWithoutTheirOuterBlanks)
 {
-    open();
+    openYear();
     SaisieConvocation s = vide();
     s.destinataire = u"  M. Ahmed BENALI "_s;
     s.adresse1 = u"12 rue des Pins"_s;
@@ -199,7 +188,7 @@ TEST_F(Convocation, TypedBoxesPrintWithoutTheirOuterBlanks)
 
 TEST_F(Convocation, TheLettersLanguageChoosesFileAndHeaderAndLeavesTheInterfaceAlone)
 {
-    open();
+    openYear();
     for (const int langue : {-1, 1}) {
         for (const bool arabe : {true, false}) {
             etat().langue = langue;
@@ -219,7 +208,7 @@ TEST_F(Convocation, TheLettersLanguageChoosesFileAndHeaderAndLeavesTheInterfaceA
 
 TEST_F(Convocation, TwoPrintsInARowEachRebuildTheOneHeaderRow)
 {
-    open();
+    openYear();
     SaisieConvocation s = vide();
     s.contenu1 = u"Première"_s;
     ASSERT_TRUE(imprime_convocation(false, s).ok());
@@ -233,7 +222,7 @@ TEST_F(Convocation, TwoPrintsInARowEachRebuildTheOneHeaderRow)
 
 TEST_F(Convocation, AMissingReportFileIsToldAndTouchesNothing)
 {
-    open();
+    openYear();
     ASSERT_TRUE(imprime_convocation(false, vide()).ok());
     for (const bool arabe : {true, false}) {
         const QString fichier = fichier_convocation(arabe);
@@ -258,7 +247,7 @@ TEST_F(Convocation, AMissingReportFileIsToldAndTouchesNothing)
 
 TEST_F(Convocation, TheLettersReadWellInAPdfReader)
 {
-    open();
+    openYear();
     SaisieConvocation s = vide();
     s.destinataire = u"M. Ahmed BENALI"_s;
     s.adresse1 = u"12 rue des Pins"_s;

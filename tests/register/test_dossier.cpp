@@ -13,12 +13,6 @@ namespace {
 
 class DossierSave : public testsupport::YearTest {
 protected:
-    void open()
-    {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-    }
-
     QVariant annee(const QString& sql, const QVariantList& params = {})
     {
         const platform::Result<QVariant> v = etat().base_annee.scalar(sql, params);
@@ -40,7 +34,7 @@ TEST_F(DossierSave, OnlyAChangedNumberIsCheckedAgainstTheOthers)
                     .ok());
     ASSERT_TRUE(
         db().execute(u"UPDATE EFFECTIF SET insc = 9, entree = '15/09/2023' WHERE Num = ?"_s, {cherif}).ok());
-    open();
+    openYear();
 
     const auto quitte = [](qint32 num, const std::function<void(SaisieDossier&)>& tape) {
         const FicheEleve fiche = *lit_fiche_eleve(num).value();

@@ -16,8 +16,7 @@ class Inscription : public testsupport::YearTest {
 protected:
     void open()
     {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
+        openYear();
         etat().titre_fenetre = QStringLiteral("Velmora - 2023/2024");
     }
 

@@ -9,22 +9,15 @@
 #include "register/windows/ChampsEleve.h"
 #include "register/windows/profils.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QRadioButton>
-
-using testsupport::WindowProbe;
-using namespace Qt::StringLiterals;
 
 namespace {
 
 class FicheLecture : public testsupport::YearTest {
 protected:
-    void set(qint32 eleve, const QString& champ, const QVariant& valeur)
-    {
-        ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET %1 = ? WHERE Num = ?"_s.arg(champ), {valeur, eleve}).ok());
-    }
 };
 
 }  // namespace
@@ -34,16 +27,16 @@ TEST_F(FicheLecture, EveryBoxIsDisabledAndShowsThePupilAsStored)
     const qint32 classe = addClass(u"5AP"_s);
     const qint32 a = addPupil(classe, u"BENALI"_s, u"Amine"_s);
     const qint32 b = addPupil(classe, u"ZEROUAL"_s, u"-"_s);
-    set(a, u"lieu"_s, u"Oran"_s);
-    set(a, u"a_lieu"_s, QString::fromUtf8("وهران"));
-    set(a, u"naiss"_s, u"12/03"_s);  // a date cut short shows its slash
-    set(a, u"telephone1"_s, u"0555 12"_s);
-    set(a, u"q"_s, 2);
-    set(a, u"sexe"_s, 1);
-    set(b, u"naiss"_s, u"-"_s);
-    set(b, u"entree"_s, QVariant());
-    set(b, u"q"_s, 7);  // none of the three
-    set(b, u"sexe"_s, QVariant());
+    setPupil(a, u"lieu"_s, u"Oran"_s);
+    setPupil(a, u"a_lieu"_s, QString::fromUtf8("وهران"));
+    setPupil(a, u"naiss"_s, u"12/03"_s);  // a date cut short shows its slash
+    setPupil(a, u"telephone1"_s, u"0555 12"_s);
+    setPupil(a, u"q"_s, 2);
+    setPupil(a, u"sexe"_s, 1);
+    setPupil(b, u"naiss"_s, u"-"_s);
+    setPupil(b, u"entree"_s, QVariant());
+    setPupil(b, u"q"_s, 7);  // none of the three
+    setPupil(b, u"sexe"_s, QVariant());
     closeDb();
     ASSERT_TRUE(ouvre_base_annee());
 

@@ -11,7 +11,7 @@
 #include "register/listes_eleves.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QComboBox>
@@ -21,12 +21,6 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -56,30 +50,18 @@ protected:
     {
         for (int i = 1; i <= 6; ++i)
             addClass(u"Vide %1"_s.arg(i), 1, i);
-        classe = addClass(u"5AP"_s, 1, 7);
+        classe = addClass(u"5AP"_s, u8("خامسة"), 1, 7);
         ASSERT_EQ(classe, 7);
-        ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET a_denom = ? WHERE Num = ?"_s, {u8("خامسة"), classe}).ok());
         // In name order: AMRANI (reinstated), BENALI (left), CHERIF (on the roll).
         cherif = addPupil(classe, u"CHERIF"_s, u"Sara"_s);
         benali = addPupil(classe, u"BENALI"_s, u"Karim"_s, u"2024/02/01"_s);
         amrani = addPupil(classe, u"AMRANI"_s, u"Lina"_s);
-        set(benali, u"num_sortie"_s, 1);
-        set(amrani, u"num_sortie"_s, 2);
-        set(amrani, u"Sortie_bis"_s, u"2023/12/01"_s);
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
+        setPupil(benali, u"num_sortie"_s, 1);
+        setPupil(amrani, u"num_sortie"_s, 2);
+        setPupil(amrani, u"Sortie_bis"_s, u"2023/12/01"_s);
+        openYear();
     }
-    void set(qint32 eleve, const QString& champ, const QVariant& valeur)
-    {
-        ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET %1 = ? WHERE Num = ?"_s.arg(champ), {valeur, eleve}).ok());
-    }
-    void show(const ModalScript::ProbeDriver& driver)
-    {
-        ModalScript::expect(u"Form10"_s, driver);
-        ASSERT_TRUE(platform::showWindow(u"Form10"_s));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
-    }
+    void show(const ModalScript::ProbeDriver& driver) { testsupport::showWindow(u"Form10"_s, driver); }
     QString ch(int n) const { return capture.last()->data().headerText(u"ch%1"_s.arg(n)); }
     QStringList noms() const
     {
@@ -299,21 +281,21 @@ TEST_F(PupilLists, TheEightListsPrintWhatTheOfficeExpects)
     for (const qint32 e : eleves)
         addPayment(e, platform::Money::fromCents(10));
     const qint32 premier = eleves[0], second = eleves[1], parti = eleves[2];
-    set(premier, u"a_Nom"_s, u8("بن علي"));
-    set(premier, u"a_Prenom"_s, u8("كريم"));
-    set(premier, u"naiss"_s, u"05/03/2015"_s);
-    set(premier, u"q"_s, 3);
-    set(premier, u"sexe"_s, 1);
-    set(premier, u"ech1"_s, 1);
-    set(premier, u"ech12"_s, 1);
-    set(premier, u"lieu"_s, u"Tlemcen"_s);
-    set(premier, u"a_lieu"_s, u8("تلمسان"));
-    set(second, u"a_Nom"_s, u"-"_s);  // no Arabic name: the Latin one
-    set(second, u"sexe"_s, 2);
-    set(second, u"q"_s, 2);
-    set(parti, u"sortie"_s, u"2024/02/01"_s);
-    set(parti, u"num_sortie"_s, 1);
-    set(parti, u"total_avance"_s, 1500.5);
+    setPupil(premier, u"a_Nom"_s, u8("بن علي"));
+    setPupil(premier, u"a_Prenom"_s, u8("كريم"));
+    setPupil(premier, u"naiss"_s, u"05/03/2015"_s);
+    setPupil(premier, u"q"_s, 3);
+    setPupil(premier, u"sexe"_s, 1);
+    setPupil(premier, u"ech1"_s, 1);
+    setPupil(premier, u"ech12"_s, 1);
+    setPupil(premier, u"lieu"_s, u"Tlemcen"_s);
+    setPupil(premier, u"a_lieu"_s, u8("تلمسان"));
+    setPupil(second, u"a_Nom"_s, u"-"_s);  // no Arabic name: the Latin one
+    setPupil(second, u"sexe"_s, 2);
+    setPupil(second, u"q"_s, 2);
+    setPupil(parti, u"sortie"_s, u"2024/02/01"_s);
+    setPupil(parti, u"num_sortie"_s, 1);
+    setPupil(parti, u"total_avance"_s, 1500.5);
     closeDb();
     ASSERT_TRUE(ouvre_base_annee());
     QTemporaryDir dir;

@@ -10,18 +10,12 @@
 #include "platform/window_registry.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
 #include "support/ordinary_user.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -73,20 +67,11 @@ protected:
     {
         ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET %1 = ? WHERE Num = ?"_s.arg(champ), {valeur, eleve}).ok());
     }
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
     // The letter of the pupil, as the dossier shows it.
     void lettre(const ModalScript::ProbeDriver& driver)
     {
         etat().eleve_courant = eleve;
-        ModalScript::expect(u"Form23A"_s, driver);
-        ASSERT_TRUE(platform::showWindow(u"Form23A"_s));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::showWindow(u"Form23A"_s, driver);
     }
 
     QString ch(int n) const { return capture.last()->data().headerText(u"ch%1"_s.arg(n)); }
@@ -105,7 +90,7 @@ bool coche(const WindowProbe& f, const QString& nom)
 
 TEST_F(Lettre, OpensOnThePupilAsStoredInEitherInterface)
 {
-    open();
+    openYear();
     for (const int langue : {-1, 1}) {
         etat().langue = langue;
         const bool arabe = langue == 1;
@@ -155,7 +140,7 @@ TEST_F(Lettre, OpensOnThePupilAsStoredInEitherInterface)
 
 TEST_F(Lettre, EnterUpAndDownFollowTheChains)
 {
-    open();
+    openYear();
     lettre([&](WindowProbe& f) {
         EXPECT_EQ(f.focused(), u"Text1_4"_s);
         const struct {
@@ -190,7 +175,7 @@ TEST_F(Lettre, EnterUpAndDownFollowTheChains)
 TEST_F(Lettre, PrintsInTheChosenLanguageAsOftenAsWantedWithEmptyBoxesDotted)
 {
     set(u"pere"_s, QVariant());
-    open();
+    openYear();
     for (const int langue : {-1, 1}) {
         etat().langue = langue;
         lettre([&](WindowProbe& f) {
@@ -225,7 +210,7 @@ TEST_F(Lettre, PrintsInTheChosenLanguageAsOftenAsWantedWithEmptyBoxesDotted)
 
 TEST_F(Lettre, SignerLinesAreRewrittenOnlyWhenOneDiffersFromWhatWasRead)
 {
-    open();
+    openYear();
     {
         // One line changed: both written.
         Ecritures ecritures(u"SignData.TXT"_s);
@@ -259,7 +244,7 @@ TEST_F(Lettre, SignerLinesAreRewrittenOnlyWhenOneDiffersFromWhatWasRead)
 
 TEST_F(Lettre, SignerFilesOfOtherShapesReadAsFarAsTheyGo)
 {
-    open();
+    openYear();
     const struct {
         const char* quoi;
         QByteArray fichier;
@@ -298,7 +283,7 @@ TEST_F(Lettre, AFailedSaveIsToldNamingTheFileAndLeavesTheOldOneWhole)
 {
     const QByteArray ancien = lignes({u"Le Directeur"_s, u"M. Haddad"_s});
     writeFile(u"SignData.TXT"_s, ancien);
-    open();
+    openYear();
     const auto change = [&](WindowProbe& f) {
         f.fill(u"Text1_1"_s, u"M. Saidi"_s);
         f.click(u"Image1_1"_s);
@@ -328,7 +313,7 @@ TEST_F(Lettre, AFailedSaveIsToldNamingTheFileAndLeavesTheOldOneWhole)
 
 TEST_F(Lettre, SignerBoxesRefuseWhatTheFileCannotHoldTypedOrPasted)
 {
-    open();
+    openYear();
     lettre([&](WindowProbe& f) {
         for (const QString& boite : {u"Text1_0"_s, u"Text1_1"_s}) {
             f.fill(boite, u"Le \"Directeur\" É"_s);
@@ -349,7 +334,7 @@ TEST_F(Lettre, SignerBoxesRefuseWhatTheFileCannotHoldTypedOrPasted)
 TEST_F(Lettre, TheDossiersConvocationOpensTheLetterOfThePupilShown)
 {
     addPupil(classe, u"ALPHA"_s);
-    open();
+    openYear();
     etat().classe_courante = classe;
     etat().eleve_courant = -1;
     ModalScript::expect(u"maj"_s, [&](WindowProbe& f) {
@@ -364,9 +349,7 @@ TEST_F(Lettre, TheDossiersConvocationOpensTheLetterOfThePupilShown)
         f.click(u"Image3_5"_s);
         f.click(u"Image3_6"_s);
     });
-    ASSERT_TRUE(platform::showWindow(u"maj"_s));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(platform::showWindow(u"maj"_s));
     ASSERT_EQ(capture.count(), 1);
     EXPECT_EQ(ch(7), u"BENALI    Karim"_s);
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());

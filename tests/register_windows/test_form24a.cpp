@@ -7,14 +7,8 @@
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,16 +22,6 @@ protected:
         ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET a_denom = ? WHERE Num = ?"_s, {u"ثالثة"_s, classe}).ok());
     }
 
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
-    void set(qint32 num, const QString& champ, const QVariant& valeur)
-    {
-        ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET %1 = ? WHERE Num = ?"_s.arg(champ), {valeur, num}).ok());
-    }
     // choisit_eleve on the class, the picker driven by `driver`.
     qint32 choisit(qint32 c, const ModalScript::ProbeDriver& driver)
     {
@@ -61,7 +45,7 @@ TEST_F(Picker, ListsEveryPupilOfTheClassByNameAndAnswersTheOneChosen)
     const qint32 b = addPupil(classe, u"BOUZID"_s, u"Ali"_s, u"2024/01/10"_s);  // struck off: listed too
     const qint32 a1 = addPupil(classe, u"amrani"_s, u"Omar"_s);                 // names compare without case
     addPupil(addClass(u"4AP"_s), u"AUTRE"_s);
-    open();
+    openYear();
 
     const struct {
         const char* geste;
@@ -113,7 +97,7 @@ TEST_F(Picker, ANameFallsBackOnTheOtherLanguageOnlyForTheMarkOrNull)
         {-1, "nom", u"--"_s, " --", " Latifa"},
     };
     const qint32 p = addPupil(classe, u"LATIN"_s, u"Latifa"_s);
-    open();
+    openYear();
     const auto ecrit = [&](const char* champ, const QVariant& valeur) {
         ASSERT_TRUE(etat()
                         .base_annee
@@ -147,7 +131,7 @@ TEST_F(Picker, TotalsShowInGroupsOfThreeOnlyAboveZero)
     addPayment(b, platform::Money::fromCents(150050));
     addPayment(c, platform::Money::fromCents(2000));
     addPayment(c, platform::Money::fromCents(-2000));  // back to 0
-    open();
+    openYear();
     choisit(classe, [&](WindowProbe& f) {
         EXPECT_EQ(f.row(u"Grid1"_s, 0), (QStringList{u" A"_s, u" Ali"_s, u"15 000 "_s, u"2 500 "_s}));
         // Hundredths are never hidden.
@@ -163,7 +147,7 @@ TEST_F(Picker, TotalsShowInGroupsOfThreeOnlyAboveZero)
 TEST_F(Picker, InArabicOnlyTheTitleAndTheClassChange)
 {
     addPupil(classe, u"A"_s);
-    open();
+    openYear();
     etat().langue = 1;
     choisit(classe, [&](WindowProbe& f) {
         EXPECT_EQ(f.text(u"Form24A"_s), u" بـحـث "_s);
@@ -182,7 +166,7 @@ TEST_F(Picker, InArabicOnlyTheTitleAndTheClassChange)
 TEST_F(Picker, AnEmptyClassIsSaidAndItsEmptyRowAnswersNoPupil)
 {
     const qint32 vide = addClass(u"5AP"_s);
-    open();
+    openYear();
     MessageBoxes::answer(mb::OK);
     const qint32 n = choisit(vide, [&](WindowProbe& f) {
         ASSERT_EQ(MessageBoxes::shown().size(), 1);
@@ -202,7 +186,7 @@ TEST_F(Picker, AnEmptyClassIsSaidAndItsEmptyRowAnswersNoPupil)
 TEST_F(Picker, TheDesktopsCloseCancels)
 {
     addPupil(classe, u"A"_s);
-    open();
+    openYear();
     const qint32 n = choisit(classe, [&](WindowProbe& f) {
         f.clickRow(u"Grid1"_s, 0);
         f.window()->close();
@@ -216,7 +200,7 @@ TEST_F(Picker, TheDossiersSearchMovesToThePupilChosenEvenOneWhoLeft)
     addPupil(classe, u"ALPHA"_s);
     addPupil(classe, u"BRAVO"_s);
     const qint32 parti = addPupil(classe, u"CHARLIE"_s, u"Ali"_s, u"2024/01/10"_s);
-    open();
+    openYear();
     etat().classe_courante = classe;
     etat().eleve_courant = -1;
     ModalScript::expect(u"maj"_s, [&](WindowProbe& f) {
@@ -230,8 +214,6 @@ TEST_F(Picker, TheDossiersSearchMovesToThePupilChosenEvenOneWhoLeft)
         EXPECT_EQ(f.text(u"Text2_1"_s), u"CHARLIE"_s);
         f.click(u"Image3_6"_s);
     });
-    ASSERT_TRUE(platform::showWindow(u"maj"_s));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(platform::showWindow(u"maj"_s));
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }

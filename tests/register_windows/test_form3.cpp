@@ -5,7 +5,7 @@
 #include "platform/seams.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QComboBox>
@@ -14,12 +14,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -36,17 +30,13 @@ protected:
 
     void open()
     {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
+        openYear();
         etat().nombre_classes = etat().tab_divisions.recordCount();
     }
     // Opens the window from the main window's command; the driver acts on it.
     void show(ModalScript::ProbeDriver driver)
     {
-        ModalScript::expect(QStringLiteral("Form3"), std::move(driver));
-        ASSERT_TRUE(execute_commande(QStringLiteral("mnu_insc"), {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::runCommand(QStringLiteral("mnu_insc"), QStringLiteral("Form3"), std::move(driver));
     }
 
     // A class with `n` pupils on its roll.
@@ -70,18 +60,6 @@ protected:
         return annee(QStringLiteral("SELECT Nombre FROM DIVISIONS WHERE Num = ?"), {c}).toInt();
     }
 };
-
-void clickItem(const WindowProbe& f, const QString& list, int row, bool twice = false)
-{
-    auto* l = f.find<QListWidget>(list);
-    const QPoint at = l->visualItemRect(l->item(row)).center();
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    if (twice) {
-        // The second press of a double click, as the system sends it.
-        QTest::mousePress(l->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-}
 
 // The opening panel accepted with the date and class proposed.
 void accepte(const WindowProbe& f)
@@ -148,9 +126,9 @@ TEST_F(Form3Window, OpensOnTodayWithTheClassesAndTheirCounts)
             EXPECT_EQ(f.focused(), u"Text3"_s) << date;
         }
         f.fill(u"Text3"_s, u"01092023"_s);
-        clickItem(f, u"List4"_s, 2);
+        f.clickItem(u"List4"_s, 2);
         EXPECT_EQ(f.currentItem(u"Combo2"_s), u"3AP  "_s);
-        clickItem(f, u"List4"_s, 0, true);  // a double click chooses and accepts
+        f.doubleClickItem(u"List4"_s, 0);  // a double click chooses and accepts
         EXPECT_FALSE(f.shown(u"SSPanel1"_s));
         EXPECT_TRUE(f.enabled(u"SSTab1"_s));
         EXPECT_EQ(f.text(u"Text2_6"_s), u"01/09/2023"_s);
@@ -324,7 +302,7 @@ TEST_F(Form3Window, TwoPupilsSavedIntoAClassOfTwentyEight)
     open();
     const int premier = 32;  // 31 pupils stand in the year
     show([&](WindowProbe& f) {
-        clickItem(f, u"List4"_s, 1);
+        f.clickItem(u"List4"_s, 1);
         accepte(f);
         f.clickTab(u"SSTab1"_s, 0);
         f.fill(u"Text1_4"_s, u"0555 12"_s);

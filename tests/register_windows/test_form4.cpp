@@ -10,19 +10,13 @@
 #include "platform/windows/modal.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -65,18 +59,7 @@ protected:
         e.nombre_classes = 7;  // whatever the program held, it is what comes back
     }
 
-    void show(ModalScript::ProbeDriver driver)
-    {
-        ModalScript::expect(u"Form4"_s, std::move(driver));
-        ASSERT_TRUE(platform::showWindow(u"Form4"_s));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
-    }
-
-    void set(qint32 eleve, const QString& champ, const QVariant& valeur)
-    {
-        ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET %1 = ? WHERE Num = ?"_s.arg(champ), {valeur, eleve}).ok());
-    }
+    void show(ModalScript::ProbeDriver driver) { testsupport::showWindow(u"Form4"_s, std::move(driver)); }
 
     void expectNewestBack()
     {
@@ -106,8 +89,8 @@ TEST_F(QuickSearch, CriteriaFindTheirPupilsAsTyped)
     addPupil(classe, u"DXAMOUR"_s);
     addPupil(classe, u"A\\B"_s);
     addPupil(classe, QString::fromUtf8("بن علي"));
-    set(benali, u"naiss"_s, u"12/03/2015"_s);
-    set(addPupil(classe, u"ZAKI"_s), u"naiss"_s, u"12/03/2015"_s);
+    setPupil(benali, u"naiss"_s, u"12/03/2015"_s);
+    setPupil(addPupil(classe, u"ZAKI"_s), u"naiss"_s, u"12/03/2015"_s);
     openNewest();
 
     const struct {
@@ -277,15 +260,15 @@ TEST_F(QuickSearch, TheGridShowsEachPupilAsTheRowsSay)
     const qint32 paye = addPupil(classe, u"BAHI"_s, u"Nour"_s);
     addPayment(paye, platform::Money::fromCents(150000));
     addPayment(paye, platform::Money::fromCents(25000), true);
-    set(paye, u"naiss"_s, u"01/02/2016"_s);
-    set(paye, u"lieu"_s, u"Oran"_s);
+    setPupil(paye, u"naiss"_s, u"01/02/2016"_s);
+    setPupil(paye, u"lieu"_s, u"Oran"_s);
     const qint32 autre = addClass(u"6AP"_s, 1, 2);
     const qint32 orphelin = addPupil(autre, u"BEDDI"_s);
     ASSERT_TRUE(db().execute(u"DELETE FROM DIVISIONS WHERE Num = ?"_s, {autre}).ok());
     const qint32 sans = addPupil(classe, u"BELLO"_s);
-    set(sans, u"classe"_s, 0);
-    set(sans, u"lieu"_s, QVariant());
-    set(sans, u"naiss"_s, QVariant());
+    setPupil(sans, u"classe"_s, 0);
+    setPupil(sans, u"lieu"_s, QVariant());
+    setPupil(sans, u"naiss"_s, QVariant());
     const qint32 parti = addPupil(classe, u"BERKANI"_s, u"Ali"_s, u"2024/05/10"_s);
     openNewest();
     show([&](WindowProbe& f) {
@@ -323,8 +306,8 @@ TEST_F(QuickSearch, ALongNameAndAmountsWithHundredthsShowWhole)
     const qint32 long_ = addPupil(classe, u"BOUABDALLAHBENMOUSSA"_s, u"Abdelmadjid Nacer"_s);
     addPayment(long_, platform::Money::fromCents(9999950));
     addPayment(long_, platform::Money::fromCents(25010), true);
-    set(long_, u"naiss"_s, u"01/02/2016"_s);
-    set(long_, u"lieu"_s, u"Sidi Bel Abbès Ville"_s);
+    setPupil(long_, u"naiss"_s, u"01/02/2016"_s);
+    setPupil(long_, u"lieu"_s, u"Sidi Bel Abbès Ville"_s);
     openNewest();
     show([&](WindowProbe& f) {
         search(f, 0, {u"bouab"_s, {}, {}});
@@ -396,7 +379,7 @@ TEST_F(QuickSearch, APupilWhoLeftOpensTheReadOnlyDossierAndTheRowStaysChosen)
 TEST_F(QuickSearch, BoxesMoveWithTheKeysAndTheDateIsChecked)
 {
     addPupil(classe, u"BENALI"_s);
-    set(addPupil(classe, u"ZAKI"_s), u"naiss"_s, u"12/03/2015"_s);
+    setPupil(addPupil(classe, u"ZAKI"_s), u"naiss"_s, u"12/03/2015"_s);
     openNewest();
     show([&](WindowProbe& f) {
         f.focus(u"Text3_0"_s);

@@ -9,7 +9,7 @@
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "shared/windows/panneau_versements.h"
-#include "support/modal_script.h"
+#include "support/dossier_fixture.h"
 #include "support/year_fixture.h"
 
 #include <QCheckBox>
@@ -20,12 +20,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -68,72 +62,29 @@ struct PanneauEssai : VoletVersements {
     static inline PanneauEssai* dernier = nullptr;
 };
 
-class Dossier : public testsupport::YearTest {
+class Dossier : public testsupport::DossierTest {
 protected:
     void SetUp() override
     {
-        YearTest::SetUp();
-        enregistre_fenetres_registre();
-        // The payment half as the program builds it.
-        enregistre_versements_dossier();
+        DossierTest::SetUp();
         // The pupil picker leaves its answer in texte2.
         platform::registerWindow(u"Form24A"_s, [this] { etat().texte2 = reponsePicker; });
-        platform::registerWindow(u"Form23A"_s, [this] { lettres.append(etat().eleve_courant); });
-        classe = addClass(u"5AP"_s);
-        ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET a_denom = ? WHERE Num = ?"_s, {u8("خامسة"), classe}).ok());
-    }
-    void TearDown() override
-    {
-        definit_panneau_versements({});
-        YearTest::TearDown();
     }
 
-    void open()
-    {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-    }
     // The dossier of the class (eleve -1) or of one pupil.
     void dossier(qint32 c, qint32 eleve, const ModalScript::ProbeDriver& driver)
     {
         etat().classe_courante = c;
         etat().eleve_courant = eleve;
-        ModalScript::expect(u"maj"_s, driver);
-        ASSERT_TRUE(platform::showWindow(u"maj"_s));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
-    }
-    void set(qint32 eleve, const QString& champ, const QVariant& valeur)
-    {
-        ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET %1 = ? WHERE Num = ?"_s.arg(champ), {valeur, eleve}).ok());
+        testsupport::showWindow(u"maj"_s, driver);
     }
     QVariant champ(qint32 eleve, const QString& nom)
     {
         return etat().base_annee.scalar(u"SELECT %1 FROM EFFECTIF WHERE Num = ?"_s.arg(nom), {eleve}).value();
     }
-    QString effectif()
-    {
-        platform::Result<platform::Recordset> r = etat().base_annee.openQuery(u"SELECT * FROM EFFECTIF"_s);
-        QStringList all;
-        for (platform::Recordset& s = r.value(); !s.eof(); s.moveNext()) {
-            QStringList v;
-            for (int i = 0; i < s.fieldCount(); ++i)
-                v.append(s.isNull(s.fieldName(i)) ? u"<null>"_s : s.value(i).toString());
-            all.append(v.join(u'|'));
-        }
-        return all.join(u'\n');
-    }
-    static QStringList texts()
-    {
-        QStringList t;
-        for (const testsupport::ShownBox& b : MessageBoxes::shown())
-            t.append(b.text);
-        return t;
-    }
+    QString effectif() { return testsupport::rowsText(etat().base_annee, u"SELECT * FROM EFFECTIF"_s); }
 
-    qint32 classe = 0;
     QString reponsePicker = u"0"_s;
-    QList<qint32> lettres;
 };
 
 bool coche(const WindowProbe& f, const QString& nom)
@@ -150,23 +101,23 @@ TEST_F(Dossier, ShowsEachPupilAsStoredWithTheEmptyMarkerEmpty)
     const qint32 a = addPupil(classe, u"ALPHA"_s);
     const qint32 b = addPupil(classe, u"BRAVO"_s);
     addPupil(classe, u"ZED"_s, u"Ali"_s, u"2024/01/10"_s);  // left: not browsed in class mode
-    set(a, u"naiss"_s, u"-"_s);
-    set(a, u"prenom"_s, u"-"_s);
-    set(a, u"lieu"_s, u" - "_s);
-    set(a, u"ech5"_s, QVariant());
-    set(a, u"sexe"_s, QVariant());
-    set(b, u"naiss"_s, QVariant());
-    set(b, u"ech5"_s, 1);
-    set(b, u"sexe"_s, 1);
-    set(b, u"q"_s, 3);
-    set(b, u"pere"_s, u"Karim"_s);
-    set(b, u"telephone1"_s, u"0555"_s);
-    set(b, u"Obs"_s, u"ligne 1\nligne 2"_s);
-    set(c, u"entree"_s, u"-"_s);
-    set(c, u"insc"_s, QVariant());
-    set(c, u"naiss"_s, u"01/02/2016"_s);
+    setPupil(a, u"naiss"_s, u"-"_s);
+    setPupil(a, u"prenom"_s, u"-"_s);
+    setPupil(a, u"lieu"_s, u" - "_s);
+    setPupil(a, u"ech5"_s, QVariant());
+    setPupil(a, u"sexe"_s, QVariant());
+    setPupil(b, u"naiss"_s, QVariant());
+    setPupil(b, u"ech5"_s, 1);
+    setPupil(b, u"sexe"_s, 1);
+    setPupil(b, u"q"_s, 3);
+    setPupil(b, u"pere"_s, u"Karim"_s);
+    setPupil(b, u"telephone1"_s, u"0555"_s);
+    setPupil(b, u"Obs"_s, u"ligne 1\nligne 2"_s);
+    setPupil(c, u"entree"_s, u"-"_s);
+    setPupil(c, u"insc"_s, QVariant());
+    setPupil(c, u"naiss"_s, u"01/02/2016"_s);
     addPayment(b, platform::Money::fromCents(150000), true);
-    open();
+    openYear();
 
     struct Attendu {
         qint32 num;
@@ -224,7 +175,7 @@ TEST_F(Dossier, ShowsEachPupilAsStoredWithTheEmptyMarkerEmpty)
             }
             f.click(u"Image3_6"_s);
         });
-        EXPECT_EQ(texts(), QStringList(2, u"Date d'entrée omise"_s));
+        EXPECT_EQ(MessageBoxes::texts(), QStringList(2, u"Date d'entrée omise"_s));
         MessageBoxes::reset();
     }
     EXPECT_EQ(champ(a, u"prenom"_s).toString(), u"-"_s);  // never written
@@ -235,14 +186,14 @@ TEST_F(Dossier, APupilWithoutClassOrWithAClassGoneShowsNoClass)
     const qint32 autre = addClass(u"6AP"_s, 1, 2);
     const qint32 voisin = addPupil(autre, u"VOISIN"_s);
     const qint32 sans = addPupil(classe, u"SANS"_s);
-    set(sans, u"classe"_s, 0);
-    set(sans, u"entree"_s, QVariant());
+    setPupil(sans, u"classe"_s, 0);
+    setPupil(sans, u"entree"_s, QVariant());
     const qint32 parti = addPupil(autre, u"PARTI"_s, u"Ali"_s, u"2024/01/10"_s);
     ASSERT_TRUE(db().execute(u"DELETE FROM DIVISIONS WHERE Num = ?"_s, {autre}).ok());
     const qint32 orphelin = addPupil(classe, u"ORPHELIN"_s);
-    set(orphelin, u"classe"_s, autre);
+    setPupil(orphelin, u"classe"_s, autre);
     (void)voisin;
-    open();
+    openYear();
     struct Cas {
         qint32 classe, eleve;
         QString entree;
@@ -274,7 +225,7 @@ TEST_F(Dossier, APupilWithoutClassOrWithAClassGoneShowsNoClass)
 TEST_F(Dossier, EveryBoxMovesWithItsKeys)
 {
     addPupil(classe, u"ALPHA"_s);
-    open();
+    openYear();
     dossier(classe, -1, [&](WindowProbe& f) {
         // Box, then where Enter, Up, Down, Left and Right lead ("" stays).
         const struct {
@@ -345,14 +296,14 @@ TEST_F(Dossier, SavesWhatChangedWhenTheUserMovesOn)
 {
     const qint32 a = addPupil(classe, u"ALPHA"_s);
     const qint32 b = addPupil(classe, u"BRAVO"_s);
-    set(a, u"insc"_s, 125);
-    set(a, u"matricule"_s, 125);
-    set(a, u"nom"_s, u"-"_s);
-    set(a, u"lieu"_s, u"Sidi Bel Abbes Ville"_s);  // 20 characters in a box of 15
-    set(a, u"naiss"_s, u"02/03/2015"_s);
-    set(a, u"q"_s, 7);  // none of the three
-    set(b, u"naiss"_s, QVariant());
-    open();
+    setPupil(a, u"insc"_s, 125);
+    setPupil(a, u"matricule"_s, 125);
+    setPupil(a, u"nom"_s, u"-"_s);
+    setPupil(a, u"lieu"_s, u"Sidi Bel Abbes Ville"_s);  // 20 characters in a box of 15
+    setPupil(a, u"naiss"_s, u"02/03/2015"_s);
+    setPupil(a, u"q"_s, 7);  // none of the three
+    setPupil(b, u"naiss"_s, QVariant());
+    openYear();
     dossier(classe, -1, [&](WindowProbe& f) {
         ASSERT_EQ(f.text(u"Text2_1"_s), QString());
         EXPECT_EQ(f.text(u"Text2_3"_s), u"Sidi Bel Abbes Ville"_s);
@@ -379,7 +330,7 @@ TEST_F(Dossier, SavesWhatChangedWhenTheUserMovesOn)
         f.click(u"Check2_6"_s);
         f.click(u"Image3_6"_s);
     });
-    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << texts().join(u" / "_s).toStdString();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << MessageBoxes::texts().join(u" / "_s).toStdString();
     EXPECT_EQ(champ(a, u"ech5"_s).toInt(), 1);
     EXPECT_EQ(champ(a, u"nom"_s).toString(), QString());  // the "-" shown empty is written back empty
     EXPECT_EQ(champ(a, u"insc"_s).toInt(), 125);
@@ -401,7 +352,7 @@ TEST_F(Dossier, RefusesWhatCannotBeStoredWithThePartsMessages)
     const qint32 a = addPupil(classe, u"ALPHA"_s);
     const qint32 b = addPupil(classe, u"BRAVO"_s);
     const qint32 c = addPupil(classe, u"CHARLIE"_s);
-    open();
+    openYear();
     const QString attention = u" ATTENTION "_s;
     struct Cas {
         const char* box;
@@ -460,8 +411,8 @@ TEST_F(Dossier, NumbersTakeDigitsOnlyAndAreCheckedAsTheyWillBeStored)
 {
     const qint32 a = addPupil(classe, u"ALPHA"_s);
     addPupil(classe, u"BRAVO"_s);
-    set(a, u"insc"_s, 123456);  // stored longer than the box types: shown whole
-    open();
+    setPupil(a, u"insc"_s, 123456);  // stored longer than the box types: shown whole
+    openYear();
     dossier(classe, -1, [&](WindowProbe& f) {
         EXPECT_EQ(f.text(u"Text2_7"_s), u"123456"_s);
         f.fill(u"Text2_7"_s, u"1a2-3b4567"_s);
@@ -471,7 +422,7 @@ TEST_F(Dossier, NumbersTakeDigitsOnlyAndAreCheckedAsTheyWillBeStored)
         EXPECT_EQ(f.text(u"Text2_7"_s), u"0079"_s);
         f.click(u"Image3_6"_s);
     });
-    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << texts().join(u" / "_s).toStdString();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << MessageBoxes::texts().join(u" / "_s).toStdString();
     EXPECT_EQ(champ(a, u"insc"_s).toInt(), 79);
     EXPECT_EQ(champ(a, u"matricule"_s).toInt(), 79);
 }
@@ -480,7 +431,7 @@ TEST_F(Dossier, AFailedSaveIsToldAndKeepsWhatWasTyped)
 {
     const qint32 a = addPupil(classe, u"ALPHA"_s);
     addPupil(classe, u"BRAVO"_s);
-    open();
+    openYear();
     // A name longer than its field, from an older file: the write refuses it.
     ASSERT_TRUE(
         etat()
@@ -504,7 +455,8 @@ TEST_F(Dossier, AFailedSaveIsToldAndKeepsWhatWasTyped)
         f.click(u"Image3_6"_s);  // answered Yes
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 5);
-    EXPECT_TRUE(MessageBoxes::shown()[0].text.startsWith(u"Erreur N°  3163\n"_s)) << texts()[0].toStdString();
+    EXPECT_TRUE(MessageBoxes::shown()[0].text.startsWith(u"Erreur N°  3163\n"_s))
+        << MessageBoxes::texts()[0].toStdString();
     EXPECT_EQ(MessageBoxes::shown()[2].buttons, mb::YesNo);
     EXPECT_EQ(effectif(), avant);
 }
@@ -513,8 +465,8 @@ TEST_F(Dossier, AnEarlierYearIsBrowsedAndNeverWritten)
 {
     addPupil(classe, u"ALPHA"_s);
     const qint32 b = addPupil(classe, u"BRAVO"_s);
-    set(b, u"entree"_s, u"-"_s);
-    set(b, u"naiss"_s, u"31/02/2010"_s);
+    setPupil(b, u"entree"_s, u"-"_s);
+    setPupil(b, u"naiss"_s, u"31/02/2010"_s);
     closeDb();
     etat().annee_ouverte = 0;
     ASSERT_TRUE(ouvre_base_annee());
@@ -529,7 +481,7 @@ TEST_F(Dossier, AnEarlierYearIsBrowsedAndNeverWritten)
         f.click(u"Image3_2"_s);
         f.click(u"Image3_6"_s);
     });
-    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << texts().join(u" / "_s).toStdString();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << MessageBoxes::texts().join(u" / "_s).toStdString();
     ferme_base_ou_quitte();
     EXPECT_EQ(readFile(QFileInfo(yearFile()).fileName()), avant);
 }
@@ -543,7 +495,7 @@ TEST_F(Dossier, NavigatesToBothEndsAndThroughThePicker)
     const qint32 parti = addPupil(classe, u"DELTA"_s, u"Ali"_s, u"2024/01/10"_s);
     const qint32 supprime = addPupil(classe, u"ECHO"_s);
     ASSERT_TRUE(db().execute(u"DELETE FROM EFFECTIF WHERE Num = ?"_s, {supprime}).ok());
-    open();
+    openYear();
     dossier(classe, -1, [&](WindowProbe& f) {
         // Before the first: the same pupil, not read again, "-" rubbed out.
         f.fill(u"Text2_3"_s, u"-"_s);
@@ -585,7 +537,7 @@ TEST_F(Dossier, NavigatesToBothEndsAndThroughThePicker)
         EXPECT_EQ(f.text(u"Label3_1"_s), u" 1 /  4"_s);
         f.click(u"Image3_6"_s);
     });
-    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << texts().join(u" / "_s).toStdString();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << MessageBoxes::texts().join(u" / "_s).toStdString();
 }
 
 TEST_F(Dossier, ReloadingKeepsThePupilShownWhetherOnTheRollOrNot)
@@ -595,7 +547,7 @@ TEST_F(Dossier, ReloadingKeepsThePupilShownWhetherOnTheRollOrNot)
     const qint32 a = addPupil(classe, u"ALPHA"_s);
     const qint32 b = addPupil(classe, u"BRAVO"_s);
     const qint32 parti = addPupil(classe, u"CHARLIE"_s, u"Ali"_s, u"2024/01/10"_s);
-    open();
+    openYear();
     definit_panneau_versements([](const PlaceVersements& p, const CrochetsDossier& c, ProfilVolet) {
         return std::make_unique<PanneauEssai>(p, c);
     });
@@ -628,7 +580,7 @@ TEST_F(Dossier, PanelsHideTheBarAndShowItAgainByMode)
 {
     const qint32 a = addPupil(classe, u"ALPHA"_s);
     addPupil(classe, u"BRAVO"_s);
-    open();
+    openYear();
     etat().signe_nom = u"M. Directeur"_s;
     const auto barre = [](const WindowProbe& f) {
         QString s;
@@ -658,7 +610,7 @@ TEST_F(Dossier, PanelsHideTheBarAndShowItAgainByMode)
         EXPECT_EQ(f.text(u"Text2_5"_s), u"0666"_s);
         f.click(u"Image3_6"_s);
     });
-    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << texts().join(u" / "_s).toStdString();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << MessageBoxes::texts().join(u" / "_s).toStdString();
     EXPECT_EQ(champ(a, u"telephone1"_s).toString(), u"0666"_s);
     MessageBoxes::reset();
 
@@ -694,13 +646,13 @@ TEST_F(Dossier, PanelsHideTheBarAndShowItAgainByMode)
             f.click(u"Image3_6"_s);
         });
     }
-    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << texts().join(u" / "_s).toStdString();
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << MessageBoxes::texts().join(u" / "_s).toStdString();
 }
 
 TEST_F(Dossier, HighlightsFollowTheMouse)
 {
     addPupil(classe, u"ALPHA"_s);
-    open();
+    openYear();
     dossier(classe, -1, [&](WindowProbe& f) {
         f.hover(u"Image3_2"_s);
         EXPECT_TRUE(f.bordered(u"Image3_2"_s));
@@ -724,9 +676,9 @@ TEST_F(Dossier, HighlightsFollowTheMouse)
 TEST_F(Dossier, TheCopyButtonFillsOnlyEmptyArabicBoxes)
 {
     const qint32 a = addPupil(classe, u"ALPHA"_s, u"Amine"_s);
-    set(a, u"a_Nom"_s, QVariant());
-    set(a, u"lieu"_s, u"Oran"_s);
-    open();
+    setPupil(a, u"a_Nom"_s, QVariant());
+    setPupil(a, u"lieu"_s, u"Oran"_s);
+    openYear();
     dossier(classe, -1, [&](WindowProbe& f) {
         f.click(u"Image2"_s);
         EXPECT_EQ(f.text(u"Text1_1"_s), u"ALPHA"_s);
@@ -739,7 +691,7 @@ TEST_F(Dossier, TheCopyButtonFillsOnlyEmptyArabicBoxes)
 
 TEST_F(Dossier, AnEmptyYearOrClassIsSaidBeforeTheWindowShows)
 {
-    open();
+    openYear();
     MessageBoxes::answer(mb::OK);
     etat().classe_courante = classe;
     etat().eleve_courant = -1;

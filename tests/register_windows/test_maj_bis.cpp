@@ -10,17 +10,11 @@
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "shared/windows/panneau_versements.h"
-#include "support/modal_script.h"
+#include "support/dossier_fixture.h"
 #include "support/year_fixture.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -29,32 +23,8 @@ QString u8(const char* t)
     return QString::fromUtf8(t);
 }
 
-class ReadOnlyDossier : public testsupport::YearTest {
+class ReadOnlyDossier : public testsupport::DossierTest {
 protected:
-    void SetUp() override
-    {
-        YearTest::SetUp();
-        enregistre_fenetres_registre();
-        enregistre_versements_dossier();
-        platform::registerWindow(u"Form23A"_s, [this] { lettres.append(etat().eleve_courant); });
-        classe = addClass(u"5AP"_s);
-        ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET a_denom = ? WHERE Num = ?"_s, {u8("خامسة"), classe}).ok());
-    }
-    void TearDown() override
-    {
-        definit_panneau_versements({});
-        YearTest::TearDown();
-    }
-
-    void open()
-    {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-    }
-    void set(qint32 eleve, const QString& champ, const QVariant& valeur)
-    {
-        ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET %1 = ? WHERE Num = ?"_s.arg(champ), {valeur, eleve}).ok());
-    }
     // The window by its name, as the callers show it; false when it never opened.
     bool show(qint32 eleve, const ModalScript::ProbeDriver& driver)
     {
@@ -77,19 +47,12 @@ protected:
     {
         QStringList all;
         for (const QString& table : {u"EFFECTIF"_s, u"DIVISIONS"_s, u"Frais_Scol"_s, u"PRESENTS"_s}) {
-            platform::Result<platform::Recordset> r = etat().base_annee.openQuery(u"SELECT * FROM "_s + table);
-            for (platform::Recordset& s = r.value(); !s.eof(); s.moveNext()) {
-                QStringList v;
-                for (int i = 0; i < s.fieldCount(); ++i)
-                    v.append(s.isNull(s.fieldName(i)) ? u"<null>"_s : s.value(i).toString());
-                all.append(v.join(u'|'));
-            }
+            if (const QString rows = testsupport::rowsText(etat().base_annee, u"SELECT * FROM "_s + table);
+                !rows.isEmpty())
+                all.append(rows);
         }
         return all.join(u'\n');
     }
-
-    qint32 classe = 0;
-    QList<qint32> lettres;
 };
 
 bool coche(const WindowProbe& f, const QString& nom)
@@ -114,21 +77,21 @@ TEST_F(ReadOnlyDossier, ShowsEachPupilAsStoredAndWritesNothing)
         addPayment(reste, platform::Money::fromCents(10));
     addPayment(sans, platform::Money::fromCents(5000));
     addPayment(sans, platform::Money::fromCents(-5000));
-    set(parti, u"q"_s, 3);
-    set(parti, u"sexe"_s, 1);
-    set(parti, u"naiss"_s, u"12"_s);  // cut short: the slash comes after it
-    set(parti, u"entree"_s, u"15/09"_s);
-    set(parti, u"pere"_s, u"-"_s);
-    set(parti, u"Obs"_s, u"ligne 1\nligne 2"_s);
-    set(reste, u"q"_s, 7);
-    set(reste, u"sexe"_s, 2);
-    set(reste, u"lieu"_s, u" - "_s);
-    set(sans, u"classe"_s, 0);
-    set(sans, u"total_avance"_s, 0);
+    setPupil(parti, u"q"_s, 3);
+    setPupil(parti, u"sexe"_s, 1);
+    setPupil(parti, u"naiss"_s, u"12"_s);  // cut short: the slash comes after it
+    setPupil(parti, u"entree"_s, u"15/09"_s);
+    setPupil(parti, u"pere"_s, u"-"_s);
+    setPupil(parti, u"Obs"_s, u"ligne 1\nligne 2"_s);
+    setPupil(reste, u"q"_s, 7);
+    setPupil(reste, u"sexe"_s, 2);
+    setPupil(reste, u"lieu"_s, u" - "_s);
+    setPupil(sans, u"classe"_s, 0);
+    setPupil(sans, u"total_avance"_s, 0);
     for (const char* champ : {"insc", "nom", "prenom", "q", "sexe", "naiss", "entree", "lieu", "a_Nom", "pere"})
-        set(nul, QString::fromLatin1(champ), QVariant());
+        setPupil(nul, QString::fromLatin1(champ), QVariant());
     ASSERT_TRUE(db().execute(u"DELETE FROM DIVISIONS WHERE Num = ?"_s, {autre}).ok());
-    open();
+    openYear();
     const QString avant = stored();
 
     struct Attendu {
@@ -263,7 +226,7 @@ TEST_F(ReadOnlyDossier, OpensOnTheFirstPupilForANegativeNumberAndRefusesWhatIsNo
 {
     const qint32 a = addPupil(classe, u"ALPHA"_s);
     const qint32 b = addPupil(classe, u"BRAVO"_s, u"Ali"_s, u"2024/01/10"_s);
-    open();
+    openYear();
     // A negative number shows the first pupil by number and makes him current.
     EXPECT_TRUE(show(-1, [&](WindowProbe& f) {
         EXPECT_EQ(f.text(u"Text2_1"_s), u"ALPHA"_s);
@@ -291,8 +254,8 @@ TEST_F(ReadOnlyDossier, OpensOnTheFirstPupilForANegativeNumberAndRefusesWhatIsNo
 TEST_F(ReadOnlyDossier, TheInformationPanelHidesTheWayOutUntilClosed)
 {
     const qint32 a = addPupil(classe, u"ALPHA"_s, u"Ali"_s, u"2024/01/10"_s);
-    set(a, u"telephone2"_s, u"0666"_s);
-    open();
+    setPupil(a, u"telephone2"_s, u"0666"_s);
+    openYear();
     EXPECT_TRUE(show(a, [&](WindowProbe& f) {
         EXPECT_FALSE(f.shown(u"SSPanel3"_s));
         f.click(u"Image1_0"_s);
@@ -355,9 +318,7 @@ TEST_F(ReadOnlyDossier, AnEarlierYearFromTheQuickSearchZoom)
         s.click(u"Label3_2"_s);
         s.click(u"Label3_1"_s);
     });
-    ASSERT_TRUE(platform::showWindow(u"Form4"_s));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(platform::showWindow(u"Form4"_s));
     // The newest year is open again.
     EXPECT_EQ(e.annee_courante, 2024);
     EXPECT_EQ(e.annee_ouverte, 1);

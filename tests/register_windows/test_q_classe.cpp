@@ -6,19 +6,13 @@
 #include "platform/windows/modal.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -49,16 +43,12 @@ protected:
 
     void open()
     {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
+        openYear();
         etat().nombre_classes = etat().tab_divisions.recordCount();
     }
     void show(ModalScript::ProbeDriver driver)
     {
-        ModalScript::expect(u"Q_classe"_s, std::move(driver));
-        ASSERT_TRUE(execute_commande(u"mnu_maj"_s, {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::runCommand(u"mnu_maj"_s, u"Q_classe"_s, std::move(driver));
     }
 
     qint32 classe(const QString& denom, int cycle, int ordre, int eleves)
@@ -80,17 +70,6 @@ protected:
     QList<Dossier> dossiers;
 };
 
-void clickItem(const WindowProbe& f, int row, bool twice = false)
-{
-    auto* l = f.find<QListWidget>(u"List1"_s);
-    const QPoint at = l->visualItemRect(l->item(row)).center();
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    if (twice) {
-        QTest::mousePress(l->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-}
-
 }  // namespace
 
 TEST_F(ClassPicker, OpensTheDossierOfTheChosenClassAndComesBackToIt)
@@ -107,7 +86,7 @@ TEST_F(ClassPicker, OpensTheDossierOfTheChosenClassAndComesBackToIt)
         EXPECT_EQ(f.list(u"List1"_s), (QStringList{u" 1AP"_s, u" 3AP"_s, u" 4AM"_s}));
         EXPECT_EQ(f.currentItem(u"List1"_s), u" 1AP"_s);
 
-        clickItem(f, 1);
+        f.clickItem(u"List1"_s, 1);
         f.click(u"Image1_1"_s);
         ASSERT_EQ(dossiers.size(), 1);
         EXPECT_EQ(dossiers[0].classe, c);
@@ -119,7 +98,7 @@ TEST_F(ClassPicker, OpensTheDossierOfTheChosenClassAndComesBackToIt)
         f.key(u"List1"_s, Qt::Key_Return);
         ASSERT_EQ(dossiers.size(), 2);
         EXPECT_EQ(dossiers[1].classe, c);
-        clickItem(f, 2, true);  // a double click on a row opens it too
+        f.doubleClickItem(u"List1"_s, 2);  // a double click on a row opens it too
         ASSERT_EQ(dossiers.size(), 3);
         EXPECT_NE(dossiers[2].classe, c);
         EXPECT_TRUE(f.window()->isVisible());

@@ -239,6 +239,14 @@ QString rehearsed(platform::Database& db, const std::function<Status()>& write)
     return s.ok() ? dataText(db) : unreadable(s.description());
 }
 
+// The write noted as the year's data it will leave, then made: how a step
+// writes the year.
+Outcome writes(platform::Database& db, const std::function<Status()>& write)
+{
+    context.intend(QStringLiteral("données"), rehearsed(db, write));
+    return fromStatus(write());
+}
+
 // A pupil as the inscription window hands him to its save, once checked.
 SaisieInscription pupil(int i, qint32 classe)
 {
@@ -297,9 +305,8 @@ Outcome seedPupils()
         const auto radie = [&] {
             return radie_eleves(db, num, QStringLiteral("12/01/2024"), QStringLiteral("Départ"), false).status();
         };
-        context.intend(QStringLiteral("données"), rehearsed(db, radie));
-        if (Status s = radie(); !s.ok())
-            return fromStatus(s);
+        if (Outcome o = writes(db, radie); !o.saved)
+            return o;
     }
 
     Result<platform::Transaction> t = db.begin();
@@ -341,8 +348,6 @@ Outcome seedPupils()
 Outcome inscription()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const QList<qint64> classes = classRows(e.base_annee).keys();
     if (classes.isEmpty())
         return {true, 0, {}};
@@ -355,8 +360,6 @@ Outcome inscription()
 Outcome deleteEntry()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     Result<QVariant> found = e.base_annee.scalar(
         QStringLiteral("SELECT max(Num) FROM EFFECTIF WHERE Num NOT IN (SELECT num_eleve FROM Frais_Scol) "
                        "AND Num NOT IN (SELECT num_eleve FROM F_Avances)"));
@@ -365,8 +368,7 @@ Outcome deleteEntry()
     if (found.value().isNull())
         return {true, 0, {}};
     const qint32 num = qint32(found.value().toLongLong());
-    context.intend(QStringLiteral("données"), rehearsed(e.base_annee, [&] { return supprime_saisie(num); }));
-    return fromStatus(supprime_saisie(num));
+    return writes(e.base_annee, [&] { return supprime_saisie(num); });
 }
 
 // The dossier window's save when the user leaves a pupil he corrected: a
@@ -374,8 +376,6 @@ Outcome deleteEntry()
 Outcome dossierSave()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     Result<platform::Recordset> onRoll =
         e.base_annee.openQuery(QStringLiteral("SELECT Num FROM EFFECTIF WHERE sortie = '-' ORDER BY Num"));
     if (!onRoll.ok())
@@ -408,8 +408,6 @@ Outcome dossierSave()
 Outcome transfer()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     platform::Database& db = e.base_annee;
     Result<std::vector<Division>> classes = liste_divisions(db);
     if (!classes.ok())
@@ -433,9 +431,7 @@ Outcome transfer()
         chosen.append(roll.value().back().cle);
     for (size_t p = 0; p + 1 < roll.value().size() && chosen.size() < 1 + i % 3; ++p)
         chosen.append(roll.value()[p].cle);
-    context.intend(QStringLiteral("données"),
-                   rehearsed(db, [&] { return transfere_eleves(db, chosen, destination); }));
-    return fromStatus(transfere_eleves(db, chosen, destination));
+    return writes(db, [&] { return transfere_eleves(db, chosen, destination); });
 }
 
 // The strike-off window's action: some pupils on the roll of a class, in
@@ -445,8 +441,6 @@ Outcome transfer()
 Outcome strikeOff(bool deleting)
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     platform::Database& db = e.base_annee;
     Result<std::vector<ClasseSource>> classes = SourceAnnee(true).classes();
     if (!classes.ok())
@@ -474,8 +468,7 @@ Outcome strikeOff(bool deleting)
     const QString date = QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
     const QString motif = QString::fromUtf8(pupilNames[i % 10]);
     const auto radie = [&] { return radie_eleves(db, chosen, date, motif, deleting).status(); };
-    context.intend(QStringLiteral("données"), rehearsed(db, radie));
-    return fromStatus(radie());
+    return writes(db, radie);
 }
 
 Outcome strikeOffKeeping()
@@ -492,8 +485,6 @@ Outcome strikeOffDeleting()
 Outcome deleteLeftDossier(bool all)
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     platform::Database& db = e.base_annee;
     Result<std::vector<LigneRadie>> listed = liste_radies(db);
     if (!listed.ok())
@@ -507,9 +498,8 @@ Outcome deleteLeftDossier(bool all)
         if (refus.value())
             continue;
         // The deletion of all goes one dossier after the other, each a write of its own.
-        context.intend(QStringLiteral("données"), rehearsed(db, [&] { return supprime_eleve(num); }));
-        if (Status s = supprime_eleve(num); !s.ok() || !all)
-            return fromStatus(s);
+        if (Outcome o = writes(db, [&] { return supprime_eleve(num); }); !o.saved || !all)
+            return o;
     }
     return {true, 0, {}};
 }
@@ -529,8 +519,6 @@ Outcome deleteAllLeftDossiers()
 Outcome reinstate()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     platform::Database& db = e.base_annee;
     Result<ListeReintegration> liste = liste_reintegration(db);
     if (!liste.ok())
@@ -558,8 +546,6 @@ Outcome reinstate()
 Outcome importSister()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     platform::Database& db = e.base_annee;
     definit_lecteur_jet(QStringLiteral(VELMORA_JET_READER));
     const QString file = platform::inProgramFolder(QStringLiteral("WKORIM/2022.MDB"));
@@ -592,9 +578,7 @@ Outcome importSister()
         chosen.append(pupil.value());
     }
     const QString entry = QStringLiteral("01/10/2023");
-    context.intend(QStringLiteral("données"),
-                   rehearsed(db, [&] { return importe_eleves(db, destination, entry, chosen).status(); }));
-    return fromStatus(importe_eleves(db, destination, entry, chosen).status());
+    return writes(db, [&] { return importe_eleves(db, destination, entry, chosen).status(); });
 }
 
 // --- The steps of the sequence ------------------------------------------
@@ -695,8 +679,6 @@ Outcome password()
 Outcome archive()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     context.intend(QStringLiteral("ARCHIVES"), yearText(e.base_annee));
     // As the quit does it: the year file is closed before its byte copy.
     ferme_base_ou_quitte();
@@ -718,8 +700,6 @@ QString archiveDate()
 Outcome archiveYear()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const QString date = archiveDate();
     QMap<QString, QString> archives = vlmArchives();
     archives.remove(QString());
@@ -745,8 +725,6 @@ void intendYearOf(platform::Database& db)
 // One of the archives copied over the year file, past the warning.
 Outcome restoreArchive()
 {
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const Result<ListeArchives> liste = liste_archives(dossier_archives());
     if (!liste.ok())
         return fromStatus(liste.status());
@@ -793,8 +771,6 @@ Outcome deleteArchive()
 Outcome repair()
 {
     EtatPartage& e = etat();
-    if (!e.base_annee.isOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     // A repair keeps every row.
     context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
     context.intend(QStringLiteral("données"), dataText(e.base_annee));
@@ -814,8 +790,6 @@ QString className(int i)
 Outcome createClass()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const int cycle = 1 + i % 3;
     const QString denom = className(i);
@@ -835,8 +809,6 @@ Outcome createClass()
 Outcome correctClass()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     QMap<qint64, QString> rows = classRows(e.base_annee);
     if (rows.isEmpty())
@@ -857,8 +829,6 @@ Outcome correctClass()
 Outcome orderClasses()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     QMap<qint64, QString> rows = classRows(e.base_annee);
     QList<QList<qint32>> cycles;
     for (int cycle = 1; cycle <= 3; ++cycle) {
@@ -882,8 +852,6 @@ Outcome orderClasses()
 Outcome deleteClass()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     QMap<qint64, QString> rows = classRows(e.base_annee);
     // Now and then a class with pupils on its roll, which must be refused.
     const bool refused = context.index % 5 == 0;
@@ -983,8 +951,6 @@ bool toldDone(const QString& french)
 Outcome closing()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int next = e.annee_courante + 1;
     context.intend(QStringLiteral("INI"), yearsText(iniYears(), 0, next));
     context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
@@ -1000,8 +966,6 @@ Outcome closing()
 Outcome annulment()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const std::vector<AnneeIni> ini = iniYears();
     if (ini.size() < 2)
         return {true, 0, {}};  // the initial year: the menu refuses, nothing to write
@@ -1147,8 +1111,6 @@ Outcome printRequest(platform::Database& db, const DemandeEtat& d, const std::fu
 Outcome printStatement()
 {
     EtatPartage& e = etat();
-    if (!e.base_annee.isOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     platform::Database& db = e.base_annee;
     Result<platform::Recordset> classe =
         db.openQuery(QStringLiteral("SELECT Num, denom FROM DIVISIONS WHERE Nombre > 0 ORDER BY Cycle, ordre"));
@@ -1185,8 +1147,6 @@ Outcome printStatement()
 Outcome printPupilList()
 {
     EtatPartage& e = etat();
-    if (!e.base_annee.isOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     platform::Database& db = e.base_annee;
     Result<platform::Recordset> classe =
         db.openQuery(QStringLiteral("SELECT Num, denom FROM DIVISIONS WHERE Nombre > 0 ORDER BY Cycle, ordre"));
@@ -1232,8 +1192,6 @@ Outcome printPupilList()
 Outcome printBook()
 {
     EtatPartage& e = etat();
-    if (!e.base_annee.isOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     platform::Database& db = e.base_annee;
     Result<LivreCaisse> charge = charge_livre(db, QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
     if (!charge.ok())
@@ -1268,15 +1226,10 @@ Sorte kindAt(int i)
     return (i / 2) % 2 ? Sorte::Avance : Sorte::Frais;
 }
 
-Outcome newPaymentOf(Sorte sorte)
+// A new payment as the entry panel saves it: the next receipt number, then
+// the receipt with both totals.
+Outcome newReceipt(Sorte sorte, qint32 eleve, const QString& date, const QString& montant, const QString& objet)
 {
-    EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
-    const int i = context.index;
-    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i);
-    if (!eleve)
-        return {true, 0, {}};
     return paymentWrite([&](platform::Database& db) {
         MoteurVersements m(db, sorte);
         Result<QString> recu = m.numero_suivant();
@@ -1286,17 +1239,24 @@ Outcome newPaymentOf(Sorte sorte)
             r.erreur = recu.error();
             return r;
         }
-        return m.nouveau(*eleve,
-                         {recu.value(), QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                          amountText(i), objectText(i)});
+        return m.nouveau(eleve, {recu.value(), date, montant, objet});
     });
+}
+
+Outcome newPaymentOf(Sorte sorte)
+{
+    EtatPartage& e = etat();
+    const int i = context.index;
+    const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i);
+    if (!eleve)
+        return {true, 0, {}};
+    return newReceipt(sorte, *eleve, QStringLiteral("%1/03/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                      amountText(i), objectText(i));
 }
 
 Outcome correctPaymentOf(Sorte sorte)
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const QList<qint64> recus = receipts(e.base_annee, sorte);
     if (recus.isEmpty())
@@ -1312,8 +1272,6 @@ Outcome correctPaymentOf(Sorte sorte)
 Outcome deletePaymentOf(Sorte sorte)
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const QList<qint64> recus = receipts(e.base_annee, sorte);
     if (recus.isEmpty())
@@ -1353,8 +1311,6 @@ Outcome deleteAdvance()
 Outcome marks()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const std::optional<qint32> eleve = pupilOnRoll(e.base_annee, i / 3);
     if (!eleve)
@@ -1412,31 +1368,16 @@ std::optional<LigneVersement> dossierLastRow(platform::Database& db, int k)
 Outcome dossierPayment()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const std::optional<qint32> eleve = dossierPupil(e.base_annee, i + 1, true);
     if (!eleve)
         return {true, 0, {}};
-    return paymentWrite([&](platform::Database& db) {
-        MoteurVersements m(db, Sorte::Frais);
-        Result<QString> recu = m.numero_suivant();
-        if (!recu.ok()) {
-            ReponseVersement r;
-            r.issue = Issue::Echec;
-            r.erreur = recu.error();
-            return r;
-        }
-        return m.nouveau(*eleve,
-                         {recu.value(), QStringLiteral("15/03/2024"), amountText(i + 2), objectText(i + 3)});
-    });
+    return newReceipt(Sorte::Frais, *eleve, QStringLiteral("15/03/2024"), amountText(i + 2), objectText(i + 3));
 }
 
 // "Corriger" on the last row: the boxes as it fills them.
 Outcome dossierCorrection()
 {
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const std::optional<LigneVersement> l = dossierLastRow(etat().base_annee, i + 1);
     if (!l)
@@ -1450,8 +1391,6 @@ Outcome dossierCorrection()
 
 Outcome dossierDeletion()
 {
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const std::optional<LigneVersement> l = dossierLastRow(etat().base_annee, context.index + 1);
     if (!l)
         return {true, 0, {}};
@@ -1484,12 +1423,8 @@ Agent typedAgent(int i)
 Outcome newAgent()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const Agent a = typedAgent(context.index);
-    context.intend(QStringLiteral("données"),
-                   rehearsed(e.base_annee, [&] { return enregistre_nouvel_agent(a).status(); }));
-    return fromStatus(enregistre_nouvel_agent(a).status());
+    return writes(e.base_annee, [&] { return enregistre_nouvel_agent(a).status(); });
 }
 
 // The last agent entered, as far as the window can still take him: the
@@ -1508,27 +1443,19 @@ std::optional<qint32> lastAgentEntered(platform::Database& db)
 Outcome takeAgentBack()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const std::optional<qint32> num = lastAgentEntered(e.base_annee);
     if (!num)
         return {true, 0, {}};
-    context.intend(QStringLiteral("données"),
-                   rehearsed(e.base_annee, [&] { return reprend_agent(*num).status(); }));
-    return fromStatus(reprend_agent(*num).status());
+    return writes(e.base_annee, [&] { return reprend_agent(*num).status(); });
 }
 
 Outcome deleteAgent()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const std::optional<qint32> num = lastAgentEntered(e.base_annee);
     if (!num)
         return {true, 0, {}};
-    context.intend(QStringLiteral("données"),
-                   rehearsed(e.base_annee, [&] { return supprime_dernier_agent(*num); }));
-    return fromStatus(supprime_dernier_agent(*num));
+    return writes(e.base_annee, [&] { return supprime_dernier_agent(*num); });
 }
 
 Status statusOf(const ReponseMouvement& r)
@@ -1589,16 +1516,13 @@ QList<qint32> movementsOf(platform::Database& db, Liste liste)
 
 Outcome movementWrite(const std::function<ReponseMouvement()>& write)
 {
-    context.intend(QStringLiteral("données"), rehearsed(etat().base_annee, [&] { return statusOf(write()); }));
-    return fromStatus(statusOf(write()));
+    return writes(etat().base_annee, [&] { return statusOf(write()); });
 }
 
 template <Liste L>
 Outcome newMovement()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const std::optional<qint32> agent = agentAt(e.base_annee, i);
     if (!agent)
@@ -1611,8 +1535,6 @@ template <Liste L>
 Outcome correctMovement()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const QList<qint32> nums = movementsOf(e.base_annee, L);
     if (nums.isEmpty())
@@ -1630,8 +1552,6 @@ template <Liste L>
 Outcome deleteMovement()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const QList<qint32> nums = movementsOf(e.base_annee, L);
     if (nums.isEmpty())
@@ -1647,8 +1567,6 @@ Outcome deleteMovement()
 Outcome correctAgent(bool archive)
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const int i = context.index;
     const std::optional<qint32> num = agentAt(e.base_annee, i);
     if (!num)
@@ -1671,9 +1589,7 @@ Outcome correctAgent(bool archive)
     f.q = t.q;
     f.suppr = archive;
     const Agent a = agent_corrige(*stocke.value(), f);
-    context.intend(QStringLiteral("données"),
-                   rehearsed(e.base_annee, [&] { return corrige_agent(e.base_annee, a); }));
-    return fromStatus(corrige_agent(e.base_annee, a));
+    return writes(e.base_annee, [&] { return corrige_agent(e.base_annee, a); });
 }
 
 Outcome correctListedAgent()
@@ -1690,8 +1606,6 @@ Outcome archiveAgent()
 Outcome deleteListedAgent()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     Result<std::vector<Agent>> agents = agents_selon_criteres({});
     if (!agents.ok())
         return fromStatus(agents.status());
@@ -1701,9 +1615,7 @@ Outcome deleteListedAgent()
             return fromStatus(refus.status());
         if (refus.value() != RefusSuppressionAgent::Aucun)
             continue;
-        context.intend(QStringLiteral("données"),
-                       rehearsed(e.base_annee, [&] { return supprime_agent(e.base_annee, a.Num); }));
-        return fromStatus(supprime_agent(e.base_annee, a.Num));
+        return writes(e.base_annee, [&] { return supprime_agent(e.base_annee, a.Num); });
     }
     return {true, 0, {}};
 }
@@ -1712,8 +1624,6 @@ Outcome deleteListedAgent()
 Outcome printAgentStatement()
 {
     EtatPartage& e = etat();
-    if (!yearOpen())
-        return {false, 0, QStringLiteral("Année non ouverte")};
     const std::optional<qint32> num = agentAt(e.base_annee, context.index);
     if (!num)
         return {true, 0, {}};
@@ -1743,73 +1653,93 @@ struct Step {
     Outcome (*run)();
 };
 
+// A step of a window that writes the year: refused, as the windows refuse
+// it, unless the current year is open.
+template <Outcome (*step)()>
+Outcome inYear()
+{
+    if (!yearOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    return step();
+}
+
+// A step that an earlier year allows too (the prints, the repair): refused
+// only when no year file is open.
+template <Outcome (*step)()>
+Outcome inAnyYear()
+{
+    if (!etat().base_annee.isOpen())
+        return {false, 0, QStringLiteral("Année non ouverte")};
+    return step();
+}
+
 // The sequence, one pass. Later write procedures join here: a name and a
 // function that notes what it will write, then calls the procedure.
 const Step sequence[] = {
     {"parametres", settings},
     {"signature", signature},
     {"signataires", signers},
-    {"classe_creee", createClass},
-    {"inscription", inscription},
-    {"versement", newPayment},
-    {"versement_corrige", correctPayment},
-    {"echeances", marks},
-    {"versement", newPayment},
-    {"versement_supprime", deletePayment},
-    {"transfert", transfer},
-    {"radiation", strikeOffKeeping},
-    {"radiation_dossiers", strikeOffDeleting},
-    {"reintegration", reinstate},
-    {"dossier_radie_supprime", deleteOneLeftDossier},
-    {"import", importSister},
+    {"classe_creee", inYear<createClass>},
+    {"inscription", inYear<inscription>},
+    {"versement", inYear<newPayment>},
+    {"versement_corrige", inYear<correctPayment>},
+    {"echeances", inYear<marks>},
+    {"versement", inYear<newPayment>},
+    {"versement_supprime", inYear<deletePayment>},
+    {"transfert", inYear<transfer>},
+    {"radiation", inYear<strikeOffKeeping>},
+    {"radiation_dossiers", inYear<strikeOffDeleting>},
+    {"reintegration", inYear<reinstate>},
+    {"dossier_radie_supprime", inYear<deleteOneLeftDossier>},
+    {"import", inYear<importSister>},
     {"region", region},
-    {"classe_corrigee", correctClass},
+    {"classe_corrigee", inYear<correctClass>},
     {"ecran", screen},
     {"mot_passe", password},
-    {"ordre_classes", orderClasses},
-    {"archive", archive},
-    {"archivage", archiveYear},
-    {"saisie_supprimee", deleteEntry},
-    {"restauration", restoreArchive},
-    {"cloture", closing},
-    {"classe_supprimee", deleteClass},
+    {"ordre_classes", inYear<orderClasses>},
+    {"archive", inYear<archive>},
+    {"archivage", inYear<archiveYear>},
+    {"saisie_supprimee", inYear<deleteEntry>},
+    {"restauration", inYear<restoreArchive>},
+    {"cloture", inYear<closing>},
+    {"classe_supprimee", inYear<deleteClass>},
     {"archive_supprimee", deleteArchive},
-    {"reparation", repair},
-    {"annulation", annulment},
+    {"reparation", inAnyYear<repair>},
+    {"annulation", inYear<annulment>},
     // After the annulment: a print of year N+1 would be undone with it.
-    {"etat_classe", printStatement},
-    {"liste_eleves", printPupilList},
-    {"dossier", dossierSave},
-    {"dossier_versement", dossierPayment},
-    {"dossier_versement_corrige", dossierCorrection},
-    {"dossier_versement", dossierPayment},
-    {"dossier_versement_supprime", dossierDeletion},
-    {"avance", newAdvance},
-    {"avance_corrigee", correctAdvance},
-    {"avance", newAdvance},
-    {"avance_supprimee", deleteAdvance},
-    {"radiation", strikeOffKeeping},
-    {"dossiers_radies_supprimes", deleteAllLeftDossiers},
-    {"agent", newAgent},
-    {"agent", newAgent},
-    {"agent_repris", takeAgentBack},
-    {"agent", newAgent},
-    {"avance_agent", newMovement<Liste::Avances>},
-    {"remboursement", newMovement<Liste::Remboursements>},
-    {"salaire", newMovement<Liste::Salaires>},
-    {"avance_agent", newMovement<Liste::Avances>},
-    {"avance_agent_corrigee", correctMovement<Liste::Avances>},
-    {"remboursement_corrige", correctMovement<Liste::Remboursements>},
-    {"salaire_corrige", correctMovement<Liste::Salaires>},
-    {"agent_supprime", deleteAgent},
-    {"agent_corrige", correctListedAgent},
-    {"releve_agent", printAgentStatement},
-    {"agent_archive", archiveAgent},
-    {"agent_supprime_liste", deleteListedAgent},
-    {"avance_agent_supprimee", deleteMovement<Liste::Avances>},
-    {"remboursement_supprime", deleteMovement<Liste::Remboursements>},
-    {"salaire_supprime", deleteMovement<Liste::Salaires>},
-    {"livre", printBook},
+    {"etat_classe", inAnyYear<printStatement>},
+    {"liste_eleves", inAnyYear<printPupilList>},
+    {"dossier", inYear<dossierSave>},
+    {"dossier_versement", inYear<dossierPayment>},
+    {"dossier_versement_corrige", inYear<dossierCorrection>},
+    {"dossier_versement", inYear<dossierPayment>},
+    {"dossier_versement_supprime", inYear<dossierDeletion>},
+    {"avance", inYear<newAdvance>},
+    {"avance_corrigee", inYear<correctAdvance>},
+    {"avance", inYear<newAdvance>},
+    {"avance_supprimee", inYear<deleteAdvance>},
+    {"radiation", inYear<strikeOffKeeping>},
+    {"dossiers_radies_supprimes", inYear<deleteAllLeftDossiers>},
+    {"agent", inYear<newAgent>},
+    {"agent", inYear<newAgent>},
+    {"agent_repris", inYear<takeAgentBack>},
+    {"agent", inYear<newAgent>},
+    {"avance_agent", inYear<newMovement<Liste::Avances>>},
+    {"remboursement", inYear<newMovement<Liste::Remboursements>>},
+    {"salaire", inYear<newMovement<Liste::Salaires>>},
+    {"avance_agent", inYear<newMovement<Liste::Avances>>},
+    {"avance_agent_corrigee", inYear<correctMovement<Liste::Avances>>},
+    {"remboursement_corrige", inYear<correctMovement<Liste::Remboursements>>},
+    {"salaire_corrige", inYear<correctMovement<Liste::Salaires>>},
+    {"agent_supprime", inYear<deleteAgent>},
+    {"agent_corrige", inYear<correctListedAgent>},
+    {"releve_agent", inYear<printAgentStatement>},
+    {"agent_archive", inYear<archiveAgent>},
+    {"agent_supprime_liste", inYear<deleteListedAgent>},
+    {"avance_agent_supprimee", inYear<deleteMovement<Liste::Avances>>},
+    {"remboursement_supprime", inYear<deleteMovement<Liste::Remboursements>>},
+    {"salaire_supprime", inYear<deleteMovement<Liste::Salaires>>},
+    {"livre", inAnyYear<printBook>},
 };
 
 // --- Seams of the run ----------------------------------------------------

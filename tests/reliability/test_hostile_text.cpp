@@ -23,7 +23,7 @@
 #include "platform/windows/modal.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 #include "years/classes.h"
 #include "years/windows/Mecano.h"
@@ -35,10 +35,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
 
 namespace {
 
@@ -75,13 +71,6 @@ protected:
         ASSERT_TRUE(control.close().ok());
     }
 
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
-
     QString rows(const QString& sql)
     {
         platform::Result<platform::Recordset> r = etat().base_annee.openQuery(sql);
@@ -107,15 +96,13 @@ protected:
     void classesWindow(ModalScript::ProbeDriver driver)
     {
         ModalScript::expect(QStringLiteral("Form2"), std::move(driver));
-        ASSERT_TRUE(execute_commande(QStringLiteral("mnu_classes"), [] {}));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::runScript(execute_commande(QStringLiteral("mnu_classes"), [] {}));
     }
 };
 
 TEST_F(HostileText, ClassNamesAreStoredAndFoundAsTypedAndNothingElseMoves)
 {
-    open();
+    openYear();
     for (const char* raw : hostile) {
         const QString denom = text(raw);
         const QString section = QStringLiteral("Section ") + denom;
@@ -174,7 +161,7 @@ TEST_F(HostileText, ClassNamesAreStoredAndFoundAsTypedAndNothingElseMoves)
 
 TEST_F(HostileText, PupilNamesAreFoundByTheSelectionFormulaAndThePrefixSearch)
 {
-    open();
+    openYear();
     const QStringList fields = etat().base_annee.fieldNames(QStringLiteral("EFFECTIF")).value();
     for (const char* raw : hostile) {
         const QString nom = text(raw).left(20);
@@ -214,7 +201,7 @@ TEST_F(HostileText, PupilNamesAreFoundByTheSelectionFormulaAndThePrefixSearch)
 TEST_F(HostileText, PupilNamesListAndSortInTheFeesWindowAsTyped)
 {
     enregistre_fenetres_frais();
-    open();
+    openYear();
     // Equal totals: by amount, the names decide as they do by name.
     QStringList attendus;
     for (const char* nom : hostile)
@@ -234,9 +221,7 @@ TEST_F(HostileText, PupilNamesListAndSortInTheFeesWindowAsTyped)
         EXPECT_EQ(f.column(QStringLiteral("Grid1"), 1), attendus);
         f.click(QStringLiteral("Image1_2"));
     });
-    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
     EXPECT_EQ(others(0), before);
 }
@@ -244,7 +229,7 @@ TEST_F(HostileText, PupilNamesListAndSortInTheFeesWindowAsTyped)
 TEST_F(HostileText, PaymentEntryBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectAsTyped)
 {
     enregistre_fenetres_frais();
-    open();
+    openYear();
     const QString rowsOf = QStringLiteral("SELECT * FROM %1 WHERE %2 <> %3");
     ModalScript::expect(QStringLiteral("Sit_Soc"), [&](WindowProbe& f) {
         for (const char* raw : hostile) {
@@ -292,9 +277,7 @@ TEST_F(HostileText, PaymentEntryBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectA
         }
         f.click(QStringLiteral("Image1_2"));
     });
-    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
     EXPECT_TRUE(verifie_totaux(etat().base_annee).value().empty());
 }
 
@@ -320,9 +303,7 @@ TEST_F(HostileText, PasswordsAreStoredAndAcceptedAsTyped)
                 f.type(QStringLiteral("Text2_%1").arg(i), texts[i - 1]);
             f.key(QStringLiteral("Text2_3"), Qt::Key_Return);
         });
-        ASSERT_TRUE(platform::showWindow(QStringLiteral("New_MPS")));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::runScript(platform::showWindow(QStringLiteral("New_MPS")));
         ASSERT_EQ(MessageBoxes::shown().size(), 1) << raw;
         EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Sauvegarde effectuée avec succès")) << raw;
         MessageBoxes::reset();
@@ -354,7 +335,7 @@ QString capitals(const QString& typed, bool firstLetterOnly)
 TEST_F(HostileText, PupilsTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElseMoves)
 {
     enregistre_fenetres_registre();
-    open();
+    openYear();
     etat().nombre_classes = 3;
     const qint32 classe =
         qint32(etat().base_annee.scalar(QStringLiteral("SELECT min(Num) FROM DIVISIONS")).value().toInt());
@@ -430,9 +411,7 @@ TEST_F(HostileText, PupilsTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElse
         f.click(QStringLiteral("image1_1"));
         f.click(QStringLiteral("Image3_2"));
     });
-    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_insc"), {}));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(execute_commande(QStringLiteral("mnu_insc"), {}));
     EXPECT_EQ(etat()
                   .base_annee.scalar(QStringLiteral("SELECT Nombre FROM DIVISIONS WHERE Num = ?"), {classe})
                   .value()
@@ -507,7 +486,7 @@ QString lu(QString texte)
 TEST_F(HostileText, SignerLinesAndNamesPrintAsTypedButTheDoubleQuote)
 {
     enregistre_fenetres_frais();
-    open();
+    openYear();
     platform::ReportCapture capture;
     ModalScript::expect(QStringLiteral("Sit_Soc"), [&](WindowProbe& f) {
         f.doubleClickRow(QStringLiteral("Grid1"), 0);
@@ -535,9 +514,7 @@ TEST_F(HostileText, SignerLinesAndNamesPrintAsTypedButTheDoubleQuote)
             EXPECT_TRUE(printed.contains(text(raw).left(20).simplified())) << raw;
         f.click(QStringLiteral("Image1_2"));
     });
-    ASSERT_TRUE(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(execute_commande(QStringLiteral("mnu_Aides"), [] {}));
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
@@ -546,7 +523,7 @@ TEST_F(HostileText, SignerLinesAndNamesPrintAsTypedButTheDoubleQuote)
 TEST_F(HostileText, DossiersTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElseMoves)
 {
     enregistre_fenetres_registre();
-    open();
+    openYear();
     EtatPartage& e = etat();
     const qint32 classe =
         qint32(e.base_annee.scalar(QStringLiteral("SELECT min(Num) FROM DIVISIONS")).value().toInt());
@@ -601,9 +578,7 @@ TEST_F(HostileText, DossiersTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingEl
                         entre(f, QString::fromLatin1(b.nom), t + QLatin1Char(' ') + QString::fromLatin1(b.nom));
                 f.click(QStringLiteral("Image3_6"));
             });
-            ASSERT_TRUE(platform::showWindow(QStringLiteral("maj")));
-            testsupport::flushDeletes();
-            ModalScript::verifyAndReset();
+            testsupport::runScript(platform::showWindow(QStringLiteral("maj")));
             ASSERT_TRUE(MessageBoxes::shown().isEmpty())
                 << raw << " " << MessageBoxes::shown()[0].text.toStdString();
             for (const Boite& b : boites) {
@@ -642,7 +617,7 @@ TEST_F(HostileText, DossiersTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingEl
 TEST_F(HostileText, QuickSearchBoxesFindNamesAsTypedOrPastedAndWriteNothing)
 {
     enregistre_fenetres_registre();
-    open();
+    openYear();
     const QString before = others(0);
     ModalScript::expect(QStringLiteral("Form4"), [&](WindowProbe& f) {
         for (const char* raw : hostile) {
@@ -705,9 +680,7 @@ TEST_F(HostileText, QuickSearchBoxesFindNamesAsTypedOrPastedAndWriteNothing)
         }
         f.click(QStringLiteral("Image1_2"));
     });
-    ASSERT_TRUE(platform::showWindow(QStringLiteral("Form4")));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(platform::showWindow(QStringLiteral("Form4")));
     EXPECT_EQ(others(0), before);
 }
 
@@ -715,7 +688,7 @@ TEST_F(HostileText, DossierPaymentBoxesKeepWhatTheirFiltersAllowAndStoreTheObjec
 {
     enregistre_fenetres_registre();
     enregistre_versements_dossier();
-    open();
+    openYear();
     EtatPartage& e = etat();
     e.classe_courante =
         qint32(e.base_annee.scalar(QStringLiteral("SELECT min(Num) FROM DIVISIONS")).value().toInt());
@@ -758,9 +731,7 @@ TEST_F(HostileText, DossierPaymentBoxesKeepWhatTheirFiltersAllowAndStoreTheObjec
         }
         f.click(QStringLiteral("Image3_6"));
     });
-    ASSERT_TRUE(platform::showWindow(QStringLiteral("maj")));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(platform::showWindow(QStringLiteral("maj")));
     definit_panneau_versements({});
     EXPECT_TRUE(verifie_totaux(etat().base_annee).value().empty());
 }
@@ -768,7 +739,7 @@ TEST_F(HostileText, DossierPaymentBoxesKeepWhatTheirFiltersAllowAndStoreTheObjec
 TEST_F(HostileText, AgentsTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElseMoves)
 {
     enregistre_fenetres_comptes();
-    open();
+    openYear();
     const QString autres = others(0);
     // Each box with its limit, and whether it makes capitals (every letter, or the first).
     const struct {
@@ -823,9 +794,7 @@ TEST_F(HostileText, AgentsTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElse
         }
         f.click(QStringLiteral("Image1"));
     });
-    ASSERT_TRUE(platform::showWindow(QStringLiteral("Form29")));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(platform::showWindow(QStringLiteral("Form29")));
     EXPECT_EQ(others(0), autres);
 }
 
@@ -837,7 +806,7 @@ TEST_F(HostileText, TheAgentsListFiltersAndCorrectsAsTypedAndNothingElseMoves)
         noms.append(text(raw).left(20));
         addAgent(noms.last(), QStringLiteral("Prénom"));
     }
-    open();
+    openYear();
     const QString autres = others(0);
     ModalScript::expect(QStringLiteral("j_Client"), [&](WindowProbe& f) {
         // Each name's start finds the agents whose names start so, typed or pasted.
@@ -907,9 +876,7 @@ TEST_F(HostileText, TheAgentsListFiltersAndCorrectsAsTypedAndNothingElseMoves)
         }
         f.click(QStringLiteral("Crecettes_5"));
     });
-    ASSERT_TRUE(platform::showWindow(QStringLiteral("j_Client")));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(platform::showWindow(QStringLiteral("j_Client")));
     EXPECT_EQ(others(0), autres);
 }
 
@@ -917,7 +884,7 @@ TEST_F(HostileText, MovementBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectTrimm
 {
     enregistre_fenetres_comptes();
     etat().agent_courant = addAgent(QStringLiteral("A"));
-    open();
+    openYear();
     const QString autres = others(0);
     int n = 0;
     ModalScript::expect(QStringLiteral("M_AGENTS"), [&](WindowProbe& f) {
@@ -945,9 +912,7 @@ TEST_F(HostileText, MovementBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectTrimm
         }
         f.click(QStringLiteral("Image1"));
     });
-    ASSERT_TRUE(platform::showWindow(QStringLiteral("M_AGENTS")));
-    testsupport::flushDeletes();
-    ModalScript::verifyAndReset();
+    testsupport::runScript(platform::showWindow(QStringLiteral("M_AGENTS")));
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
     EXPECT_EQ(others(0), autres);
 }
@@ -955,7 +920,7 @@ TEST_F(HostileText, MovementBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectTrimm
 TEST_F(HostileText, LetterBoxesPrintAsTypedAndItsSignerLinesKeepAllButTheDoubleQuote)
 {
     enregistre_fenetres_registre();
-    open();
+    openYear();
     const QString before = others(0);
     etat().eleve_courant =
         etat().base_annee.scalar(QStringLiteral("SELECT min(Num) FROM EFFECTIF")).value().toInt();
@@ -983,9 +948,7 @@ TEST_F(HostileText, LetterBoxesPrintAsTypedAndItsSignerLinesKeepAllButTheDoubleQ
             EXPECT_TRUE(lu(capture.last()->text()).contains(typed.simplified())) << raw;
             f.click(QStringLiteral("Image1_1"));
         });
-        ASSERT_TRUE(platform::showWindow(QStringLiteral("Form23A")));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::runScript(platform::showWindow(QStringLiteral("Form23A")));
         EXPECT_EQ(lit_signataires(), (Signataires{kept, kept})) << raw;
     }
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());

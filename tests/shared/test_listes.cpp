@@ -14,17 +14,11 @@ namespace {
 
 class Listes : public testsupport::YearTest {
 protected:
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
 };
 
 TEST_F(Listes, ClassListsWithAndWithoutThePupilsOption)
 {
-    open();
+    openYear();
     etat().langue = -1;
     QStringList noms{QStringLiteral("stale")}, numeros{QStringLiteral("stale")};
     ASSERT_TRUE(charge_liste_classes(noms, numeros, false).ok());

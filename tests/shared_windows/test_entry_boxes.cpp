@@ -7,8 +7,8 @@
 #include "platform/windows/modal.h"
 #include "platform/windows/picture_button.h"
 #include "shared/windows/entry_boxes.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,10 +21,6 @@
 #include <QTest>
 
 using platform::InputBox;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
 
 namespace {
 

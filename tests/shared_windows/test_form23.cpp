@@ -3,14 +3,11 @@
 
 #include "shared/etat.h"
 #include "shared/windows/Form23.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QFontMetrics>
 #include <QLabel>
-
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
 
 namespace {
 

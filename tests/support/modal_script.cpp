@@ -1,5 +1,7 @@
 #include "support/modal_script.h"
 
+#include "frame/commandes.h"
+#include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 
 #include <QCoreApplication>
@@ -102,9 +104,36 @@ void ModalScript::install()
     platform::setModalDriver(drive);
 }
 
+void ModalScript::expectConfirmation(const QString& question, int button)
+{
+    expect(QStringLiteral("Form23"), [question, button](WindowProbe& d) {
+        EXPECT_EQ(d.text(QStringLiteral("Label1")), question);
+        d.click(QStringLiteral("SSCommand1_%1").arg(button));
+    });
+}
+
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void runScript(bool opens)
+{
+    ASSERT_TRUE(opens);
+    flushDeletes();
+    ModalScript::verifyAndReset();
+}
+
+void showWindow(const QString& name, ModalScript::ProbeDriver driver)
+{
+    ModalScript::expect(name, std::move(driver));
+    runScript(platform::showWindow(name));
+}
+
+void runCommand(const QString& command, const QString& name, ModalScript::ProbeDriver driver)
+{
+    ModalScript::expect(name, std::move(driver));
+    runScript(execute_commande(command, {}));
 }
 
 }  // namespace testsupport

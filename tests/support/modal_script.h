@@ -32,9 +32,22 @@ public:
 
     // Installs the script as the modal driver (test main, once).
     static void install();
+
+    // The confirmation dialog Form23 must come next, asking `question`; the
+    // user answers with its button `button` (SSCommand1(button)).
+    static void expectConfirmation(const QString& question, int button);
 };
 
 // Runs the deletions that unloaded windows asked for.
 void flushDeletes();
+
+// `opens` (a command, a window by name) shows the windows of the script,
+// and must say it ran; then the unloaded windows are deleted and every
+// window of the script must have opened.
+void runScript(bool opens);
+// The window `name` shown by name, as its callers show it, and driven.
+void showWindow(const QString& name, ModalScript::ProbeDriver driver);
+// The main window's command `command`, which shows the window `name`, driven.
+void runCommand(const QString& command, const QString& name, ModalScript::ProbeDriver driver);
 
 }  // namespace testsupport

@@ -59,6 +59,14 @@ const QList<ShownBox>& MessageBoxes::shown()
     return boxes;
 }
 
+QStringList MessageBoxes::texts(qsizetype from)
+{
+    QStringList t;
+    for (qsizetype i = from; i < boxes.size(); ++i)
+        t.append(boxes[i].text);
+    return t;
+}
+
 int MessageBoxes::pendingAnswers()
 {
     return int(queued.size());

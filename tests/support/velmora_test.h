@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ class MessageBoxes {
 public:
     static void answer(int code);
     static const QList<ShownBox>& shown();
+    // The texts of the boxes shown, from the `from`-th on.
+    static QStringList texts(qsizetype from = 0);
     static int pendingAnswers();
     static void reset();
 };

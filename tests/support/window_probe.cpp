@@ -117,6 +117,21 @@ void WindowProbe::doubleClickRow(const QString& grid, int row) const
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rowCentre(g, row));
 }
 
+void WindowProbe::clickItem(const QString& list, int row) const
+{
+    auto* l = find<QListWidget>(list);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+}
+
+void WindowProbe::doubleClickItem(const QString& list, int row) const
+{
+    clickItem(list, row);
+    auto* l = find<QListWidget>(list);
+    const QPoint at = l->visualItemRect(l->item(row)).center();
+    QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
+}
+
 void WindowProbe::trigger(const QString& name) const
 {
     find<QAction>(name)->trigger();

@@ -68,6 +68,10 @@ public:
     void doubleClick(const QString& name) const;
     void clickRow(const QString& grid, int row) const;
     void doubleClickRow(const QString& grid, int row) const;
+    // A click on the item of that row of a list; its double click as the
+    // system sends it (a click, then a press and the double click).
+    void clickItem(const QString& list, int row) const;
+    void doubleClickItem(const QString& list, int row) const;
     // A menu entry chosen.
     void trigger(const QString& name) const;
     // A click on the tab of that index of a tab control.

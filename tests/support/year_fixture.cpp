@@ -3,6 +3,7 @@
 #include "data/annees.h"
 #include "data/divisions.h"
 #include "data/eleves.h"
+#include "data/grand_livre.h"
 #include "data/versements.h"
 #include "frame/connexion_annee.h"
 #include "frame/program_layout.h"
@@ -10,6 +11,54 @@
 #include "shared/etat.h"
 
 namespace testsupport {
+
+namespace {
+
+platform::Recordset select(platform::Database& db, const QString& sql, const QVariantList& params = {})
+{
+    platform::Result<platform::Recordset> r = db.openQuery(sql, params);
+    if (!r.ok()) {
+        ADD_FAILURE() << sql.toStdString() << ": " << r.error().description.toStdString();
+        return {};
+    }
+    return std::move(r.value());
+}
+
+}  // namespace
+
+QString rowText(platform::Database& db, const QString& sql, const QVariantList& params, const QString& none)
+{
+    platform::Recordset r = select(db, sql, params);
+    if (r.eof())
+        return none;
+    QStringList v;
+    for (int i = 0; i < r.fieldCount(); ++i)
+        v.append(r.value(i).toString());
+    return v.join(QLatin1Char('|'));
+}
+
+QString rowsText(platform::Database& db, const QString& sql)
+{
+    QStringList rows;
+    for (platform::Recordset r = select(db, sql); !r.eof(); r.moveNext()) {
+        QStringList v;
+        for (int i = 0; i < r.fieldCount(); ++i)
+            v.append(r.isNull(r.fieldName(i)) ? QStringLiteral("<null>") : r.value(i).toString());
+        rows.append(v.join(QLatin1Char('|')));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+QString valuesText(platform::Database& db, std::initializer_list<const char*> sqls)
+{
+    QStringList t;
+    for (const char* sql : sqls) {
+        for (platform::Recordset r = select(db, QString::fromLatin1(sql)); !r.eof(); r.moveNext())
+            for (int i = 0; i < r.fieldCount(); ++i)
+                t.append(r.value(i).toString());
+    }
+    return t.join(QLatin1Char('|'));
+}
 
 void InstallationTest::SetUp()
 {
@@ -46,6 +95,12 @@ void YearTest::TearDown()
     VelmoraTest::TearDown();
 }
 
+void YearTest::openYear()
+{
+    closeDb();
+    ASSERT_TRUE(ouvre_base_annee());
+}
+
 QString YearTest::yearFile() const
 {
     return path(QStringLiteral("F2023_24.mdb"));
@@ -78,6 +133,13 @@ QVariant YearTest::scalar(const QString& sql, const QVariantList& params)
         return {};
     }
     return v.value();
+}
+
+void YearTest::checkTotals()
+{
+    const auto ecarts = verifie_totaux(db());
+    ASSERT_TRUE(ecarts.ok());
+    EXPECT_TRUE(ecarts.value().empty()) << ecarts.value().front().texte().toStdString();
 }
 
 QString YearTest::addYear(int annee, int classes)
@@ -115,6 +177,13 @@ qint32 YearTest::addClass(const QString& denom, int cycle, int ordre)
     return num.ok() ? num.value() : 0;
 }
 
+qint32 YearTest::addClass(const QString& denom, const QString& a_denom, int cycle, int ordre)
+{
+    const qint32 c = addClass(denom, cycle, ordre);
+    EXPECT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET a_denom = ? WHERE Num = ?"), {a_denom, c}).ok());
+    return c;
+}
+
 qint32 YearTest::addPupil(qint32 classe, const QString& nom, const QString& prenom, const QString& sortie)
 {
     Eleve e;
@@ -127,6 +196,12 @@ qint32 YearTest::addPupil(qint32 classe, const QString& nom, const QString& pren
     const platform::Result<qint32> num = ajoute_eleve(db(), e);
     EXPECT_TRUE(num.ok()) << num.status().description().toStdString();
     return num.ok() ? num.value() : 0;
+}
+
+void YearTest::setPupil(qint32 eleve, const QString& champ, const QVariant& valeur)
+{
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("UPDATE EFFECTIF SET %1 = ? WHERE Num = ?").arg(champ), {valeur, eleve}).ok());
 }
 
 void YearTest::addPayment(qint32 eleve, platform::Money montant, bool avance, const QString& date)

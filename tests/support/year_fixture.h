@@ -10,6 +10,21 @@
 
 namespace testsupport {
 
+inline platform::Money cents(qint64 n)
+{
+    return platform::Money::fromCents(n);
+}
+
+// The first row `sql` selects, its fields' texts joined by "|"; `none` when
+// it selects none.
+QString rowText(platform::Database& db, const QString& sql, const QVariantList& params = {},
+                const QString& none = {});
+// Every row `sql` selects, one a line, its fields' texts joined by "|" and
+// Null shown "<null>".
+QString rowsText(platform::Database& db, const QString& sql);
+// Every value the statements select, in their order, joined by "|".
+QString valuesText(platform::Database& db, std::initializer_list<const char*> sqls);
+
 // A program folder laid out as an installation, with the workspace open and
 // the shared state of a program start; no year yet.
 class InstallationTest : public VelmoraTest {
@@ -32,11 +47,21 @@ protected:
     platform::Database& db();
     void closeDb();
 
+    // The year as the program opens it (ouvre_base_annee), the connection of
+    // db() closed first.
+    void openYear();
+
     // Through the data layer, as the program writes them.
     qint32 addClass(const QString& denom, int cycle = 1, int ordre = 1);
+    // A class and its Arabic name as stored files may hold it, longer than
+    // the data layer takes in a new class.
+    qint32 addClass(const QString& denom, const QString& a_denom, int cycle, int ordre);
     // A pupil on the roll (sortie "-") unless `sortie` says otherwise.
     qint32 addPupil(qint32 classe, const QString& nom, const QString& prenom = QStringLiteral("Ali"),
                     const QString& sortie = QStringLiteral("-"));
+    // One field of a pupil's row, written behind the data layer's back, as a
+    // file of an earlier version or a damaged one may hold it.
+    void setPupil(qint32 eleve, const QString& champ, const QVariant& valeur);
     // A fee payment (or an advance) with the pupil's and the class's totals,
     // dated `date` (ISO, as stored).
     void addPayment(qint32 eleve, platform::Money montant, bool avance = false,
@@ -55,6 +80,8 @@ protected:
                        const QString& ref = QStringLiteral("Avance"));
 
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The ledger's own check on the year file: every total the sum of its rows.
+    void checkTotals();
 
     // Another school year of INI with its file, a copy of the template that
     // says its year, and `classes` as its Nb_Classes; gives the file's path.

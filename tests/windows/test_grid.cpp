@@ -1,7 +1,7 @@
 #include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -9,7 +9,6 @@
 #include <QTest>
 
 using platform::Grid;
-using testsupport::WindowProbe;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/windows/input_box.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,7 +9,6 @@
 #include <QTest>
 
 using platform::InputBox;
-using testsupport::WindowProbe;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // never twice for one, and a selection that Ctrl cannot take away.
 
 #include "platform/windows/list_box.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QSignalSpy>
 #include <QTest>

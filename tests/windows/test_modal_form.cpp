@@ -3,8 +3,8 @@
 
 #include "platform/msgbox.h"
 #include "platform/windows/modal.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,8 +17,6 @@
 #include <gtest/gtest-spi.h>
 
 using namespace platform;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/windows/picture_button.h"
-#include "support/modal_script.h"
 #include "support/velmora_test.h"
+#include "support/window_test.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -8,8 +8,6 @@
 
 using platform::HoverGroup;
 using platform::PictureButton;
-using testsupport::WindowProbe;
-using namespace Qt::StringLiterals;
 
 namespace {
 

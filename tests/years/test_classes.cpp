@@ -10,12 +10,6 @@ namespace {
 class Classes : public testsupport::YearTest {
 protected:
     // Opens the year as the start-up does, after the fixture's rows are in.
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
     QVariant control(const QString& sql, const QVariantList& params = {})
     {
         platform::Database c = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
@@ -46,7 +40,7 @@ TEST_F(Classes, ACycleIsReadInOrderWithItsBoysOnTheRoll)
     }
     addPupil(a, QStringLiteral("GONE"), QStringLiteral("Ali"), QStringLiteral("10/01/2024"));  // a boy who left
     ASSERT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET long_denom = NULL WHERE Num = ?"), {b}).ok());
-    open();
+    openYear();
 
     const platform::Result<QList<ClasseLue>> cycle = classes_du_cycle(1);
     ASSERT_TRUE(cycle.ok());
@@ -65,7 +59,7 @@ TEST_F(Classes, ACycleIsReadInOrderWithItsBoysOnTheRoll)
 TEST_F(Classes, ANewClassIsStoredWithTheYearsCountInTheControlDatabase)
 {
     addClass(QStringLiteral("5 AP 1"), 1, 1);
-    open();
+    openYear();
     ASSERT_EQ(etat().nombre_classes, 1);
 
     // Names stand as typed: an apostrophe, Arabic letters, outer blanks dropped.
@@ -98,7 +92,7 @@ TEST_F(Classes, ANewClassIsStoredWithTheYearsCountInTheControlDatabase)
 
 TEST_F(Classes, IncompleteNamesAndWrongCyclesAreRefusedWithNothingWritten)
 {
-    open();
+    openYear();
     const struct {
         int cycle;
         const char* denom;
@@ -115,7 +109,7 @@ TEST_F(Classes, ACorrectionChangesTheNamesOnly)
 {
     const qint32 a = addClass(QStringLiteral("A"), 2, 7);
     addPupil(a, QStringLiteral("BENALI"));
-    open();
+    openYear();
     ASSERT_TRUE(corrige_classe(a, QStringLiteral(" 2 AM 1 "), QStringLiteral(" Deuxième moyenne ")).ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT denom || '|' || a_denom || '|' || long_denom || '|' || Nombre || '|' "
                                     "|| Cycle || '|' || ordre FROM DIVISIONS WHERE Num = ?"),
@@ -143,7 +137,7 @@ TEST_F(Classes, AClassIsDeletedOnlyWhenNoPupilIsOnItsRoll)
     ASSERT_TRUE(db().execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = 2 WHERE Num = ?"), {stale}).ok());
     const qint32 gone =
         addPupil(left, QStringLiteral("GONE"), QStringLiteral("Ali"), QStringLiteral("10/01/2024"));
-    open();
+    openYear();
     ASSERT_EQ(etat().nombre_classes, 4);
 
     for (const qint32 c : {full, unsure, stale}) {
@@ -170,7 +164,7 @@ TEST_F(Classes, CreatingTwoAndDeletingOneLeavesTheCountOneHigher)
 {
     addClass(QStringLiteral("A"));
     addClass(QStringLiteral("B"));
-    open();
+    openYear();
     ASSERT_TRUE(cree_classe(1, QStringLiteral("C"), QStringLiteral("C"), 3).ok());
     const platform::Result<qint32> d = cree_classe(1, QStringLiteral("D"), QStringLiteral("D"), 4);
     ASSERT_TRUE(d.ok());
@@ -183,7 +177,7 @@ TEST_F(Classes, CreatingTwoAndDeletingOneLeavesTheCountOneHigher)
 TEST_F(Classes, WithoutAYearRowInTheControlDatabaseNothingIsWritten)
 {
     const qint32 a = addClass(QStringLiteral("A"));
-    open();
+    openYear();
     {
         platform::Database c = etat().espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
         ASSERT_TRUE(c.execute(QStringLiteral("DELETE FROM INI")).ok());
@@ -204,7 +198,7 @@ TEST_F(Classes, WithoutAYearRowInTheControlDatabaseNothingIsWritten)
 TEST_F(Classes, AnEarlierYearRefusesEveryWrite)
 {
     const qint32 a = addClass(QStringLiteral("A"));
-    open();
+    openYear();
     etat().annee_ouverte = 0;
     EXPECT_FALSE(cree_classe(1, QStringLiteral("B"), QStringLiteral("B"), 2).ok());
     EXPECT_FALSE(corrige_classe(a, QStringLiteral("B"), QStringLiteral("B")).ok());
@@ -221,7 +215,7 @@ TEST_F(Classes, OrdersAreWrittenFromZeroAndMissingClassesPassedOver)
     const qint32 c = addClass(QStringLiteral("C"), 1, 3);
     const qint32 m = addClass(QStringLiteral("M"), 2, 5);
     const qint32 s = addClass(QStringLiteral("S"), 3, 9);
-    open();
+    openYear();
     ASSERT_TRUE(ecrit_ordres_classes({{b, a, 999, c}, {m}}).ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(denom || ordre, ',') FROM "
                                     "(SELECT denom, ordre FROM DIVISIONS ORDER BY Num)"))

@@ -17,7 +17,7 @@
 #include "platform/seams.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 #include "years/windows/Mecano.h"
 
@@ -31,11 +31,6 @@
 #include <memory>
 
 using platform::Money;
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -54,11 +49,6 @@ protected:
         e.langue = -1;
     }
 
-    void open()
-    {
-        closeDb();
-        ASSERT_TRUE(ouvre_base_annee());
-    }
     // Runs a main-window command; each expected window's driver acts on it.
     void command(const QString& nom)
     {
@@ -70,10 +60,7 @@ protected:
     // Shows a window by its name as its caller does.
     void show(const QString& nom, ModalScript::ProbeDriver driver)
     {
-        ModalScript::expect(nom, std::move(driver));
-        ASSERT_TRUE(platform::showWindow(nom));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::showWindow(nom, std::move(driver));
     }
 
     // The rows of a table of a year file, with the named fields left out.
@@ -105,13 +92,6 @@ protected:
 
     int refreshed = 0;
 };
-
-// A click on an item of the year list, as the user chooses a year.
-void clickYear(WindowProbe& f, int row)
-{
-    auto* list = f.find<QListWidget>(u"List1"_s);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
 
 }  // namespace
 
@@ -145,7 +125,7 @@ TEST_F(YearCycle, ClosingCarriesThePupilsAndClassesIntoAnEmptyNewYear)
         ASSERT_TRUE(c.execute(u"UPDATE INI SET Nb_Classes = 2"_s).ok());
         ASSERT_TRUE(c.close().ok());
     }
-    open();
+    openYear();
     // The level-2 lock.
     etat().config_brute[10][0] = 3;
     etat().mot_passe2 = texte_mot_passe(u"CLE"_s);
@@ -250,7 +230,7 @@ TEST_F(YearCycle, ClosingCarriesThePupilsAndClassesIntoAnEmptyNewYear)
 TEST_F(YearCycle, ARefusedPasswordANoOrACancelledDateChangesNothing)
 {
     addClass(u"1AP"_s);
-    open();
+    openYear();
     etat().config_brute[10][0] = 3;
     etat().mot_passe2 = texte_mot_passe(u"CLE"_s);
     const auto password = [](const QString& typed) {
@@ -412,7 +392,7 @@ TEST_F(YearCycle, AnEarlierYearIsOpenedReadOnlyAndTheNewestBroughtBack)
             EXPECT_TRUE(f.bordered(u"Image1_0"_s));
             f.hover(f.window());
             EXPECT_FALSE(f.bordered(u"Image1_0"_s));
-            clickYear(f, row);
+            f.clickItem(u"List1"_s, row);
             f.click(u"Image1_0"_s);
         });
         MessageBoxes::answer(mb::OK);
@@ -450,9 +430,9 @@ TEST_F(YearCycle, AYearWithoutItsFileIsRefusedAndTheOpenYearStays)
 {
     addYear(2024);
     ASSERT_TRUE(QFile::remove(path(u"F2024_25.mdb"_s)));
-    open();
+    openYear();
     ModalScript::expect(u"Form18A"_s, [](WindowProbe& f) {
-        clickYear(f, 1);
+        f.clickItem(u"List1"_s, 1);
         f.click(u"Image1_0"_s);
         EXPECT_TRUE(f.window()->isVisible());  // the window stays
         f.click(u"Image1_1"_s);
@@ -471,7 +451,7 @@ TEST_F(YearCycle, AYearWithoutItsFileIsRefusedAndTheOpenYearStays)
 
 TEST_F(YearCycle, WithTheInitialYearAloneTheChoiceOnlyBeeps)
 {
-    open();
+    openYear();
     platform::resetBeepCount();
     command(u"mnu_autreannee"_s);
     EXPECT_EQ(platform::beepCount(), 1);
@@ -481,7 +461,7 @@ TEST_F(YearCycle, WithTheInitialYearAloneTheChoiceOnlyBeeps)
 TEST_F(YearCycle, FormEighteenABeepsWithNothingChosenAndClosesFromTheDesktop)
 {
     addYear(2024);
-    open();
+    openYear();
     platform::resetBeepCount();
     show(u"Form18A"_s, [](WindowProbe& f) {
         // A click with Ctrl takes the chosen year out of the selection.

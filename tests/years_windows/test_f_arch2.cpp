@@ -10,7 +10,7 @@
 #include "platform/seams.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 #include "years/windows/Mecano.h"
 
@@ -20,12 +20,6 @@
 #include <QListWidget>
 
 #include <functional>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -66,10 +60,7 @@ protected:
     void show(int mode, ModalScript::ProbeDriver driver)
     {
         etat().retour = mode;
-        ModalScript::expect(u"F_Arch2"_s, std::move(driver));
-        ASSERT_TRUE(platform::showWindow(u"F_Arch2"_s));
-        testsupport::flushDeletes();
-        ModalScript::verifyAndReset();
+        testsupport::showWindow(u"F_Arch2"_s, std::move(driver));
     }
 
     // A year file of its own as an archive: the year's template with `classes` classes.

@@ -3,7 +3,7 @@
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
 #include "shared/etat.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 #include "years/windows/Form2.h"
 #include "years/windows/Mecano.h"
@@ -11,12 +11,6 @@
 #include <QColor>
 #include <QTabBar>
 #include <QTabWidget>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -56,12 +50,6 @@ protected:
         etat().titre_fenetre = titre;
     }
 
-    void open()
-    {
-        closeDb();
-        ouvre_base_annee();
-        ASSERT_TRUE(etat().base_annee.isOpen());
-    }
     // Opens the window from the main window's command; the driver acts on it.
     void show(ModalScript::ProbeDriver driver)
     {
@@ -132,7 +120,7 @@ TEST_F(Form2Window, ShowsEachCycleWithItsBoysGirlsAndTotals)
     eleves(classe(QStringLiteral("4 AM 2"), 2, 2), 0, 8);
     classe(QStringLiteral("3 AS 1"), 3, 1);
     classe(QStringLiteral("Sp_ 1"), 3, 2);
-    open();
+    openYear();
 
     show([&](WindowProbe& f) {
         EXPECT_EQ(f.text(u"Form2"_s), u" "_s);
@@ -166,7 +154,7 @@ TEST_F(Form2Window, ShowsEachCycleWithItsBoysGirlsAndTotals)
 TEST_F(Form2Window, ACycleWithoutClassesOffersNothingToActOn)
 {
     classe(QStringLiteral("5 AP 1"), 1, 1);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.clickTab(u"SSTab1"_s, 1);
         EXPECT_EQ(f.rows(grille(2)), 1);
@@ -193,7 +181,7 @@ TEST_F(Form2Window, ARowMadeCurrentStaysCurrentAcrossTabs)
     QList<qint32> moyen;
     for (int i = 1; i <= 5; ++i)
         moyen.append(classe(QStringLiteral("4 AM %1").arg(i), 2, i));
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.clickTab(u"SSTab1"_s, 1);
         EXPECT_EQ(courante(f), moyen[0]);
@@ -213,7 +201,7 @@ TEST_F(Form2Window, ANewClassIsStoredThenShownAtTheEndOfItsCycle)
     for (int i = 1; i <= 4; ++i)
         classe(QStringLiteral("5 AP %1").arg(i), 1, i);
     setIni(4);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.click(u"Image3_1"_s);
         EXPECT_TRUE(panneauOuvert(f));
@@ -258,7 +246,7 @@ TEST_F(Form2Window, ANewClassIsStoredThenShownAtTheEndOfItsCycle)
 
 TEST_F(Form2Window, AnIncompleteOrUntouchedPanelWritesNothing)
 {
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.clickTab(u"SSTab1"_s, 2);
         // Nothing typed: nothing written and the panel closes.
@@ -308,7 +296,7 @@ TEST_F(Form2Window, ACorrectionChangesTheNamesButNotThePlaceOrCounts)
     const qint32 b = classe(QStringLiteral("4 AM 2"), 2, 2, QStringLiteral("Quatrième"));
     eleves(b, 2, 1);
     setIni(2);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.clickTab(u"SSTab1"_s, 1);
         f.doubleClickRow(grille(2), 1);
@@ -344,7 +332,7 @@ TEST_F(Form2Window, AClassWithPupilsOnTheRollIsNotDeleted)
     const qint32 a = classe(QStringLiteral("5 AP 1"), 1, 1);
     addPupil(a, QStringLiteral("BENALI"));
     setIni(1);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         MessageBoxes::answer(mb::OK);
         f.click(u"Image3_2"_s);
@@ -367,7 +355,7 @@ TEST_F(Form2Window, AnEmptiedClassIsDeletedAfterConfirmationWithTheCountFollowin
     eleves(a, 1, 1);
     const qint32 gone = addPupil(b, QStringLiteral("GONE"), QStringLiteral("Ali"), QStringLiteral("10/01/2024"));
     setIni(3);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.clickTab(u"SSTab1"_s, 1);
         f.clickRow(grille(2), 1);
@@ -406,7 +394,7 @@ TEST_F(Form2Window, DeletingACyclesLastClassLeavesOneEmptyRowAndTheCounts)
 {
     classe(QStringLiteral("Sp_ 1"), 3, 1);
     setIni(1);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.clickTab(u"SSTab1"_s, 2);
         EXPECT_EQ(comptes(f, 3), (QStringList{QStringLiteral(" 0"), QString(), QString()}));
@@ -433,7 +421,7 @@ TEST_F(Form2Window, MovesAreShownAtOnceAndStoredOnQuitter)
     classe(QStringLiteral("C"), 2, 3);
     const qint32 s = classe(QStringLiteral("S1"), 3, 4);
     classe(QStringLiteral("S2"), 3, 5);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         platform::resetBeepCount();
         f.click(u"Image1_2"_s);  // the first class cannot go up
@@ -480,7 +468,7 @@ TEST_F(Form2Window, ADeletionReloadsTheStoredOrderAndQuitterRenumbersIt)
     classe(QStringLiteral("C"), 1, 3);
     classe(QStringLiteral("D"), 1, 4);
     setIni(4);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.click(u"Image1_1"_s);  // B, A, C, D
         f.clickRow(grille(1), 3);
@@ -499,7 +487,7 @@ TEST_F(Form2Window, TheDesktopCloseLeavesAsQuitterDoes)
 {
     classe(QStringLiteral("A"), 1, 1);
     classe(QStringLiteral("B"), 1, 2);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         f.click(u"Image1_1"_s);
         // With the edit panel open the close cancels the panel and the window stays.
@@ -519,7 +507,7 @@ TEST_F(Form2Window, AnEarlierYearIsShownReadOnly)
 {
     const qint32 a = classe(QStringLiteral("A"), 1, 1);
     const qint32 b = classe(QStringLiteral("B"), 1, 2);
-    open();
+    openYear();
     etat().annee_ouverte = 0;
     show([&](WindowProbe& f) {
         for (const char* hidden : {"Image3_0", "Image3_1", "Image3_2", "Image1_1", "Image1_2"})
@@ -542,7 +530,7 @@ TEST_F(Form2Window, ArabicCaptionsAndMessages)
 {
     const qint32 a = classe(QStringLiteral("A"), 1, 1);
     addPupil(a, QStringLiteral("BENALI"));
-    open();
+    openYear();
     etat().langue = 1;
     show([&](WindowProbe& f) {
         EXPECT_EQ(f.text(u"Label2_0"_s), QString::fromUtf8("مـراجـعـة"));
@@ -594,7 +582,7 @@ TEST_F(Form2Window, TheCommandsActOnTheRowTheUserSees)
     eleves(a, 1, 1);
     eleves(b, 1, 0);
     setIni(3);
-    open();
+    openYear();
 
     // The keys that move the current row from the first one, and where it lands.
     const struct {
@@ -665,7 +653,7 @@ TEST_F(Form2Window, TheCommandsActOnTheRowTheUserSees)
 TEST_F(Form2Window, PicturesAndTheirCaptionsLightTogether)
 {
     classe(u"A"_s, 1, 1);
-    open();
+    openYear();
     show([&](WindowProbe& f) {
         for (int i = 0; i < 4; ++i) {
             const QString image = u"Image3_%1"_s.arg(i);

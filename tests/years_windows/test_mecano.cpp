@@ -1,17 +1,12 @@
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "support/damaged_file.h"
-#include "support/modal_script.h"
+#include "support/window_test.h"
 #include "support/year_fixture.h"
 #include "years/windows/Mecano.h"
 
 #include <QDir>
 #include <QFile>
-
-using testsupport::MessageBoxes;
-using testsupport::ModalScript;
-using testsupport::WindowProbe;
-namespace mb = platform::mb;
 
 namespace {
 

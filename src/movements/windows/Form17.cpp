@@ -4,6 +4,7 @@
 #include "frame/connexion_annee.h"
 #include "movements/radiation.h"
 #include "movements/windows/PanneauSelection.h"
+#include "movements/windows/apparence.h"
 #include "movements/windows/grille_eleves.h"
 #include "platform/msgbox.h"
 #include "platform/program_name.h"
@@ -27,33 +28,19 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-using platform::Grid;
+using namespace mouvements;
 using platform::MsgBox;
-using platform::PictureButton;
-using platform::police;
-using platform::setColours;
-using platform::twipsRect;
-using platform::twipsToPixels;
 namespace mb = platform::mb;
 
 namespace {
 
 const QColor fondFenetre(224, 232, 240);
 const QColor fondPanneau(200, 214, 230);
-const QColor rougeFonce(128, 0, 0);
-const QColor creme(255, 255, 225);
-const QColor bleuEntete(40, 70, 120);
 const QColor bleuOption(0, 0, 160);
 
 constexpr int marge = 120;
 constexpr int hautPanneau = 900;
-constexpr int hautEntete = 285;
 constexpr int hautGrille = 4800;
-
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
 
 // Page 1's grid, from left to right: Label2(label) heads each column.
 const ColonneGrille colonnesRadies[8] = {

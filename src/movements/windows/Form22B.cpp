@@ -1,6 +1,7 @@
 #include "movements/windows/Form22B.h"
 
 #include "movements/reintegration.h"
+#include "movements/windows/apparence.h"
 #include "movements/windows/grille_eleves.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
@@ -22,31 +23,18 @@
 #include <QLabel>
 #include <QRadioButton>
 
-using platform::Grid;
+using namespace mouvements;
 using platform::MsgBox;
-using platform::PictureButton;
-using platform::police;
-using platform::setColours;
-using platform::twipsRect;
-using platform::twipsToPixels;
 namespace mb = platform::mb;
 
 namespace {
 
-const QColor fondFenetre(236, 240, 246);
-const QColor rougeFonce(128, 0, 0);
-const QColor creme(255, 255, 225);
+using habillage::fondFenetre;
 const QColor fondPanneau(250, 240, 220);
 
 constexpr int marge = 240;
 constexpr int hautEntetes = 1200;
-constexpr int hautEntete = 285;
 constexpr int hautGrille = 4800;
-
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
 
 // Grid1's columns, from left to right: Label1(label) heads each.
 const ColonneGrille colonnes[6] = {{10, "N°", 540},        {9, "Nom", 2100},    {8, "Prénom", 2100},
@@ -60,15 +48,6 @@ struct Image {
 };
 const Image images[2] = {{"reintegrer", " Réintégrer ", " استـرجـاع "}, {"fermer", " Quitter ", " مـغادرة "}};
 
-QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
-{
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    l->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    return l;
-}
-
 }  // namespace
 
 Form22B::Form22B(QWidget* parent) : platform::Form(QStringLiteral("Form22B"), parent)
@@ -78,7 +57,7 @@ Form22B::Form22B(QWidget* parent) : platform::Form(QStringLiteral("Form22B"), pa
     const int largeur = largeur_grille(colonnes) + 2 * marge;
     setFixedSize(platform::twipsSize(largeur, hautEntetes + hautEntete + hautGrille + marge));
 
-    Label3_0 = etiquette(QStringLiteral("Label3_0"), u8("Réintégration"), twipsRect(marge, 150, 3600, 600), this);
+    Label3_0 = legende(QStringLiteral("Label3_0"), u8("Réintégration"), twipsRect(marge, 150, 3600, 600), this);
     Label3_0->setAlignment(Qt::AlignCenter);
     Label3_0->setFrameShape(QFrame::Box);
     Label3_0->setFont(police(QStringLiteral("Comic Sans MS"), 15.75, true));
@@ -95,7 +74,7 @@ Form22B::Form22B(QWidget* parent) : platform::Form(QStringLiteral("Form22B"), pa
     connect(survol, &platform::HoverGroup::cleared, this, [this] { legendes_survol(0, false); });
     connect(Image3[0], &PictureButton::clicked, this, &Form22B::ouvre_panneau);
     connect(Image3[1], &PictureButton::clicked, this, &Form22B::unload);
-    Label1_0 = etiquette(QStringLiteral("Label1_0"), QString(), twipsRect(0, 750, 1400, 300), this);
+    Label1_0 = legende(QStringLiteral("Label1_0"), QString(), twipsRect(0, 750, 1400, 300), this);
     Label1_0->setAlignment(Qt::AlignCenter);
     Label1_0->setFrameShape(QFrame::Box);
     setColours(Label1_0, rougeFonce, creme);
@@ -139,7 +118,7 @@ void Form22B::construit_panneau()
     setColours(SSPanel1, QColor(), fondPanneau);
 
     QLabel* titre =
-        etiquette(QStringLiteral("Label3_1"), u8("Réintégrer l'élève"), twipsRect(120, 90, 5160, 360), SSPanel1);
+        legende(QStringLiteral("Label3_1"), u8("Réintégrer l'élève"), twipsRect(120, 90, 5160, 360), SSPanel1);
     titre->setAlignment(Qt::AlignCenter);
     titre->setFont(police(QStringLiteral("Comic Sans MS"), 12, true));
     setColours(titre, rougeFonce);
@@ -152,9 +131,9 @@ void Form22B::construit_panneau()
     } lignes[3] = {{2, "Nom", 6, &Label1_6}, {1, "Prénom", 4, &Label1_4}, {3, "Né(e) le", 12, &Label1_12}};
     int y = 600;
     for (const auto& l : lignes) {
-        etiquette(QStringLiteral("Label1_%1").arg(l.libelle), u8(l.texte), twipsRect(240, y, 1200, 315), SSPanel1);
-        QLabel* valeur = etiquette(QStringLiteral("Label1_%1").arg(l.valeur), QString(),
-                                   twipsRect(1500, y, 3600, 315), SSPanel1);
+        legende(QStringLiteral("Label1_%1").arg(l.libelle), u8(l.texte), twipsRect(240, y, 1200, 315), SSPanel1);
+        QLabel* valeur =
+            legende(QStringLiteral("Label1_%1").arg(l.valeur), QString(), twipsRect(1500, y, 3600, 315), SSPanel1);
         valeur->setFrameShape(QFrame::Panel);
         valeur->setFrameShadow(QFrame::Sunken);
         valeur->setAutoFillBackground(true);
@@ -176,7 +155,7 @@ void Form22B::construit_panneau()
         groupe->addButton(SSOption1[size_t(i)], i);
         connect(SSOption1[size_t(i)], &QRadioButton::clicked, this, &Form22B::choix_numero);
     }
-    Label1_14 = etiquette(QStringLiteral("Label1_14"), QString(), twipsRect(1860, 300, 1500, 330), SSFrame1_0);
+    Label1_14 = legende(QStringLiteral("Label1_14"), QString(), twipsRect(1860, 300, 1500, 330), SSFrame1_0);
     Text1 = new platform::InputBox(QStringLiteral("Text1"), SSFrame1_0);
     Text1->setGeometry(twipsRect(1860, 660, 1500, 360));
     Text1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));

@@ -1,6 +1,7 @@
 #include "movements/windows/Import.h"
 
 #include "movements/import_eleves.h"
+#include "movements/windows/apparence.h"
 #include "platform/windows/colours.h"
 #include "platform/windows/folder_chooser.h"
 #include "platform/windows/fonts.h"
@@ -24,15 +25,6 @@ namespace {
 const QColor fond(192, 192, 192);
 const QColor bleuFonce(0, 0, 128);
 
-QLabel* etiquette(const QString& nom, const QString& texte, QWidget* parent, const QRect& place)
-{
-    auto* l = new QLabel(texte, parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    l->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    return l;
-}
-
 }  // namespace
 
 Import::Import(QWidget* parent) : platform::Form(QStringLiteral("Import"), parent)
@@ -52,9 +44,9 @@ Import::Import(QWidget* parent) : platform::Form(QStringLiteral("Import"), paren
     SSPanel2->setGeometry(twipsRect(240, 240, 7200, 600));
     setColours(SSPanel2, Qt::white, bleuFonce);
     SSPanel2->setAutoFillBackground(true);
-    QLabel* titre =
-        etiquette(QStringLiteral("SSPanel2_caption"), QStringLiteral("Importation des dossiers de WKORIM"),
-                  SSPanel2, QRect(QPoint(0, 0), SSPanel2->size()));
+    QLabel* titre = mouvements::legende(QStringLiteral("SSPanel2_caption"),
+                                        QStringLiteral("Importation des dossiers de WKORIM"),
+                                        QRect(QPoint(0, 0), SSPanel2->size()), SSPanel2);
     titre->setAlignment(Qt::AlignCenter);
     titre->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
     platform::ajuste_police(titre, titre->font());
@@ -64,8 +56,8 @@ Import::Import(QWidget* parent) : platform::Form(QStringLiteral("Import"), paren
     SSPanel3->setObjectName(QStringLiteral("SSPanel3"));
     SSPanel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
     SSPanel3->setGeometry(twipsRect(240, 1080, 7200, 4560));
-    Label4_0 = etiquette(QStringLiteral("Label4_0"), QStringLiteral("Recherche du Fichier Source  -->"), SSPanel3,
-                         twipsRect(240, 180, 6720, 360));
+    Label4_0 = mouvements::legende(QStringLiteral("Label4_0"), QStringLiteral("Recherche du Fichier Source  -->"),
+                                   twipsRect(240, 180, 6720, 360), SSPanel3);
     setColours(Label4_0, bleuFonce);
 
     // The folder: its path, and a click to choose another one.

@@ -1,5 +1,6 @@
 #include "movements/windows/PanneauSelection.h"
 
+#include "movements/windows/apparence.h"
 #include "platform/msgbox.h"
 #include "platform/program_name.h"
 #include "platform/windows/colours.h"
@@ -77,9 +78,9 @@ constexpr int cote = 540;  // a move button
 constexpr int cadre = 15;  // the grid's frame
 constexpr int barreDefilement = 270;
 
-const QColor bleuEntete(40, 70, 120);
-const QColor rougeFonce(128, 0, 0);
-const QColor creme(255, 255, 225);
+using mouvements::bleuEntete;
+using mouvements::creme;
+using mouvements::rougeFonce;
 
 int largeur_grille(const ProfilPanneau& p)
 {

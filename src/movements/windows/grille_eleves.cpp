@@ -1,19 +1,13 @@
 #include "movements/windows/grille_eleves.h"
 
-#include "platform/windows/colours.h"
-#include "platform/windows/fonts.h"
+#include "movements/windows/apparence.h"
 #include "platform/windows/grid.h"
-#include "platform/windows/twips.h"
 
 #include <QFrame>
 #include <QLabel>
 
-namespace {
-
-constexpr int hautEntete = 285;
-const QColor bleuEntete(40, 70, 120);
-
-}  // namespace
+using mouvements::bleuEntete;
+using mouvements::hautEntete;
 
 int largeur_grille(std::span<const ColonneGrille> colonnes)
 {

@@ -7,23 +7,10 @@
 // parents can be printed from it. The quick search opens it for a pupil who
 // left, the book of receipts and expenses for the pupil of a payment.
 
-#include "platform/windows/modal.h"
 #include "register/dossier_lecture.h"
+#include "register/windows/FenetreDossier.h"
 
-#include <array>
-#include <memory>
-
-class ChampsEleve;
-class InformationsEleve;
-class QFrame;
-class QLabel;
-class VoletVersements;
-namespace platform {
-class HoverGroup;
-class PictureButton;
-}  // namespace platform
-
-class Maj_Bis : public platform::Form {
+class Maj_Bis : public FenetreDossier {
     Q_OBJECT
 public:
     // The dossier to show, from eleve_courant; none, after the message, when
@@ -44,19 +31,7 @@ private:
     void construit_principal();
     void construit_informations();
     void affiche_dossier(const DossierLu& dossier);
-    void affiche_boutons();
-    void ouvre_informations();
     void ferme_informations();
+    // Image3(5) "Convocaton" and Image3(6) "Quitter", the only pictures of its bar.
     void action(int index);
-
-    std::array<QLabel*, 3> Label3{};
-    std::array<platform::PictureButton*, 7> Image3{};  // 5 "Convocaton", 6 "Quitter"
-    std::array<QLabel*, 70> Label1{};
-    QFrame* SSPanel1 = nullptr;
-    QFrame* SSPanel3 = nullptr;
-    ChampsEleve* fiche_ = nullptr;
-    InformationsEleve* infos_ = nullptr;  // the parents' panel, SSPanel3
-    std::array<platform::PictureButton*, 2> Image1{};
-    platform::HoverGroup* survolPrincipal_ = nullptr;
-    std::unique_ptr<VoletVersements> versements_;
 };

@@ -37,8 +37,6 @@ namespace mb = platform::mb;
 
 namespace {
 
-const QColor peche(255, 224, 192);
-const QColor fondPanneau(255, 240, 222);
 const QColor rougeFonce(128, 0, 0);
 const QColor bleuFonce(0, 0, 128);
 
@@ -115,29 +113,19 @@ void maj::ouvre()
 }
 
 maj::maj(Ouverture o, QWidget* parent)
-    : platform::Form(QStringLiteral("maj"), parent),
+    : FenetreDossier(QStringLiteral("maj"), {11760, 7755}, parent),
       liste_(std::move(o.liste)),
       position_(o.position),
       sorte_(o.seul ? SorteListe::Seul : SorteListe::Classe),
       seul_(o.seul)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(platform::twipsSize(11760, 7755));
-    setColours(this, QColor(), peche);
-
     construit_navigation();
     construit_principal();
     construit_parents();
     chaine_boites();
 
-    // Loading.
-    setWindowTitle(QStringLiteral(" "));
-    platform::centre_fenetre(this);
-    // An earlier year is read only: nothing of the main panel answers.
-    if (etat().annee_ouverte == 0)
-        SSPanel1->setEnabled(false);
-    if (versements_)
-        versements_->prepare_grille_versements();
+    // Loading. An earlier year is read only: nothing of the main panel answers.
+    charge();
     if (seul_) {
         for (int i = 0; i <= 4; ++i) {
             Image3[size_t(i)]->hide();
@@ -162,31 +150,15 @@ void maj::construit_navigation()
     auto* survol = new platform::HoverGroup(this);
     for (int i = 0; i < 7; ++i) {
         const Bouton& b = barre[i];
-        const int gauche = gaucheBarre + i * pasBarre;
         PictureButton* image =
-            platform::makePictureButton(QStringLiteral("Image3_%1").arg(i), u8(b.image),
-                                        twipsRect(gauche + 330, 60, 615, 615), this, u8(b.aide));
-        QLabel* legende = image->addCaption(QStringLiteral("Label4_%1").arg(i), u8(b.legende));
-        legende->setGeometry(twipsRect(gauche, 705, pasBarre - 30, 330));
-        legende->setAlignment(Qt::AlignCenter);
-        legende->setCursor(Qt::PointingHandCursor);
-        ajuste(legende, 9.75, QStringLiteral("Comic Sans MS"));
-        image->setHighlightColours(jauneClair, rougeFonce);
-        survol->add(image);
-        Image3[size_t(i)] = image;
+            bouton_barre(i, b.image, b.aide, b.legende, gaucheBarre + i * pasBarre, 330, survol);
         connect(image, &PictureButton::clicked, this, [this, i] { navigation(i); });
     }
 }
 
 void maj::construit_principal()
 {
-    SSPanel1 = new QFrame(this);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-    SSPanel1->setGeometry(twipsRect(120, 1140, 11520, 6495));
-    SSPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    SSPanel1->setLineWidth(2);
-    setColours(SSPanel1, QColor(), fondPanneau);
-    survolPrincipal_ = new platform::HoverGroup(SSPanel1);
+    construit_panneau({120, 1140, 11520, 6495});
 
     const auto label = [&](int i, const char* texte, const QRect& place,
                            Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -206,28 +178,16 @@ void maj::construit_principal()
     };
 
     // Right half: the payment half above, the dossier's own below it.
-    auto* zone = new QWidget(SSPanel1);
-    zone->setObjectName(QStringLiteral("ZoneVersements"));
-    zone->setGeometry(twipsRect(6000, 60, 5400, 3540));
-    const PlaceVersements place{zone, this, survolPrincipal_};
     const CrochetsDossier crochets{[this] { recharge_eleve_courant(); }, [this] { cache_navigation(); },
                                    [this] { affiche_navigation(); }};
-    // The program sets the panel the fees build; without one the area stays empty.
-    if (const FabriqueVersements& fabrique = panneau_versements())
-        versements_ = fabrique(place, crochets, ProfilVolet::Dossier);
+    place_versements({6000, 60, 5400, 3540}, crochets, ProfilVolet::Dossier);
     if (versements_) {
         connect(versements_->validation(), &PictureButton::clicked, this, [this] { navigation(7); });
         connect(versements_->fermeture(), &PictureButton::clicked, this, [this] { navigation(8); });
     }
 
-    Image1[0] = platform::makePictureButton(QStringLiteral("Image1_0"), QStringLiteral("plus_info"),
-                                            twipsRect(6000, 3720, 540, 540), SSPanel1,
-                                            QStringLiteral("Parents, adresses et observations"));
-    Label5 = Image1[0]->addCaption(QStringLiteral("Label5"), QStringLiteral("Plus d'info"));
-    Label5->setGeometry(twipsRect(6570, 3750, 1380, 390));
-    Label5->setAlignment(Qt::AlignCenter);
-    Label5->setCursor(Qt::PointingHandCursor);
-    ajuste(Label5, 9.75, QStringLiteral("Comic Sans MS"));
+    bouton_informations({6000, 3720, 540, 540}, {6570, 3750, 1380, 390}, Qt::AlignCenter);
+    Label5 = Image1[0]->caption();
     Image1[0]->setHighlightColours(jauneClair, rougeFonce);
     // Over the label only the label lights.
     connect(Image1[0], &PictureButton::hovered, Image1[0], [this](bool surLegende) {
@@ -237,11 +197,8 @@ void maj::construit_principal()
     survolPrincipal_->add(Image1[0]);
     connect(Image1[0], &PictureButton::clicked, this, &maj::ouvre_parents);
 
-    label(10, "", twipsRect(7980, 3780, 2460, 330), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    label(12, "", twipsRect(10440, 3780, 960, 330), Qt::AlignRight | Qt::AlignVCenter);
-    Label1[12]->setFrameShape(QFrame::Box);
-    setColours(Label1[12], rougeFonce, jauneClair);
-    Label1[12]->setAutoFillBackground(true);
+    construit_avance({7980, 3780, 2460, 330}, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                     {10440, 3780, 960, 330});
 
     label(34, "Echéances réglées", twipsRect(6000, 4380, 5400, 330), Qt::AlignCenter);
     setColours(Label1[34], bleuFonce);
@@ -261,14 +218,8 @@ void maj::construit_principal()
 void maj::construit_parents()
 {
     static const ProfilInformations profil{{6120, 1140, 5520, 6495}, 5280, 780, 480, 360, 1620, 2880, 1620, false};
-    infos_ = new InformationsEleve(profil, this);
-    SSPanel3 = infos_->panneau();
-    Image1[1] = infos_->fermeture();
+    place_informations(profil);
     connect(Image1[1], &PictureButton::clicked, this, &maj::ferme_parents);
-    survolPrincipal_->add(Image1[1]);
-    auto* survol = new platform::HoverGroup(SSPanel3);
-    survol->add(Image1[0]);
-    survol->add(Image1[1]);
     for (int i = 0; i < 8; ++i)
         Text3[size_t(i)] = infos_->boite(i);
     Text3_8 = infos_->observations();
@@ -355,16 +306,7 @@ void maj::affiche_eleve()
     const FicheEleve f = lue.ok() && lue.value() ? *lue.value() : FicheEleve{};
     fiche_absente_ = !lue.ok() || !lue.value();
 
-    Label3[0]->setText(f.denom);
-    Label3[2]->setText(f.a_denom);
-    fiche_->montre(f);
-    e.eleve_courant = num;
-    if (versements_)
-        versements_->charge_versements(num);
-    Label1[10]->setText(ligne_avance(e.annee_courante, e.langue));
-    platform::ajuste_police(Label1[10], captionFont());
-    Label1[12]->setText(f.avance);
-    infos_->montre(f);
+    montre_eleve(num, f, e.langue);
     fiche_->boite(Champ::Telephone)->setText(Text3[6]->text());
     for (int i = 1; i <= 12; ++i)
         Check2[size_t(i)]->setChecked(f.ech[size_t(i) - 1] == 1);
@@ -522,26 +464,15 @@ void maj::cache_navigation()
 
 void maj::affiche_navigation()
 {
-    for (int i = 0; i <= 6; ++i) {
-        const bool visible = !seul_ || i >= 5;
-        Image3[size_t(i)]->setVisible(visible);
-        Image3[size_t(i)]->caption()->setVisible(visible);
-    }
     // An earlier year keeps the main panel disabled for the window's life.
-    SSPanel1->setEnabled(etat().annee_ouverte != 0);
+    montre_barre(seul_ ? 5 : 0);
 }
 
 // ---- Panels and the copy of the names ------------------------------------------
 
 void maj::ouvre_parents()
 {
-    SSPanel3->show();
-    SSPanel3->raise();
-    SSPanel1->setEnabled(false);
-    for (PictureButton* b : Image3) {
-        b->hide();
-        b->caption()->hide();
-    }
+    ouvre_informations();
     Text3[0]->setFocus(Qt::OtherFocusReason);
 }
 

@@ -7,27 +7,19 @@
 // pupil. Opened on a class's first pupil on the roll (class mode) or on one
 // pupil (single-pupil mode, with only "Convocation" and "Quiiter").
 
-#include "platform/windows/modal.h"
 #include "register/dossier.h"
+#include "register/windows/FenetreDossier.h"
 
 #include <array>
-#include <memory>
 #include <vector>
 
-class ChampsEleve;
-class InformationsEleve;
-class QFrame;
-class QLabel;
 class QCheckBox;
 class QPlainTextEdit;
-class VoletVersements;
 namespace platform {
-class HoverGroup;
 class InputBox;
-class PictureButton;
 }  // namespace platform
 
-class maj : public platform::Form {
+class maj : public FenetreDossier {
     Q_OBJECT
 public:
     // The list the window opens on, from classe_courante and eleve_courant
@@ -77,18 +69,8 @@ private:
     bool fiche_absente_ = false;
     SaisieDossier instantane_;
 
-    std::array<QLabel*, 3> Label3{};
-    std::array<platform::PictureButton*, 7> Image3{};
-    QFrame* SSPanel1 = nullptr;
-    QFrame* SSPanel3 = nullptr;
-    ChampsEleve* fiche_ = nullptr;               // the pupil's identity, on the left of the main panel
-    InformationsEleve* infos_ = nullptr;         // the parents' panel, SSPanel3
-    std::array<platform::InputBox*, 8> Text3{};  // 0 to 7, the panel's
+    std::array<platform::InputBox*, 8> Text3{};  // 0 to 7, the parents' panel's
     QPlainTextEdit* Text3_8 = nullptr;
     std::array<QCheckBox*, 13> Check2{};  // 1 to 12
-    std::array<QLabel*, 70> Label1{};
-    std::array<platform::PictureButton*, 2> Image1{};
     QLabel* Label5 = nullptr;
-    platform::HoverGroup* survolPrincipal_ = nullptr;
-    std::unique_ptr<VoletVersements> versements_;
 };
