@@ -30,11 +30,68 @@ struct Expr {
     QVariantList params;
     QString column;
     QString op;
+    QVariant value;  // a bare comparison's
 
     bool bare() const { return sql.isEmpty() && !column.isEmpty(); }
     QString text() const
     {
         return bare() ? QLatin1Char('"') + column + QStringLiteral("\" ") + op + QStringLiteral(" ?") : sql;
+    }
+    void appendParams(QVariantList& to) const
+    {
+        if (bare())
+            to.append(value);
+        else
+            to += params;
+    }
+};
+
+// The terms of an "or" or an "and" chain as they come, each comparison in the
+// group of its column and operator, each value of it once (a whole number,
+// or any other value by its type and text); any other term a group of its own.
+struct Chain {
+    struct Group {
+        Expr term;            // the other term, or the group's first comparison
+        QVariantList values;  // a comparison group's values, in order
+        QSet<qlonglong> numbers;
+        QSet<QString> others;
+
+        bool addOnce(const QVariant& v)
+        {
+            if (v.typeId() == QMetaType::LongLong) {
+                if (numbers.contains(v.toLongLong()))
+                    return false;
+                numbers.insert(v.toLongLong());
+            } else {
+                const QString same = QString::number(v.typeId()) + QChar(0x1f) + v.toString();
+                if (others.contains(same))
+                    return false;
+                others.insert(same);
+            }
+            values.append(v);
+            return true;
+        }
+    };
+    std::vector<Group> groups;
+    std::vector<size_t> comparisons;  // the groups of comparisons: few columns and operators
+
+    void add(Expr&& t)
+    {
+        if (!t.bare()) {
+            groups.emplace_back().term = std::move(t);
+            return;
+        }
+        for (const size_t i : comparisons) {
+            Group& g = groups[i];
+            if (g.term.op == t.op && g.term.column == t.column) {
+                g.addOnce(t.value);
+                return;
+            }
+        }
+        comparisons.push_back(groups.size());
+        Group& g = groups.emplace_back();
+        g.addOnce(t.value);
+        g.term = std::move(t);
     }
 };
 
@@ -66,7 +123,9 @@ public:
         }
         if (deepest > 24)
             return failAt(1, QStringLiteral("formule trop imbriquée"), rpterr::BadFormula);
-        return SqlCondition{sql, e.params};
+        QVariantList params;
+        e.appendParams(params);
+        return SqlCondition{sql, params};
     }
 
 private:
@@ -74,27 +133,27 @@ private:
     // or ... ) never deepens the recursion.
     Status orExpr(Expr& out)
     {
-        std::vector<Expr> terms;
+        Chain terms;
         do {
             Expr t;
             if (Status st = andExpr(t); !st.ok())
                 return st;
-            terms.push_back(std::move(t));
+            terms.add(std::move(t));
         } while (accept(Tok::Or));
-        join(regroup(std::move(terms), false), false, out);
+        join(regroup(terms, false), false, out);
         return {};
     }
 
     Status andExpr(Expr& out)
     {
-        std::vector<Expr> terms;
+        Chain terms;
         do {
             Expr t;
             if (Status st = notExpr(t); !st.ok())
                 return st;
-            terms.push_back(std::move(t));
+            terms.add(std::move(t));
         } while (accept(Tok::And));
-        join(regroup(std::move(terms), true), true, out);
+        join(regroup(terms, true), true, out);
         return {};
     }
 
@@ -105,71 +164,28 @@ private:
     // "or" of "=" as one IN list, "and" of "<>" as one NOT IN list; "and" of
     // "=" with two different whole numbers is never true, "or" of "<>" with
     // them always (Null for a Null field); a term written twice counts once.
-    static std::vector<Expr> regroup(std::vector<Expr> terms, bool conjunction)
+    static std::vector<Expr> regroup(Chain& chain, bool conjunction)
     {
         const QString listed = conjunction ? QStringLiteral("<>") : QStringLiteral("=");
         const QString opposite = conjunction ? QStringLiteral("=") : QStringLiteral("<>");
-        // The comparisons of one column and operator, each value once (a
-        // whole number, or any other value by its type and text).
-        struct Group {
-            std::vector<Expr> terms;
-            QSet<qlonglong> numbers;
-            QSet<QString> others;
-
-            bool addOnce(Expr& t)
-            {
-                const QVariant& v = t.params.front();
-                if (v.typeId() == QMetaType::LongLong) {
-                    if (numbers.contains(v.toLongLong()))
-                        return false;
-                    numbers.insert(v.toLongLong());
-                } else {
-                    const QString same = QString::number(v.typeId()) + QChar(0x1f) + v.toString();
-                    if (others.contains(same))
-                        return false;
-                    others.insert(same);
-                }
-                terms.push_back(std::move(t));
-                return true;
-            }
-        };
-        std::vector<Group> groups;
-        for (Expr& t : terms) {
-            if (t.column.isEmpty()) {
-                groups.emplace_back().terms.push_back(std::move(t));
-                continue;
-            }
-            // Few columns and operators: a walk finds the group.
-            auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) {
-                const Expr& f = x.terms.front();
-                return !f.column.isEmpty() && f.op == t.op && f.column == t.column;
-            });
-            if (g == groups.end())
-                groups.emplace_back().addOnce(t);
-            else
-                g->addOnce(t);
-        }
         std::vector<Expr> out;
-        for (Group& group : groups) {
-            std::vector<Expr>& g = group.terms;
-            const Expr& first = g.front();
-            if (g.size() == 1 || first.column.isEmpty()) {
-                out.push_back(std::move(g.front()));
+        for (Chain::Group& g : chain.groups) {
+            Expr& first = g.term;
+            if (!first.bare() || g.values.size() == 1) {
+                out.push_back(std::move(first));
                 continue;
             }
             const QString column = QLatin1Char('"') + first.column + QLatin1Char('"');
             if (first.op == listed) {
                 Expr list;
                 list.sql = column + (conjunction ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
-                           QStringList(qsizetype(g.size()), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                           QStringList(g.values.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
                            QLatin1Char(')');
-                list.params.reserve(qsizetype(g.size()));
-                for (const Expr& t : g)
-                    list.params += t.params;
+                list.params = std::move(g.values);
                 out.push_back(std::move(list));
                 continue;
             }
-            if (first.op == opposite && twoWholeNumbers(g)) {
+            if (first.op == opposite && twoWholeNumbers(g.values)) {
                 // One field cannot equal two different whole numbers, whatever
                 // its type and collation.
                 Expr constant;
@@ -179,17 +195,21 @@ private:
                 out.push_back(std::move(constant));
                 continue;
             }
-            for (Expr& t : g)
+            for (const QVariant& v : std::as_const(g.values)) {
+                Expr t;
+                t.column = first.column;
+                t.op = first.op;
+                t.value = v;
                 out.push_back(std::move(t));
+            }
         }
         return out;
     }
 
-    static bool twoWholeNumbers(const std::vector<Expr>& group)
+    static bool twoWholeNumbers(const QVariantList& values)
     {
         std::optional<qlonglong> seen;
-        for (const Expr& t : group) {
-            const QVariant& v = t.params.front();
+        for (const QVariant& v : values) {
             if (v.typeId() != QMetaType::LongLong)
                 continue;
             if (seen && *seen != v.toLongLong())
@@ -216,7 +236,7 @@ private:
     {
         if (to - from == 1) {
             out.sql += terms[from].text();
-            out.params += terms[from].params;
+            terms[from].appendParams(out.params);
             return;
         }
         const size_t middle = from + (to - from) / 2;
@@ -235,6 +255,8 @@ private:
         if (Status st = primary(out); !st.ok())
             return st;
         for (int i = 0; i < nots; ++i) {
+            if (out.bare())
+                out.params = {out.value};
             out.sql = QStringLiteral("(NOT ") + out.text() + QLatin1Char(')');
             out.column.clear();
             out.op.clear();
@@ -267,13 +289,14 @@ private:
         const QString op = tok_.text;
         next();
         if (tok_.kind == Tok::Number)
-            out.params = {tok_.number};
+            out.value = tok_.number;
         else if (tok_.kind == Tok::Text)
-            out.params = {tok_.text};
+            out.value = tok_.text;
         else
             return fail(QStringLiteral("valeur attendue : un nombre ou un texte entre apostrophes"));
         next();
         out.sql.clear();
+        out.params.clear();
         out.column = column;
         out.op = op;
         return {};
