@@ -11,6 +11,7 @@
 #include "movements/windows/fenetres_mouvements.h"
 #include "platform/seams.h"
 #include "platform/windows/desktop.h"
+#include "platform/windows/picture.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
 #include "register/windows/fenetres_registre.h"
@@ -22,6 +23,7 @@
 
 std::unique_ptr<WKORIM> demarre_programme()
 {
+    platform::loadPictureReadersAhead();
     platform::installDesktopSeams();
     platform::setInterfaceLanguage([] { return etat().langue == 1; });
     platform::installReportPreview();
@@ -37,15 +39,28 @@ std::unique_ptr<WKORIM> demarre_programme()
     enregistre_fenetres_comptes();
     enregistre_fenetres_mouvements();
 
-    auto window = std::make_unique<WKORIM>();
-    WKORIM* w = window.get();
-    w->setGeometry(QGuiApplication::primaryScreen()->geometry());
-    w->definit_fin_de_travail([] { return Form_QueryUnload() == Sortie::Terminee; });
+    // The main window is built when the start-up first needs it: once it knows
+    // the year, which it checks meanwhile. The hooks outlive this call (an
+    // annulment runs the start-up again on the same window).
+    struct Fenetre {
+        WKORIM* w = nullptr;
+        WKORIM& operator()()
+        {
+            if (!w) {
+                w = new WKORIM;
+                w->setGeometry(QGuiApplication::primaryScreen()->geometry());
+                w->definit_fin_de_travail([] { return Form_QueryUnload() == Sortie::Terminee; });
+            }
+            return *w;
+        }
+    };
+    const auto fenetre = std::make_shared<Fenetre>();
     Form_Load(FenetreDemarrage{
-        [w](bool visible) { w->montre_direction(visible); },
-        [w] { w->applique_ecran(); },
-        [w] { w->actualise_fenetre(); },
+        [fenetre](bool visible) { (*fenetre)().montre_direction(visible); },
+        [fenetre] { (*fenetre)().applique_ecran(); },
+        [fenetre] { (*fenetre)().actualise_fenetre(); },
     });
-    w->show();
+    std::unique_ptr<WKORIM> window(&(*fenetre)());
+    window->show();
     return window;
 }

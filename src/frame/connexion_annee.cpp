@@ -76,6 +76,9 @@ void oublie_tables()
 
 Result<QString> controle_rapide(platform::Database& base)
 {
+    // Found whole by the check the start-up made ahead of this file as it is.
+    if (platform::takeQuickCheck(base.path()) == QStringLiteral("ok"))
+        return QStringLiteral("ok");
     const Result<QVariant> controle = base.scalar(QStringLiteral("PRAGMA quick_check"));
     if (!controle.ok())
         return controle.error();

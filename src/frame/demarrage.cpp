@@ -143,8 +143,6 @@ void Form_Load(const FenetreDemarrage& fenetre)
                    mb::Critical, QStringLiteral("***  Velmora  ***"));
         platform::endProgram();
     }
-    // Its answer is taken at the end of the start-up.
-    platform::checkPrinterAhead();
     EtatPartage& e = etat();
     e.date_revision = QStringLiteral("09/04/2023");
     prepare_environnement();
@@ -152,6 +150,10 @@ void Form_Load(const FenetreDemarrage& fenetre)
     (void)efface_restes();
     ouvre_espace_travail();
     lit_annees();
+    // The year is checked while the configuration is read and the window laid out.
+    platform::quickCheckAhead(e.fichier_annee);
+    // Its answer is taken at the end of the start-up.
+    platform::checkPrinterAhead();
     const int classes_ini = e.nombre_classes;
     if (Status s = charge_configuration(); !s.ok())
         fin_sur_erreur(s.error());

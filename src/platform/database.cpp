@@ -1,5 +1,6 @@
 #include "platform/database.h"
 
+#include "platform/ahead.h"
 #include "platform/files.h"
 #include "platform/sqlite_connection.h"
 #include "platform/sqlite_functions.h"
@@ -16,8 +17,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -704,6 +707,85 @@ Result<QString> integrityCheck(const QString& path)
     if (!s.ok())
         return s.error();
     return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// What tells a file changed: a commit moves SQLite's change counter, a write
+// its size or time, a journal beside it is a transaction not yet over.
+struct FileState {
+    bool readable = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    QByteArray changeCounter;
+    bool journal = false;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState fileState(const QString& path)
+{
+    FileState f;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return f;
+    struct stat st {};
+    char counter[4] = {};
+    f.readable = ::fstat(fd, &st) == 0 && ::pread(fd, counter, sizeof counter, 24) == sizeof counter;
+    ::close(fd);
+    f.size = st.st_size;
+    f.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    f.inode = st.st_ino;
+    f.changeCounter = QByteArray(counter, sizeof counter);
+    f.journal = QFileInfo::exists(journalOf(path));
+    return f;
+}
+
+struct CheckAhead {
+    QString path;
+    FileState before;
+    std::shared_future<QString> answer;
+};
+
+CheckAhead& checkAhead()
+{
+    static CheckAhead check;
+    return check;
+}
+
+}  // namespace
+
+void quickCheckAhead(const QString& path)
+{
+    CheckAhead& a = checkAhead();
+    a = {};
+    a.path = QFileInfo(path).absoluteFilePath();
+    a.before = fileState(a.path);
+    // A transaction to play back first is the opening's to do.
+    if (!a.before.readable || a.before.journal)
+        return;
+    std::function<QString()> work = [path = a.path] {
+        Result<std::shared_ptr<Connection>> c = connect(path, true, false);
+        if (!c.ok())
+            return QString();
+        QString answer;
+        const Status s = run(*c.value(), QStringLiteral("PRAGMA quick_check"), {},
+                             [&](sqlite3_stmt* st) { answer = column(st, 0).toString(); });
+        c.value()->shut();
+        return s.ok() ? answer : QString();
+    };
+    a.answer = ahead<QString>(work);
+}
+
+QString takeQuickCheck(const QString& path)
+{
+    CheckAhead& a = checkAhead();
+    if (!a.answer.valid())
+        return {};
+    const QString answer = resultOf(a.answer);
+    const bool same = a.path == QFileInfo(path).absoluteFilePath() && fileState(a.path) == a.before;
+    a = {};
+    return same ? answer : QString();
 }
 
 }  // namespace platform

@@ -191,4 +191,11 @@ Obstacle openingObstacle(const QString& path);
 // The journal SQLite keeps beside a database file during a transaction.
 QString journalOf(const QString& path);
 
+// SQLite's quick check of a file, made on a thread of its own while the
+// start-up goes on with other work; the opening that follows takes its answer.
+void quickCheckAhead(const QString& path);
+// That answer ("ok", or what is wrong), waited for; empty when no check was
+// made ahead of this file or the file has changed since it began. Taken once.
+QString takeQuickCheck(const QString& path);
+
 }  // namespace platform

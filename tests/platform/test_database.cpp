@@ -1092,6 +1092,28 @@ TEST_F(DatabaseTest, ClosedDatabaseAndItsRecordsetsGiveErrorsNotCrashes)
     EXPECT_EQ(count(db_, u"SELECT count(*) FROM Pupils"_s), 3);
 }
 
+// The start-up checks the year ahead on a thread; the opening takes that
+// answer only for the same file, unchanged since the check began.
+TEST_F(DatabaseTest, AQuickCheckAheadAnswersOnlyForTheFileAsItWasChecked)
+{
+    const QString other = path(u"AUTRE.VDB"_s);
+    makeDatabase(other, schema);
+    quickCheckAhead(file());
+    EXPECT_EQ(takeQuickCheck(file()), u"ok"_s);
+    EXPECT_EQ(takeQuickCheck(file()), QString()) << "taken once";
+    quickCheckAhead(file());
+    EXPECT_EQ(takeQuickCheck(other), QString()) << "another file";
+    quickCheckAhead(file());
+    ASSERT_TRUE(db_.execute(u"INSERT INTO Paiements (Num, montant) VALUES (2, 10)"_s).ok());
+    EXPECT_EQ(takeQuickCheck(file()), QString()) << "a row committed since";
+    // A transaction's journal beside it is the opening's to play back first.
+    QFile journal(journalOf(other));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    quickCheckAhead(other);
+    EXPECT_EQ(takeQuickCheck(other), QString()) << "a journal beside it";
+}
+
 TEST_F(DatabaseTest, IntegrityCheckSaysOkOnASoundFile)
 {
     ASSERT_TRUE(db_.close().ok());

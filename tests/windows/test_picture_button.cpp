@@ -3,6 +3,7 @@
 #include "support/window_test.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -197,4 +198,24 @@ TEST_F(PictureButtonTest, WhatTheMouseLightsCanBeChosen)
     EXPECT_TRUE(buttons[0]->isHighlighted());  // the move stayed with the option
     f.hover(panel);
     EXPECT_FALSE(lit);
+}
+
+// A picture drawn ahead on the other thread is the one drawn when it shows;
+// asked ahead at a size it is not shown at, it is drawn at the shown size.
+TEST(PictureAhead, ThePictureDrawnAheadIsTheOneShown)
+{
+    const QSize size(47, 31);
+    QPixmapCache::clear();
+    const QImage direct = platform::picture(u"supprimer"_s, size).toImage();
+    ASSERT_FALSE(direct.isNull());
+    QPixmapCache::clear();
+    platform::drawPictureAhead(u"supprimer"_s, size);
+    platform::drawPictureAhead(u"supprimer"_s, QSize(90, 90));
+    EXPECT_EQ(platform::picture(u"supprimer"_s, size).toImage(), direct);
+    const QImage other = platform::picture(u"valider"_s, size).toImage();
+    EXPECT_FALSE(other.isNull());
+    EXPECT_NE(other, direct);
+    // No such picture, ahead or not.
+    platform::drawPictureAhead(u"introuvable"_s, size);
+    EXPECT_TRUE(platform::picture(u"introuvable"_s, size).isNull());
 }

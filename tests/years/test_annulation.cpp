@@ -3,6 +3,7 @@
 #include "data/annees.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "platform/ahead.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"
@@ -168,7 +169,12 @@ TEST_F(Annulment, TheStartUpRunAgainLeavesNothingOfTheFirstRunOpen)
     std::string midway;
     ASSERT_TRUE(ouvre_base_annee());
     ferme_base_ou_quitte();
-    Form_Load(FenetreDemarrage{[&](bool) { midway = openFiles(); }, {}, [this] { ++starts; }});
+    // The check the start-up makes ahead of the year, on a connection of its own, is let finish.
+    const auto atDirectorate = [&](bool) {
+        platform::waitAhead();
+        midway = openFiles();
+    };
+    Form_Load(FenetreDemarrage{atDirectorate, {}, [this] { ++starts; }});
     const std::string lock = "Velmora.lock";
     ASSERT_EQ(midway, lock);
     const struct {

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -374,13 +375,38 @@ void WKORIM::ecrit_label(QLabel* label, const QString& texte)
     applique_police(label);
 }
 
+namespace {
+
+// The old form drawn as large as the surface allows.
+double echelle_pour(QSize dispo)
+{
+    const QSize forme = platform::twipsSize(largeurForme, hauteurForme);
+    return dispo.isEmpty() ? 1.0
+                           : qMin(double(dispo.width()) / forme.width(), double(dispo.height()) / forme.height());
+}
+
+}  // namespace
+
+void WKORIM::dessine_en_avance()
+{
+    // Shown, its pictures are drawn as its controls take their places.
+    if (isVisible())
+        return;
+    // The surface's size once the window shows, below its menu bar.
+    layout()->activate();
+    const double echelle = echelle_pour(surface_->size());
+    auto px = [echelle](int twips) { return qRound(twips / double(platform::twipsPerPixel) * echelle); };
+    for (const auto& [controle, twips] : std::as_const(places_)) {
+        if (auto* image = qobject_cast<Picture*>(controle.data()))
+            image->drawAhead(QSize(px(twips.width()), px(twips.height())));
+    }
+}
+
 void WKORIM::dispose()
 {
     const QSize forme = platform::twipsSize(largeurForme, hauteurForme);
     const QSize dispo = surface_->size();
-    echelle_ = dispo.isEmpty()
-                   ? 1.0
-                   : qMin(double(dispo.width()) / forme.width(), double(dispo.height()) / forme.height());
+    echelle_ = echelle_pour(dispo);
     const QSize taille(qRound(forme.width() * echelle_), qRound(forme.height() * echelle_));
     zone_->setGeometry(
         QRect(QPoint((dispo.width() - taille.width()) / 2, (dispo.height() - taille.height()) / 2), taille));
@@ -471,6 +497,8 @@ void WKORIM::applique_ecran()
     marque_resolution();
     applique_fichier_ecran();
     marque_resolution();
+    // Drawn while the start-up opens the year, before the window shows.
+    dessine_en_avance();
 }
 
 void WKORIM::marque_resolution()

@@ -99,6 +99,8 @@ private:
     void applique_police(QLabel* label);
     void ecrit_label(QLabel* label, const QString& texte);
     void dispose();
+    // Its pictures drawn on a thread of their own at the size they will have.
+    void dessine_en_avance();
     void construit_survol();
     void prend_taille(qint32 largeur, qint32 hauteur);
 

@@ -1,10 +1,42 @@
 #include "platform/windows/picture.h"
 
+#include "platform/ahead.h"
+
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QPixmapCache>
 
+#include <future>
+
 namespace platform {
+namespace {
+
+QString pictureKey(const QString& name, QSize size)
+{
+    return QStringLiteral("picture:%1:%2x%3").arg(name).arg(size.width()).arg(size.height());
+}
+
+// Any thread: an image, never a pixmap.
+QImage draw(const QString& name, QSize size)
+{
+    const QString path = QStringLiteral(":/pictures/") + name + QStringLiteral(".svg");
+    if (!QFile::exists(path))
+        return {};
+    QImageReader reader(path);
+    const QSize natural = reader.size();
+    reader.setScaledSize(natural.isValid() ? natural.scaled(size, Qt::KeepAspectRatio) : size);
+    return reader.read();
+}
+
+// Pictures asked ahead, by name and size (the windows' thread alone asks and takes).
+QHash<QString, std::shared_future<QImage>>& drawnAhead()
+{
+    static QHash<QString, std::shared_future<QImage>> drawn;
+    return drawn;
+}
+
+}  // namespace
 
 QPixmap picture(const QString& name, QSize size)
 {
@@ -12,19 +44,37 @@ QPixmap picture(const QString& name, QSize size)
         return {};
     // Drawing a picture costs milliseconds; the same picture at the same size
     // (an icon and its twin, a window opened again) is drawn once.
-    const QString key = QStringLiteral("picture:%1:%2x%3").arg(name).arg(size.width()).arg(size.height());
+    const QString key = pictureKey(name, size);
     QPixmap drawn;
     if (QPixmapCache::find(key, &drawn))
         return drawn;
-    const QString path = QStringLiteral(":/pictures/") + name + QStringLiteral(".svg");
-    if (!QFile::exists(path))
+    QImage image;
+    if (const std::shared_future<QImage> ahead = drawnAhead().take(key); ahead.valid())
+        image = resultOf(ahead);
+    if (image.isNull())
+        image = draw(name, size);
+    if (image.isNull())
         return {};
-    QImageReader reader(path);
-    const QSize natural = reader.size();
-    reader.setScaledSize(natural.isValid() ? natural.scaled(size, Qt::KeepAspectRatio) : size);
-    drawn = QPixmap::fromImage(reader.read());
+    drawn = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, drawn);
     return drawn;
+}
+
+void loadPictureReadersAhead()
+{
+    // Qt loads every reader the first time it reads a picture of a kind no
+    // reader is named for, as a menu bar's icon.
+    runAhead([] { (void)QImageReader::supportedImageFormats(); });
+}
+
+void drawPictureAhead(const QString& name, QSize size)
+{
+    if (name.isEmpty() || size.isEmpty())
+        return;
+    const QString key = pictureKey(name, size);
+    QPixmap drawn;
+    if (!QPixmapCache::find(key, &drawn) && !drawnAhead().contains(key))
+        drawnAhead().insert(key, ahead<QImage>([name, size] { return draw(name, size); }));
 }
 
 Picture::Picture(const QString& name, QWidget* parent) : QLabel(parent)
@@ -68,6 +118,19 @@ void Picture::showEvent(QShowEvent* event)
         redraw();
 }
 
+QSize Picture::room(QSize size) const
+{
+    // Drawn inside the border, so that the border never hides the picture.
+    return size - QSize(2, 2) - 2 * QSize(margin(), margin());
+}
+
+void Picture::drawAhead(QSize size) const
+{
+    if (!source_.isEmpty() &&
+        !(testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden)))
+        drawPictureAhead(source_, room(size));
+}
+
 void Picture::redraw()
 {
     // Drawn at the size it is shown at: not before its place is set, nor while
@@ -76,13 +139,12 @@ void Picture::redraw()
              (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden));
     if (stale_)
         return;
-    // Drawn inside the border, so that the border never hides the picture.
-    const QSize room = size() - QSize(2, 2) - 2 * QSize(margin(), margin());
+    const QSize inside = room(size());
     if (!icon_.isNull()) {
-        const int side = qMax(0, qMin(room.width(), room.height()));
+        const int side = qMax(0, qMin(inside.width(), inside.height()));
         setPixmap(side > 0 ? icon_.pixmap(side) : QPixmap());
     } else if (!source_.isEmpty()) {
-        setPixmap(platform::picture(source_, room));
+        setPixmap(platform::picture(source_, inside));
     }
 }
 

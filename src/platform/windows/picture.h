@@ -15,6 +15,11 @@ namespace platform {
 // null when there is no such picture. Each windows library adds its own
 // pictures under that prefix.
 QPixmap picture(const QString& name, QSize size);
+// Draws it now on a thread of its own, for picture() to find drawn: a window
+// asks for the pictures it will show while its start-up does other work.
+void drawPictureAhead(const QString& name, QSize size);
+// Qt's image readers loaded on that thread, before a window needs them.
+void loadPictureReadersAhead();
 
 class Picture : public QLabel {
     Q_OBJECT
@@ -27,6 +32,9 @@ public:
     void setSource(const QString& name);
     void setIcon(const QIcon& icon);
 
+    // Its picture drawn ahead for the size it will be given, unless hidden.
+    void drawAhead(QSize size) const;
+
     bool hasBorder() const { return frameShape() == QFrame::Box; }
     void setBorder(bool on);
 
@@ -35,6 +43,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QSize room(QSize size) const;
     void redraw();
 
     QString source_;
