@@ -12,7 +12,6 @@
 #include "platform/seams.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/fonts.h"
-#include "platform/windows/picture.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
 #include "register/windows/fenetres_registre.h"
