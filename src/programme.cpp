@@ -11,7 +11,7 @@
 #include "movements/windows/fenetres_mouvements.h"
 #include "platform/seams.h"
 #include "platform/windows/desktop.h"
-#include "platform/windows/picture.h"
+#include "platform/windows/fonts.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
 #include "register/windows/fenetres_registre.h"
@@ -23,7 +23,7 @@
 
 std::unique_ptr<WKORIM> demarre_programme()
 {
-    platform::loadPictureReadersAhead();
+    platform::loadFontsAhead();
     platform::installDesktopSeams();
     platform::setInterfaceLanguage([] { return etat().langue == 1; });
     platform::installReportPreview();

@@ -4,15 +4,19 @@
 
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
 
+// Two threads at most: what is asked first is begun first.
+constexpr size_t threadCount = 2;
+
 struct Queue {
     std::mutex mutex;
     std::deque<std::function<void()>> work;
-    std::future<void> thread;
-    bool running = false;
+    std::vector<std::future<void>> threads;
+    size_t running = 0;
     bool endWatched = false;
 
     void loop()
@@ -22,7 +26,7 @@ struct Queue {
             {
                 const std::lock_guard lock(mutex);
                 if (work.empty()) {
-                    running = false;
+                    --running;
                     return;
                 }
                 next = std::move(work.front());
@@ -30,6 +34,13 @@ struct Queue {
             }
             next();
         }
+    }
+
+    // The threads started so far, for the caller to wait on.
+    std::vector<std::future<void>> takeThreads()
+    {
+        const std::lock_guard lock(mutex);
+        return std::exchange(threads, {});
     }
 };
 
@@ -41,17 +52,18 @@ Queue& queue()
 
 }  // namespace
 
-void runAhead(std::function<void()> work)
+void runAhead(std::function<void()> work, bool first)
 {
     Queue& q = queue();
     const std::lock_guard lock(q.mutex);
-    q.work.push_back(std::move(work));
-    if (q.running)
+    if (first)
+        q.work.push_front(std::move(work));
+    else
+        q.work.push_back(std::move(work));
+    if (q.running == threadCount)
         return;
-    q.running = true;
-    if (q.thread.valid())
-        q.thread.wait();  // out of its loop already
-    q.thread = std::async(std::launch::async, [&q] { q.loop(); });
+    ++q.running;
+    q.threads.push_back(std::async(std::launch::async, [&q] { q.loop(); }));
     if (!q.endWatched && QCoreApplication::instance()) {
         q.endWatched = true;
         qAddPostRoutine(finishAhead);
@@ -60,27 +72,18 @@ void runAhead(std::function<void()> work)
 
 void waitAhead()
 {
-    Queue& q = queue();
-    std::future<void> thread;
-    {
-        const std::lock_guard lock(q.mutex);
-        thread = std::move(q.thread);
-    }
-    if (thread.valid())
+    for (std::future<void>& thread : queue().takeThreads())
         thread.wait();
 }
 
 void finishAhead()
 {
     Queue& q = queue();
-    std::future<void> thread;
     {
         const std::lock_guard lock(q.mutex);
         q.work.clear();
-        thread = std::move(q.thread);
     }
-    if (thread.valid())
-        thread.wait();
+    waitAhead();
 }
 
 }  // namespace platform

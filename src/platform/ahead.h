@@ -1,9 +1,8 @@
 #pragma once
 
 // Work the start-up asks for before it needs it (the year checked, the main
-// window's pictures drawn), done while it goes on with its own: on one thread,
-// in the order asked, so that it never takes more than one processor from the
-// start-up it is meant to shorten.
+// window's pictures drawn), done while it goes on with its own: on two threads
+// at most, begun in the order asked.
 
 #include <functional>
 #include <future>
@@ -11,14 +10,15 @@
 
 namespace platform {
 
-void runAhead(std::function<void()> work);
+// First: before what was asked and has not begun (what the start-up needs soonest).
+void runAhead(std::function<void()> work, bool first = false);
 
 template <class T>
-std::shared_future<T> ahead(std::function<T()> work)
+std::shared_future<T> ahead(std::function<T()> work, bool first = false)
 {
     auto task = std::make_shared<std::packaged_task<T()>>(std::move(work));
     std::shared_future<T> result = task->get_future().share();
-    runAhead([task] { (*task)(); });
+    runAhead([task] { (*task)(); }, first);
     return result;
 }
 

@@ -774,7 +774,8 @@ void quickCheckAhead(const QString& path)
         c.value()->shut();
         return s.ok() ? answer : QString();
     };
-    a.answer = ahead<QString>(work);
+    // The opening waits for it before anything else asked ahead.
+    a.answer = ahead<QString>(work, true);
 }
 
 QString takeQuickCheck(const QString& path)

@@ -30,8 +30,10 @@ void noteHolder(int fd)
 {
     const QByteArray text =
         QByteArray::number(qint64(::getpid())) + "\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n';
-    if (::ftruncate(fd, 0) == 0)
-        (void)!::pwrite(fd, text.constData(), size_t(text.size()), 0);
+    // Written over, then cut to its length: emptied first, the file would give
+    // its block back to the disk at every start, and take it again.
+    if (::pwrite(fd, text.constData(), size_t(text.size()), 0) == text.size())
+        (void)::ftruncate(fd, text.size());
 }
 
 }  // namespace

@@ -86,6 +86,11 @@ TEST_F(SingleInstance, WhatALockFileHoldsNeverKeepsTheProgramOut)
         writeFile(QStringLiteral("Velmora.lock"), c.bytes);
         EXPECT_TRUE(platform::acquireSingleInstance(folder())) << c.what;
         EXPECT_TRUE(platform::singleInstanceFailure().isEmpty()) << c.what;
+        // Whatever was there before, longer or shorter, the note is this copy's alone.
+        EXPECT_EQ(
+            readFile(QStringLiteral("Velmora.lock")),
+            QByteArray::number(qint64(::getpid())) + "\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n')
+            << c.what;
         // The same copy asks again when its start-up runs again.
         EXPECT_TRUE(platform::acquireSingleInstance(folder())) << c.what;
         platform::releaseSingleInstance();

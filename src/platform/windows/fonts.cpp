@@ -1,13 +1,20 @@
 #include "platform/windows/fonts.h"
 
+#include "platform/ahead.h"
 #include "platform/windows/colours.h"
 #include "platform/windows/twips.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStringList>
 
 namespace platform {
+
+void loadFontsAhead()
+{
+    runAhead([] { (void)QFontDatabase::families(); });
+}
 
 QFont police(const QString& nom, double points, bool gras)
 {

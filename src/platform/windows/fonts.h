@@ -24,6 +24,10 @@ void ajuste_police(QLabel* label, QFont f);
 // every line shows inside the label.
 void ajuste_police_lignes(QLabel* label, QFont f);
 
+// The system's fonts looked up on the thread of the start-up's work ahead:
+// the first text a window measures would wait for it.
+void loadFontsAhead();
+
 // The usual font of the old forms' captions and boxes: "MS Sans Serif" 9.75, bold.
 QFont captionFont();
 

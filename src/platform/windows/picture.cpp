@@ -60,13 +60,6 @@ QPixmap picture(const QString& name, QSize size)
     return drawn;
 }
 
-void loadPictureReadersAhead()
-{
-    // Qt loads every reader the first time it reads a picture of a kind no
-    // reader is named for, as a menu bar's icon.
-    runAhead([] { (void)QImageReader::supportedImageFormats(); });
-}
-
 void drawPictureAhead(const QString& name, QSize size)
 {
     if (name.isEmpty() || size.isEmpty())

@@ -18,8 +18,6 @@ QPixmap picture(const QString& name, QSize size);
 // Draws it now on a thread of its own, for picture() to find drawn: a window
 // asks for the pictures it will show while its start-up does other work.
 void drawPictureAhead(const QString& name, QSize size);
-// Qt's image readers loaded on that thread, before a window needs them.
-void loadPictureReadersAhead();
 
 class Picture : public QLabel {
     Q_OBJECT
