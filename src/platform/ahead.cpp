@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -62,6 +63,10 @@ void runAhead(std::function<void()> work, bool first)
         q.work.push_back(std::move(work));
     if (q.running == threadCount)
         return;
+    // A thread that has ended is joined, and let go, as a new one starts.
+    std::erase_if(q.threads, [](const std::future<void>& thread) {
+        return thread.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     ++q.running;
     q.threads.push_back(std::async(std::launch::async, [&q] { q.loop(); }));
     if (!q.endWatched && QCoreApplication::instance()) {
