@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -695,18 +694,30 @@ Obstacle openingObstacle(const QString& path)
     return Obstacle::None;
 }
 
-Result<QString> integrityCheck(const QString& path)
+namespace {
+
+// One of SQLite's checks of a file, on a read-only connection of its own: its
+// lines ("ok" when it finds the file whole).
+Result<QString> checkFile(const QString& path, const QString& pragma, const QString& setting = {})
 {
     Result<std::shared_ptr<Connection>> c = connect(path, true, false);
     if (!c.ok())
         return c.error();
+    if (!setting.isEmpty())
+        (void)runScript(*c.value(), setting);
     QStringList lines;
-    Status s = run(*c.value(), QStringLiteral("PRAGMA integrity_check"), {},
-                   [&](sqlite3_stmt* st) { lines.append(column(st, 0).toString()); });
+    Status s = run(*c.value(), pragma, {}, [&](sqlite3_stmt* st) { lines.append(column(st, 0).toString()); });
     c.value()->shut();
     if (!s.ok())
         return s.error();
     return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+Result<QString> integrityCheck(const QString& path)
+{
+    return checkFile(path, QStringLiteral("PRAGMA integrity_check"));
 }
 
 namespace {
@@ -764,21 +775,16 @@ void quickCheckAhead(const QString& path)
     // A transaction to play back first is the opening's to do.
     if (!a.before.readable || a.before.journal)
         return;
-    std::function<QString()> work = [path = a.path] {
-        Result<std::shared_ptr<Connection>> c = connect(path, true, false);
-        if (!c.ok())
-            return QString();
-        // The check reads each page once: a few pages of cache, used again
-        // and again, read the file a third faster than the usual cache.
-        (void)runScript(*c.value(), QStringLiteral("PRAGMA cache_size=20"));
-        QString answer;
-        const Status s = run(*c.value(), QStringLiteral("PRAGMA quick_check"), {},
-                             [&](sqlite3_stmt* st) { answer = column(st, 0).toString(); });
-        c.value()->shut();
-        return s.ok() ? answer : QString();
-    };
-    // The opening waits for it before anything else asked ahead.
-    a.answer = ahead<QString>(work, true);
+    // The opening waits for it before anything else asked ahead. The check
+    // reads each page once: a few pages of cache, used again and again, read
+    // the file a third faster than the usual cache.
+    a.answer = ahead<QString>(
+        [path = a.path] {
+            const Result<QString> answer =
+                checkFile(path, QStringLiteral("PRAGMA quick_check"), QStringLiteral("PRAGMA cache_size=20"));
+            return answer.ok() ? answer.value() : QString();
+        },
+        true);
 }
 
 QString takeQuickCheck(const QString& path)

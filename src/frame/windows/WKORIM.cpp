@@ -385,6 +385,11 @@ double echelle_pour(QSize dispo)
                            : qMin(double(dispo.width()) / forme.width(), double(dispo.height()) / forme.height());
 }
 
+int en_pixels(int twips, double echelle)
+{
+    return qRound(twips / double(platform::twipsPerPixel) * echelle);
+}
+
 }  // namespace
 
 void WKORIM::dessine_en_avance()
@@ -395,10 +400,9 @@ void WKORIM::dessine_en_avance()
     // The surface's size once the window shows, below its menu bar.
     layout()->activate();
     const double echelle = echelle_pour(surface_->size());
-    auto px = [echelle](int twips) { return qRound(twips / double(platform::twipsPerPixel) * echelle); };
     for (const auto& [controle, twips] : std::as_const(places_)) {
         if (auto* image = qobject_cast<Picture*>(controle.data()))
-            image->drawAhead(QSize(px(twips.width()), px(twips.height())));
+            image->drawAhead(QSize(en_pixels(twips.width(), echelle), en_pixels(twips.height(), echelle)));
     }
 }
 
@@ -410,7 +414,7 @@ void WKORIM::dispose()
     const QSize taille(qRound(forme.width() * echelle_), qRound(forme.height() * echelle_));
     zone_->setGeometry(
         QRect(QPoint((dispo.width() - taille.width()) / 2, (dispo.height() - taille.height()) / 2), taille));
-    auto px = [this](int twips) { return qRound(twips / double(platform::twipsPerPixel) * echelle_); };
+    auto px = [this](int twips) { return en_pixels(twips, echelle_); };
     for (const auto& [controle, twips] : std::as_const(places_)) {
         if (!controle)
             continue;

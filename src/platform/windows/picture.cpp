@@ -111,6 +111,11 @@ void Picture::showEvent(QShowEvent* event)
         redraw();
 }
 
+bool Picture::keptHidden() const
+{
+    return testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden);
+}
+
 QSize Picture::room(QSize size) const
 {
     // Drawn inside the border, so that the border never hides the picture.
@@ -119,8 +124,7 @@ QSize Picture::room(QSize size) const
 
 void Picture::drawAhead(QSize size) const
 {
-    if (!source_.isEmpty() &&
-        !(testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden)))
+    if (!source_.isEmpty() && !keptHidden())
         drawPictureAhead(source_, room(size));
 }
 
@@ -128,8 +132,7 @@ void Picture::redraw()
 {
     // Drawn at the size it is shown at: not before its place is set, nor while
     // it is hidden (shown, it draws then).
-    stale_ = !testAttribute(Qt::WA_Resized) ||
-             (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden));
+    stale_ = !testAttribute(Qt::WA_Resized) || keptHidden();
     if (stale_)
         return;
     const QSize inside = room(size());

@@ -41,6 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool keptHidden() const;  // hidden by the window, not only with it
     QSize room(QSize size) const;
     void redraw();
 
