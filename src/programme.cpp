@@ -14,6 +14,7 @@
 #include "platform/windows/fonts.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
+#include "platform/windows/style.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "years/windows/Mecano.h"
@@ -25,6 +26,7 @@ std::unique_ptr<WKORIM> demarre_programme()
 {
     platform::loadFontsAhead();
     platform::installDesktopSeams();
+    platform::installProgramStyle();
     platform::setInterfaceLanguage([] { return etat().langue == 1; });
     platform::installReportPreview();
     // An immediate end still closes the year database cleanly.
