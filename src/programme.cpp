@@ -19,11 +19,16 @@
 #include "shared/etat.h"
 #include "years/windows/Mecano.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
 
 std::unique_ptr<WKORIM> demarre_programme()
 {
+    // The accessibility bridge starts a thread of its own at the first window,
+    // and a thread's start waits for the library loader, which the printer
+    // check below holds while it loads the print system: started now.
+    (void)QAccessible::isActive();
     platform::loadFontsAhead();
     platform::installDesktopSeams();
     platform::installProgramStyle();
