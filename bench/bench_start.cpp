@@ -84,8 +84,9 @@ int main(int argc, char** argv)
     withPreload.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FIRST_PAINT_PRELOAD));
     const QString minimal = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("start_minimal"));
     double oursMb = 0, minimalMb = 0;
+    // A launch's time varies more than a read's: more turns keep the median steady.
     const bench::Turns t = bench::timedTurns(
-        15, [&] { return launchMs(program, {}, withPreload, oursMb); },
+        31, [&] { return launchMs(program, {}, withPreload, oursMb); },
         [&] { return launchMs(minimal, {file}, QProcessEnvironment::systemEnvironment(), minimalMb); });
     const QByteArray what = "start to first paint, large year (" + platform + ")";
     bench::line(what.constData(), t, 1.5, "(bare: a minimal Qt program)");

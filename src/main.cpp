@@ -1,11 +1,13 @@
 #include "frame/windows/WKORIM.h"
 #include "platform/program_name.h"
+#include "platform/windows/fonts.h"
 #include "programme.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    platform::readFontConfigurationAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(platform::programName());
     const std::unique_ptr<WKORIM> window = demarre_programme();

@@ -14,17 +14,24 @@
 #include "platform/windows/fonts.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
+#include "platform/windows/style.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "years/windows/Mecano.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
 
 std::unique_ptr<WKORIM> demarre_programme()
 {
+    // The accessibility bridge starts a thread of its own at the first window,
+    // and a thread's start waits for the library loader, which the printer
+    // check below holds while it loads the print system: started now.
+    (void)QAccessible::isActive();
     platform::loadFontsAhead();
     platform::installDesktopSeams();
+    platform::installProgramStyle();
     platform::setInterfaceLanguage([] { return etat().langue == 1; });
     platform::installReportPreview();
     // An immediate end still closes the year database cleanly.

@@ -3,16 +3,19 @@
 #include "platform/msgbox.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/qt_language.h"
+#include "platform/windows/style.h"
 #include "support/velmora_test.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 using namespace platform;
 
@@ -139,4 +142,31 @@ TEST_F(DesktopBoxTest, ButtonsSpeakTheInterfaceLanguage)
     EXPECT_EQ(show(mb::OKOnly, QString(), Qt::Key_Return, ok), mb::OK);
     EXPECT_EQ(ok.buttons, QStringList{QStringLiteral("موافق")});
     setInterfaceLanguage({});
+}
+
+// The program's style draws what the system's draws; a menu bar's overflow
+// arrow, made when first drawn, is the system's arrow, in either direction.
+TEST(ProgramStyle, DrawsTheSystemsPictures)
+{
+    const std::unique_ptr<QStyle> style(programStyle());
+    QStyle* system = QApplication::style();
+    for (const auto which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_MessageBoxCritical, QStyle::SP_DialogOkButton}) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QWidget widget;
+            widget.setLayoutDirection(direction);
+            const QIcon ours = style->standardIcon(which, nullptr, &widget);
+            const QIcon theirs = system->standardIcon(which, nullptr, &widget);
+            EXPECT_EQ(ours.isNull(), theirs.isNull()) << which;
+            EXPECT_EQ(ours.pixmap(16).toImage(), theirs.pixmap(16).toImage()) << which << ' ' << direction;
+        }
+    }
+    // A menu bar's arrow outlives nothing it was made for.
+    QIcon kept;
+    {
+        QWidget widget;
+        kept = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, &widget);
+    }
+    EXPECT_FALSE(kept.pixmap(16).isNull());
 }

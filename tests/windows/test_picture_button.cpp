@@ -3,6 +3,7 @@
 #include "support/window_test.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTest>
@@ -218,4 +219,18 @@ TEST(PictureAhead, ThePictureDrawnAheadIsTheOneShown)
     // No such picture, ahead or not.
     platform::drawPictureAhead(u"introuvable"_s, size);
     EXPECT_TRUE(platform::picture(u"introuvable"_s, size).isNull());
+}
+
+// A large picture (a window's background) is drawn into pixels of its own
+// making: what it shows is what the reader draws alone.
+TEST(PictureAhead, ALargePictureIsTheReadersDrawing)
+{
+    const QSize size(1278, 908);
+    QPixmapCache::clear();
+    const QImage drawn = platform::picture(u"fond"_s, size).toImage();
+    QImageReader reader(u":/pictures/fond.svg"_s);
+    reader.setScaledSize(reader.size().scaled(size, Qt::KeepAspectRatio));
+    const QImage alone = reader.read();
+    ASSERT_FALSE(alone.isNull());
+    EXPECT_EQ(drawn.convertToFormat(alone.format()), alone);
 }

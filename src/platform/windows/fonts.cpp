@@ -9,11 +9,28 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 namespace platform {
+
+namespace {
+std::shared_future<bool> configurationRead;
+}
+
+void readFontConfigurationAhead()
+{
+    // Qt's font database starts from the same call, which then finds it done.
+    configurationRead = ahead<bool>([] { return FcInit() == FcTrue; });
+}
 
 void loadFontsAhead()
 {
-    runAhead([] { (void)QFontDatabase::families(); });
+    runAhead([read = configurationRead] {
+        // Not read twice at once.
+        if (read.valid())
+            read.wait();
+        (void)QFontDatabase::families();
+    });
 }
 
 QFont police(const QString& nom, double points, bool gras)

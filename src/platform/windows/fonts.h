@@ -25,7 +25,10 @@ void ajuste_police(QLabel* label, QFont f);
 void ajuste_police_lignes(QLabel* label, QFont f);
 
 // The system's fonts looked up on the thread of the start-up's work ahead:
-// the first text a window measures would wait for it.
+// the first text a window measures would wait for it. Their configuration
+// (some fifty files) is read first, from before the application object
+// exists, while that object waits on the display.
+void readFontConfigurationAhead();
 void loadFontsAhead();
 
 // The usual font of the old forms' captions and boxes: "MS Sans Serif" 9.75, bold.

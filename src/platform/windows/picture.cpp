@@ -7,7 +7,12 @@
 #include <QImageReader>
 #include <QPixmapCache>
 
+#include <cstdlib>
 #include <future>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace platform {
 namespace {
@@ -15,6 +20,31 @@ namespace {
 QString pictureKey(const QString& name, QSize size)
 {
     return QStringLiteral("picture:%1:%2x%3").arg(name).arg(size.width()).arg(size.height());
+}
+
+// Pixels for a picture of `size`, left to the reader to fill. A large picture
+// (a window's background) takes whole large pages where the system gives
+// them: touched first, it costs a page fault for each 2 MB instead of one for
+// each 4 KB, which was most of its drawing time. Null: the reader allocates.
+QImage pixelsFor(QSize size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t large = std::size_t(2) << 20;
+    const std::size_t bytes = std::size_t(size.width()) * 4 * std::size_t(size.height());
+    if (size.isEmpty() || bytes < large / 2)
+        return {};
+    const std::size_t rounded = (bytes + large - 1) / large * large;
+    void* pixels = std::aligned_alloc(large, rounded);
+    if (!pixels)
+        return {};
+    (void)madvise(pixels, rounded, MADV_HUGEPAGE);
+    return QImage(
+        static_cast<uchar*>(pixels), size.width(), size.height(), qsizetype(size.width()) * 4,
+        QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, pixels);
+#else
+    Q_UNUSED(size);
+    return {};
+#endif
 }
 
 // Any thread: an image, never a pixmap.
@@ -25,8 +55,13 @@ QImage draw(const QString& name, QSize size)
         return {};
     QImageReader reader(path);
     const QSize natural = reader.size();
-    reader.setScaledSize(natural.isValid() ? natural.scaled(size, Qt::KeepAspectRatio) : size);
-    return reader.read();
+    const QSize drawn = natural.isValid() ? natural.scaled(size, Qt::KeepAspectRatio) : size;
+    reader.setScaledSize(drawn);
+    // The reader draws into pixels of the size and format it draws at.
+    QImage image = pixelsFor(drawn);
+    if (!reader.read(&image))
+        return {};
+    return image;
 }
 
 // Pictures asked ahead, by name and size (the windows' thread alone asks and takes).

@@ -1,0 +1,88 @@
+#include "platform/windows/style.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+// An icon the style makes when it is first drawn or measured.
+class IconLater : public QIconEngine {
+public:
+    IconLater(QStyle* style, QStyle::StandardPixmap which, QPointer<const QWidget> widget)
+        : style_(style), which_(which), widget_(std::move(widget))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("IconLater"); }
+    QIconEngine* clone() const override { return new IconLater(*this); }
+
+private:
+    const QIcon& icon()
+    {
+        if (!made_) {
+            made_ = true;
+            if (style_)
+                icon_ = style_->standardIcon(which_, nullptr, widget_.data());
+        }
+        return icon_;
+    }
+
+    QPointer<QStyle> style_;
+    QStyle::StandardPixmap which_;
+    QPointer<const QWidget> widget_;
+    bool made_ = false;
+    QIcon icon_;
+};
+
+class ProgramStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        // Every menu bar asks for the arrow it shows when its menus do not
+        // fit; looking it up loads every image reader there is.
+        if (!option &&
+            (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton))
+            return QIcon(new IconLater(baseStyle(), which, widget));
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+}  // namespace
+
+QStyle* programStyle()
+{
+    return new ProgramStyle;
+}
+
+void installProgramStyle()
+{
+    QApplication::setStyle(programStyle());
+}
+
+}  // namespace platform
