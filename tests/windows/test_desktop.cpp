@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -162,6 +163,14 @@ TEST(ProgramStyle, DrawsTheSystemsPictures)
             EXPECT_EQ(ours.pixmap(16).toImage(), theirs.pixmap(16).toImage()) << which << ' ' << direction;
         }
     }
+    // It is the style the application has, the one a user asked for too.
+    const QString had = QApplication::style()->name();
+    QApplication::setStyle(QStringLiteral("Windows"));
+    const std::unique_ptr<QStyle> asked(programStyle());
+    auto* proxy = qobject_cast<QProxyStyle*>(asked.get());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name(), QStringLiteral("windows"));
+    QApplication::setStyle(had);
     // A menu bar's arrow outlives nothing it was made for.
     QIcon kept;
     {

@@ -62,6 +62,8 @@ private:
 
 class ProgramStyle : public QProxyStyle {
 public:
+    explicit ProgramStyle(const QString& key) : QProxyStyle(key) {}
+
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
     {
         // Every menu bar asks for the arrow it shows when its menus do not
@@ -77,7 +79,8 @@ public:
 
 QStyle* programStyle()
 {
-    return new ProgramStyle;
+    // The style the application has (the system's, or one the user asked for).
+    return new ProgramStyle(QApplication::style()->name());
 }
 
 void installProgramStyle()
