@@ -22,16 +22,17 @@ QString pictureKey(const QString& name, QSize size)
     return QStringLiteral("picture:%1:%2x%3").arg(name).arg(size.width()).arg(size.height());
 }
 
-// Pixels for a picture of `size`, left to the reader to fill. A large picture
-// (a window's background) takes whole large pages where the system gives
-// them: touched first, it costs a page fault for each 2 MB instead of one for
-// each 4 KB, which was most of its drawing time. Null: the reader allocates.
+// Pixels for a picture of `size`, left to the reader to fill. A picture of
+// half a megabyte or more (a window's background, the school's picture) takes
+// whole large pages where the system gives them: touched first, it costs a
+// page fault for each 2 MB instead of one for each 4 KB, which was most of its
+// drawing time. Null: the reader allocates.
 QImage pixelsFor(QSize size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::size_t large = std::size_t(2) << 20;
     const std::size_t bytes = std::size_t(size.width()) * 4 * std::size_t(size.height());
-    if (size.isEmpty() || bytes < large / 2)
+    if (size.isEmpty() || bytes < large / 4)
         return {};
     const std::size_t rounded = (bytes + large - 1) / large * large;
     void* pixels = std::aligned_alloc(large, rounded);
