@@ -1,10 +1,12 @@
 // Times one quick search on the large school year among twenty year files:
 // the switch from another year to it and the prefix query, beside bare SQLite
-// closing the other file, opening the year's and running the same query.
+// closing the other file, opening the year's and running the same query;
+// with the year found whole before (not read again) and at its first check.
 
 #include "large_year.h"
 
 #include "frame/connexion_annee.h"
+#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "register/recherche_rapide.h"
 #include "shared/etat.h"
@@ -111,16 +113,23 @@ int main(int argc, char** argv)
         bare = bench::bareOpen(autreFichier);
     };
     const QByteArray fichier = QFile::encodeName(file);
-    const bench::Turns checked = bench::turns(
-        21, programSearch, [&] { bareSearch(fichier, true); }, retour);
+    const QByteArray size = " (" + bench::count(bench::pupils()) + " pupils, twenty years)";
+    // A year found whole earlier in the run (or recorded by the last quit) is
+    // not read whole again: the bare opening reads no page before the query.
+    const bench::Turns known = bench::turns(
+        21, programSearch, [&] { bareSearch(fichier, false); }, retour);
     if (trouves != bareTrouves || trouves == 0)
         check(platform::makeError(0, QStringLiteral("the searches found different pupils")), "compare");
-    bench::line("quick search, year switch checked as the program does", checked, 3.0);
-    // Beside a bare opening that reads no page before the query: the price of
-    // the check that sends a damaged year to the repair.
-    bench::line("quick search, beside a bare unchecked opening",
+    bench::line(("quick search, year switch" + size).constData(), known, 3.0);
+    // The first search in a year this run: its file checked whole, as the bare
+    // opening checks it, so that a damaged year goes to the repair.
+    bench::line(("quick search, year switch, its first check" + size).constData(),
                 bench::turns(
-                    21, programSearch, [&] { bareSearch(fichier, false); }, retour),
+                    21, programSearch, [&] { bareSearch(fichier, true); },
+                    [&] {
+                        retour();
+                        platform::forgetAllChecked();
+                    }),
                 3.0);
 
     sqlite3_close(bare);

@@ -1,5 +1,6 @@
 // The floor of the start-up benchmark: a minimal Qt program that opens the
-// same year file, reads from it and shows one window of the same size.
+// same year file, reads from it (with "--check", SQLite's quick check of it
+// first) and shows one window of the same size.
 
 #include "first_paint.h"
 
@@ -19,6 +20,11 @@ int main(int argc, char** argv)
     db.setDatabaseName(QString::fromLocal8Bit(argv[1]));
     if (!db.open())
         return 1;
+    if (app.arguments().contains(QStringLiteral("--check"))) {
+        QSqlQuery check(QStringLiteral("PRAGMA quick_check"), db);
+        if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
+            return 1;
+    }
     QSqlQuery classes(QStringLiteral("SELECT count(*) FROM DIVISIONS"), db);
     classes.next();
     QMainWindow window;
