@@ -4,12 +4,17 @@
 
 #include "first_paint.h"
 
+#include "platform/sqlite_functions.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 int main(int argc, char** argv)
 {
@@ -21,6 +26,11 @@ int main(int argc, char** argv)
     if (!db.open())
         return 1;
     if (app.arguments().contains(QStringLiteral("--check"))) {
+        // The file's indexes sort names by the program's collation.
+        const QVariant handle = db.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return 1;
+        platform::registerFunctions(*static_cast<sqlite3* const*>(handle.constData()));
         QSqlQuery check(QStringLiteral("PRAGMA quick_check"), db);
         if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
             return 1;
