@@ -148,16 +148,6 @@ Snapshot snapshot(const QString& file, bool pages)
     return s;
 }
 
-// SQLite's quick check, as the start's opening makes it.
-QString quick(const QString& file)
-{
-    Db db = open(file);
-    QStringList lines;
-    for (const QStringList& r : query(db.get(), QStringLiteral("PRAGMA quick_check")))
-        lines.append(r.value(0));
-    return lines.isEmpty() ? QStringLiteral("illisible") : lines.join(QLatin1Char(' '));
-}
-
 // The copy's year found whole by the program and left in the record of a
 // clean quit, as the day before the damage left it: the damage must still be
 // found at the start.
@@ -171,11 +161,13 @@ bool recordWhole(const QString& folder, const QString& year)
     return kept;
 }
 
-QString integrity(const QString& file)
+// One of SQLite's checks: its integrity check, or its quick check as the
+// start's opening makes it.
+QString integrity(const QString& file, const char* pragma = "PRAGMA integrity_check")
 {
     Db db = open(file);
     QStringList lines;
-    for (const QStringList& r : query(db.get(), QStringLiteral("PRAGMA integrity_check")))
+    for (const QStringList& r : query(db.get(), QString::fromLatin1(pragma)))
         lines.append(r.value(0));
     return lines.isEmpty() ? QStringLiteral("illisible") : lines.join(QLatin1Char(' '));
 }
@@ -551,7 +543,7 @@ RepairFigures repairRuns(const QString& programPath, const QString& work, int fi
         const bool seenBySqlite = integrity(year) != QStringLiteral("ok");
         if (seenBySqlite)
             ++figures.damaged;
-        const bool seenByTheOpening = quick(year) != QStringLiteral("ok");
+        const bool seenByTheOpening = integrity(year, "PRAGMA quick_check") != QStringLiteral("ok");
         ++figures.files;
 
         // Rows that lay on the damaged pages may be lost; each table that held
