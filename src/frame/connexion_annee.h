@@ -21,7 +21,8 @@ int CTRL_Imprimante();
 // missing file ends the program. A file the user may not read, a transaction
 // cut short that this account cannot finish and a file another program holds
 // are said so, and left as they are. A file that does not open, lacks one of
-// the five tables or fails SQLite's quick check is damaged: the user is told
+// the five tables or fails SQLite's quick check (made only when the file
+// changed since it was last found whole) is damaged: the user is told
 // and sent to the repair window; the answer is then whether the repair opened
 // the year. The year is never left half open: base_annee is open only with
 // its five tables.
@@ -46,7 +47,10 @@ bool signale_obstacle(const QString& chemin);
 // opening would, or said as an obstacle when this account cannot.
 platform::Status verifie_annee_entiere(const QString& chemin);
 // SQLite's quick check of a year file through our own connection: "ok" when
-// every page of the file is sound, else what it found.
+// every page of the file is sound, else what it found. It reads the file
+// whatever was found before (the quit's check before its archive copy), and
+// a file found whole is remembered with its state (platform/checked_files),
+// so that the openings that follow need not read it again.
 platform::Result<QString> controle_rapide(const QString& chemin);
 // Closes base_annee; a failure ends the program after its message.
 void ferme_base_ou_quitte();
