@@ -652,6 +652,30 @@ Outcome region()
                      context.shown(QStringLiteral("Sauvegarde effectuée avec succès")));
 }
 
+// An install given the school's identity, asked to replace the one the
+// folder holds: records 2 to 7 of Velmora.cfg rewritten, the others kept.
+Outcome identity()
+{
+    const int i = context.index;
+    const IdentiteEcole identite = {
+        QStringLiteral("Ecole « %1 » d'Alger").arg(i),
+        i % 2 ? QStringLiteral("Bab El Oued") : QString(),
+        QStringLiteral("ALGER"),
+        QStringLiteral("مدرسة %1").arg(i),
+        QStringLiteral("باب الوادي"),
+        QStringLiteral("الجزائر"),
+    };
+    // Records 1, 8 and 9 are empty, as the layout wrote them.
+    QStringList records{QString()};
+    records.append(QStringList(identite.cbegin(), identite.cend()));
+    records.append({QString(), QString()});
+    context.intend(QStringLiteral("Velmora.cfg"), records.join(QLatin1Char('|')));
+    Disposition d;
+    d.identite = identite;
+    d.remplace_identite = true;
+    return fromStatus(dispose_dossier_programme(platform::programFolder(), d));
+}
+
 Outcome screen()
 {
     EtatPartage& e = etat();
@@ -1695,6 +1719,7 @@ const Step sequence[] = {
     {"dossier_radie_supprime", inYear<deleteOneLeftDossier>},
     {"import", inYear<importSister>},
     {"region", region},
+    {"identite", identity},
     {"classe_corrigee", inYear<correctClass>},
     {"ecran", screen},
     {"mot_passe", password},
