@@ -292,16 +292,10 @@ TEST_F(LecteurJet, OddDatesAreReadAsDatesOrNullAndNeverRefuseTheFile)
 
 TEST_F(LecteurJet, AFileThatLostAPageReadsShortWithItsCountAndWhatLibmdbSaid)
 {
-    QList<jet::SisterPupil> pupils;
-    for (qint32 i = 1; i <= 300; ++i) {
-        jet::SisterPupil p = jet::samplePupils()[i % 3];
-        p.Num = i;
-        p.matricule = i;
-        pupils.append(p);
-    }
     for (const jet::Version version : {jet::Version::Jet3, jet::Version::Jet4}) {
         SCOPED_TRACE(version == jet::Version::Jet3 ? "Jet 3" : "Jet 4");
-        QByteArray bytes = jet::build(jet::sisterTables(jet::sampleClasses(), pupils), {version, 1256, false});
+        QByteArray bytes =
+            jet::build(jet::sisterTables(jet::sampleClasses(), jet::largeSchool(293)), {version, 1256, false});
         const QList<int> pages = jet::dataPages(bytes, version, 1);
         ASSERT_GE(pages.size(), 3);
         const int size = jet::pageSize(version);

@@ -85,6 +85,15 @@ protected:
             f.clickItem(u"combo1"_s, destination);
     }
 
+    // The question of an import of `eleves` pupils from 1AS into 1AS, and its answer.
+    static void confirme_import(int eleves, int reponse)
+    {
+        ModalScript::expectConfirmation(u" \n   Transfert de  "_s + QString::number(eleves) +
+                                            u" élève(s) demandé\n\n    de la classe   : 1AS\n\n"
+                                            u"               vers la classe : 1AS"_s,
+                                        reponse);
+    }
+
     QString annee()
     {
         return testsupport::valuesText(
@@ -256,10 +265,7 @@ TEST_F(ImportWkorim, ImportsTheChosenPupilsWithTheYearsNextNumbersAndStaysOpen)
         // The same pupil again: a new row with new numbers.
         f.clickRow(u"Grid2"_s, 2);
         f.click(u"Command3D7"_s);
-        ModalScript::expectConfirmation(
-            u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
-            u"               vers la classe : 1AS"_s,
-            1);
+        confirme_import(1, 1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
         f.click(u"Image1"_s);
@@ -357,10 +363,7 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
             // Yes: the other one, after the question that counts him alone.
             MessageBoxes::reset();
             MessageBoxes::answer(mb::Yes);
-            ModalScript::expectConfirmation(
-                u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
-                u"               vers la classe : 1AS"_s,
-                1);
+            confirme_import(1, 1);
             MessageBoxes::answer(mb::OK);
             f.click(u"Avance_3"_s);
             ASSERT_EQ(MessageBoxes::shown().size(), 2);
@@ -380,10 +383,7 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
         [&](WindowProbe& f) {
             choisit(f, {0, 0}, 0);
             MessageBoxes::answer(mb::Yes);
-            ModalScript::expectConfirmation(
-                u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
-                u"               vers la classe : 1AS"_s,
-                1);
+            confirme_import(1, 1);
             MessageBoxes::answer(mb::OK);
             f.click(u"Avance_3"_s);
             ASSERT_EQ(MessageBoxes::shown().size(), 2);
@@ -420,10 +420,7 @@ TEST_F(ImportWkorim, ALatinJet3FileImportsItsAccentedNamesWholeAndSaysItsCodePag
             EXPECT_EQ(f.text(u"PageCode"_s), u"Textes lus en Windows-1252 (latin)"_s);
             choisit(f, {0}, 0);
             EXPECT_EQ(f.column(u"Grid3"_s, 1), QStringList{u"MÜLLER"_s});
-            ModalScript::expectConfirmation(
-                u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
-                u"               vers la classe : 1AS"_s,
-                1);
+            confirme_import(1, 1);
             MessageBoxes::answer(mb::OK);
             f.click(u"Avance_3"_s);
             f.click(u"Image1"_s);
@@ -436,15 +433,7 @@ TEST_F(ImportWkorim, ALatinJet3FileImportsItsAccentedNamesWholeAndSaysItsCodePag
 
 TEST_F(ImportWkorim, AFileThatLostAPageIsToldWithItsCountsBeforeTheWindowOpens)
 {
-    QList<jet::SisterPupil> eleves = jet::samplePupils();
-    for (qint32 i = 100; i < 400; ++i) {
-        jet::SisterPupil p = eleves[i % 3];
-        p.Num = i;
-        p.matricule = i;
-        p.insc = 5000 + i;
-        eleves.append(p);
-    }
-    QByteArray bytes = jet::build(jet::sisterTables(jet::sampleClasses(), eleves));
+    QByteArray bytes = jet::build(jet::sisterTables(jet::sampleClasses(), jet::largeSchool(300)));
     const QList<int> pages = jet::dataPages(bytes, jet::Version::Jet4, 1);
     ASSERT_GE(pages.size(), 2);
     const int size = jet::pageSize(jet::Version::Jet4);
@@ -491,10 +480,7 @@ TEST_F(ImportWkorim, AFailedWriteRollsBackAndKeepsTheChoice)
                                  "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"_s.arg(haut + 1))
                         .ok());
         choisit(f, {0, 1}, 0);
-        ModalScript::expectConfirmation(
-            u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
-            u"               vers la classe : 1AS"_s,
-            1);
+        confirme_import(2, 1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
         ASSERT_EQ(MessageBoxes::shown().size(), 1);

@@ -29,20 +29,6 @@ QString JetFigures::summary() const
 
 namespace {
 
-// A sister school big enough that its pupils lie over many pages.
-QList<jet::SisterPupil> manyPupils()
-{
-    QList<jet::SisterPupil> pupils = jet::samplePupils();
-    for (qint32 i = 100; i < 400; ++i) {
-        jet::SisterPupil p = pupils[i % 3];
-        p.Num = i;
-        p.matricule = i;
-        p.insc = 5000 + i;
-        pupils.append(p);
-    }
-    return pupils;
-}
-
 QByteArray damaged(const QByteArray& whole, int pageSize, QRandomGenerator& random)
 {
     QByteArray bytes = whole;
@@ -85,7 +71,7 @@ JetFigures jetRuns(const QString& work, int files, quint32 seed, const Progress&
         jet::Version version;
         QByteArray bytes;
     };
-    const QList<jet::Table> school = jet::sisterTables(jet::sampleClasses(), manyPupils());
+    const QList<jet::Table> school = jet::sisterTables(jet::sampleClasses(), jet::largeSchool(300));
     const Base bases[] = {
         {jet::Version::Jet3, jet::build(school, {jet::Version::Jet3, 1256, false})},
         {jet::Version::Jet4, jet::build(school, {jet::Version::Jet4, 1256, false})},

@@ -654,4 +654,17 @@ QList<SisterPupil> samplePupils()
     return p;
 }
 
+QList<SisterPupil> largeSchool(int more)
+{
+    QList<SisterPupil> pupils = samplePupils();
+    for (qint32 i = 100; i < 100 + more; ++i) {
+        SisterPupil p = pupils[i % 3];
+        p.Num = i;
+        p.matricule = i;
+        p.insc = 5000 + i;
+        pupils.append(p);
+    }
+    return pupils;
+}
+
 }  // namespace testsupport::jet

@@ -84,5 +84,8 @@ QList<Table> sisterTables(const QList<SisterClass>& classes, const QList<SisterP
 // birth place, a one-letter surname and a pupil without Arabic names.
 QList<SisterClass> sampleClasses();
 QList<SisterPupil> samplePupils();
+// The sample and `more` pupils of 1AS after them (copies of its first three,
+// Num and matricule from 100, insc from 5100): a school over many pages.
+QList<SisterPupil> largeSchool(int more);
 
 }  // namespace testsupport::jet
