@@ -41,6 +41,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -62,18 +63,22 @@ struct Request {
     std::vector<Script> scripts;  // by field
 };
 
-// A value as it will be printed; a Jet 3 text keeps its bytes until the code page is chosen.
-struct Value {
-    enum Kind { Printed, Bytes } kind = Printed;
-    std::string text;
-    Script script = Script::Any;
-};
+// The rows of a table as they will be printed, one line each, in one
+// buffer. A Jet 3 text keeps its bytes until the file's code page is known:
+// its field starts with Raw (never the first byte of a printed value).
+constexpr char Raw = '\x01';
 
 struct Table {
-    std::vector<std::vector<Value>> rows;
+    std::string rows;
+    long count = 0;
     std::vector<std::string> warnings;
     long unsaid = 0;  // warnings past those kept
     unsigned long expected = 0;
+};
+
+// The votes of a Jet 3 file's texts for one code page or the other.
+struct Votes {
+    long for1252 = 0, for1256 = 0;
 };
 
 void line(const std::string& text)
@@ -290,33 +295,29 @@ bool wrong(const std::u32string& text, Script script)
     return script == Script::Arabic && anyAccented && !anyArabic;
 }
 
-// The code page of a Jet 3 file's texts, from the texts themselves: each
-// text that reads differently in 1252 and 1256, and wrong in one of them
-// only, is a vote for the other. A clear majority (nine votes in ten)
-// decides; split or absent evidence keeps 1256, the sister product's own.
-std::string chooseCodePage(const std::vector<Table>& tables, int& page)
+// One text of a Jet 3 file, read in both code pages: when it reads
+// differently, and wrongly in one of them only, it votes for the other.
+void vote(const std::string& bytes, Script script, Votes& votes)
 {
-    long for1252 = 0, for1256 = 0;
-    for (const Table& t : tables) {
-        for (const auto& row : t.rows) {
-            for (const Value& v : row) {
-                if (v.kind != Value::Bytes)
-                    continue;
-                const std::u32string a = decoded(v.text, cp1252()), b = decoded(v.text, cp1256());
-                if (a == b)
-                    continue;
-                const bool wrongA = wrong(a, v.script), wrongB = wrong(b, v.script);
-                if (wrongA != wrongB)
-                    ++(wrongA ? for1256 : for1252);
-            }
-        }
-    }
-    if (for1252 > 0 && for1252 >= 9 * for1256) {
+    const std::u32string a = decoded(bytes, cp1252()), b = decoded(bytes, cp1256());
+    if (a == b)
+        return;
+    const bool wrongA = wrong(a, script), wrongB = wrong(b, script);
+    if (wrongA != wrongB)
+        ++(wrongA ? votes.for1256 : votes.for1252);
+}
+
+// The code page of a Jet 3 file's texts, from the texts' votes: a clear
+// majority (nine votes in ten) decides; split or absent evidence keeps 1256,
+// the sister product's own.
+std::string chooseCodePage(const Votes& v, int& page)
+{
+    if (v.for1252 > 0 && v.for1252 >= 9 * v.for1256) {
         page = 1252;
         return "1252\ttext";
     }
     page = 1256;
-    return for1256 > 0 && for1256 >= 9 * for1252 ? "1256\ttext" : "1256\tdefault";
+    return v.for1256 > 0 && v.for1256 >= 9 * v.for1252 ? "1256\ttext" : "1256\tdefault";
 }
 
 // ------------------------------------------------------------- reading
@@ -363,18 +364,18 @@ struct Warnings {
     }
 };
 
-// The value of one field of the row cracked on the current page; false when it does not hold.
-bool value(MdbHandle* mdb, MdbColumn* col, const MdbField& field, Script script, Value& out)
+// The value of one field of the row cracked on the current page, appended
+// to `out`; false when it does not hold. A Jet 3 text votes for its code page.
+bool value(MdbHandle* mdb, MdbColumn* col, const MdbField& field, Script script, std::string& out, Votes& votes)
 {
     const unsigned char* page = mdb->pg_buf;
     const int size = int(mdb->fmt->pg_size);
-    out.script = script;
     if (col->col_type == MDB_BOOL) {
-        out.text = field.is_null ? "I0" : "I1";
+        out += field.is_null ? "I0" : "I1";
         return true;
     }
     if (field.is_null) {
-        out.text = "N";
+        out += 'N';
         return true;
     }
     if (field.start < 0 || field.siz < 0 || field.start + field.siz > size)
@@ -383,8 +384,14 @@ bool value(MdbHandle* mdb, MdbColumn* col, const MdbField& field, Script script,
     const auto fixed = [&](int n, auto&& text) {
         if (field.siz < n)
             return false;
-        out.text = text();
+        out += text();
         return true;
+    };
+    // Jet 3 texts as their bytes, escaped, behind Raw; decoded once the code page is known.
+    const auto raw = [&](const std::string& bytes) {
+        vote(bytes, script, votes);
+        out += Raw;
+        out += escaped(bytes);
     };
     switch (col->col_type) {
     case MDB_BYTE:
@@ -401,17 +408,16 @@ bool value(MdbHandle* mdb, MdbColumn* col, const MdbField& field, Script script,
         return fixed(8, [&] { return date(mdb_get_double(mdb->pg_buf, field.start)); });
     case MDB_TEXT: {
         if (jet3) {
-            // Single bytes as stored, decoded once the file's code page is known.
-            out.kind = Value::Bytes;
-            out.text.assign(reinterpret_cast<const char*>(page) + field.start, size_t(field.siz));
-            out.text = out.text.substr(0, out.text.find('\0'));
+            std::string bytes(reinterpret_cast<const char*>(page) + field.start, size_t(field.siz));
+            raw(bytes.substr(0, bytes.find('\0')));
             return true;
         }
         // At most three bytes of UTF-8 for each byte of the field, and a margin.
         std::vector<char> text(size_t(field.siz) * 3 + 16, '\0');
         mdb_unicode2ascii(mdb, reinterpret_cast<const char*>(page) + field.start, size_t(field.siz), text.data(),
                           text.size() - 1);
-        out.text = "T" + escaped(text.data());
+        out += 'T';
+        out += escaped(text.data());
         return true;
     }
     case MDB_MEMO:
@@ -419,16 +425,16 @@ bool value(MdbHandle* mdb, MdbColumn* col, const MdbField& field, Script script,
     case MDB_NUMERIC: {
         char* text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, col->col_type, field.siz);
         if (col->col_type != MDB_MEMO)
-            out.text = text ? real(std::strtod(text, nullptr)) : "N";
+            out += text ? real(std::strtod(text, nullptr)) : "N";
         else if (jet3)
-            out = {Value::Bytes, latin1Bytes(text ? text : ""), script};
+            raw(latin1Bytes(text ? text : ""));
         else
-            out.text = "T" + escaped(text ? text : "");
+            out += "T" + escaped(text ? text : "");
         g_free(text);
         return true;
     }
     default:
-        out.text = "N";  // binary, OLE: nothing the program reads
+        out += 'N';  // binary, OLE: nothing the program reads
         return true;
     }
 }
@@ -467,7 +473,28 @@ bool catalogueWhole(MdbHandle* mdb)
     return whole;
 }
 
-Table readTable(MdbHandle* mdb, const Request& request, bool damagedFile, Warnings& warnings)
+void header(const Request& request)
+{
+    line("table\t" + request.table);
+    std::string fields = "fields";
+    for (const std::string& f : request.fields)
+        fields += "\t" + f;
+    line(fields);
+}
+
+void footer(const Table& t)
+{
+    for (const std::string& w : t.warnings)
+        line("warning\t" + escaped(w));
+    if (t.unsaid > 0)
+        line("warning\t(" + std::to_string(t.unsaid) + " more)");
+    line("end\t" + std::to_string(t.count) + "\t" + std::to_string(t.expected));
+}
+
+// A table's rows, printed as they are read (`stream`: a Jet 4 file, whose
+// texts need no code page), or kept for print() once the code page is known.
+Table readTable(MdbHandle* mdb, const Request& request, bool damagedFile, const std::string& said, bool stream,
+                Warnings& warnings, Votes& votes)
 {
     MdbCatalogEntry* entry = find(mdb, request.table);
     if (!entry)
@@ -491,7 +518,14 @@ Table readTable(MdbHandle* mdb, const Request& request, bool damagedFile, Warnin
 
     Table t;
     t.expected = table->num_rows;
+    if (!said.empty())
+        t.warnings.push_back(said);
+    if (stream)
+        header(request);
+    else  // room for the rows its definition counts, within reason: a damaged one may count billions
+        t.rows.reserve(std::min<unsigned long>(table->num_rows, 100000) * 96);
     std::vector<MdbField> fields(table->num_cols);
+    std::string row;
     mdb_rewind_table(table);
     while (mdb_fetch_row(table)) {
         // The row just fetched, cracked again for its Nulls, which the
@@ -501,44 +535,68 @@ Table readTable(MdbHandle* mdb, const Request& request, bool damagedFile, Warnin
         bool holds = table->cur_row != 0 && mdb_find_row(mdb, int(table->cur_row) - 1, &start, &length) == 0;
         start &= 0x1fff;
         holds = holds && mdb_crack_row(table, start, length, fields.data()) >= 0;
-        std::vector<Value> row(columns.size());
+        Votes rowVotes;
+        row = "row";
         for (size_t i = 0; holds && i < columns.size(); ++i) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, columns[i]));
-            holds = value(mdb, col, fields[size_t(columns[i])], request.scripts[i], row[i]);
+            row += '\t';
+            holds = value(mdb, col, fields[size_t(columns[i])], request.scripts[i], row, rowVotes);
         }
-        if (holds)
-            t.rows.push_back(std::move(row));
-        else
+        if (holds) {
+            if (stream) {
+                line(row);
+            } else {
+                t.rows += row;
+                t.rows += '\n';
+            }
+            ++t.count;
+            votes.for1252 += rowVotes.for1252;
+            votes.for1256 += rowVotes.for1256;
+        } else {
             std::fprintf(stderr, "row %u of page %u does not hold: left out\n", table->cur_row,
                          unsigned(table->cur_phys_pg));
+        }
     }
     mdb_free_tabledef(table);
     warnings.take(t);
+    if (stream)
+        footer(t);
     return t;
 }
 
 void print(const Request& request, const Table& t, int page)
 {
-    line("table\t" + request.table);
-    std::string header = "fields";
-    for (const std::string& f : request.fields)
-        header += "\t" + f;
-    line(header);
-    const auto& characters = page == 1252 ? cp1252() : cp1256();
-    std::string out;
-    for (const auto& row : t.rows) {
-        out = "row";
-        for (const Value& v : row) {
-            out += '\t';
-            out += v.kind == Value::Bytes ? "T" + escaped(utf8(decoded(v.text, characters))) : v.text;
+    header(request);
+    if (t.rows.find(Raw) == std::string::npos) {
+        std::fwrite(t.rows.data(), 1, t.rows.size(), stdout);
+    } else {
+        // Each raw text decoded in the file's code page: its bytes unescaped, decoded, escaped again.
+        const auto& characters = page == 1252 ? cp1252() : cp1256();
+        std::string out, bytes;
+        for (size_t at = 0; at < t.rows.size();) {
+            const size_t raw = t.rows.find(Raw, at);
+            if (raw == std::string::npos) {
+                out.append(t.rows, at, std::string::npos);
+                break;
+            }
+            out.append(t.rows, at, raw - at);
+            size_t end = raw + 1;
+            bytes.clear();
+            for (; end < t.rows.size() && t.rows[end] != '\t' && t.rows[end] != '\n'; ++end) {
+                char c = t.rows[end];
+                if (c == '\\' && end + 1 < t.rows.size()) {
+                    const char e = t.rows[++end];
+                    c = e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+                }
+                bytes += c;
+            }
+            out += 'T';
+            out += escaped(utf8(decoded(bytes, characters)));
+            at = end;
         }
-        line(out);
+        std::fwrite(out.data(), 1, out.size(), stdout);
     }
-    for (const std::string& w : t.warnings)
-        line("warning\t" + escaped(w));
-    if (t.unsaid > 0)
-        line("warning\t(" + std::to_string(t.unsaid) + " more)");
-    line("end\t" + std::to_string(t.rows.size()) + "\t" + std::to_string(t.expected));
+    footer(t);
 }
 
 }  // namespace
@@ -619,21 +677,24 @@ int main(int argc, char** argv)
         refuse("damaged");
     const bool damaged = cut || !catalogueWhole(mdb);
 
-    std::vector<Table> tables;
-    for (const Request& r : requests) {
-        tables.push_back(readTable(mdb, r, damaged, warnings));
-        if (tables.size() == 1 && cut)
-            tables[0].warnings.insert(
-                tables[0].warnings.begin(),
-                "the file is cut short: " + std::to_string(st.st_size) + " bytes, not a whole number of pages");
-    }
-    int page = 0;
-    if (IS_JET3(mdb))
-        line("codepage\t" + chooseCodePage(tables, page));
-    else
+    // Jet 4 texts are Unicode: the rows go out as they are read. A Jet 3
+    // file's wait until its texts have shown their code page.
+    const bool jet3 = IS_JET3(mdb);
+    if (!jet3)
         line("codepage\tunicode");
-    for (size_t t = 0; t < requests.size(); ++t)
-        print(requests[t], tables[t], page);
+    const std::string said =
+        cut ? "the file is cut short: " + std::to_string(st.st_size) + " bytes, not a whole number of pages" : "";
+    std::vector<Table> tables;
+    Votes votes;
+    for (const Request& r : requests)
+        tables.push_back(
+            readTable(mdb, r, damaged, tables.empty() ? said : std::string(), !jet3, warnings, votes));
+    if (jet3) {
+        int page = 0;
+        line("codepage\t" + chooseCodePage(votes, page));
+        for (size_t t = 0; t < requests.size(); ++t)
+            print(requests[t], tables[t], page);
+    }
     line("fin");
     mdb_close(mdb);
     return std::fflush(stdout) == 0 ? 0 : 1;
