@@ -296,13 +296,18 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     sqlite3_rollback_hook(c->handle, rolledBack, c.get());
     // A closed database must be one self-contained file that a byte copy archives.
     // Freed pages are zeroed: a deleted row never lies on a page that a repair
-    // could take for a lost page of a table.
-    const QString pragmas = readOnly ? QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA secure_delete=ON;")
+    // could take for a lost page of a table. Temporary tables, sorts and the
+    // journals of savepoints stay in memory: a file for each would be written
+    // and synced for nothing.
+    const QString pragmas = readOnly ? QStringLiteral(
+                                           "PRAGMA foreign_keys=OFF; PRAGMA secure_delete=ON;"
+                                           "PRAGMA temp_store=MEMORY;")
                                      : QStringLiteral(
                                            "PRAGMA journal_mode=DELETE;"
                                            "PRAGMA synchronous=FULL;"
                                            "PRAGMA foreign_keys=OFF;"
-                                           "PRAGMA secure_delete=ON;");
+                                           "PRAGMA secure_delete=ON;"
+                                           "PRAGMA temp_store=MEMORY;");
     if (Status s = runScript(*c, pragmas); !s.ok()) {
         c->shut();
         return s.error();

@@ -572,10 +572,10 @@ Outcome importSister()
     const std::vector<EleveSource> roll = sister.value()->eleves(origins[size_t(i) % origins.size()].num);
     QList<Eleve> chosen;
     for (size_t p = 0; p < roll.size() && chosen.size() < 1 + i % 3; ++p) {
-        Result<Eleve> pupil = convertit_eleve(*sister.value()->eleve(roll[p].cle));
-        if (!pupil.ok())
-            return {false, pupil.error().number, pupil.error().description};
-        chosen.append(pupil.value());
+        const EleveConverti pupil = convertit_eleve(*sister.value()->eleve(roll[p].cle));
+        if (!pupil.depassements.isEmpty())
+            return {false, 0, QStringLiteral("a sample pupil over a field's width")};
+        chosen.append(pupil.eleve);
     }
     const QString entry = QStringLiteral("01/10/2023");
     return writes(db, [&] { return importe_eleves(db, destination, entry, chosen).status(); });
