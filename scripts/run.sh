@@ -24,7 +24,14 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
         -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" | grep -v '^ninja: no work to do\.$' || true
+# A failed build stops here: the program installed before must not start as if
+# it were the one just built.
+status=0
+cmake --build "$build" | { grep -v '^ninja: no work to do\.$' || true; } || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "The build failed: nothing was installed." >&2
+  exit "$status"
+fi
 mkdir -p "$home"
 # Installed when a program was built anew. Stripped: the school's folder gets
 # the program, not its debug information.
