@@ -169,8 +169,10 @@ TEST_F(LecteurJet, DatesRealsAndTablesOverManyPagesAreReadWhole)
         platform::Result<LectureJet> r = lit_base_jet(
             file,
             {{QStringLiteral("EFFECTIF_suite"),
-              {QStringLiteral("Num"), QStringLiteral("naiss"), QStringLiteral("moyenne"), QStringLiteral("q")}},
-             {QStringLiteral("effectif"), {QStringLiteral("A_NOM"), QStringLiteral("a_prenom")}}});
+              {QStringLiteral("Num"), QStringLiteral("naiss"), QStringLiteral("moyenne"), QStringLiteral("q")},
+              {},
+              {}},
+             {QStringLiteral("effectif"), {QStringLiteral("A_NOM"), QStringLiteral("a_prenom")}, {}, {}}});
         ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
         const TableJet& suite = r.value().tables[0];
         ASSERT_EQ(suite.lignes.size(), 5002);
