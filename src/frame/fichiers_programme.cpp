@@ -3,7 +3,11 @@
 #include "platform/codepage1256.h"
 #include "platform/files.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 using platform::Result;
 using platform::Status;
@@ -38,8 +42,17 @@ Status ecrit_fichier_texte(const platform::SequentialWriter& lignes, const QStri
 
 platform::Error erreur_fichier(const QString& chemin, platform::Error erreur)
 {
-    const QString nom = QFileInfo(chemin).fileName();
+    const QFileInfo info(chemin);
+    const QString nom = info.fileName();
     if (!erreur.description.contains(nom, Qt::CaseInsensitive))
         erreur.description = nom + QStringLiteral(" : ") + erreur.description;
+    // A refusal that comes from the folder, where a replacement is written
+    // beside the file, names the folder.
+    const QString dossier = info.absolutePath();
+    if ((erreur.number == platform::err::PermissionDenied || erreur.number == platform::err::PathFileAccess) &&
+        !erreur.description.contains(QStringLiteral("dossier")) &&
+        ::access(QFile::encodeName(dossier).constData(), W_OK | X_OK) != 0)
+        erreur.description +=
+            QStringLiteral(" (le dossier %1 est en lecture seule)").arg(QDir::toNativeSeparators(dossier));
     return erreur;
 }

@@ -6,6 +6,7 @@
 #include "platform/sqlite_functions.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -127,7 +128,23 @@ Error lastError(const Connection& c)
 {
     if (!c.handle)
         return makeError(dberr::Generic, QStringLiteral("Base de données fermée."));
-    return sqliteError(sqlite3_extended_errcode(c.handle), QString::fromUtf8(sqlite3_errmsg(c.handle)));
+    const int code = sqlite3_extended_errcode(c.handle);
+    // The file may be writable while its folder, where the journal goes, is not.
+    if (code == SQLITE_READONLY_DIRECTORY)
+        return makeError(
+            dberr::CannotOpen,
+            QStringLiteral("Écriture impossible : le dossier %1 est en lecture seule, le journal de "
+                           "%2 ne peut pas y être créé.")
+                .arg(QDir::toNativeSeparators(QFileInfo(c.path).absolutePath()), QFileInfo(c.path).fileName()));
+    return sqliteError(code, QString::fromUtf8(sqlite3_errmsg(c.handle)));
+}
+
+// Whether another process holds SQLite's reserved lock on the file (the byte
+// after the pending byte, at 1 GiB): a write transaction under way there.
+bool writeUnderWayElsewhere(const QString& path)
+{
+    constexpr qint64 reservedByte = 0x40000001;
+    return Files::byteLockedByAnotherProcess(path, reservedByte);
 }
 
 Error closedError()
@@ -554,7 +571,9 @@ Status Database::close()
     }
     const QString path = c_->path;
     c_->shut();
-    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+    // Another program's write transaction has its journal there too: it is
+    // that program's to end, and this connection closed whole.
+    if (QFileInfo::exists(path + QStringLiteral("-journal")) && !writeUnderWayElsewhere(path))
         return makeError(dberr::Generic, QStringLiteral("La base reste accompagnée de son journal : ") +
                                              QFileInfo(path).fileName());
     return {};
