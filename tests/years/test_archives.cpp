@@ -197,10 +197,11 @@ TEST_F(YearArchives, TheStartOffersTheCopiesOfTheYearByWhatTheyHold)
     const auto payments = [this](const QString& name, int n, int day) {
         platform::Database d = platform::openDatabaseFile(archive(name), false).value();
         for (int i = 1; i <= n; ++i)
-            ASSERT_TRUE(d.execute(u"INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant) "
-                                  "VALUES (?, 1, ?, 1, ?, 100)"_s,
-                                  {i, classe, u"2024-03-%1"_s.arg(i == n ? day : 1, 2, 10, QLatin1Char('0'))})
-                            .ok());
+            ASSERT_TRUE(
+                d.execute(u"INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant) "
+                          "VALUES (?, 1, ?, 1, ?, 100)"_s,
+                          {i, classe, u"2024-03-%1"_s.arg(i == n ? day : 1, 2, 10, QLatin1Char('0'))})
+                    .ok());
         ASSERT_TRUE(d.close().ok());
     };
     platform::registerWindow(u"Mecano"_s, [] { repare_base(u"F2023_24.mdb"_s); });
@@ -247,14 +248,16 @@ TEST_F(YearArchives, TheStartOffersTheCopiesOfTheYearByWhatTheyHold)
             EXPECT_PROGRAM_END(Form_Load(FenetreDemarrage{}));
         platform::releaseSingleInstance();
 
-        EXPECT_TRUE(question.startsWith(u"La base de données F2023_24.mdb n'a pu être ni ouverte ni réparée.\n\n"
-                                        "Voici les copies de l'année 2023/2024 gardées dans ARCHIVES, celle qui "
-                                        "contient les reçus les plus récents en tête."_s))
+        EXPECT_TRUE(
+            question.startsWith(u"La base de données F2023_24.mdb n'a pu être ni ouverte ni réparée.\n\n"
+                                "Voici les copies de l'année 2023/2024 gardées dans ARCHIVES, celle qui "
+                                "contient les reçus les plus récents en tête."_s))
             << question.toStdString();
-        EXPECT_EQ(lines, (QStringList{u"La copie de fin de travail du 01/03/2024 à 17:05 (ARCHIVES/F2023_24.mdb) : "
-                                      "5 élèves, 66 versements (dernier reçu n° 66 du 12/03/2024)"_s,
-                                      u"L'archive du 14/03/2024 (ARCHIVES/20240314.VLM) : 3 élèves, 41 versements "
-                                      "(dernier reçu n° 41 du 10/03/2024)"_s}));
+        EXPECT_EQ(lines,
+                  (QStringList{u"La copie de fin de travail du 01/03/2024 à 17:05 (ARCHIVES/F2023_24.mdb) : "
+                               "5 élèves, 66 versements (dernier reçu n° 66 du 12/03/2024)"_s,
+                               u"L'archive du 14/03/2024 (ARCHIVES/20240314.VLM) : 3 élèves, 41 versements "
+                               "(dernier reçu n° 41 du 10/03/2024)"_s}));
         const QStringList told = MessageBoxes::texts();
         ASSERT_EQ(told.size(), 3);
         EXPECT_TRUE(told.at(0).startsWith(u"La base de données semble endommagée"_s));
@@ -262,8 +265,8 @@ TEST_F(YearArchives, TheStartOffersTheCopiesOfTheYearByWhatTheyHold)
         const QString kept =
             u"ARCHIVES/F2023_24.endommage-"_s + platform::today().toString(u"yyyyMMdd"_s) + u".mdb"_s;
         if (chosen) {
-            EXPECT_EQ(told.at(2), u"Importation terminée avec succés\nLa base endommagée est gardée dans "_s + kept +
-                                      u"."_s);
+            EXPECT_EQ(told.at(2),
+                      u"Importation terminée avec succés\nLa base endommagée est gardée dans "_s + kept + u"."_s);
             ASSERT_TRUE(etat().base_annee.isOpen());
             EXPECT_EQ(etat().base_annee.scalar(u"SELECT count(*) FROM Frais_Scol"_s).value().toInt(), 66);
             EXPECT_EQ(readFile(kept), spoilt);
