@@ -4,10 +4,7 @@
 #include "platform/files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <unistd.h>
 
 using platform::Result;
 using platform::Status;
@@ -50,8 +47,7 @@ platform::Error erreur_fichier(const QString& chemin, platform::Error erreur)
     // beside the file, names the folder.
     const QString dossier = info.absolutePath();
     if ((erreur.number == platform::err::PermissionDenied || erreur.number == platform::err::PathFileAccess) &&
-        !erreur.description.contains(QStringLiteral("dossier")) &&
-        ::access(QFile::encodeName(dossier).constData(), W_OK | X_OK) != 0)
+        !erreur.description.contains(QStringLiteral("dossier")) && !platform::Files::folderWritable(dossier))
         erreur.description +=
             QStringLiteral(" (le dossier %1 est en lecture seule)").arg(QDir::toNativeSeparators(dossier));
     return erreur;

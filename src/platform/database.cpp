@@ -691,7 +691,7 @@ Obstacle openingObstacle(const QString& path)
     if (Files::lockedByAnotherProcess(path))
         return Obstacle::InUse;
     if (info.size() == 0)
-        return mayAccess(info.absolutePath(), W_OK | X_OK) ? Obstacle::None : Obstacle::ReadOnlyFolder;
+        return Files::folderWritable(info.absolutePath()) ? Obstacle::None : Obstacle::ReadOnlyFolder;
     // SQLite takes a journal it cannot read for a live one.
     if (!mayAccess(journal, R_OK))
         return Obstacle::JournalRights;
@@ -701,7 +701,7 @@ Obstacle openingObstacle(const QString& path)
         if (!j.open(QIODevice::ReadOnly) || j.read(&first, 1) != 1)
             return Obstacle::JournalRights;
     }
-    if (!mayAccess(info.absolutePath(), W_OK | X_OK))
+    if (!Files::folderWritable(info.absolutePath()))
         return Obstacle::ReadOnlyFolder;
     // A committed transaction's journal (zeroed header) is not played back.
     if (first == 0)

@@ -295,6 +295,12 @@ bool otherProcessLocks(const QString& path, const std::function<bool(qint64, qin
 
 }  // namespace
 
+bool Files::folderWritable(const QString& folder)
+{
+    // The effective user's rights, as the system applies them to a write.
+    return ::faccessat(AT_FDCWD, native(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool Files::lockedByAnotherProcess(const QString& path)
 {
     return otherProcessLocks(path, [](qint64, qint64) { return true; });

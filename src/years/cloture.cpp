@@ -131,7 +131,7 @@ platform::Error erreur_copie(const QString& copie, const platform::Error& erreur
         return erreur_fichier(copie, erreur);
     const QFileInfo info(copie);
     const QString dossier = QDir::toNativeSeparators(info.absolutePath());
-    const QString pourquoi = ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0
+    const QString pourquoi = !platform::Files::folderWritable(info.absolutePath())
                                  ? QStringLiteral("le dossier %1 est en lecture seule").arg(dossier)
                              : info.ownerId() != ::geteuid() && ::geteuid() != 0
                                  ? QStringLiteral("il appartient à un autre compte")
