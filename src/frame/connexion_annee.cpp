@@ -223,6 +223,17 @@ bool signale_obstacle(const QString& chemin)
     return true;
 }
 
+Status copie_permise(const QString& chemin)
+{
+    if (platform::openingObstacle(chemin) != platform::Obstacle::InUse)
+        return {};
+    return platform::makeError(
+        platform::dberr::Locked,
+        QStringLiteral("La base de données %1 est utilisée par un autre programme, qui peut y écrire : elle ne "
+                       "peut pas être copiée maintenant.\nFermez l'autre programme, puis recommencez.")
+            .arg(QFileInfo(chemin).fileName()));
+}
+
 Ouverture ouvre_annee()
 {
     EtatPartage& e = etat();

@@ -46,6 +46,10 @@ QString texte_obstacle(const QString& chemin, platform::Obstacle obstacle);
 // Looks for such an obstacle before a file is opened or replaced, and tells
 // the user; true when there is one.
 bool signale_obstacle(const QString& chemin);
+// A byte copy is made only of a closed file that no other program is
+// writing: its transaction under way (its lock, its journal) refuses the copy,
+// with the obstacle's text.
+platform::Status copie_permise(const QString& chemin);
 // Whether a year file would open whole (sound, with its five tables), without
 // making it the open year: a transaction cut short is played back as an
 // opening would, or said as an obstacle when this account cannot.

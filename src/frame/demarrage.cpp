@@ -266,6 +266,17 @@ void oublie_demarrage()
 Status copie_archive()
 {
     const EtatPartage& e = etat();
+    const QString cible = platform::findName(platform::inProgramFolder(noms_fichiers::archives()),
+                                             QFileInfo(nom_fichier_annee(e.annee_courante)).fileName());
+    const auto refusee = [&cible](const Status& s) {
+        return platform::makeError(
+            s.number(), s.description() +
+                            QStringLiteral("\nLa copie d'archive de fin de travail n'a pas été faite.") +
+                            copie_non_faite(cible));
+    };
+    // Nor a file another program is writing.
+    if (Status s = copie_permise(e.fichier_annee); !s.ok())
+        return refusee(s);
     // A damaged file never replaces the last good copy.
     const Result<QString> controle = controle_rapide(e.fichier_annee);
     if (!controle.ok() && controle.error().number != platform::dberr::NotADatabase)
@@ -276,12 +287,9 @@ Status copie_archive()
             QStringLiteral("La base de données %1 semble endommagée : la copie d'archive n'a pas été faite, "
                            "l'archive précédente est gardée.\nLa réparation sera proposée au prochain démarrage.")
                 .arg(QFileInfo(e.fichier_annee).fileName()));
-    const QString dossier = platform::inProgramFolder(noms_fichiers::archives());
-    const QString nom = QFileInfo(nom_fichier_annee(e.annee_courante)).fileName();
-    const QString cible = platform::findName(dossier, nom);
     // Nor does a file that holds another year than the one it is copied as.
-    if (const Status marque = verifie_marque(e.fichier_annee, e.annee_courante); !marque.ok())
-        return platform::makeError(marque.number(), marque.description() + copie_non_faite(cible));
+    if (Status s = verifie_marque(e.fichier_annee, e.annee_courante); !s.ok())
+        return refusee(s);
     if (platform::Files::exists(cible, attr::Normal)) {
         Result<int> a = platform::Files::attributes(cible);
         if (!a.ok())

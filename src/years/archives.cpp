@@ -134,6 +134,12 @@ IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QStri
                             bool avec_journal = false)
 {
     EtatPartage& e = etat();
+    // Nor is a file another program is writing replaced under it.
+    if (Status s = copie_permise(e.fichier_annee); !s.ok()) {
+        attente.normal();
+        signale(s.error());
+        return IssueArchive::Echouee;
+    }
     ferme_base_ou_quitte();
     // A journal left beside the year file would be played back into the copy.
     Status s = !avec_journal && QFileInfo::exists(platform::journalOf(e.fichier_annee))
@@ -324,6 +330,11 @@ IssueArchive archive_base(const QString& dossier, const QString& date, const Sab
             return IssueArchive::Declinee;
     }
 
+    // Never a byte copy of a file another program is writing.
+    if (Status s = copie_permise(e.fichier_annee); !s.ok()) {
+        signale(s.error());
+        return IssueArchive::Echouee;
+    }
     ferme_base_ou_quitte();
     Status s;
     {

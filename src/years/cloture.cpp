@@ -277,6 +277,9 @@ Status execute_cloture(const QString& date_entree, QString* garde)
                                    QStringLiteral("Date incorrecte : ") + date_entree);
     const QString copie = nom_fichier_annee(nouvelle);
     Sablier sablier;
+    // The closed year is copied byte for byte: never while another program writes it.
+    if (Status s = copie_permise(avant.fichier_annee); !s.ok())
+        return s;
     if (Status s = examine_fichier_existant(copie, avant); !s.ok())
         return s;
 

@@ -4,6 +4,7 @@
 
 #include "data/grand_livre.h"
 #include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
 #include "movements/source_eleves.h"
 #include "movements/transfert.h"
 #include "shared/etat.h"
@@ -175,6 +176,14 @@ TEST_F(Transfert, AnotherProgramsTransactionRefusesTheTransferAndTheProgramGoesO
     EXPECT_EQ(s.number(), platform::dberr::Locked) << s.description().toStdString();
     EXPECT_NO_THROW(ferme_base_ou_quitte());
     EXPECT_TRUE(testsupport::MessageBoxes::shown().isEmpty());
+    // Nor is a file another program is writing copied at the quit.
+    const platform::Status copie = copie_archive();
+    EXPECT_EQ(copie.number(), platform::dberr::Locked);
+    EXPECT_TRUE(
+        copie.description().startsWith(u"La base de données F2023_24.mdb est utilisée par un autre "
+                                       "programme"_s))
+        << copie.description().toStdString();
+    EXPECT_FALSE(QFile::exists(path(u"ARCHIVES/F2023_24.mdb"_s)));
 
     other.write("\n");
     other.closeWriteChannel();

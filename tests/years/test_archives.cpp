@@ -181,6 +181,36 @@ TEST_F(YearArchives, ARestoreChecksTheYearOfTheArchive)
     EXPECT_EQ(readFile(kept), year);
 }
 
+// Archiving twice on one day asks before the replacement; when the archive
+// there is a copy of another year (the day of a closing), the question names
+// both years.
+TEST_F(YearArchives, ASameDayArchiveOfAnotherYearIsNamedInTheQuestion)
+{
+    const struct {
+        std::optional<int> there;
+        QString asked;
+    } cases[] = {
+        {2023, u"Un archivage à la date du 15/03/2024 existe déjà\nConfirmer son remplacement"_s},
+        {std::nullopt, u"Un archivage à la date du 15/03/2024 existe déjà\nConfirmer son remplacement"_s},
+        {2022,
+         u"Un archivage à la date du 15/03/2024 existe déjà : c'est une copie de l'année scolaire "
+         "2022/2023\nConfirmer son remplacement par une copie de l'année scolaire 2023/2024"_s},
+    };
+    ASSERT_TRUE(ouvre_base_annee());
+    for (const auto& c : cases) {
+        makeArchive(u"20240315.VLM"_s, c.there, 1);
+        const QByteArray before = readFile(u"ARCHIVES/20240315.VLM"_s);
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::No);
+        EXPECT_EQ(archive_base(path(u"ARCHIVES"_s), u"15/03/2024"_s), IssueArchive::Declinee);
+        ASSERT_EQ(MessageBoxes::shown().size(), 2);
+        EXPECT_EQ(MessageBoxes::shown().at(1).text, c.asked);
+        EXPECT_EQ(MessageBoxes::shown().at(1).title, u"Ecrasement"_s);
+        EXPECT_EQ(readFile(u"ARCHIVES/20240315.VLM"_s), before);
+    }
+}
+
 // At start-up, a year file that neither opens nor can be repaired: the copies
 // of that year in ARCHIVES are offered by what they hold, not by their files'
 // times (a clock set back gave an archive of 41 payments the newer time than

@@ -40,7 +40,7 @@ struct Case {
     bool taken;  // the file is taken as the year
 };
 
-std::string caseName(const Case& c)
+std::string caseText(const Case& c)
 {
     static const char* const roads[] = {"Start", "Consult", "QuitCopy", "Annulment", "ClosingTarget"};
     static const char* const marks[] = {"RightMark", "OtherYearsMark", "NoMark"};
@@ -49,12 +49,12 @@ std::string caseName(const Case& c)
 
 std::string caseName(const testing::TestParamInfo<Case>& info)
 {
-    return caseName(info.param);
+    return caseText(info.param);
 }
 
 void PrintTo(const Case& c, std::ostream* out)
 {
-    *out << caseName(c);
+    *out << caseText(c);
 }
 
 class YearMark : public testsupport::YearTest, public testing::WithParamInterface<Case> {
@@ -214,9 +214,10 @@ TEST_P(YearMark, AFileIsTakenForAYearOnlyWhenItSaysThatYearOrNothing)
         }
         ASSERT_EQ(MessageBoxes::shown().size(), 2);
         const QString told = MessageBoxes::shown().at(1).text;
-        EXPECT_TRUE(told.startsWith(u"Erreur N°  3001\n"_s +
-                                    other.arg(u"F2024_25.mdb"_s, u"2023/2024"_s, u"2024/2025"_s) +
-                                    u"\nLa copie précédente ARCHIVES/F2024_25.mdb du "_s))
+        EXPECT_TRUE(
+            told.startsWith(u"Erreur N°  3001\n"_s + other.arg(u"F2024_25.mdb"_s, u"2023/2024"_s, u"2024/2025"_s) +
+                            u"\nLa copie d'archive de fin de travail n'a pas été faite.\nLa copie précédente "
+                            "ARCHIVES/F2024_25.mdb du "_s))
             << told.toStdString();
         EXPECT_TRUE(told.endsWith(u" est gardée telle qu'elle était."_s)) << told.toStdString();
         EXPECT_EQ(readFile(u"ARCHIVES/F2024_25.mdb"_s), archive);

@@ -5,6 +5,7 @@
 #include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
+#include "years/windows/bouton_image.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -40,18 +41,19 @@ Choix_Copie::Choix_Copie(const QString& question, const std::vector<CopieAnnee>&
     const struct {
         const char* image;
         const char* aide;
+        const char* legende;
         int gauche;
-    } boutons[2] = {{"ouvrir_annee", "Restaurer la copie choisie", 2400},
-                    {"fermer", "Quitter sans restaurer", 6480}};
+    } boutons[2] = {{"ouvrir_annee", "Restaurer la copie choisie", "Restaurer", 2400},
+                    {"fermer", "Quitter sans restaurer", "Quitter", 6480}};
     for (int i = 0; i < 2; ++i) {
-        auto* b = new platform::PictureButton(QStringLiteral("Image1_") + QString::number(i), this);
-        b->setGeometry(twipsRect(boutons[i].gauche, 4860, 720, 720));
-        b->setMargin(platform::twipsToPixels(60));
-        b->setSource(QString::fromLatin1(boutons[i].image));
-        b->setToolTip(QString::fromUtf8(boutons[i].aide));
-        b->setCursor(Qt::PointingHandCursor);
-        survol_->add(b);
-        Image1[size_t(i)] = b;
+        Image1[size_t(i)] = bouton_image(QStringLiteral("Image1_") + QString::number(i), boutons[i].image,
+                                         boutons[i].aide, boutons[i].gauche, 4800, 600, 45, survol_, this);
+        // Which picture restores and which leaves, said under each.
+        QLabel* legende = Image1[size_t(i)]->addCaption(QStringLiteral("Label2_") + QString::number(i),
+                                                        QString::fromUtf8(boutons[i].legende));
+        legende->setGeometry(twipsRect(boutons[i].gauche - 480, 5460, 1560, 300));
+        legende->setAlignment(Qt::AlignCenter);
+        legende->setCursor(Qt::PointingHandCursor);
     }
     connect(Image1[0], &platform::PictureButton::clicked, this, &Choix_Copie::restaure);
     connect(List1, &platform::ListBox::dblClick, this, &Choix_Copie::restaure);
