@@ -61,6 +61,7 @@ size_t bareRows(sqlite3_stmt* s)
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     const bench::OpenedYear year({.largeBook = true});
     sqlite3* db = year.bare;

@@ -40,7 +40,7 @@ QList<jet::SisterPupil> school()
 {
     const QList<jet::SisterPupil> sample = jet::samplePupils();
     QList<jet::SisterPupil> pupils;
-    for (qint32 i = 1; i <= sisterPupils; ++i) {
+    for (qint32 i = 1; i <= sisterPupils * bench::scale(); ++i) {
         jet::SisterPupil p = sample[i % 3];
         p.Num = i;
         p.classe = QList<qint32>{5, 7, 9}[i % 3];
@@ -185,6 +185,7 @@ struct BareImport {
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     definit_lecteur_jet(QStringLiteral(VELMORA_JET_READER));
@@ -203,7 +204,8 @@ int main(int argc, char** argv)
         },
         [&] { rows -= bareRead(sister, asked)[1].lignes.size(); });
     check(rows == 0, "same rows read");
-    bench::line("a 5,000-pupil Jet 4 file read and parsed", bench::Turns{readOurs, readBare}, 2);
+    const QByteArray read = bench::count(sisterPupils * bench::scale()) + "-pupil Jet 4 file read and parsed";
+    bench::line(read.constData(), bench::Turns{readOurs, readBare}, 2);
 
     // The import: 40 pupils of the sister file into a class of the large year.
     const QString file = bench::layLargeYear(QDir(dir.path()).filePath(QStringLiteral("annee")));

@@ -124,6 +124,7 @@ size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin, bool sh
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     const bench::OpenedYear year({.advances = true, .largeBook = true});
     remplit_jours();

@@ -8,6 +8,7 @@
 #include "data/annees.h"
 #include "data/eleves.h"
 #include "data/grand_livre.h"
+#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -75,15 +76,23 @@ void oublie_tables()
     e.tab_permn = {};
 }
 
-Result<QString> controle_rapide(platform::Database& base)
+Result<QString> controle_rapide(platform::Database& base, bool de_memoire)
 {
-    // Found whole by the check the start-up made ahead of this file as it is.
-    if (platform::takeQuickCheck(base.path()) == QStringLiteral("ok"))
+    const QString chemin = base.path();
+    // Found whole as it stands, by a check of this run or of the run before.
+    if (de_memoire && platform::knownWhole(chemin))
         return QStringLiteral("ok");
+    // Found whole by the check the start-up made ahead of this file as it is.
+    if (platform::takeQuickCheck(chemin) == QStringLiteral("ok"))
+        return QStringLiteral("ok");
+    const platform::FileState avant = platform::fileState(chemin);
     const Result<QVariant> controle = base.scalar(QStringLiteral("PRAGMA quick_check"));
-    if (!controle.ok())
-        return controle.error();
-    return controle.value().toString();
+    if (!controle.ok() || controle.value().toString() != QStringLiteral("ok")) {
+        platform::forgetChecked(chemin);
+        return controle.ok() ? Result<QString>(controle.value().toString()) : controle.error();
+    }
+    platform::foundWhole(chemin, avant);
+    return QStringLiteral("ok");
 }
 
 // The five tables a year opens with.
@@ -91,7 +100,7 @@ const char* const tables_annee[] = {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol
 
 Status controle_sain(platform::Database& base)
 {
-    const Result<QString> controle = controle_rapide(base);
+    const Result<QString> controle = controle_rapide(base, true);
     if (!controle.ok())
         return controle.error();
     if (controle.value() != QStringLiteral("ok"))
@@ -268,6 +277,7 @@ Ouverture ouvre_annee()
         return Ouverture::AutreAnnee;
     }
     laisse_annee();
+    platform::forgetChecked(e.fichier_annee);
     // Another program's transaction, met since the look before the opening.
     if (signale_obstacle(e.fichier_annee))
         return Ouverture::Empechee;
@@ -366,9 +376,11 @@ MarqueAttendue::~MarqueAttendue()
 Result<QString> controle_rapide(const QString& chemin)
 {
     Result<platform::Database> base = platform::openDatabaseFile(chemin, true);
-    if (!base.ok())
+    if (!base.ok()) {
+        platform::forgetChecked(chemin);
         return base.error();
-    const Result<QString> controle = controle_rapide(base.value());
+    }
+    const Result<QString> controle = controle_rapide(base.value(), false);
     (void)base.value().close();
     return controle;
 }

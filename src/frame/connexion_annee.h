@@ -24,7 +24,8 @@ int CTRL_Imprimante();
 // cut short that this account cannot finish and a file another program holds
 // are said so, and left as they are, and so is a file that says it is
 // another school year than annee_courante. A file that does not open, lacks one of
-// the five tables or fails SQLite's quick check is damaged: the user is told
+// the five tables or fails SQLite's quick check (made only when the file
+// changed since it was last found whole) is damaged: the user is told
 // and sent to the repair window; the answer is then whether the repair opened
 // the year. The year is never left half open: base_annee is open only with
 // its five tables.
@@ -80,7 +81,10 @@ private:
     int avant_;
 };
 // SQLite's quick check of a year file through our own connection: "ok" when
-// every page of the file is sound, else what it found.
+// every page of the file is sound, else what it found. It reads the file
+// whatever was found before (the quit's check before its archive copy), and
+// a file found whole is remembered with its state (platform/checked_files),
+// so that the openings that follow need not read it again.
 platform::Result<QString> controle_rapide(const QString& chemin);
 // Closes base_annee; a failure ends the program after its message.
 void ferme_base_ou_quitte();

@@ -10,6 +10,7 @@
 #include "frame/parametres.h"
 #include "frame/restes.h"
 #include "frame/secrets.h"
+#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -160,6 +161,8 @@ void Form_Load(const FenetreDemarrage& fenetre)
     prepare_environnement();
     // What a write cut short left, before any file is opened.
     (void)efface_restes();
+    // The year files the last run found whole, when it quit cleanly.
+    platform::takeCheckedRecord(platform::inProgramFolder(noms_fichiers::fichiers_verifies()));
     ouvre_espace_travail();
     lit_annees();
     // The year is checked while the configuration is read and the window laid out.
@@ -330,6 +333,9 @@ Sortie Form_QueryUnload()
     // became of the copy, and a failure is always said.
     signale(sauve_fichier_ecran());
     signale(sauve_signature());
+    // The files found whole, for the next start not to read them again; a
+    // failure costs the next start a check, nothing of the user's.
+    (void)platform::saveCheckedRecord(platform::inProgramFolder(noms_fichiers::fichiers_verifies()));
     restaure_resolution();
     platform::releaseSingleInstance();
     return Sortie::Terminee;

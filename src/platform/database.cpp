@@ -1,6 +1,7 @@
 #include "platform/database.h"
 
 #include "platform/ahead.h"
+#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/sqlite_connection.h"
 #include "platform/sqlite_functions.h"
@@ -129,6 +130,9 @@ Error lastError(const Connection& c)
     if (!c.handle)
         return makeError(dberr::Generic, QStringLiteral("Base de données fermée."));
     const int code = sqlite3_extended_errcode(c.handle);
+    // A file found damaged at any read is checked whole at its next opening.
+    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+        forgetChecked(c.path);
     // The file may be writable while its folder, where the journal goes, is not.
     if (code == SQLITE_READONLY_DIRECTORY)
         return makeError(
@@ -741,36 +745,6 @@ Result<QString> integrityCheck(const QString& path)
 
 namespace {
 
-// What tells a file changed: a commit moves SQLite's change counter, a write
-// its size or time, a journal beside it is a transaction not yet over.
-struct FileState {
-    bool readable = false;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    quint64 inode = 0;
-    QByteArray changeCounter;
-    bool journal = false;
-    bool operator==(const FileState&) const = default;
-};
-
-FileState fileState(const QString& path)
-{
-    FileState f;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return f;
-    struct stat st {};
-    char counter[4] = {};
-    f.readable = ::fstat(fd, &st) == 0 && ::pread(fd, counter, sizeof counter, 24) == sizeof counter;
-    ::close(fd);
-    f.size = st.st_size;
-    f.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    f.inode = st.st_ino;
-    f.changeCounter = QByteArray(counter, sizeof counter);
-    f.journal = QFileInfo::exists(journalOf(path));
-    return f;
-}
-
 struct CheckAhead {
     QString path;
     FileState before;
@@ -791,8 +765,9 @@ void quickCheckAhead(const QString& path)
     a = {};
     a.path = QFileInfo(path).absoluteFilePath();
     a.before = fileState(a.path);
-    // A transaction to play back first is the opening's to do.
-    if (!a.before.readable || a.before.journal)
+    // A transaction to play back first is the opening's to do; a file found
+    // whole as it stands needs no check.
+    if (!a.before.readable || a.before.journal || knownWhole(a.path))
         return;
     // The opening waits for it before anything else asked ahead. The check
     // reads each page once: a few pages of cache, used again and again, read
@@ -813,8 +788,11 @@ QString takeQuickCheck(const QString& path)
         return {};
     const QString answer = resultOf(a.answer);
     const bool same = a.path == QFileInfo(path).absoluteFilePath() && fileState(a.path) == a.before;
+    if (same && answer == QStringLiteral("ok"))
+        foundWhole(a.path, a.before);
+    const QString taken = same ? answer : QString();
     a = {};
-    return same ? answer : QString();
+    return taken;
 }
 
 }  // namespace platform

@@ -1122,6 +1122,8 @@ Outcome damagedRepair()
     QString message = repairedAtStart ? repairedAtStartMessage : repairMessage();
     if (!e.base_annee.isOpen() || message.isEmpty())
         return fromBoxes(false);
+    // Whether the start found the damage, or only the repair asked from the menu.
+    say(repairedAtStart ? QStringLiteral("trouvee au demarrage") : QStringLiteral("reparee depuis le menu"));
     say(QStringLiteral("message ") + message.replace(QLatin1Char('\n'), QStringLiteral(" | ")));
     context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
     context.intend(QStringLiteral("données"), dataText(e.base_annee));

@@ -80,6 +80,15 @@ protected:
         return all.join(QLatin1Char('\n'));
     }
     QString nextFile() const { return path(QStringLiteral("F2024_25.mdb")); }
+    // 2023 open again as the newest year.
+    void reopenClosedYear()
+    {
+        EtatPartage& e = etat();
+        e.annee_courante = 2023;
+        e.annee_ouverte = 1;
+        e.fichier_annee = yearFile();
+        ASSERT_TRUE(ouvre_base_annee());
+    }
 
     int notices = 0;
 };
@@ -199,11 +208,7 @@ TEST_F(Closing, ANewYearFileThatHoldsNothingOfItsOwnIsReplacedOnceKept)
     const auto backTo2023 = [&] {
         ferme_base_ou_quitte();
         writeFile(QStringLiteral("Velmora_0.mdb"), control);
-        EtatPartage& e = etat();
-        e.annee_courante = 2023;
-        e.annee_ouverte = 1;
-        e.fichier_annee = yearFile();
-        ASSERT_TRUE(ouvre_base_annee());
+        reopenClosedYear();
     };
     const struct {
         const char* what;
@@ -354,11 +359,7 @@ TEST_F(Closing, APersistentWriteFailureAtAnyPointIsTheClosingsToSay)
             QFile::remove(path(QString::fromLatin1(f)));
         writeFile(QStringLiteral("F2023_24.mdb"), year);
         writeFile(QStringLiteral("Velmora_0.mdb"), control);
-        EtatPartage& e = etat();
-        e.annee_courante = 2023;
-        e.annee_ouverte = 1;
-        e.fichier_annee = yearFile();
-        ASSERT_TRUE(ouvre_base_annee());
+        reopenClosedYear();
     };
     putBack();
     int points = 0;
