@@ -2,8 +2,9 @@
 // gives the same files and the same year open afterwards: the archive (the
 // year closed, copied, opened again: found whole before, it is not read
 // again) beside a synced byte copy and the same opening; the restore (the
-// archive checked, copied over the year, opened: a new file, checked) beside
-// SQLite's integrity check, a synced byte copy and the same checked opening.
+// archive checked, the year kept in ARCHIVES, the archive copied over it,
+// opened: a new file, checked) beside SQLite's integrity check, two synced byte
+// copies and the same checked opening.
 
 #include "large_year.h"
 
@@ -98,10 +99,13 @@ int main(int argc, char** argv)
             integrityCheck(QFile::encodeName(archive));
             sqlite3_close(bare);
             bare = nullptr;
+            bench::bareCopy(bareYear, QFile::encodeName(QDir(folder).filePath(QStringLiteral("bare-kept.mdb"))),
+                            QFile::encodeName(folder));
             bench::bareCopy(QFile::encodeName(archive), bareYear, QFile::encodeName(dir.path()));
             bareReopen(bare, bareYear, true);
         });
-    bench::line(("restore of an archive (checked, copied, opened)" + size).constData(), restored, 1.5);
+    bench::line(("restore of an archive (checked, the year kept, copied, opened)" + size).constData(), restored,
+                1.5);
     sqlite3_close(bare);
     check(ferme_base(), "close");
     return 0;

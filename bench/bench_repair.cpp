@@ -1,6 +1,7 @@
 // Times the repair of a large school year, sound and with one page of its
 // payments lost, each beside the bare work it stands on: for the sound year a
-// VACUUM INTO a new file (the program checks the file with SQLite on a second
+// synced copy of the original (the program keeps it in ARCHIVES) and a VACUUM
+// INTO a new file (the program checks the file with SQLite on a second
 // thread while its reader walks it and the copy is made, then checks the
 // copy); for the damaged one a plain dump that shares no code with the
 // program's salvage reader: every row SQLite itself still reaches, table by
@@ -199,10 +200,16 @@ int main(int argc, char** argv)
 
     const bench::Turns checked =
         bench::turns(runs, measured([&] { bench::check(repare_fichier(file).status(), "repair"); }, &peaks.ours),
-                     measured([&] { bareVacuum(native, copy); }, &peaks.bare), putBack(sound));
+                     measured(
+                         [&] {
+                             bench::bareCopy(native, inDir("garde.mdb"), folder);
+                             bareVacuum(native, copy);
+                         },
+                         &peaks.bare),
+                     putBack(sound));
     const QByteArray size = " (" + bench::count(bench::pupils()) + " pupils)";
     bench::line(("repair of the sound year (checked, compacted)" + size).constData(), checked, 4.0,
-                "(bare: VACUUM INTO)");
+                "(bare: the original copied, then VACUUM INTO)");
     std::printf("  peak memory %.1f MB, bare %.1f MB (target under 100 MB at --scale 10)\n", peaks.ours,
                 peaks.bare);
 

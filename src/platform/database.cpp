@@ -7,6 +7,7 @@
 #include "platform/sqlite_functions.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -132,7 +133,22 @@ Error lastError(const Connection& c)
     // A file found damaged at any read is checked whole at its next opening.
     if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
         forgetChecked(c.path);
+    // The file may be writable while its folder, where the journal goes, is not.
+    if (code == SQLITE_READONLY_DIRECTORY)
+        return makeError(
+            dberr::CannotOpen,
+            QStringLiteral("Écriture impossible : le dossier %1 est en lecture seule, le journal de "
+                           "%2 ne peut pas y être créé.")
+                .arg(QDir::toNativeSeparators(QFileInfo(c.path).absolutePath()), QFileInfo(c.path).fileName()));
     return sqliteError(code, QString::fromUtf8(sqlite3_errmsg(c.handle)));
+}
+
+// Whether another process holds SQLite's reserved lock on the file (the byte
+// after the pending byte, at 1 GiB): a write transaction under way there.
+bool writeUnderWayElsewhere(const QString& path)
+{
+    constexpr qint64 reservedByte = 0x40000001;
+    return Files::byteLockedByAnotherProcess(path, reservedByte);
 }
 
 Error closedError()
@@ -564,7 +580,9 @@ Status Database::close()
     }
     const QString path = c_->path;
     c_->shut();
-    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+    // Another program's write transaction has its journal there too: it is
+    // that program's to end, and this connection closed whole.
+    if (QFileInfo::exists(path + QStringLiteral("-journal")) && !writeUnderWayElsewhere(path))
         return makeError(dberr::Generic, QStringLiteral("La base reste accompagnée de son journal : ") +
                                              QFileInfo(path).fileName());
     return {};
@@ -682,7 +700,7 @@ Obstacle openingObstacle(const QString& path)
     if (Files::lockedByAnotherProcess(path))
         return Obstacle::InUse;
     if (info.size() == 0)
-        return mayAccess(info.absolutePath(), W_OK | X_OK) ? Obstacle::None : Obstacle::ReadOnlyFolder;
+        return Files::folderWritable(info.absolutePath()) ? Obstacle::None : Obstacle::ReadOnlyFolder;
     // SQLite takes a journal it cannot read for a live one.
     if (!mayAccess(journal, R_OK))
         return Obstacle::JournalRights;
@@ -692,7 +710,7 @@ Obstacle openingObstacle(const QString& path)
         if (!j.open(QIODevice::ReadOnly) || j.read(&first, 1) != 1)
             return Obstacle::JournalRights;
     }
-    if (!mayAccess(info.absolutePath(), W_OK | X_OK))
+    if (!Files::folderWritable(info.absolutePath()))
         return Obstacle::ReadOnlyFolder;
     // A committed transaction's journal (zeroed header) is not played back.
     if (first == 0)
