@@ -209,6 +209,20 @@ QString fenetre_montree(const QString& nom, const std::function<void()>& action,
     return lu;
 }
 
+// The value of `sql` that the boxes' answers and the clicks made go.
+std::function<QString(EveryWindowRows&, Probe&)> disparait(const char* sql, std::vector<int> reponses,
+                                                           std::vector<const char*> clics)
+{
+    return [=](EveryWindowRows& t, Probe& f) {
+        return t.disparu(QString::fromLatin1(sql), [&] {
+            for (const int r : reponses)
+                MessageBoxes::answer(r);
+            for (const char* c : clics)
+                f.click(QString::fromLatin1(c));
+        });
+    };
+}
+
 // ---- The pupil selection panel (strike-off, transfer, import) --------------------------
 
 void origine(const Probe& f)
@@ -227,33 +241,26 @@ QString dernier(const Probe& f, const QString& grille)
     return f.row(grille, f.rows(grille) - 1).join(u'|');
 }
 
-std::vector<RowAction> panneau(const char* fenetre, std::function<void(EveryWindowRows&)> avant,
-                               std::function<void(Probe&)> page)
+std::vector<RowAction> panneau(const char* fenetre, const std::function<void(EveryWindowRows&)>& avant)
 {
-    return {
-        {fenetre, "Grid2", "choisir un élève", 1, avant,
-         [page](EveryWindowRows&, Probe& f) {
-             if (page)
-                 page(f);
-             origine(f);
-         },
-         ligne_entiere("Grid2"),
-         [](EveryWindowRows&, Probe& f) {
-             f.click(u"Command3D7"_s);
-             return dernier(f, u"Grid3"_s);
-         }},
-        {fenetre, "Grid3", "rendre un élève", 1, avant,
-         [page](EveryWindowRows&, Probe& f) {
-             if (page)
-                 page(f);
-             trois_choisis(f);
-         },
-         ligne_entiere("Grid3"),
-         [](EveryWindowRows&, Probe& f) {
-             f.click(u"Command3D5"_s);
-             return dernier(f, u"Grid2"_s);
-         }},
-    };
+    const struct {
+        const char* grille;
+        const char* action;
+        void (*remplit)(const Probe&);
+        const char* bouton;
+        const char* vers;  // the grid whose last row the pupil moved to
+    } moves[] = {{"Grid2", "choisir un élève", origine, "Command3D7", "Grid3"},
+                 {"Grid3", "rendre un élève", trois_choisis, "Command3D5", "Grid2"}};
+    std::vector<RowAction> a;
+    for (const auto& m : moves) {
+        a.push_back({fenetre, m.grille, m.action, 1, avant,
+                     [remplit = m.remplit](EveryWindowRows&, Probe& f) { remplit(f); }, ligne_entiere(m.grille),
+                     [bouton = m.bouton, vers = m.vers](EveryWindowRows&, Probe& f) {
+                         f.click(QString::fromLatin1(bouton));
+                         return dernier(f, QString::fromLatin1(vers));
+                     }});
+    }
+    return a;
 }
 
 // ---- The payments' lists (fees, advances, the dossier's) --------------------------------
@@ -427,26 +434,20 @@ std::vector<RowAction> actions()
 
     // The strike-off window: its selection panel, and its page of the pupils who left.
     const auto radiation = [](EveryWindowRows&) { etat().retour = 1; };
-    ajoute(panneau("Form17", radiation, {}));
+    ajoute(panneau("Form17", radiation));
     a.push_back({"Form17", "Grid1", "supprimer le dossier", 1, radiation,
                  [](EveryWindowRows&, Probe& f) { f.clickTab(u"SSTab1"_s, 1); }, cellule("Grid1", 6),
-                 [](EveryWindowRows& t, Probe& f) {
-                     return t.disparu(u"SELECT nom FROM EFFECTIF WHERE sortie <> '-'"_s, [&] {
-                         MessageBoxes::answer(mb::Yes);
-                         MessageBoxes::answer(mb::OK);
-                         f.click(u"Image5"_s);
-                     });
-                 }});
-    ajoute(panneau("Form17A", {}, {}));
-    ajoute(panneau("Import_W", {}, {}));
-    a.push_back(
-        {"Form22B", "Grid1", "réintégrer", 1, {}, {}, cellule("Grid1", 1), [](EveryWindowRows& t, Probe& f) {
-             return t.disparu(u"SELECT nom FROM EFFECTIF WHERE sortie <> '-'"_s, [&] {
-                 f.click(u"Image3_0"_s);
-                 MessageBoxes::answer(mb::OK);
-                 f.click(u"Image1_0"_s);
-             });
-         }});
+                 disparait("SELECT nom FROM EFFECTIF WHERE sortie <> '-'", {mb::Yes, mb::OK}, {"Image5"})});
+    ajoute(panneau("Form17A", {}));
+    ajoute(panneau("Import_W", {}));
+    a.push_back({"Form22B",
+                 "Grid1",
+                 "réintégrer",
+                 1,
+                 {},
+                 {},
+                 cellule("Grid1", 1),
+                 disparait("SELECT nom FROM EFFECTIF WHERE sortie <> '-'", {mb::OK}, {"Image3_0", "Image1_0"})});
 
     // The classes, by cycle.
     const auto correction = [](const char* grille, int onglet) {
@@ -472,13 +473,7 @@ std::vector<RowAction> actions()
                  {},
                  {},
                  cellule("Grid1_1", 1),
-                 [](EveryWindowRows& t, Probe& f) {
-                     return t.disparu(u"SELECT denom FROM DIVISIONS"_s, [&] {
-                         MessageBoxes::answer(mb::Yes);
-                         MessageBoxes::answer(mb::OK);
-                         f.click(u"Image3_2"_s);
-                     });
-                 }});
+                 disparait("SELECT denom FROM DIVISIONS", {mb::Yes, mb::OK}, {"Image3_2"})});
     const struct {
         const char* image;
         const char* action;
@@ -547,13 +542,7 @@ std::vector<RowAction> actions()
                      f.click(u"image1_1"_s);
                  },
                  cellule("Grid1", 1),
-                 [](EveryWindowRows& t, Probe& f) {
-                     return t.disparu(u"SELECT nom FROM EFFECTIF"_s, [&] {
-                         MessageBoxes::answer(mb::Yes);
-                         MessageBoxes::answer(mb::OK);
-                         f.click(u"Image3_3"_s);
-                     });
-                 }});
+                 disparait("SELECT nom FROM EFFECTIF", {mb::Yes, mb::OK}, {"Image3_3"})});
     a.push_back({"Form3",
                  "Grid2",
                  "inscrire dans la classe",
@@ -599,12 +588,7 @@ std::vector<RowAction> actions()
                  {},
                  trois_agents,
                  cellule("Grid1", 1),
-                 [](EveryWindowRows& t, Probe& f) {
-                     return t.disparu(u"SELECT nom FROM Agents"_s, [&] {
-                         MessageBoxes::answer(mb::Yes);
-                         f.click(u"SSCommand4"_s);
-                     });
-                 }});
+                 disparait("SELECT nom FROM Agents", {mb::Yes}, {"SSCommand4"})});
     a.push_back({"j_Client",
                  "Grid1",
                  "ouvrir le compte (Zoom)",
@@ -629,12 +613,7 @@ std::vector<RowAction> actions()
                  {},
                  {},
                  cellule("Grid1", 1),
-                 [](EveryWindowRows& t, Probe& f) {
-                     return t.disparu(u"SELECT nom FROM Agents"_s, [&] {
-                         MessageBoxes::answer(mb::Yes);
-                         f.click(u"Crecettes_2"_s);
-                     });
-                 }});
+                 disparait("SELECT nom FROM Agents", {mb::Yes}, {"Crecettes_2"})});
     ajoute(compte());
     ajoute(livre());
     return a;

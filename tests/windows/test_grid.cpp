@@ -262,6 +262,9 @@ TEST_F(GridRowTest, EveryWayOfMovingTheRowMovesTheHighlightAndSaysSo)
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
                       grid.visualItemRect(grid.item(6, 1)).center());
     EXPECT_EQ(look(), (std::tuple{6, 6, std::vector<int>{}}));
+    // Among the rows that name something, or none.
+    EXPECT_EQ(grid.rowAmong(7), 6);
+    EXPECT_EQ(grid.rowAmong(6), -1);
 }
 
 TEST_F(GridRowTest, ANameTypedFindsItsRowWhateverTheColumnAndTheCase)

@@ -339,8 +339,7 @@ void M_AGENTS::selectionne(Liste liste)
 
 int M_AGENTS::ligne(Liste liste) const
 {
-    const int r = Grid1[k(liste)]->row();
-    return r < nombre_[k(liste)] ? r : -1;
+    return Grid1[k(liste)]->rowAmong(nombre_[k(liste)]);
 }
 
 void M_AGENTS::calcule_solde_agent()

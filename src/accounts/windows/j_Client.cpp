@@ -414,8 +414,7 @@ void j_Client::remplit_grille(const std::vector<Agent>& agents)
 
 int j_Client::ligne_agent() const
 {
-    const int r = Grid1->row();
-    return r < List1_.size() ? r : -1;
+    return Grid1->rowAmong(List1_.size());
 }
 
 void j_Client::clic_grille()

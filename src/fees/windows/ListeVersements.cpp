@@ -133,8 +133,7 @@ bool ListeVersements::charge(qint32 eleve)
 
 int ListeVersements::ligne() const
 {
-    const int r = grille_->row();
-    return r < List4_.size() ? r : -1;
+    return grille_->rowAmong(List4_.size());
 }
 
 const Versement* ListeVersements::versement_choisi() const

@@ -562,8 +562,7 @@ void Sit_Soc::charge_eleves_classe()
 
 int Sit_Soc::ligne_eleve() const
 {
-    const int r = Grid1->row();
-    return r < List1.size() ? r : -1;
+    return Grid1->rowAmong(List1.size());
 }
 
 qint32 Sit_Soc::eleve_de_ligne(int ligne) const

@@ -366,8 +366,7 @@ void Form17::charge_liste_radies()
 
 int Form17::ligne_radie() const
 {
-    const int r = Grid1->row();
-    return r < List4.size() ? r : -1;
+    return Grid1->rowAmong(List4.size());
 }
 
 void Form17::supprime_dossier_courant()

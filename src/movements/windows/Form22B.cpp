@@ -226,8 +226,7 @@ void Form22B::charge_liste_reintegration()
 
 int Form22B::ligne_courante() const
 {
-    const int r = Grid1->row();
-    return r < List1.size() ? r : -1;
+    return Grid1->rowAmong(List1.size());
 }
 
 void Form22B::montre_ligne()

@@ -371,8 +371,7 @@ void PanneauSelection::regle()
 
 int PanneauSelection::ligne_choisie() const
 {
-    const int r = Grid2->row();
-    return r < nombre_restants() ? r : -1;
+    return Grid2->rowAmong(nombre_restants());
 }
 
 void PanneauSelection::choisit_un()

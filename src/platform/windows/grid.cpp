@@ -215,6 +215,12 @@ int Grid::row() const
     return r >= 0 && selectionModel()->isRowSelected(r, QModelIndex()) ? r : -1;
 }
 
+int Grid::rowAmong(qsizetype count) const
+{
+    const int r = row();
+    return r < count ? r : -1;
+}
+
 void Grid::setRow(int row)
 {
     if (row < 0 || row >= rowCount())

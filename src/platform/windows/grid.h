@@ -46,6 +46,9 @@ public:
 
     // The current row, -1 when none is highlighted.
     int row() const;
+    // The current row when it is one of the first `count` rows, those that
+    // name something (the blank row of an empty list names nothing); else -1.
+    int rowAmong(qsizetype count) const;
     void setRow(int row);  // a row that is not there: nothing
     // No current row: nothing highlighted, nothing for a command to take.
     void clearRow();
