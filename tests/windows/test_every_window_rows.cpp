@@ -5,9 +5,11 @@
 // of what must be covered: a window with a grid that the table does not name
 // fails the sweep.
 
+#include "frame/connexion_annee.h"
 #include "platform/recordset.h"
 #include "platform/report_control.h"
 #include "platform/report_data.h"
+#include "platform/window_registry.h"
 #include "platform/windows/grid.h"
 #include "programme.h"
 #include "register/windows/Form24A.h"
@@ -18,8 +20,10 @@
 #include "support/year_fixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -53,12 +57,6 @@ struct RowAction {
     std::function<void(Probe&)> quitte = {};
 };
 
-// A failure names the case, not its bytes.
-void PrintTo(const RowAction& a, std::ostream* out)
-{
-    *out << a.fenetre << " " << a.grille << ": " << a.action;
-}
-
 // A grid with no row to act on, and why.
 struct SansAction {
     const char* fenetre;
@@ -68,7 +66,7 @@ struct SansAction {
 
 // ---- The year --------------------------------------------------------------------
 
-class EveryWindowRows : public testsupport::YearTest, public ::testing::WithParamInterface<RowAction> {
+class EveryWindowRows : public testsupport::YearTest, public ::testing::WithParamInterface<QString> {
 public:
     void SetUp() override
     {
@@ -133,15 +131,43 @@ public:
         // A sister product's year file for the import.
         jet::write(path(u"2022.MDB"_s), jet::sisterTables(jet::sampleClasses(), jet::samplePupils()));
 
+        // The year as seeded, put back before each action of a window.
+        closeDb();
+        for (const QString& f : {yearFile(), path(u"Velmora_0.mdb"_s)})
+            ASSERT_TRUE(QFile::copy(f, f + u".seme"_s));
+        ouvre();
+    }
+
+    // The seeded year opened, and the shared state as the windows find it
+    // when the main window opens them.
+    void ouvre()
+    {
         openYear();
         EtatPartage& e = etat();
+        e.annee_courante = year();
+        e.annee_ouverte = 1;
+        e.fichier_annee = yearFile();
         e.langue = -1;
+        e.retour = 0;
+        e.nombre_saisies = 0;
+        e.texte2.clear();
         e.nombre_classes = e.tab_divisions.recordCount();
         // What the windows that show one pupil, one class or one agent read.
         e.classe_courante = cp;
-        e.eleve_courant = amrani;
+        e.eleve_courant = eleves.value(0);
         e.agent_courant = karim;
         e.fichier_import = path(u"2022.MDB"_s);
+    }
+    // The seeded year put back, once an action wrote in it.
+    void restaure()
+    {
+        testsupport::flushDeletes();
+        ferme_base_ou_quitte();
+        for (const QString& f : {yearFile(), path(u"Velmora_0.mdb"_s)}) {
+            ASSERT_TRUE(QFile::remove(f));
+            ASSERT_TRUE(QFile::copy(f + u".seme"_s, f));
+        }
+        ouvre();
     }
 
     // What the year holds now.
@@ -628,12 +654,6 @@ const SansAction sans_action[] = {
     {"M_Ag_Bis", "Grid1_3", "the read-only account: no command"},
 };
 
-std::string nom_du_cas(const ::testing::TestParamInfo<RowAction>& info)
-{
-    std::string n = std::string(info.param.fenetre) + "_" + info.param.grille + "_" + std::to_string(info.index);
-    return n;
-}
-
 // Leaves the window as the action's table says, whatever happened before.
 void quitte(const RowAction& a, Probe& f)
 {
@@ -648,39 +668,61 @@ void quitte(const RowAction& a, Probe& f)
 
 }  // namespace
 
-TEST_P(EveryWindowRows, TheActionTakesTheRowTheKeysHighlighted)
+// The row actions of one window, each on the year as seeded.
+TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
 {
-    const RowAction& a = GetParam();
-    SCOPED_TRACE(std::string(a.fenetre) + " " + a.grille + ": " + a.action);
-    const QString grille = QString::fromLatin1(a.grille);
-    if (a.avant)
-        a.avant(*this);
-    testsupport::showWindow(QString::fromLatin1(a.fenetre), [&](Probe& f) {
-        [&] {
-            if (a.prepare)
-                a.prepare(*this, f);
-            const int depart = f.highlightedRow(grille);
-            f.key(grille, Qt::Key_End);
-            f.key(grille, Qt::Key_Home);
-            for (int i = 0; i < a.ligne; ++i)
-                f.key(grille, Qt::Key_Down);
-            const int ligne = f.highlightedRow(grille);
-            if (a.ligne >= 0) {
-                ASSERT_NE(depart, a.ligne) << "the keys must take the row away from where the window put it";
-                ASSERT_EQ(ligne, a.ligne);
-            } else {
-                ASSERT_EQ(ligne, depart);
-            }
-            ASSERT_EQ(f.currentRow(grille), ligne);
-            const QString attendu = a.montre(f, ligne);
-            ASSERT_FALSE(attendu.isEmpty());
-            EXPECT_EQ(a.prend(*this, f), attendu);
-        }();
-        quitte(a, f);
-    });
+    bool premiere = true;
+    for (const RowAction& a : actions()) {
+        if (QString::fromLatin1(a.fenetre) != GetParam())
+            continue;
+        if (!premiere)
+            restaure();
+        premiere = false;
+        SCOPED_TRACE(std::string(a.fenetre) + " " + a.grille + ": " + a.action);
+        const QString grille = QString::fromLatin1(a.grille);
+        if (a.avant)
+            a.avant(*this);
+        testsupport::showWindow(QString::fromLatin1(a.fenetre), [&](Probe& f) {
+            [&] {
+                if (a.prepare)
+                    a.prepare(*this, f);
+                const int depart = f.highlightedRow(grille);
+                f.key(grille, Qt::Key_End);
+                f.key(grille, Qt::Key_Home);
+                for (int i = 0; i < a.ligne; ++i)
+                    f.key(grille, Qt::Key_Down);
+                const int ligne = f.highlightedRow(grille);
+                if (a.ligne >= 0) {
+                    ASSERT_NE(depart, a.ligne) << "the keys must take the row away from where the window put it";
+                    ASSERT_EQ(ligne, a.ligne);
+                } else {
+                    ASSERT_EQ(ligne, depart);
+                }
+                ASSERT_EQ(f.currentRow(grille), ligne);
+                const QString attendu = a.montre(f, ligne);
+                ASSERT_FALSE(attendu.isEmpty());
+                EXPECT_EQ(a.prend(*this, f), attendu);
+            }();
+            quitte(a, f);
+        });
+        EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "boxes the action never showed";
+        MessageBoxes::reset();
+    }
+    EXPECT_FALSE(premiere) << "no row action for this window";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EveryWindowRows, ::testing::ValuesIn(actions()), nom_du_cas);
+std::vector<QString> fenetres_du_tableau()
+{
+    std::vector<QString> f;
+    for (const RowAction& a : actions()) {
+        if (std::find(f.begin(), f.end(), QString::fromLatin1(a.fenetre)) == f.end())
+            f.push_back(QString::fromLatin1(a.fenetre));
+    }
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryWindowRows, ::testing::ValuesIn(fenetres_du_tableau()),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
 // Every grid of every registered window is in the table, with its actions or
 // with the reason it has none; and the table names no grid that is gone.
@@ -715,6 +757,7 @@ TEST_F(EveryWindowRows, EveryGridOfTheRegistryIsInTheTable)
     RecordProperty("windows", int(fenetres.size()));
     RecordProperty("grids", int(trouvees.size()));
     RecordProperty("actions", int(actions().size()));
-    std::cout << "EveryWindowRows covers " << fenetres.size() << " windows, " << trouvees.size() << " grids, "
-              << actions().size() << " row actions\n";
+    std::cout << "EveryWindowRows: " << platform::registeredWindows().size() << " registered names opened; "
+              << fenetres.size() << " windows with grids, " << trouvees.size() << " grids, " << actions().size()
+              << " row actions\n";
 }
