@@ -202,11 +202,6 @@ public:
 
 // ---- How rows are read ---------------------------------------------------------------
 
-QString trimmed(const QString& t)
-{
-    return t.trimmed();
-}
-
 // The cell of the highlighted row, in column `c` of the table's grid.
 std::function<QString(const Probe&, int)> cellule(const char* grille, int c)
 {
@@ -730,12 +725,16 @@ TEST_F(EveryWindowRows, EveryGridOfTheRegistryIsInTheTable)
 {
     std::set<std::pair<QString, QString>> trouvees;
     std::set<QString> fenetres;
+    // The import's chooser opens on the home folder: the test's own.
+    const QByteArray maison = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(folder()));
     testsupport::openEveryWindow([&](const QString&, QWidget* w) {
         for (const auto* g : w->findChildren<platform::Grid*>()) {
             trouvees.insert({w->objectName(), g->objectName()});
             fenetres.insert(w->objectName());
         }
     });
+    qputenv("HOME", maison);
     std::set<std::pair<QString, QString>> table;
     std::set<QString> avec_action;
     for (const RowAction& a : actions()) {
