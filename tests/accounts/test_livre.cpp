@@ -7,8 +7,6 @@
 #include "shared/etat.h"
 #include "shared/listes.h"
 
-#include <QRegularExpression>
-
 using platform::Money;
 using namespace Qt::StringLiterals;
 
@@ -312,7 +310,5 @@ TEST_F(Dates, TheAdvancesLineNamesTheTwoYearsAfterTheOpenOne)
 {
     EXPECT_EQ(legende_avances(-1, 2023), u" (+) Avances sur année 2024_2025"_s);
     // Its words and years as written; the marks that keep their order aside.
-    QString arabe = legende_avances(1, 2023);
-    arabe.remove(QRegularExpression(u"[\x{2066}-\x{2069}]"_s));
-    EXPECT_EQ(arabe, u"   تـسـبـيـق للـسـنـة    2024_2025"_s);
+    EXPECT_EQ(testsupport::withoutIsolates(legende_avances(1, 2023)), u"   تـسـبـيـق للـسـنـة    2024_2025"_s);
 }

@@ -11,7 +11,6 @@
 #include "shared/etat.h"
 #include "support/window_test.h"
 
-#include <QRegularExpression>
 #include <QTabWidget>
 
 using platform::Money;
@@ -220,8 +219,7 @@ TEST_F(Book, ArabicCaptionsWithTheTitleAndNamesAsTheyStand)
         EXPECT_EQ(f.text(u"Label1_46"_s), u"الـمـجـمــوع"_s);
         EXPECT_EQ(f.text(u"Label4_3"_s), u"مـن"_s);
         // Its words and years as written, the marks that keep the years in order aside.
-        EXPECT_EQ(f.text(u"Label1_17"_s).remove(QRegularExpression(u"[\\x{2066}-\\x{2069}]"_s)),
-                  u"   تـسـبـيـق للـسـنـة    2024_2025"_s);
+        EXPECT_EQ(testsupport::withoutIsolates(f.text(u"Label1_17"_s)), u"   تـسـبـيـق للـسـنـة    2024_2025"_s);
         const auto* onglets = f.find<QTabWidget>(u"SSTab1"_s);
         EXPECT_EQ(onglets->tabText(0), u"النفقات"_s);
         EXPECT_EQ(onglets->tabText(4), u"مصاريف أخرى"_s);
