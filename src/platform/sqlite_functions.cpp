@@ -86,30 +86,33 @@ bool startsWithText(const QString& text, const QString& prefix)
     return foldedKey(text).startsWith(foldedKey(prefix));
 }
 
-bool matchesPattern(const QString& text, const QString& pattern)
+bool wildcardMatch(QStringView text, QStringView pattern)
 {
-    const QList<uint> t = foldedKey(text).toUcs4();
-    const QList<uint> p = foldedKey(pattern).toUcs4();
     // The last "*" met and where its run ends: a mismatch after it lets that
     // run take one character more and tries again, without recursion.
-    qsizetype i = 0, j = 0, star = -1, resume = 0;
-    while (i < t.size()) {
-        if (j < p.size() && p.at(j) == '*') {
-            star = j++;
-            resume = i;
-        } else if (j < p.size() && (p.at(j) == '?' || p.at(j) == t.at(i))) {
-            ++i;
-            ++j;
+    qsizetype t = 0, p = 0, star = -1, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == text[t])) {
+            ++t;
+            ++p;
         } else if (star >= 0) {
-            j = star + 1;
-            i = ++resume;
+            p = star + 1;
+            t = ++resume;
         } else {
             return false;
         }
     }
-    while (j < p.size() && p.at(j) == '*')
-        ++j;
-    return j == p.size();
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool matchesPattern(const QString& text, const QString& pattern)
+{
+    return wildcardMatch(foldedKey(text), foldedKey(pattern));
 }
 
 QString composed(const QString& text)

@@ -16,9 +16,11 @@ inline constexpr char textCollation[] = "FRANCAIS";
 int compareText(const QString& a, const QString& b);
 // Whether text begins with prefix, without regard to case, both composed.
 bool startsWithText(const QString& text, const QString& prefix);
-// Whether text matches pattern, without regard to case (accents count), both
-// composed: "*" stands for any run of characters, "?" for any one; every
-// other character ("%", "_", "#", "[", an apostrophe) is itself.
+// Whether text matches pattern character for character, but that "*" stands
+// for any run of characters and "?" for any one.
+bool wildcardMatch(QStringView text, QStringView pattern);
+// The same without regard to case (accents count), both composed: every
+// character but "*" and "?" ("%", "_", "#", "[", an apostrophe) is itself.
 bool matchesPattern(const QString& text, const QString& pattern);
 
 // The composed form (NFC) of a text; a text without a combining mark, or
