@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/program_folder.h"
+#include "platform/sqlite_functions.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,26 +220,7 @@ bool lessWithoutCase(const QString& a, const QString& b)
 
 bool globMatch(QStringView name, QStringView pattern)
 {
-    qsizetype n = 0, p = 0;
-    qsizetype starP = -1, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == QLatin1Char('?') || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
-            ++p;
-            ++n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
-        ++p;
-    return p == pattern.size();
+    return wildcardMatch(name.toString().toCaseFolded(), pattern.toString().toCaseFolded());
 }
 
 }  // namespace

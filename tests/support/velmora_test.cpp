@@ -87,6 +87,12 @@ void prepareProcess()
     QLocale::setDefault(QLocale::c());
 }
 
+QString withoutIsolates(QString text)
+{
+    text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+    return text;
+}
+
 void installSeams()
 {
     platform::setMessageBoxPresenter(scriptedBox);

@@ -526,9 +526,9 @@ void FRecette::affiche_livre()
         }
         g->setRow(0);
         // The other receipts' carried-forward box has no trailing blank.
-        Label1[c.report]->setText(texte_positif_livre(onglet.report, o != Onglet::AutresRecettes));
-        Label1[c.sousTotal]->setText(texte_positif_livre(onglet.somme));
-        Label1[c.total]->setText(texte_positif_livre(onglet.total()));
+        Label1[c.report]->setText(texte_non_nul_livre(onglet.report, o != Onglet::AutresRecettes));
+        Label1[c.sousTotal]->setText(texte_non_nul_livre(onglet.somme));
+        Label1[c.total]->setText(texte_non_nul_livre(onglet.total()));
     }
     Label1[19]->setText(texte_non_nul_livre(livre_.credit()));
     Label1[51]->setText(texte_non_nul_livre(livre_.debit()));

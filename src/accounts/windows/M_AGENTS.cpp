@@ -1,13 +1,12 @@
 #include "accounts/windows/M_AGENTS.h"
 
 #include "accounts/releve_agent.h"
-#include "accounts/windows/MVM_F2.h"
-#include "accounts/windows/MVM_FOND.h"
 #include "accounts/windows/apparence.h"
 #include "data/garde.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
 #include "platform/program_name.h"
+#include "platform/window_registry.h"
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
@@ -379,10 +378,9 @@ void M_AGENTS::montre_reponse(const ReponseMouvement& r)
 bool M_AGENTS::saisit(Liste liste, const Mouvement* corrige)
 {
     prepare_cases_mouvement(liste, corrige);
-    if (liste == Liste::Salaires)
-        platform::showModal(new MVM_F2);
-    else
-        platform::showModal(new MVM_FOND);
+    // By name, as every window opens another: the dialogs are registered windows.
+    if (!platform::showWindow(liste == Liste::Salaires ? QStringLiteral("MVM_F2") : QStringLiteral("MVM_FOND")))
+        return false;
     return reponse_ok();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/windows/input_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
+#include "shared/annees_en_ordre.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 #include "shared/messages.h"
@@ -348,8 +349,7 @@ void Sit_Soc::ouverture()
     setWindowTitle(QStringLiteral(" "));
     if (profil_.titre_annee_suivante) {
         const bool arabe = e.langue == 1;
-        Label1[41]->setText(profil_.titre.texte(arabe) + QString::number(e.annee_courante + 1) + QLatin1Char('_') +
-                            QString::number(e.annee_courante + 2));
+        Label1[41]->setText(legende_annees(profil_.titre.texte(arabe), e.annee_courante + 1, QStringLiteral("_")));
     } else {
         Label1[41]->setText(profil_.titre.texte(false));
     }
@@ -644,10 +644,12 @@ void Sit_Soc::actualise_classe()
     }
     if (!d.value())
         return;
-    // The count as "Eff." shows it; the total as stored.
+    // The count as "Eff." shows it; the total as stored. The totals line
+    // under the grid follows the row, so that it stays the sum of the rows.
     LigneClasse l = classes_[size_t(i)];
     l.total = profil_.sorte == Sorte::Frais ? d.value()->total_versem : d.value()->total_avance;
     montre_ligne_classe(i, l);
+    totalise_grille_classes();
 }
 
 // ---- Prints -----------------------------------------------------------------

@@ -59,8 +59,7 @@ public:
     // The pupils listed, in the grid's order.
     const std::vector<Eleve>& requete_classe() const { return requete_classe_; }
 
-    // A pupil's or the chosen class's new total, shown at once (the totals
-    // line under the classes waits for the next load of pupils).
+    // A pupil's or the chosen class's new total, shown at once.
     void montre_total_eleve(int ligne, platform::Money total);
     void montre_ligne_classe(int ligne, const LigneClasse& classe);
 
