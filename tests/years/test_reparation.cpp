@@ -126,8 +126,8 @@ protected:
             "SELECT count(*) FROM DIVISIONS d WHERE CAST(round(d.total_avance * 100) AS INTEGER) <> "
             "(SELECT coalesce(sum(CAST(round(total_avance * 100) AS INTEGER)), 0) FROM EFFECTIF WHERE classe = "
             "d.Num)",
-            "SELECT count(*) FROM DIVISIONS d WHERE Nombre <> "
-            "(SELECT count(*) FROM EFFECTIF WHERE classe = d.Num AND sortie = '-')",
+            ("SELECT count(*) FROM DIVISIONS d WHERE Nombre <> "
+             "(SELECT count(*) FROM EFFECTIF WHERE classe = d.Num AND sortie = '-')"),
             "SELECT count(*) FROM Frais_Scol WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF)",
             "SELECT count(*) FROM F_Avances WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF)",
             "SELECT count(*) FROM EFFECTIF WHERE sortie = '-' AND classe NOT IN (SELECT Num FROM DIVISIONS)",
