@@ -8,7 +8,7 @@
 
 #include "accounts/impression_livre.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 

@@ -13,8 +13,8 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
-#include "platform/report_control.h"
-#include "platform/report_formula.h"
+#include "report/report_control.h"
+#include "report/report_formula.h"
 #include "shared/etat.h"
 
 #include <QDir>

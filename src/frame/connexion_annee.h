@@ -4,7 +4,7 @@
 // with its five table recordsets, closing it, recounting the classes and
 // recomputing their totals.
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/error.h"
 
 #include <QString>
