@@ -4,18 +4,25 @@
 // totals, credit, debit and balance), beside bare SQLite running the same five
 // joined selects and five sums, each row read into its typed values and the
 // tabs summed. Then the same books made into every cell and box the window
-// shows, beside the bare reads making the same cell texts by hand.
+// shows, beside the bare reads making the same cell texts by hand. Last, the
+// whole year's book shown in the window (its five grids filled, every text
+// fitted to its cell, the boxes and totals, drawn), beside the bare reads
+// filling five bare QTableWidgets of the same columns with the same texts.
 
 #include "large_year.h"
 #include "turns.h"
 
 #include "accounts/livre.h"
+#include "accounts/windows/FRecette.h"
 #include "frame/connexion_annee.h"
+#include "platform/windows/input_box.h"
+#include "platform/windows/text_fit.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QStringList>
+#include <QTableWidget>
 
 #include <sqlite3.h>
 
@@ -120,11 +127,71 @@ size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin, bool sh
     return rows + size_t(credit - debit < 0);
 }
 
+// Five bare grids of the window's columns, filled with the rows' cells as the
+// window's are (the same texts, number, date, names, the fourth column,
+// the amount), then drawn.
+struct BareWindow {
+    QWidget window;
+    QTableWidget* grids[5];
+
+    BareWindow()
+    {
+        window.resize(792, 584);
+        for (QTableWidget*& g : grids) {
+            g = new QTableWidget(1, 6, &window);
+            g->setGeometry(16, 120, 776, 186);
+        }
+        window.show();
+    }
+
+    void fill(Bare& b, const QByteArray& debut, const QByteArray& fin)
+    {
+        for (int t = 0; t < 5; ++t) {
+            sqlite3_stmt* sum = b.sums[t];
+            sqlite3_bind_text(sum, 1, debut.constData(), -1, SQLITE_STATIC);
+            (void)sqlite3_step(sum);
+            sqlite3_reset(sum);
+            sqlite3_stmt* s = b.rows[t];
+            sqlite3_bind_text(s, 1, debut.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, fin.constData(), -1, SQLITE_STATIC);
+            std::vector<BareRow> list;
+            while (sqlite3_step(s) == SQLITE_ROW)
+                list.push_back({textOf(s, 0), textOf(s, 3), textOf(s, 4), textOf(s, 5),
+                                sqlite3_column_double(s, 1), sqlite3_column_int(s, 2),
+                                sqlite3_column_type(s, 2) != SQLITE_NULL});
+            sqlite3_reset(s);
+            QTableWidget* g = grids[t];
+            g->clearContents();
+            g->setRowCount(std::max<int>(1, int(list.size())));
+            int n = 0;
+            for (const BareRow& r : list) {
+                const QString date =
+                    r.date.mid(8, 2) + QLatin1Char('/') + r.date.mid(5, 2) + QLatin1Char('/') + r.date.left(4);
+                const QString cells[6] = {QStringLiteral("  ") + QString::number(n + 1),
+                                          date,
+                                          QLatin1Char(' ') + r.nom,
+                                          QLatin1Char(' ') + r.prenom,
+                                          r.quatrieme,
+                                          QString::number(r.montant, 'f', 2) + QLatin1Char(' ')};
+                for (int c = 0; c < 6; ++c) {
+                    auto* item = new QTableWidgetItem(cells[c]);
+                    item->setTextAlignment(c == 5 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+                    g->setItem(n, c, item);
+                }
+                ++n;
+            }
+        }
+        QApplication::processEvents();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    bench::offscreenUnlessNamed();
+    QApplication app(argc, argv);
+    platform::installTextFitting();
     const bench::OpenedYear year({.advances = true, .largeBook = true});
     remplit_jours();
 
@@ -189,6 +256,31 @@ int main(int argc, char** argv)
             const QByteArray what = QByteArray("the book of ") + p.what + (shown ? ", shown" : ", loaded");
             bench::line(what.constData(), bench::Turns{ours, bare}, 3);
         }
+    }
+
+    // The whole year in the window, from the date panel's period to the book drawn.
+    {
+        etat().langue = -1;
+        etat().annee_courante = 2023;
+        FRecette livre;
+        livre.show();
+        auto* du = livre.findChild<platform::InputBox*>(QStringLiteral("Text1_1"));
+        auto* au = livre.findChild<platform::InputBox*>(QStringLiteral("Text1_2"));
+        du->setText(QStringLiteral("01/09/2023"));
+        au->setText(QStringLiteral("31/08/2024"));
+        BareWindow nu;
+        const Periode& annee = periodes[1];
+        const QByteArray debut = annee.debut.toUtf8();
+        const QByteArray fin = annee.fin.toUtf8();
+        const bench::Turns t = bench::turns(
+            5,
+            [&] {
+                check(livre.valide_periode(), "the book shown");
+                QApplication::processEvents();
+            },
+            [&] { nu.fill(b, debut, fin); });
+        bench::line("the book of the whole year in the window, grids filled", t, 1.5, "bare QTableWidgets");
+        std::printf("%-56s %9.2f ms   (target under 1000 ms)\n", "  the whole year's book shown", t.ours);
     }
 
     for (int t = 0; t < 5; ++t) {

@@ -9,6 +9,7 @@
 
 #include "fees/windows/VersementsDossier.h"
 #include "frame/connexion_annee.h"
+#include "platform/windows/text_fit.h"
 #include "register/windows/Maj_Bis.h"
 #include "shared/etat.h"
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
 {
     bench::offscreenUnlessNamed();
     QApplication app(argc, argv);
+    // Labels fit their texts as the program's do.
+    platform::installTextFitting();
     const bench::OpenedYear year;
     sqlite3* bare = year.bare;
 

@@ -15,6 +15,7 @@
 #include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
 #include "platform/windows/style.h"
+#include "platform/windows/text_fit.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "years/windows/Mecano.h"
@@ -22,6 +23,18 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
+
+void enregistre_fenetres()
+{
+    enregistre_fenetres_cadre();
+    enregistre_fenetres_verrou();
+    enregistre_fenetres_annees();
+    enregistre_fenetres_frais();
+    enregistre_fenetres_registre();
+    enregistre_versements_dossier();
+    enregistre_fenetres_comptes();
+    enregistre_fenetres_mouvements();
+}
 
 std::unique_ptr<WKORIM> demarre_programme()
 {
@@ -32,19 +45,13 @@ std::unique_ptr<WKORIM> demarre_programme()
     platform::loadFontsAhead();
     platform::installDesktopSeams();
     platform::installProgramStyle();
+    platform::installTextFitting();
     platform::setInterfaceLanguage([] { return etat().langue == 1; });
     platform::installReportPreview();
     // An immediate end still closes the year database cleanly.
     platform::setEndCleanup([] { (void)ferme_base(); });
 
-    enregistre_fenetres_cadre();
-    enregistre_fenetres_verrou();
-    enregistre_fenetres_annees();
-    enregistre_fenetres_frais();
-    enregistre_fenetres_registre();
-    enregistre_versements_dossier();
-    enregistre_fenetres_comptes();
-    enregistre_fenetres_mouvements();
+    enregistre_fenetres();
 
     // The main window is built when the start-up first needs it: once it knows
     // the year, which it checks meanwhile. The hooks outlive this call (an

@@ -10,3 +10,7 @@
 class WKORIM;
 
 std::unique_ptr<WKORIM> demarre_programme();
+
+// Every window of the program registered by name, with the dossier's payment
+// half (the checks that sweep every window register them so too).
+void enregistre_fenetres();

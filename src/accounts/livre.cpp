@@ -120,27 +120,27 @@ Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const
            QStringLiteral("t.Date >= ? AND t.Date <= ? ORDER BY t.Date, t.%1").arg(QString::fromLatin1(d.numero));
     params << debut << fin;
 
-    Result<platform::Recordset> r = base.openQuery(sql, params);
-    if (!r.ok())
-        return r.error();
+    // Read forward, each row once: a year's book is a hundred thousand rows.
     OngletLivre o;
-    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext()) {
+    const platform::Status lu = base.read(sql, params, [&](const platform::Row& q) {
         LigneLivre l;
         l.Date = texte_ou_rien(q.value(0));
         l.montant = montant_stocke(q.value(1));
-        if (!q.value(2).isNull()) {
+        if (!q.isNull(2)) {
             l.cle = q.value(2).toInt();
             l.nom = texte_ou_rien(q.value(3));
             l.prenom = texte_ou_rien(q.value(4));
-            if (d.personne == Personne::Agent && !q.value(5).isNull())
+            if (d.personne == Personne::Agent && !q.isNull(5))
                 l.q = q.value(5).toInt();
         }
-        if (d.personne == Personne::Eleve && !q.value(5).isNull())
+        if (d.personne == Personne::Eleve && !q.isNull(5))
             l.denom = q.value(5).toString();
         l.ref = texte_ou_rien(q.value(6));
         o.somme += l.montant.value_or(Money());
         o.lignes.push_back(std::move(l));
-    }
+    });
+    if (!lu.ok())
+        return lu.error();
     return o;
 }
 

@@ -14,17 +14,16 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
+#include "platform/wait_cursor.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
 #include "years/bascule_annee.h"
 #include "years/controle_attache.h"
 
-#include <QCursor>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <unistd.h>
 
@@ -34,21 +33,6 @@ using platform::Status;
 namespace mb = platform::mb;
 
 namespace {
-
-// The hourglass while the closing works, where there is a screen to show it.
-struct Sablier {
-    const bool actif = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    Sablier()
-    {
-        if (actif)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~Sablier()
-    {
-        if (actif)
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 bool deux_chiffres(const QString& t, int maximum)
 {
@@ -166,7 +150,8 @@ Status execute_cloture(const QString& date_entree)
         return platform::makeError(platform::dberr::InvalidArgument,
                                    QStringLiteral("Date incorrecte : ") + date_entree);
     const QString copie = nom_fichier_annee(nouvelle);
-    Sablier sablier;
+    // The hourglass while the closing works.
+    platform::WaitCursor sablier;
 
     // A byte copy of a closed file: a file left by a closing cut short or an
     // annulled year is replaced.

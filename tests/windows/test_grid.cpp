@@ -188,3 +188,30 @@ TEST(GridRightToLeft, AnAmountKeepsItsGroupsInOrderWhereArabicNamesRunRightToLef
     EXPECT_LT(distance(arabic, cell(Qt::LeftToRight, QStringLiteral("3 500.00 "))),
               distance(arabic, cell(Qt::LeftToRight, QStringLiteral("500.00 3 "))));
 }
+
+// A grid without a horizontal scroll bar shows every column whole: each as
+// narrow as the window asks, the last one ending at the grid's edge, and its
+// cells fitted to what is left of it.
+TEST_F(GridTest, ColumnsTakeTheirWidthsAndTheLastEndsAtTheEdge)
+{
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.setColWidth(0, 300);  // 20 px: narrower than the style would have a column
+    grid.setColWidth(1, 1500);
+    grid.setColWidth(2, 9000);
+    EXPECT_EQ(grid.columnWidth(0), 20);
+    EXPECT_EQ(grid.columnWidth(1), 100);
+    EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2), grid.viewport()->width());
+    grid.setText(0, 2, u"1 999 999 999 999 999 999 999 999 999 999.98 "_s);
+    EXPECT_TRUE(f.cellShowsWhole(u"Grid1"_s, 0, 2));
+    // Wider again: the last column takes the width it was given, its text its font.
+    grid.resize(1000, 300);
+    EXPECT_EQ(grid.columnWidth(2), 600);
+    grid.setText(0, 2, u"1.00"_s);
+    EXPECT_FALSE(grid.item(0, 2)->data(Qt::FontRole).isValid());
+    // Where the grid scrolls sideways, the columns keep their widths.
+    grid.resize(200, 300);
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid.setColWidth(2, 9000);
+    EXPECT_EQ(grid.columnWidth(2), 600);
+}

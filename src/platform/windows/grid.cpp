@@ -1,10 +1,9 @@
 #include "platform/windows/grid.h"
 
+#include "platform/windows/text_fit.h"
 #include "platform/windows/twips.h"
 
 #include <QEvent>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyle>
@@ -63,11 +62,17 @@ Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
     setObjectName(name);
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // A column takes the width the window gives it, however narrow: the
+    // style's least width would push the last columns past the grid's edge.
+    horizontalHeader()->setMinimumSectionSize(1);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
+    measureFont();
+    // However a column's width changes, its cells fit it again.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) { fitColumn(col); });
     // A window disables the grid while the rows it lists may not be chosen
     // (the pupils entered, while the next one is typed): they stay readable.
     keepLookWhenDisabled(this);
@@ -78,10 +83,25 @@ void Grid::changeEvent(QEvent* event)
     QTableWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         keepLookWhenDisabled(this);
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measureFont();
         for (int c = 0; c < columnCount(); ++c)
             fitColumn(c);
     }
+}
+
+int Grid::textRoom(int col) const
+{
+    // The room the item view leaves the text: its margin either side, and the
+    // grid line it draws over the cell's last pixel.
+    return columnWidth(col) - (showGrid() ? 1 : 0) - 2 * textMargin_;
+}
+
+QVariant Grid::fittedFont(const QString& text, int room) const
+{
+    if (text.isEmpty() || textWidths_->width(text) <= room)
+        return QVariant();
+    return fittingFont(font(), text, room);
 }
 
 void Grid::fitCell(int row, int col)
@@ -89,20 +109,9 @@ void Grid::fitCell(int row, int col)
     QTableWidgetItem* cell = item(row, col);
     if (!cell)
         return;
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    // The room the item view leaves the text: its margin either side, and the
-    // grid line it draws over the cell's last pixel.
-    const int room = columnWidth(col) - (showGrid() ? 1 : 0) - 2 * margin;
-    QFont f = font();
-    if (cell->text().isEmpty() || QFontMetrics(f).horizontalAdvance(cell->text()) <= room) {
-        cell->setData(Qt::FontRole, QVariant());
-        return;
-    }
-    if (f.pixelSize() <= 0)
-        f.setPixelSize(QFontInfo(f).pixelSize());
-    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > room)
-        f.setPixelSize(f.pixelSize() - 1);
-    cell->setFont(f);
+    const QVariant f = fittedFont(cell->text(), textRoom(col));
+    if (f != cell->data(Qt::FontRole))
+        cell->setData(Qt::FontRole, f);
 }
 
 void Grid::fitColumn(int col)
@@ -111,11 +120,18 @@ void Grid::fitColumn(int col)
         fitCell(r, col);
 }
 
+void Grid::measureFont()
+{
+    textWidths_ = textWidths(font());
+    textMargin_ = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+}
+
 void Grid::setRows(int n)
 {
     const int before = rowCount();
     setRowCount(qMax(0, n));
-    if (rowHeight_ >= 0) {
+    // New rows take the default height, which setRowHeightTwips set.
+    if (rowHeight_ >= 0 && verticalHeader()->defaultSectionSize() != rowHeight_) {
         for (int r = before; r < rowCount(); ++r)
             setRowHeight(r, rowHeight_);
     }
@@ -124,12 +140,62 @@ void Grid::setRows(int n)
 void Grid::setCols(int n)
 {
     setColumnCount(qMax(0, n));
+    layoutColumns();
 }
 
 void Grid::setColWidth(int col, int twips)
 {
-    setColumnWidth(col, twipsToPixels(twips));
-    fitColumn(col);
+    if (col < 0)
+        return;
+    if (col >= int(widths_.size()))
+        widths_.resize(size_t(col) + 1, -1);
+    widths_[size_t(col)] = twipsToPixels(twips);
+    layoutColumns();
+}
+
+void Grid::layoutColumns()
+{
+    // Where the grid cannot be scrolled sideways, its last column ends at its
+    // edge: a column cut by the edge would hide the end of its texts (an
+    // amount's hundredths), and the cells fit the room left.
+    const bool confined = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+    int left = 0;
+    int last = -1;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            last = c;
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        int w = c < int(widths_.size()) ? widths_[size_t(c)] : -1;
+        if (w < 0)
+            w = columnWidth(c);
+        if (confined && c == last)
+            w = qMax(1, qMin(w, viewport()->width() - left));
+        if (!isColumnHidden(c))
+            left += w;
+        if (columnWidth(c) != w)
+            setColumnWidth(c, w);
+    }
+}
+
+bool Grid::viewportEvent(QEvent* event)
+{
+    const bool done = QTableWidget::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        layoutColumns();
+    return done;
+}
+
+void Grid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    layoutColumns();
+}
+
+void Grid::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    layoutColumns();
 }
 
 void Grid::setRowHeightTwips(int twips)
@@ -171,15 +237,21 @@ void Grid::setText(int row, int col, const QString& text)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         return;
+    const QVariant f = fittedFont(text, textRoom(col));
     QTableWidgetItem* cell = item(row, col);
     if (!cell) {
-        cell = new QTableWidgetItem;
+        // Made whole before the table takes it: the view hears of it once.
+        cell = new QTableWidgetItem(text);
         cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         cell->setTextAlignment(cellAlignment(col));
+        if (f.isValid())
+            cell->setData(Qt::FontRole, f);
         setItem(row, col, cell);
+        return;
     }
     cell->setText(text);
-    fitCell(row, col);
+    if (f != cell->data(Qt::FontRole))
+        cell->setData(Qt::FontRole, f);
 }
 
 void Grid::addItem(const QStringList& cells)

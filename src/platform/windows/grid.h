@@ -3,13 +3,20 @@
 // The old grid control: rows of read-only text cells without header row or
 // column; a click selects the whole row. Disabled, it refuses clicks but keeps
 // its colours. A cell never cuts its text: our fonts are wider than the old
-// ones, and a text wider than its column is drawn in a smaller font.
+// ones, and a text wider than its column is drawn in a smaller size of the
+// grid's font (text_fit.h), fitted once when it is set, again only when its
+// column's width or the grid's font changes.
 
 #include <QHash>
 #include <QStringList>
 #include <QTableWidget>
 
+#include <memory>
+#include <vector>
+
 namespace platform {
+
+class TextWidths;
 
 class Grid : public QTableWidget {
     Q_OBJECT
@@ -23,6 +30,8 @@ public:
     void setRows(int n);  // rows are added at the end or cut from it
     void setCols(int n);
 
+    // The width a window gives a column. Where the grid has no horizontal
+    // scroll bar, the last column takes no more than the room left to it.
     void setColWidth(int col, int twips);
     void setRowHeightTwips(int twips);  // every row, present and future
     void setColAlignment(int col, int alignment);
@@ -49,13 +58,24 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     Qt::Alignment cellAlignment(int col) const;
+    int textRoom(int col) const;
+    // No font (the grid's) when the text fits, else the size that fits.
+    QVariant fittedFont(const QString& text, int room) const;
     void fitColumn(int col);
+    void measureFont();
+    void layoutColumns();
     void selectRowAt(const QPoint& pos);
 
     QHash<int, int> alignments_;
+    std::shared_ptr<const TextWidths> textWidths_;  // of the grid's font
+    std::vector<int> widths_;                       // given by the window, in pixels; -1 none
+    int textMargin_ = 0;
     int rowHeight_ = -1;
     bool afterDoubleClick_ = false;
 };
