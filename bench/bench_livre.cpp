@@ -26,6 +26,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <vector>
 
 using bench::check;
@@ -127,9 +128,10 @@ size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin, bool sh
     return rows + size_t(credit - debit < 0);
 }
 
-// Five bare grids of the window's columns, filled with the rows' cells as the
-// window's are (the same texts, number, date, names, the fourth column,
-// the amount), then drawn.
+// Five bare grids of the window's columns in a window of its size, filled
+// with the rows' cells as the window's are (number, date, names, the fourth
+// column, the amount, each aligned as its column), the view told once as a
+// Qt programmer fills a long table, then drawn.
 struct BareWindow {
     QWidget window;
     QTableWidget* grids[5];
@@ -142,6 +144,7 @@ struct BareWindow {
             g->setGeometry(16, 120, 776, 186);
         }
         window.show();
+        QApplication::processEvents();
     }
 
     void fill(Bare& b, const QByteArray& debut, const QByteArray& fin)
@@ -161,8 +164,8 @@ struct BareWindow {
                                 sqlite3_column_type(s, 2) != SQLITE_NULL});
             sqlite3_reset(s);
             QTableWidget* g = grids[t];
-            g->clearContents();
             g->setRowCount(std::max<int>(1, int(list.size())));
+            g->model()->blockSignals(true);
             int n = 0;
             for (const BareRow& r : list) {
                 const QString date =
@@ -180,6 +183,8 @@ struct BareWindow {
                 }
                 ++n;
             }
+            g->model()->blockSignals(false);
+            g->viewport()->update();
         }
         QApplication::processEvents();
     }
@@ -258,27 +263,38 @@ int main(int argc, char** argv)
         }
     }
 
-    // The whole year in the window, from the date panel's period to the book drawn.
+    // The whole year in the window as the user first asks for it: from the
+    // date panel's period to the book drawn, on a window just opened (opened,
+    // and closed after, untimed).
     {
         etat().langue = -1;
         etat().annee_courante = 2023;
-        FRecette livre;
-        livre.show();
-        auto* du = livre.findChild<platform::InputBox*>(QStringLiteral("Text1_1"));
-        auto* au = livre.findChild<platform::InputBox*>(QStringLiteral("Text1_2"));
-        du->setText(QStringLiteral("01/09/2023"));
-        au->setText(QStringLiteral("31/08/2024"));
-        BareWindow nu;
         const Periode& annee = periodes[1];
         const QByteArray debut = annee.debut.toUtf8();
         const QByteArray fin = annee.fin.toUtf8();
+        std::unique_ptr<FRecette> livre;
+        std::unique_ptr<BareWindow> nu;
+        const auto ouvre = [&] {
+            livre.reset();
+            nu.reset();
+            livre = std::make_unique<FRecette>();
+            livre->show();
+            livre->findChild<platform::InputBox*>(QStringLiteral("Text1_1"))
+                ->setText(QStringLiteral("01/09/2023"));
+            livre->findChild<platform::InputBox*>(QStringLiteral("Text1_2"))
+                ->setText(QStringLiteral("31/08/2024"));
+            QApplication::processEvents();
+            nu = std::make_unique<BareWindow>();
+        };
         const bench::Turns t = bench::turns(
             5,
             [&] {
-                check(livre.valide_periode(), "the book shown");
+                check(livre->valide_periode(), "the book shown");
                 QApplication::processEvents();
             },
-            [&] { nu.fill(b, debut, fin); });
+            [&] { nu->fill(b, debut, fin); }, ouvre);
+        livre.reset();
+        nu.reset();
         bench::line("the book of the whole year in the window, grids filled", t, 1.5, "bare QTableWidgets");
         std::printf("%-56s %9.2f ms   (target under 1000 ms)\n", "  the whole year's book shown", t.ours);
     }

@@ -528,12 +528,15 @@ void FRecette::affiche_livre()
         cles.clear();
         cles.reserve(onglet.lignes.size());
         int n = 0;
-        for (const LigneLivre& l : onglet.lignes) {
-            ++n;
-            const QStringList cellules = cellules_livre(o, l, n);
-            for (int col = 0; col < 6; ++col)
-                g->setText(n - 1, col, cellules.at(col));
-            cles.push_back(l.cle);
+        {
+            const platform::Grid::Filling remplissage(*g);
+            for (const LigneLivre& l : onglet.lignes) {
+                ++n;
+                const QStringList cellules = cellules_livre(o, l, n);
+                for (int col = 0; col < 6; ++col)
+                    g->setText(n - 1, col, cellules.at(col));
+                cles.push_back(l.cle);
+            }
         }
         g->setRow(0);
         selectionne(o);

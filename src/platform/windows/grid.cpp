@@ -55,7 +55,44 @@ protected:
     }
 };
 
+// A cell's alignment is its column's, held in the cell rather than in its
+// list of values: a year's book makes six hundred thousand cells.
+class Cell : public QTableWidgetItem {
+public:
+    Cell(const QString& text, Qt::Alignment alignment) : QTableWidgetItem(text), alignment_(alignment)
+    {
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return int(alignment_);
+        return QTableWidgetItem::data(role);
+    }
+
+    void setData(int role, const QVariant& value) override
+    {
+        if (role == Qt::TextAlignmentRole)
+            alignment_ = Qt::Alignment(value.toInt());
+        QTableWidgetItem::setData(role, value);
+    }
+
+private:
+    Qt::Alignment alignment_;
+};
+
 }  // namespace
+
+Grid::Filling::Filling(Grid& grid) : grid_(grid), wasBlocked_(grid.model()->blockSignals(true)) {}
+
+Grid::Filling::~Filling()
+{
+    QAbstractItemModel* m = grid_.model();
+    m->blockSignals(wasBlocked_);
+    if (!wasBlocked_ && m->rowCount() > 0 && m->columnCount() > 0)
+        emit m->dataChanged(m->index(0, 0), m->index(m->rowCount() - 1, m->columnCount() - 1));
+}
 
 Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
 {
@@ -241,9 +278,7 @@ void Grid::setText(int row, int col, const QString& text)
     QTableWidgetItem* cell = item(row, col);
     if (!cell) {
         // Made whole before the table takes it: the view hears of it once.
-        cell = new QTableWidgetItem(text);
-        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        cell->setTextAlignment(cellAlignment(col));
+        cell = new Cell(text, cellAlignment(col));
         if (f.isValid())
             cell->setData(Qt::FontRole, f);
         setItem(row, col, cell);

@@ -41,6 +41,20 @@ public:
     // The cell's font made to fit its text in the column (setText does it).
     void fitCell(int row, int col);
 
+    // While it lives, the cells a window sets (a long list loaded, its rows
+    // added first) are told to the view once, when it ends.
+    class Filling {
+    public:
+        explicit Filling(Grid& grid);
+        ~Filling();
+        Filling(const Filling&) = delete;
+        Filling& operator=(const Filling&) = delete;
+
+    private:
+        Grid& grid_;
+        bool wasBlocked_;
+    };
+
     // Appends a row with one cell a column; cells past the last column are dropped.
     void addItem(const QStringList& cells);
     void removeItem(int row);
