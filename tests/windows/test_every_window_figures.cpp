@@ -20,8 +20,8 @@
 #include "data/eleves.h"
 #include "data/mouvements.h"
 #include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -40,7 +40,7 @@ namespace {
 
 // Counts of what the sweep covered, and the faults it found.
 struct Releve {
-    int fenetres = 0, controles = 0, cellules = 0;
+    int fenetres = 0, etats = 0, controles = 0, cellules = 0;
     QStringList fautes;
 };
 
@@ -54,6 +54,7 @@ bool controle(const QWidget* w)
 void mesure(QWidget* fenetre, const QString& etat, Releve& r)
 {
     (void)fenetre->grab();
+    ++r.etats;
     const QString ou = fenetre->objectName() + etat;
     const QRect cadre = fenetre->rect();
     for (QWidget* w : fenetre->findChildren<QWidget*>()) {
@@ -136,6 +137,15 @@ void mesure_onglets(QWidget* fenetre, const QString& etat, Releve& r)
 using Etape = std::function<void(WindowProbe&)>;
 const std::map<QString, std::vector<std::pair<const char*, Etape>>>& etapes()
 {
+    // The fees and advances windows: the recapitulation, then a pupil's payments.
+    static const std::vector<std::pair<const char*, Etape>> frais = {
+        {" recapitulation", [](WindowProbe& f) { f.click(u"Image1_4"_s); }},
+        {" payments",
+         [](WindowProbe& f) {
+             f.click(u"Image3_7"_s);
+             f.click(u"Image1_0"_s);
+         }},
+    };
     static const std::map<QString, std::vector<std::pair<const char*, Etape>>> e = {
         {u"FRecette"_s,
          {{" today's book", [](WindowProbe& f) { f.click(u"Image2_2"_s); }},
@@ -147,20 +157,8 @@ const std::map<QString, std::vector<std::pair<const char*, Etape>>>& etapes()
                f.fill(u"Text1_2"_s, u"15032024"_s);
                f.click(u"Image2_4"_s);
            }}}},
-        {u"Sit_Soc"_s,
-         {{" recapitulation", [](WindowProbe& f) { f.click(u"Image1_4"_s); }},
-          {" payments",
-           [](WindowProbe& f) {
-               f.click(u"Image3_7"_s);
-               f.click(u"Image1_0"_s);
-           }}}},
-        {u"S_Avances"_s,
-         {{" recapitulation", [](WindowProbe& f) { f.click(u"Image1_4"_s); }},
-          {" payments",
-           [](WindowProbe& f) {
-               f.click(u"Image3_7"_s);
-               f.click(u"Image1_0"_s);
-           }}}},
+        {u"Sit_Soc"_s, frais},
+        {u"S_Avances"_s, frais},
         {u"Form4"_s,
          {{" found",
            [](WindowProbe& f) {
@@ -345,9 +343,10 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
         platform::showWindow(nom);
         testsupport::flushDeletes();
         // A window that did not open on this year is not swept: say so. The
-        // menus' commands open windows registered under their own names.
-        if (!nom.startsWith(QLatin1String("mnu_")) && !nom.startsWith(QLatin1String("restauration")) &&
-            !montrees.contains(nom))
+        // menus' commands and the start's offer of a copy are no windows of
+        // their own: they open windows registered under their own names.
+        const bool commande = nom.startsWith(QLatin1String("mnu_")) || nom == fenetre_restauration();
+        if (!commande && !montrees.contains(nom))
             r.fautes.append(nom + suffixe + u": did not open"_s);
         if (!e.base_annee.isOpen())
             openYear();
@@ -374,7 +373,8 @@ TEST_F(EveryWindowFigures, EveryTextShowsWholeAndEveryControlLiesWithinItsWindow
     Releve r;
     for (const int langue : {-1, 1})
         balaie(langue, r);
-    std::printf("%d windows, %d controls, %d grid cells measured\n", r.fenetres, r.controles, r.cellules);
+    std::printf("%d windows in %d states, %d controls, %d grid cells measured\n", r.fenetres, r.etats, r.controles,
+                r.cellules);
     EXPECT_GE(r.fenetres, 2 * 35);
     EXPECT_TRUE(r.fautes.isEmpty()) << r.fautes.size() << " faults:\n" << r.fautes.join(u'\n').toStdString();
 }
