@@ -20,9 +20,10 @@
 #include "shared/etat.h"
 #include "shared/listes.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <sqlite3.h>
 
@@ -128,20 +129,59 @@ size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin, bool sh
     return rows + size_t(credit - debit < 0);
 }
 
-// Five bare grids of the window's columns in a window of its size, filled
-// with the rows' cells as the window's are (number, date, names, the fourth
-// column, the amount, each aligned as its column), the view told once as a
-// Qt programmer fills a long table, then drawn.
+// A tab's rows as a bare table model: each cell's text made when the view
+// asks for it (number, date, names, the fourth column, the amount, aligned
+// as the window's columns), as Qt shows a long list.
+class BareModel : public QAbstractTableModel {
+public:
+    std::vector<BareRow> rows;
+
+    void reset(std::vector<BareRow> r)
+    {
+        beginResetModel();
+        rows = std::move(r);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& = {}) const override { return int(rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 6; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return index.column() == 5 ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        const BareRow& r = rows[size_t(index.row())];
+        switch (index.column()) {
+        case 0:
+            return QStringLiteral("  ") + QString::number(index.row() + 1);
+        case 1:
+            return r.date.mid(8, 2) + QLatin1Char('/') + r.date.mid(5, 2) + QLatin1Char('/') + r.date.left(4);
+        case 2:
+            return QLatin1Char(' ') + r.nom;
+        case 3:
+            return QLatin1Char(' ') + r.prenom;
+        case 4:
+            return r.quatrieme;
+        default:
+            return QString::number(r.montant, 'f', 2) + QLatin1Char(' ');
+        }
+    }
+};
+
+// Five bare views of the window's columns in a window of its size, over the
+// same reads.
 struct BareWindow {
     QWidget window;
-    QTableWidget* grids[5];
+    BareModel models[5];
+    QTableView* views[5];
 
     BareWindow()
     {
         window.resize(792, 584);
-        for (QTableWidget*& g : grids) {
-            g = new QTableWidget(1, 6, &window);
-            g->setGeometry(16, 120, 776, 186);
+        for (int t = 0; t < 5; ++t) {
+            views[t] = new QTableView(&window);
+            views[t]->setModel(&models[t]);
+            views[t]->setGeometry(16, 120, 776, 186);
         }
         window.show();
         QApplication::processEvents();
@@ -163,28 +203,8 @@ struct BareWindow {
                                 sqlite3_column_double(s, 1), sqlite3_column_int(s, 2),
                                 sqlite3_column_type(s, 2) != SQLITE_NULL});
             sqlite3_reset(s);
-            QTableWidget* g = grids[t];
-            g->setRowCount(std::max<int>(1, int(list.size())));
-            g->model()->blockSignals(true);
-            int n = 0;
-            for (const BareRow& r : list) {
-                const QString date =
-                    r.date.mid(8, 2) + QLatin1Char('/') + r.date.mid(5, 2) + QLatin1Char('/') + r.date.left(4);
-                const QString cells[6] = {QStringLiteral("  ") + QString::number(n + 1),
-                                          date,
-                                          QLatin1Char(' ') + r.nom,
-                                          QLatin1Char(' ') + r.prenom,
-                                          r.quatrieme,
-                                          QString::number(r.montant, 'f', 2) + QLatin1Char(' ')};
-                for (int c = 0; c < 6; ++c) {
-                    auto* item = new QTableWidgetItem(cells[c]);
-                    item->setTextAlignment(c == 5 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
-                    g->setItem(n, c, item);
-                }
-                ++n;
-            }
-            g->model()->blockSignals(false);
-            g->viewport()->update();
+            models[t].reset(std::move(list));
+            views[t]->selectRow(0);
         }
         QApplication::processEvents();
     }
@@ -295,7 +315,7 @@ int main(int argc, char** argv)
             [&] { nu->fill(b, debut, fin); }, ouvre);
         livre.reset();
         nu.reset();
-        bench::line("the book of the whole year in the window, grids filled", t, 1.5, "bare QTableWidgets");
+        bench::line("the book of the whole year in the window, grids filled", t, 1.5, "bare QTableViews");
         std::printf("%-56s %9.2f ms   (target under 1000 ms)\n", "  the whole year's book shown", t.ours);
     }
 

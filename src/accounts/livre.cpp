@@ -38,14 +38,11 @@ QString filtre(const DescriptionOnglet& d, QVariantList& params)
     return QStringLiteral("t.contrepartie = ? AND ");
 }
 
-std::optional<Money> montant_stocke(const QVariant& v)
+Money montant_stocke(double d)
 {
-    if (v.isNull())
-        return std::nullopt;
     // A stored amount is whole hundredths give or take the double's error:
     // taken straight, as fromDouble would round it, without its decimal text
     // (a year's book reads a hundred thousand of them).
-    const double d = v.toDouble();
     const double centimes = d * 100;
     if (std::abs(centimes) < 1e13) {
         const double entier = std::round(centimes);
@@ -53,11 +50,6 @@ std::optional<Money> montant_stocke(const QVariant& v)
             return Money::fromCents(qint64(entier));
     }
     return Money::fromDouble(d);
-}
-
-QString texte_ou_rien(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
 }
 
 }  // namespace
@@ -124,18 +116,19 @@ Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const
     OngletLivre o;
     const platform::Status lu = base.read(sql, params, [&](const platform::Row& q) {
         LigneLivre l;
-        l.Date = texte_ou_rien(q.value(0));
-        l.montant = montant_stocke(q.value(1));
+        l.Date = q.text(0);
+        if (!q.isNull(1))
+            l.montant = montant_stocke(q.real(1));
         if (!q.isNull(2)) {
-            l.cle = q.value(2).toInt();
-            l.nom = texte_ou_rien(q.value(3));
-            l.prenom = texte_ou_rien(q.value(4));
+            l.cle = qint32(q.integer(2));
+            l.nom = q.text(3);
+            l.prenom = q.text(4);
             if (d.personne == Personne::Agent && !q.isNull(5))
-                l.q = q.value(5).toInt();
+                l.q = int(q.integer(5));
         }
         if (d.personne == Personne::Eleve && !q.isNull(5))
-            l.denom = q.value(5).toString();
-        l.ref = texte_ou_rien(q.value(6));
+            l.denom = q.text(5);
+        l.ref = q.text(6);
         o.somme += l.montant.value_or(Money());
         o.lignes.push_back(std::move(l));
     });

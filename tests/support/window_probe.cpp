@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,6 @@
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidgetItem>
 #include <QTest>
 
 namespace testsupport {
@@ -243,16 +243,14 @@ QString textCut(const QLineEdit* e)
 
 QString cellCut(const platform::Grid* g, int row, int column)
 {
-    const QTableWidgetItem* cell = g->item(row, column);
-    if (!cell || cell->text().isEmpty() || g->isColumnHidden(column))
+    const QString text = g->text(row, column);
+    if (text.isEmpty() || g->isColumnHidden(column))
         return {};
-    const QVariant font = cell->data(Qt::FontRole);
-    const QFont f = font.isValid() ? font.value<QFont>() : g->font();
     // The cell as the view draws it (less its grid line), less the text's
     // margin either side.
     const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
     const int room = g->visualRect(g->model()->index(row, column)).width() - 2 * margin;
-    return cut(QFontMetrics(f).horizontalAdvance(cell->text()), room);
+    return cut(QFontMetrics(g->cellFont(row, column)).horizontalAdvance(text), room);
 }
 
 bool WindowProbe::showsWhole(const QString& name) const
@@ -298,8 +296,9 @@ int WindowProbe::currentRow(const QString& grid) const
 
 int WindowProbe::highlightedRow(const QString& grid) const
 {
-    const QList<QTableWidgetItem*> cells = find<platform::Grid>(grid)->selectedItems();
-    return cells.isEmpty() ? -1 : cells.first()->row();
+    // By the selection itself: a long list's rows have no items.
+    const QModelIndexList cells = find<platform::Grid>(grid)->selectionModel()->selectedIndexes();
+    return cells.isEmpty() ? -1 : cells.first().row();
 }
 
 QStringList WindowProbe::list(const QString& name) const

@@ -517,26 +517,24 @@ void FRecette::affiche_livre()
         const ControlesOnglet& c = de(o);
         const OngletLivre& onglet = livre_.de(o);
         platform::Grid* g = Grid[size_t(o)];
-        g->clearContents();
-        g->setRows(std::max<int>(1, int(onglet.lignes.size())));
-        // One empty row when the tab lists nothing.
-        if (onglet.lignes.empty()) {
-            for (int col = 0; col < 6; ++col)
-                g->setText(0, col, QString());
-        }
         std::vector<std::optional<qint32>>& cles = cles_[size_t(o)];
         cles.clear();
         cles.reserve(onglet.lignes.size());
-        int n = 0;
-        {
-            const platform::Grid::Filling remplissage(*g);
-            for (const LigneLivre& l : onglet.lignes) {
-                ++n;
-                const QStringList cellules = cellules_livre(o, l, n);
-                for (int col = 0; col < 6; ++col)
-                    g->setText(n - 1, col, cellules.at(col));
-                cles.push_back(l.cle);
-            }
+        for (const LigneLivre& l : onglet.lignes)
+            cles.push_back(l.cle);
+        if (onglet.lignes.empty()) {
+            // One empty row when the tab lists nothing.
+            g->clearContents();
+            g->setRows(1);
+            for (int col = 0; col < 6; ++col)
+                g->setText(0, col, QString());
+        } else {
+            // A row's cells are made when it is drawn: a whole year is a
+            // hundred thousand rows.
+            g->setRowSource(int(onglet.lignes.size()), [this, o](int r) {
+                const std::vector<LigneLivre>& lignes = livre_.de(o).lignes;
+                return size_t(r) < lignes.size() ? cellules_livre(o, lignes[size_t(r)], r + 1) : QStringList();
+            });
         }
         g->setRow(0);
         selectionne(o);

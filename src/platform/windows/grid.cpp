@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -40,20 +42,40 @@ bool hasRightToLeftLetter(const QString& text)
     return false;
 }
 
-// In a right-to-left window a cell without Arabic letters keeps its own
-// order: "3 500" would otherwise read "500 3", each group a run of its own.
-class CellDelegate : public QStyledItemDelegate {
+}  // namespace
+
+// A cell of the rows a source gives is drawn from the source's text, in its
+// column's alignment and the font that fits it. In a right-to-left window a
+// cell without Arabic letters keeps its own order: "3 500" would otherwise
+// read "500 3", each group a run of its own.
+class Grid::CellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CellDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        const int row = index.row(), col = index.column();
+        if (row < grid_->sourceRows_ && !grid_->item(row, col)) {
+            option->text = grid_->sourceText(row, col);
+            option->features |= QStyleOptionViewItem::HasDisplay;
+            option->displayAlignment = grid_->cellAlignment(col);
+            const QVariant f = grid_->fittedFont(option->text, grid_->textRoom(col));
+            if (f.isValid()) {
+                option->font = f.value<QFont>();
+                option->fontMetrics = QFontMetrics(option->font);
+            }
+        }
         if (option->direction == Qt::RightToLeft && !option->text.isEmpty() && !hasRightToLeftLetter(option->text))
             option->text = QChar(0x2066) + option->text + QChar(0x2069);  // left-to-right isolate
     }
+
+private:
+    Grid* grid_;
 };
+
+namespace {
 
 // A cell's alignment is its column's, held in the cell rather than in its
 // list of values: a year's book makes six hundred thousand cells.
@@ -83,16 +105,6 @@ private:
 };
 
 }  // namespace
-
-Grid::Filling::Filling(Grid& grid) : grid_(grid), wasBlocked_(grid.model()->blockSignals(true)) {}
-
-Grid::Filling::~Filling()
-{
-    QAbstractItemModel* m = grid_.model();
-    m->blockSignals(wasBlocked_);
-    if (!wasBlocked_ && m->rowCount() > 0 && m->columnCount() > 0)
-        emit m->dataChanged(m->index(0, 0), m->index(m->rowCount() - 1, m->columnCount() - 1));
-}
 
 Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
 {
@@ -165,6 +177,9 @@ void Grid::measureFont()
 
 void Grid::setRows(int n)
 {
+    source_ = {};
+    sourceRows_ = 0;
+    sourceCache_.clear();
     const int before = rowCount();
     setRowCount(qMax(0, n));
     // New rows take the default height, which setRowHeightTwips set.
@@ -267,7 +282,40 @@ void Grid::setColAlignment(int col, int alignment)
 QString Grid::text(int row, int col) const
 {
     const QTableWidgetItem* cell = item(row, col);
-    return cell ? cell->text() : QString();
+    if (cell)
+        return cell->text();
+    return row >= 0 && row < sourceRows_ && col >= 0 && col < columnCount() ? sourceText(row, col) : QString();
+}
+
+QFont Grid::cellFont(int row, int col) const
+{
+    if (const QTableWidgetItem* cell = item(row, col)) {
+        const QVariant f = cell->data(Qt::FontRole);
+        return f.isValid() ? f.value<QFont>() : font();
+    }
+    const QVariant f = fittedFont(text(row, col), textRoom(col));
+    return f.isValid() ? f.value<QFont>() : font();
+}
+
+void Grid::setRowSource(int count, RowCells cells)
+{
+    clearContents();
+    setRows(count);
+    source_ = std::move(cells);
+    sourceRows_ = source_ ? rowCount() : 0;
+    viewport()->update();
+}
+
+QString Grid::sourceText(int row, int col) const
+{
+    // The rows drawn together are asked for together: the last ones are kept.
+    auto it = sourceCache_.find(row);
+    if (it == sourceCache_.end()) {
+        if (sourceCache_.size() > 256)
+            sourceCache_.clear();
+        it = sourceCache_.emplace(row, source_(row)).first;
+    }
+    return it->second.value(col);
 }
 
 void Grid::setText(int row, int col, const QString& text)

@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -41,19 +43,15 @@ public:
     // The cell's font made to fit its text in the column (setText does it).
     void fitCell(int row, int col);
 
-    // While it lives, the cells a window sets (a long list loaded, its rows
-    // added first) are told to the view once, when it ends.
-    class Filling {
-    public:
-        explicit Filling(Grid& grid);
-        ~Filling();
-        Filling(const Filling&) = delete;
-        Filling& operator=(const Filling&) = delete;
-
-    private:
-        Grid& grid_;
-        bool wasBlocked_;
-    };
+    // A long list (a year's book, a hundred thousand rows): its rows, the
+    // cells of each given by `cells(row)` when the row is drawn or read,
+    // never made all at once; the contents before are cleared. setRows ends
+    // it, and a cell set with setText takes the source's place.
+    using RowCells = std::function<QStringList(int row)>;
+    void setRowSource(int count, RowCells cells);
+    // The font a cell's text is drawn in: the grid's, or a smaller size of it
+    // that fits the column.
+    QFont cellFont(int row, int col) const;
 
     // Appends a row with one cell a column; cells past the last column are dropped.
     void addItem(const QStringList& cells);
@@ -77,7 +75,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    class CellDelegate;
+
     Qt::Alignment cellAlignment(int col) const;
+    QString sourceText(int row, int col) const;
     int textRoom(int col) const;
     // No font (the grid's) when the text fits, else the size that fits.
     QVariant fittedFont(const QString& text, int room) const;
@@ -90,6 +91,9 @@ private:
     std::shared_ptr<const TextWidths> textWidths_;  // of the grid's font
     std::vector<int> widths_;                       // given by the window, in pixels; -1 none
     int textMargin_ = 0;
+    RowCells source_;
+    int sourceRows_ = 0;
+    mutable std::unordered_map<int, QStringList> sourceCache_;
     int rowHeight_ = -1;
     bool afterDoubleClick_ = false;
 };
