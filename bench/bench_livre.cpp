@@ -47,8 +47,8 @@ size_t ourBook(const QString& debut, const QString& fin, bool shown)
         int n = 0;
         for (const LigneLivre& ligne : tab.lignes)
             cells += size_t(cellules_livre(o, ligne, ++n).size());
-        cells += size_t(texte_positif_livre(tab.report).size() + texte_positif_livre(tab.somme).size() +
-                        texte_positif_livre(tab.total()).size());
+        cells += size_t(texte_non_nul_livre(tab.report).size() + texte_non_nul_livre(tab.somme).size() +
+                        texte_non_nul_livre(tab.total()).size());
     }
     cells += size_t(texte_non_nul_livre(l.value().credit()).size() +
                     texte_non_nul_livre(l.value().debit()).size() + texte_non_nul_livre(l.value().solde()).size());
@@ -214,6 +214,7 @@ struct BareWindow {
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     bench::offscreenUnlessNamed();
     QApplication app(argc, argv);
     platform::installTextFitting();

@@ -11,6 +11,5 @@ class WKORIM;
 
 std::unique_ptr<WKORIM> demarre_programme();
 
-// Every window of the program registered by name, with the dossier's payment
-// half (the checks that sweep every window register them so too).
+// Every window of the program registered by its name, as the start does it.
 void enregistre_fenetres();

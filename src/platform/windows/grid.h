@@ -6,7 +6,15 @@
 // ones, and a text wider than its column is drawn in a smaller size of the
 // grid's font (text_fit.h), fitted once when it is set, again only when its
 // column's width or the grid's font changes.
+//
+// The grid has one current row, the one drawn highlighted: a click, the arrow,
+// page, Home and End keys, a text typed (the first row from the current one
+// on with a cell that begins with it) and setRow move it alike, and
+// rowChanged follows every move. A window's commands take that row and keep
+// no row of their own. A double click on a row makes it current, then says
+// so (dblClick); beside the rows it is none.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 #include <QTableWidget>
@@ -57,13 +65,22 @@ public:
     void addItem(const QStringList& cells);
     void removeItem(int row);
 
-    // The current row, -1 when there is none.
-    int row() const { return currentRow(); }
-    void setRow(int row);
+    // The current row, -1 when none is highlighted.
+    int row() const;
+    // The current row when it is one of the first `count` rows, those that
+    // name something (the blank row of an empty list names nothing); else -1.
+    int rowAmong(qsizetype count) const;
+    void setRow(int row);  // a row that is not there: nothing
+    // No current row: nothing highlighted, nothing for a command to take.
+    void clearRow();
+
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void click();
     void dblClick();
+    // The current row moved, whatever moved it; -1 when none is left.
+    void rowChanged(int row);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -73,6 +90,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     class CellDelegate;
@@ -86,6 +106,8 @@ private:
     void measureFont();
     void layoutColumns();
     void selectRowAt(const QPoint& pos);
+    void followCurrentRow();
+    bool rowStartsWith(int row, const QString& text) const;
 
     QHash<int, int> alignments_;
     std::shared_ptr<const TextWidths> textWidths_;  // of the grid's font
@@ -96,6 +118,10 @@ private:
     mutable std::unordered_map<int, QStringList> sourceCache_;
     int rowHeight_ = -1;
     bool afterDoubleClick_ = false;
+    int announcedRow_ = -1;
+    bool cuttingRows_ = false;
+    QString typed_;
+    QElapsedTimer typedAt_;
 };
 
 }  // namespace platform
