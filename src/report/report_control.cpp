@@ -1,5 +1,7 @@
 #include "report/report_control.h"
 
+#include "platform/wait_cursor.h"
+
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
@@ -8,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace platform {
 namespace {
@@ -90,6 +94,7 @@ Result<std::shared_ptr<RenderedReport>> ReportControl::render() const
 
 Status ReportControl::run()
 {
+    std::optional<WaitCursor> attente(std::in_place);
     Result<std::shared_ptr<RenderedReport>> report = render();
     Status outcome = report.status();
     if (outcome.ok()) {
@@ -99,6 +104,8 @@ Status ReportControl::run()
                           ? Status(makeError(rpterr::Output, QStringLiteral("Aucun fichier PDF indiqué.")))
                           : r.writePdf(printFileName_);
         }
+        // The pages are laid out: the preview or the printer's dialog waits for the user.
+        attente.reset();
         if (outcome.ok() && capture) {
             capture->runs_.append({report.value(), destination_});
         } else if (outcome.ok() && destination_ != ReportDestination::File) {
