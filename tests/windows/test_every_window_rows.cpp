@@ -14,8 +14,8 @@
 #include "report/report_control.h"
 #include "report/report_data.h"
 #include "shared/etat.h"
-#include "support/every_window.h"
 #include "support/jet_writer.h"
+#include "support/registered_windows.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
 
