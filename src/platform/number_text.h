@@ -59,4 +59,13 @@ requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
 // written order ("-2 250.50", ".10", "- 500", "2023_2024").
 QString keepReadingOrder(const QString& text, bool rightToLeft);
 
+// Whether a text is one figure that a reader takes in whole, and that a print
+// never breaks: a number, an amount, a date, a year label ("-2 250.50",
+// "13/12/2026", "2023_2024"), the blanks around it and direction marks aside.
+bool isFigure(QStringView text);
+
+// The text with the blanks between the digit groups of its figures made
+// unbreakable (U+00A0), so that a line breaks around a figure, not inside it.
+QString joinFigureGroups(const QString& text);
+
 }  // namespace platform

@@ -205,6 +205,24 @@ TEST(KeepReadingOrder, IsolatesWhatRunsAgainstThePageAndNothingElse)
         // On a French page Arabic words run apart, their numbers kept in order.
         {false, u"بن علي 12"_s, u"\u2067بن علي \u206612\u2069\u2069"_s},
         {false, u"Classe بن"_s, u"Classe \u2067بن\u2069"_s},
+        // A run takes its clinging signs and paired brackets with it, not a
+        // bracket of the text around it.
+        {true, u"بن علي Sara (B)"_s, u"بن علي \u2066Sara (B)\u2069"_s},
+        {true, u"علي (Sara) و %s"_s, u"علي \u2066(Sara)\u2069 و \u2066%s\u2069"_s},
+        {true, u"علي Sara, و"_s, u"علي \u2066Sara\u2069, و"_s},
+        {true, u"(علي Sara)"_s, u"(علي \u2066Sara\u2069)"_s},
+        {false, u"Ali «بن علي»."_s, u"Ali \u2067«بن علي»\u2069."_s},
+        // A text that starts the other way reads whole in its own direction.
+        {true, u"Sara (B)"_s, u"\u2066Sara (B)\u2069"_s},
+        {true, u"%s %n"_s, u"\u2066%s %n\u2069"_s},
+        {false, u"(بن علي) 12"_s, u"\u2067(بن علي) \u206612\u2069\u2069"_s},
+        // A class line: the class's number goes with its Arabic name.
+        {false, u"Classe :  1 إ 5 س  (à la date du 13/12/2026)"_s,
+         u"Classe :  \u2067\u20661\u2069 إ \u20665\u2069 س\u2069  (à la date du 13/12/2026)"_s},
+        {true, u"Classe :  1 إ 5 س  (à la date du 13/12/2026)"_s,
+         u"\u2066Classe :  \u2067\u20661\u2069 إ \u20665\u2069 س\u2069  (à la date du 13/12/2026)\u2069"_s},
+        {true, u"الـسـنـة : 12 Rue Ali"_s, u"الـسـنـة : \u206612 Rue Ali\u2069"_s},
+        {true, u"رقم12 Ali"_s, u"رقم\u206612\u2069 \u2066Ali\u2069"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.rightToLeft ? "right to left: " : "left to right: ") + c.text.toStdString());
