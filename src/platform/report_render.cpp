@@ -216,6 +216,40 @@ QString tidyFigure(const QString& figure)
     return text;
 }
 
+// The isolates of a text as embeddings (LRE, RLE ... PDF): the fonts of
+// a print draw these marks themselves, while Qt takes another face for the
+// isolates, whose height then makes its line taller than its neighbours.
+// Those of the template (FSI) stay.
+QString asEmbeddings(QString text)
+{
+    QVarLengthArray<bool, 8> ours;  // for each isolate open: one turned
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case 0x2066:
+            c = QChar(0x202a);
+            ours.append(true);
+            break;
+        case 0x2067:
+            c = QChar(0x202b);
+            ours.append(true);
+            break;
+        case 0x2068:
+            ours.append(false);
+            break;
+        case 0x2069:
+            if (!ours.isEmpty()) {
+                if (ours.back())
+                    c = QChar(0x202c);
+                ours.removeLast();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 // A value as it prints, read in order: a figure without the blanks around it
 // (a box's text keeps a trailing one), the digit groups of its figures never
 // parted by a line's end.
@@ -243,7 +277,7 @@ bool isDigit(QChar c)
 // `latinFigures`: every figure of the value drawn in the figures' face.
 QString escapeHtml(const QString& raw, bool rightToLeft, bool latinFigures)
 {
-    const QString text = printedValue(raw, rightToLeft);
+    const QString text = asEmbeddings(printedValue(raw, rightToLeft));
     QString out;
     out.reserve(text.size() + 16);
     bool figure = false;
@@ -355,10 +389,35 @@ struct Context {
 struct FilledRow {
     int form = -1;
     QStringList cells;
-    // Whether each cell holds one figure: it never wraps, it is as wide as it
-    // is, and it stands on its units.
-    QVarLengthArray<bool, 24> figures;
+    // What each cell holds (CellKind): one figure, which never wraps, is as
+    // wide as it is and stands on its units; a text wholly of one direction
+    // other than the page's, laid out in it rather than isolated.
+    QVarLengthArray<quint8, 24> kinds;
 };
+
+enum CellKind : quint8 { Figure = 1, LeftToRight = 2, RightToLeft = 4 };
+
+// A text isolated whole (LRI or RLI ... PDI) runs in that direction without
+// its marks: drawn without them, it needs no face of their own, whose
+// height would then be its line's.
+quint8 wholeDirection(QString& text)
+{
+    if (text.size() < 2 || (text.front() != QChar(0x2066) && text.front() != QChar(0x2067)))
+        return 0;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x2066 && c <= 0x2068)
+            ++depth;
+        else if (c == 0x2069 && --depth == 0 && i + 1 < text.size())
+            return 0;
+    }
+    if (depth != 0)
+        return 0;
+    const quint8 kind = text.front() == QChar(0x2066) ? LeftToRight : RightToLeft;
+    text = text.mid(1, text.size() - 2);
+    return kind;
+}
 
 // A cell of markup as a reader sees it: its tags left out.
 QString visibleText(const QString& html)
@@ -425,14 +484,20 @@ public:
     {
         out.form = form;
         out.cells.clear();
-        out.figures.clear();
+        out.kinds.clear();
         const rpt::RowTemplate& r = table.rows[size_t(form)];
         for (size_t i = 0; i < r.cells.size(); ++i) {
             QString content;
             nodes(cells[size_t(form)][i], c, r.cells[i].rich ? Mode::Html : Mode::Plain, content);
-            if (!r.cells[i].rich)
+            quint8 kind = 0;
+            if (!r.cells[i].rich) {
                 content = collapseBlanks(content);
-            out.figures.append(isFigure(r.cells[i].rich ? visibleText(content) : content));
+                kind = wholeDirection(content);
+                content = asEmbeddings(content);
+            }
+            if (isFigure(r.cells[i].rich ? visibleText(content) : content))
+                kind |= Figure;
+            out.kinds.append(kind);
             out.cells.append(std::move(content));
         }
     }
@@ -764,10 +829,14 @@ public:
         line.setLineWidth(1000);
         empty.endLayout();
         lineHeight_ = line.height();
+        // A line's leading, included, stands above its text.
+        ascent_ = line.height() - line.descent();
     }
 
     // The height of an empty line, and of a line drawn in the font's own face.
     double lineHeight() const { return lineHeight_; }
+    // Where its baseline stands in such a line.
+    double ascent() const { return ascent_; }
 
     // Whether a text surely lays out as one line of the font's own face
     // within `width`. A line's height depends on the faces it is drawn with:
@@ -848,6 +917,10 @@ private:
 
     bool drawnByFace(QChar c)
     {
+        // Direction marks are drawn by whatever face has them, with its height.
+        if ((c.unicode() >= 0x2066 && c.unicode() <= 0x2069) || (c.unicode() >= 0x202a && c.unicode() <= 0x202e) ||
+            c.unicode() == 0x200e || c.unicode() == 0x200f)
+            return false;
         switch (c.category()) {
         case QChar::Other_Control:  // tabs and line feeds
         case QChar::Separator_Line:
@@ -882,6 +955,7 @@ private:
     QHash<char16_t, float> others_;
     int arabicInFace_ = -1;  // not looked up yet
     double lineHeight_ = 0;
+    double ascent_ = 0;
 };
 
 // The content of one cell, laid out in its width: plain text by a text
@@ -911,6 +985,7 @@ public:
         const bool wraps = p.option.wrapMode() != QTextOption::NoWrap;
         if (facts.oneLine(p.content, p.width, wraps) && (wraps || facts.fits(p.content, p.width))) {
             height_ = facts.lineHeight();
+            ascent_ = facts.ascent();
             later_ = true;
             return;
         }
@@ -919,6 +994,8 @@ public:
         if (!wraps)
             shrinkToFit(p.width, layout_->maximumWidth(),
                         [&](double width) { return layOutLines(*layout_, p.option, width); });
+        if (layout_->lineCount() == 1)
+            ascent_ = (layout_->lineAt(0).height() - layout_->lineAt(0).descent()) * scale_;
     }
 
     CellBox(const QString& html, const QFont& font, const QTextOption& option, double width, QPaintDevice* device,
@@ -946,6 +1023,11 @@ public:
     }
 
     double height() const { return height_; }
+
+    // Where the baseline of a box of one line stands, from its top; none
+    // (-1) for more lines, markup or nothing.
+    double ascent() const { return ascent_; }
+
     // Empty, or laid out when drawn: one line of its font.
     bool simple() const { return !layout_ && !doc_; }
 
@@ -990,6 +1072,7 @@ private:
     bool later_ = false;
     double height_ = 0;
     double scale_ = 1;
+    double ascent_ = -1;
 };
 
 // Where each line of a laid-out document stands: its top and bottom, tables'
@@ -1097,9 +1180,9 @@ struct RenderedReport::Impl {
         std::vector<std::vector<CellBox>> headingBoxes;
         std::vector<double> headingHeights;
         double headingHeight = 0;
-        // Each cell template's options, by row template and cell: as the
-        // template says, and for a figure.
-        std::vector<std::vector<std::array<QTextOption, 2>>> options;
+        // Each cell template's options, by row template and cell, and by
+        // what the cell holds (CellKind).
+        std::vector<std::vector<std::array<QTextOption, 8>>> options;
 
         RowCursor rows() const { return RowCursor(bound->body, root); }
     };
@@ -1122,8 +1205,9 @@ struct RenderedReport::Impl {
     };
     std::vector<std::vector<Slice>> pages;
 
-    QTextOption cellOption(const rpt::CellTemplate& cell, bool figure) const
+    QTextOption cellOption(const rpt::CellTemplate& cell, quint8 kind) const
     {
+        const bool figure = kind & Figure;
         QTextOption option;
         // The start of the line is the right in Arabic; a text layout does not
         // turn its alignment with its direction, so it is given on the page.
@@ -1143,7 +1227,9 @@ struct RenderedReport::Impl {
         option.setAlignment(align | Qt::AlignAbsolute);
         option.setWrapMode(cell.noWrap || figure ? QTextOption::NoWrap
                                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTextDirection(definition.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setTextDirection((kind & LeftToRight)                             ? Qt::LeftToRight
+                                : (kind & RightToLeft) || definition.rightToLeft ? Qt::RightToLeft
+                                                                                 : Qt::LeftToRight);
         return option;
     }
 
@@ -1178,10 +1264,11 @@ struct RenderedReport::Impl {
 
     double inset(const Table& t) const { return t.form->padding + t.form->border / 2; }
 
-    static bool figureAt(const FilledRow& row, size_t i)
+    static quint8 kindAt(const FilledRow& row, size_t i)
     {
-        return i < size_t(row.figures.size()) && row.figures[qsizetype(i)];
+        return i < size_t(row.kinds.size()) ? row.kinds[qsizetype(i)] : 0;
     }
+    static bool figureAt(const FilledRow& row, size_t i) { return kindAt(row, i) & Figure; }
 
     // A cell's content as laid out: its font, its options and its width inside the insets.
     CellBox::Plain plain(const Table& t, const FilledRow& row, size_t i, double width,
@@ -1189,9 +1276,8 @@ struct RenderedReport::Impl {
     {
         const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
         const rpt::CellTemplate& cell = form.cells[i];
-        return {content, cellFont(cell.heading, figureAt(row, i)),
-                t.options[size_t(row.form)][i][figureAt(row, i) ? 1 : 0], std::max(1.0, width - 2 * inset(t)),
-                reference.get()};
+        return {content, cellFont(cell.heading, figureAt(row, i)), t.options[size_t(row.form)][i][kindAt(row, i)],
+                std::max(1.0, width - 2 * inset(t)), reference.get()};
     }
 
     CellBox box(const Table& t, const FilledRow& row, size_t i, double width, const QString& content) const
@@ -1201,6 +1287,24 @@ struct RenderedReport::Impl {
         if (cell.rich)
             return CellBox(content, p.font, p.option, p.width, p.device, definition.rightToLeft);
         return CellBox(p, cellFacts(cell.heading, figureAt(row, i)));
+    }
+
+    // The baseline a row's boxes of one line share, centred cells only: its
+    // place from the top of their band, and the band's height. Texts of
+    // other faces (Latin names and figures amid Arabic) then sit on one line.
+    static std::pair<double, double> sharedBaseline(const Table& t, const FilledRow& row,
+                                                    const std::vector<CellBox>& boxes)
+    {
+        double above = 0;
+        double below = 0;
+        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+        for (size_t n = 0, i = 0; n < boxes.size() && i < form.cells.size(); ++n, ++i) {
+            if (boxes[n].ascent() < 0 || !(form.cells[i].valign & Qt::AlignVCenter))
+                continue;
+            above = std::max(above, boxes[n].ascent());
+            below = std::max(below, boxes[n].height() - boxes[n].ascent());
+        }
+        return {above, above + below};
     }
 
     // A row's height, its cells' boxes left in `scratch`.
@@ -1214,6 +1318,7 @@ struct RenderedReport::Impl {
             content = std::max(content, scratch.back().height());
             any = true;
         });
+        content = std::max(content, sharedBaseline(t, row, scratch).second);
         return any ? std::max(content + 2 * inset(t), t.form->rows[size_t(row.form)].height) : 0;
     }
 
@@ -1308,8 +1413,11 @@ struct RenderedReport::Impl {
         t.options.clear();
         for (const rpt::RowTemplate& row : form.rows) {
             auto& options = t.options.emplace_back();
-            for (const rpt::CellTemplate& cell : row.cells)
-                options.push_back({cellOption(cell, false), cellOption(cell, true)});
+            for (const rpt::CellTemplate& cell : row.cells) {
+                std::array<QTextOption, 8>& kinds = options.emplace_back();
+                for (quint8 k = 0; k < kinds.size(); ++k)
+                    kinds[k] = cellOption(cell, k);
+            }
         }
 
         std::vector<double> need(size_t(n), 0);
@@ -1370,15 +1478,19 @@ struct RenderedReport::Impl {
                 painter.fillRect(rects.back(), background);
         });
         painter.setPen(Qt::black);
+        const std::pair<double, double> shared = sharedBaseline(t, row, boxes);
+        const double baseline = shared.first;
+        const double band = shared.second;
         size_t n = 0;
         eachCell(t, row, [&](size_t i, double, double width, const QString& text) {
             const rpt::CellTemplate& cell = rowForm.cells[i];
             const CellBox& b = boxes[n];
             const QRectF& rect = rects[qsizetype(n++)];
             const double room = height - 2 * pad;
-            const double shift = cell.valign & Qt::AlignBottom    ? room - b.height()
-                                 : cell.valign & Qt::AlignVCenter ? (room - b.height()) / 2
-                                                                  : 0;
+            const double shift = cell.valign & Qt::AlignBottom       ? room - b.height()
+                                 : !(cell.valign & Qt::AlignVCenter) ? 0
+                                 : b.ascent() >= 0                   ? (room - band) / 2 + baseline - b.ascent()
+                                                                     : (room - b.height()) / 2;
             b.draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift), plain(t, row, i, width, text));
         });
         if (form.border > 0 && !rects.isEmpty()) {

@@ -597,7 +597,10 @@ private:
         for (const QString& a : addends) {
             if (!isFigure(a))
                 continue;
-            const QString figure = withoutMarks(a).trimmed();
+            // As printed: the sign against the digits.
+            QString figure = withoutMarks(a).trimmed();
+            if (figure.startsWith(u'-'))
+                figure = u"-"_s + figure.mid(1).trimmed();
             sum += Money::parse(figure).value_or(Money());
             const QList<Found> found = findFigure(lines, figure);
             const auto next = std::find_if(found.begin(), found.end(), [&](const Found& f) {
