@@ -366,7 +366,14 @@ QString joinFigureGroups(const QString& text)
 {
     QString out = text;
     for (qsizetype i = 1; i + 1 < out.size(); ++i) {
-        if (out.at(i) == u' ' && isAsciiDigit(out.at(i - 1)) && isAsciiDigit(out.at(i + 1)))
+        if (out.at(i) != u' ' || !(isAsciiDigit(out.at(i + 1)) ||
+                                   (out.at(i + 1) == u'.' && i + 2 < out.size() && isAsciiDigit(out.at(i + 2)))))
+            continue;
+        // Between two groups, or after the sign that opens a figure ("- 500").
+        const QChar before = out.at(i - 1);
+        const bool sign = (before == u'-' || before == u'+') &&
+                          (i == 1 || out.at(i - 2).isSpace() || out.at(i - 2).category() == QChar::Other_Format);
+        if (isAsciiDigit(before) || sign)
             out[i] = QChar::Nbsp;
     }
     return out;

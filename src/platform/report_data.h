@@ -34,6 +34,7 @@ public:
 
     QString text(qsizetype row, int field) const;
     QStringList at(qsizetype row) const;
+    QStringList operator[](qsizetype row) const { return at(row); }
     void append(const QStringList& cells);
 
     // Each row as a list, for a loop over them.

@@ -202,8 +202,8 @@ private:
 
 // ---------------------------------------------------------------- filling
 
-// A figure without the blanks around it, its sign against its digits: a
-// pattern's places left empty ("-   1 500.00") print nothing.
+// A figure without the blanks around it, one blank at most after its sign:
+// a pattern's places left empty ("-      1 500.00") print nothing.
 QString tidyFigure(const QString& figure)
 {
     QString text = figure.trimmed();
@@ -211,7 +211,8 @@ QString tidyFigure(const QString& figure)
         qsizetype blanks = 1;
         while (blanks < text.size() && text.at(blanks) == QLatin1Char(' '))
             ++blanks;
-        text.remove(1, blanks - 1);
+        if (blanks > 2)
+            text.remove(2, blanks - 2);
     }
     return text;
 }

@@ -33,6 +33,7 @@ struct Word {
     int page = 0;
     QRectF box;  // points, from the page's top left
     QString text;
+    QStringList runs;  // its figures' parts (runsOf)
 };
 
 struct PdfWords {
@@ -50,6 +51,17 @@ QString withoutMarks(const QString& text)
             out += c;
     }
     return out;
+}
+
+// The runs of digits in a word, with what joins them ("13/12/2026)" holds
+// "13/12/2026"), a sign or a point before them.
+QStringList runsOf(const QString& word)
+{
+    static const QRegularExpression run(uR"([-+]?\.?\d+(?:[_/.:,\-]\d+)*)"_s);
+    QStringList runs;
+    for (auto it = run.globalMatch(word); it.hasNext();)
+        runs.append(it.next().captured());
+    return runs;
 }
 
 // pdftotext's boxes of every word; nothing when the tool is missing.
@@ -78,7 +90,7 @@ std::optional<PdfWords> readWords(const QString& pdf)
                          QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()));
         // A word pdftotext kept whole over an unbreakable blank: its parts share its box.
         for (const QString& part : withoutMarks(text).split(u' ', Qt::SkipEmptyParts))
-            result.words.append({int(result.pages.size()) - 1, box, part});
+            result.words.append({int(result.pages.size()) - 1, box, part, runsOf(part)});
     }
     return result;
 }
@@ -109,17 +121,6 @@ QList<QList<Word>> linesOf(const PdfWords& pdf)
     return lines;
 }
 
-// The runs of digits in a word, with what joins them ("13/12/2026)" holds
-// "13/12/2026"), a sign or a point before them.
-QStringList runsOf(const QString& word)
-{
-    static const QRegularExpression run(uR"([-+]?\.?\d+(?:[_/.:,\-]\d+)*)"_s);
-    QStringList runs;
-    for (auto it = run.globalMatch(word); it.hasNext();)
-        runs.append(it.next().captured());
-    return runs;
-}
-
 // A figure found on a line: the words it takes, from `first` to `last`.
 struct Found {
     int line = 0;
@@ -132,15 +133,22 @@ struct Found {
 QList<Found> findFigure(const QList<QList<Word>>& lines, const QString& figure)
 {
     const QStringList parts = figure.split(u' ', Qt::SkipEmptyParts);
+    QList<bool> digits;
+    for (const QString& part : parts)
+        digits.append(!runsOf(part).isEmpty());
     QList<Found> found;
     for (int l = 0; l < lines.size(); ++l) {
         const QList<Word>& line = lines[l];
         for (int w = 0; w + parts.size() <= line.size(); ++w) {
+            if (!line[w].text.contains(parts[0]))
+                continue;
             bool match = true;
             for (int k = 0; k < parts.size() && match; ++k) {
                 const Word& word = line[w + k];
-                const QStringList runs = runsOf(word.text);
-                if (parts.size() == 1)
+                const QStringList& runs = word.runs;
+                if (!digits[k])  // a sign apart from its digits
+                    match = word.text == parts[k] || (k == 0 && word.text.endsWith(parts[k]));
+                else if (parts.size() == 1)
                     match = runs.contains(parts[k]);
                 else if (k == 0)
                     match = !runs.isEmpty() && runs.last() == parts[k] && word.text.endsWith(parts[k]);
@@ -597,10 +605,10 @@ private:
         for (const QString& a : addends) {
             if (!isFigure(a))
                 continue;
-            // As printed: the sign against the digits.
+            // As printed: one blank at most after the sign.
             QString figure = withoutMarks(a).trimmed();
-            if (figure.startsWith(u'-'))
-                figure = u"-"_s + figure.mid(1).trimmed();
+            if (figure.startsWith(u"- "_s))
+                figure = u"- "_s + figure.mid(1).trimmed();
             sum += Money::parse(figure).value_or(Money());
             const QList<Found> found = findFigure(lines, figure);
             const auto next = std::find_if(found.begin(), found.end(), [&](const Found& f) {
@@ -623,24 +631,25 @@ private:
             if (line.first().box.top() > pageHeight_ - def_->marginsMm.bottom() * mm)
                 continue;
             for (int w = 0; w < line.size(); ++w) {
-                if (runsOf(line[w].text).isEmpty() || line[w].box.right() < column.left() ||
+                if (line[w].runs.isEmpty() || line[w].box.right() < column.left() ||
                     line[w].box.left() > column.right())
                     continue;
                 // The whole figure: its groups to the left and right of this word.
                 int first = w;
+                const auto sign = [&](int k) { return line[k].text == u"-"_s || line[k].text == u"+"_s; };
                 while (first > 0 &&
                        line[first].box.left() - line[first - 1].box.right() < 0.45 * line[w].box.height() &&
-                       !runsOf(line[first - 1].text).isEmpty())
+                       (!line[first - 1].runs.isEmpty() || sign(first - 1)))
                     --first;
                 QStringList parts;
                 int end = first;
                 for (; end < line.size(); ++end) {
                     if (end > first &&
                         (line[end].box.left() - line[end - 1].box.right() >= 0.45 * line[w].box.height() ||
-                         runsOf(line[end].text).isEmpty()))
+                         (line[end].runs.isEmpty() && !sign(end))))
                         break;
-                    const QStringList runs = runsOf(line[end].text);
-                    parts.append(end == first ? runs.last() : runs.first());
+                    const QStringList& runs = line[end].runs;
+                    parts.append(runs.isEmpty() ? line[end].text : end == first ? runs.last() : runs.first());
                 }
                 const QString printed = parts.join(u' ');
                 EXPECT_EQ(Money::parse(printed).value_or(Money::fromCents(-1)).cents(), sum.cents())

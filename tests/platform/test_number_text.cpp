@@ -184,6 +184,38 @@ TEST(RoundScaled, RoundsOrRefuses)
     EXPECT_EQ(roundScaled(std::numeric_limits<double>::infinity(), 2), std::nullopt);
 }
 
+TEST(IsFigure, NumbersAmountsDatesAndYearsAloneAreFigures)
+{
+    const struct {
+        QString text;
+        bool figure;
+    } cases[] = {
+        {u"45"_s, true},
+        {u" 246 913 578.02 "_s, true},
+        {u"-  1 500.00"_s, true},
+        {u".10"_s, true},
+        {u"13/12/2026"_s, true},
+        {u"2023_2024"_s, true},
+        {u"\u20661\u00a0500.50\u2069"_s, true},
+        {u"0555 12 34 56"_s, true},
+        {u""_s, false},
+        {u"-"_s, false},
+        {u"--------"_s, false},
+        {u"N°"_s, false},
+        {u"12."_s, false},
+        {u"1/2 Pens."_s, false},
+        {u"1 500.00 DA"_s, false},
+        {u"Classe 5"_s, false},
+        {u"1  500"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(isFigure(c.text), c.figure);
+    }
+    EXPECT_EQ(joinFigureGroups(u"Total 1 500.00 à 2 pupils"_s), u"Total 1\u00a0500.00 à 2 pupils"_s);
+    EXPECT_EQ(joinFigureGroups(u"- 2 250.50 et - .10, a-b 5"_s), u"-\u00a02\u00a0250.50 et -\u00a0.10, a-b 5"_s);
+}
+
 TEST(KeepReadingOrder, IsolatesWhatRunsAgainstThePageAndNothingElse)
 {
     // \u2066 isolates left to right, \u2067 right to left, \u2069 ends either.
