@@ -90,6 +90,13 @@ void ReportRows::append(const QStringList& cells)
     }
 }
 
+void ReportRows::finish()
+{
+    seen_ = {};
+    starts_.shrink_to_fit();
+    bytes_.squeeze();
+}
+
 const char* ReportRows::cell(qsizetype row, int field, qsizetype* length) const
 {
     const char* p = bytes_.constData() + starts_[size_t(row)];
@@ -572,6 +579,9 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
     });
     if (!read.ok())
         return makeError(rpterr::DataFile, read.error().description);
+    data.rows.finish();
+    data.set.shrink_to_fit();
+    data.amounts.shrink_to_fit();
     return data;
 }
 

@@ -36,6 +36,8 @@ public:
     QStringList at(qsizetype row) const;
     QStringList operator[](qsizetype row) const { return at(row); }
     void append(const QStringList& cells);
+    // Every row added: what finds repeated cells is let go.
+    void finish();
 
     // Each row as a list, for a loop over them.
     class const_iterator {

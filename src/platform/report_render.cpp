@@ -1667,8 +1667,7 @@ const ReportData& RenderedReport::data() const
     return d_->data;
 }
 
-Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefinition& definition,
-                                                               const ReportData& data)
+Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefinition& definition, ReportData data)
 {
     if (!definition.compiled)
         return makeError(rpterr::BadDefinition,
@@ -1676,7 +1675,7 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
     std::shared_ptr<RenderedReport> report(new RenderedReport);
     Impl& d = *report->d_;
     d.definition = definition;
-    d.data = data;
+    d.data = std::move(data);
 
     // Every name is checked before anything prints, whether rows are listed or not.
     Binder binder(d.definition, d.data);
