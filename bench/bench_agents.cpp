@@ -2,7 +2,7 @@
 // read and made into the grid's cells, the list filtered by a name's start,
 // and the print's rows read through its selection formula of one term per
 // agent; each beside bare SQLite running the same selects (the program's
-// collation and prefix function registered) and making its texts QString.
+// collation and pattern function registered) and making its texts QString.
 
 #include "large_year.h"
 #include "turns.h"
@@ -61,6 +61,7 @@ size_t bareRows(sqlite3_stmt* s)
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     const bench::OpenedYear year({.largeBook = true});
     sqlite3* db = year.bare;
@@ -68,8 +69,9 @@ int main(int argc, char** argv)
         "SELECT Num, nom, prenom, naiss, lieu, sexe, tel, Mail, Adr, ville, q, vacation, suppr FROM Agents ";
     sqlite3_stmt* all = bench::prepare(db, (QByteArray(colonnes) + "ORDER BY nom, prenom, Num").constData());
     sqlite3_stmt* filtered = bench::prepare(
-        db, (QByteArray(colonnes) + "WHERE commence(nom, ?) AND suppr = 0 ORDER BY nom, prenom, Num").constData());
-    const QByteArray prefix = filtre.nom.toUtf8();
+        db,
+        (QByteArray(colonnes) + "WHERE correspond(nom, ?) AND suppr = 0 ORDER BY nom, prenom, Num").constData());
+    const QByteArray prefix = (filtre.nom + QLatin1Char('*')).toUtf8();
     sqlite3_bind_text(filtered, 1, prefix.constData(), -1, SQLITE_STATIC);
 
     // The print's rows: every agent listed, one term each.

@@ -1,8 +1,10 @@
 // Times the archive window's copies on the large year beside bare work that
-// gives the same files: the archive (the year closed, copied, opened again)
-// beside a synced byte copy; the restore (the archive checked, copied over the
-// year, opened, INI's class count written) beside SQLite's integrity check
-// and a synced byte copy.
+// gives the same files and the same year open afterwards: the archive (the
+// year closed, copied, opened again: found whole before, it is not read
+// again) beside a synced byte copy and the same opening; the restore (the
+// archive checked, the year kept in ARCHIVES, the archive copied over it,
+// opened: a new file, checked) beside SQLite's integrity check, two synced byte
+// copies and the same checked opening.
 
 #include "large_year.h"
 
@@ -23,6 +25,21 @@
 using bench::check;
 
 namespace {
+
+// What the opening reads: SQLite's quick check when the file is new to the
+// run, and the five tables it keeps open.
+void bareReopen(sqlite3*& db, const QByteArray& file, bool checked)
+{
+    sqlite3_close(db);
+    db = bench::bareOpen(file);
+    if (checked) {
+        sqlite3_stmt* s = bench::prepare(db, "PRAGMA quick_check");
+        while (sqlite3_step(s) == SQLITE_ROW)
+            (void)sqlite3_column_text(s, 0);
+        sqlite3_finalize(s);
+    }
+    bench::bareOpenTables(db);
+}
 
 void integrityCheck(const QByteArray& file)
 {
@@ -54,6 +71,10 @@ int main(int argc, char** argv)
 
     const QString archive = QDir(folder).filePath(nom_archive(QStringLiteral("15/03/2024")));
     const QString bareArchive = QDir(folder).filePath(QStringLiteral("bare.VLM"));
+    const QByteArray bareYear = QFile::encodeName(dir.filePath(QStringLiteral("bare-year.mdb")));
+    bench::bareCopy(QFile::encodeName(year), bareYear, QFile::encodeName(dir.path()));
+    sqlite3* bare = bench::bareOpen(bareYear);
+    const QByteArray size = " (" + bench::count(bench::pupils()) + " pupils)";
     const bench::Turns archived = bench::turns(
         7,
         [&] {
@@ -61,11 +82,13 @@ int main(int argc, char** argv)
                 std::abort();
         },
         [&] {
-            bench::bareCopy(QFile::encodeName(year), QFile::encodeName(bareArchive), QFile::encodeName(folder));
+            sqlite3_close(bare);
+            bare = nullptr;
+            bench::bareCopy(bareYear, QFile::encodeName(bareArchive), QFile::encodeName(folder));
+            bareReopen(bare, bareYear, false);
         });
-    bench::line("archive of the year (closed, copied, opened again)", archived, 1.5);
+    bench::line(("archive of the year (closed, copied, opened again)" + size).constData(), archived, 1.5);
 
-    const QString bareYear = dir.filePath(QStringLiteral("bare-year.mdb"));
     const bench::Turns restored = bench::turns(
         7,
         [&] {
@@ -74,10 +97,16 @@ int main(int argc, char** argv)
         },
         [&] {
             integrityCheck(QFile::encodeName(archive));
-            bench::bareCopy(QFile::encodeName(archive), QFile::encodeName(bareYear),
-                            QFile::encodeName(dir.path()));
+            sqlite3_close(bare);
+            bare = nullptr;
+            bench::bareCopy(bareYear, QFile::encodeName(QDir(folder).filePath(QStringLiteral("bare-kept.mdb"))),
+                            QFile::encodeName(folder));
+            bench::bareCopy(QFile::encodeName(archive), bareYear, QFile::encodeName(dir.path()));
+            bareReopen(bare, bareYear, true);
         });
-    bench::line("restore of an archive (checked, copied, opened)", restored, 1.5);
+    bench::line(("restore of an archive (checked, the year kept, copied, opened)" + size).constData(), restored,
+                1.5);
+    sqlite3_close(bare);
     check(ferme_base(), "close");
     return 0;
 }

@@ -1,10 +1,12 @@
 // What SQLite's quick check costs on a large school year, at the opening of
-// the year and before the quit's archive copy, beside the bare SQLite work.
+// the year (and the opening of a year found whole before, which reads it no
+// more) and before the quit's archive copy, beside the bare SQLite work.
 
 #include "large_year.h"
 
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "platform/checked_files.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>
@@ -37,11 +39,12 @@ void bareQuickCheck(sqlite3* db)
     }
 }
 
-// The bare opening: the check, then what the opening reads of the five tables.
-void bareOpenYear(const QByteArray& file)
+// The bare opening: the check when asked, then what the opening reads of the five tables.
+void bareOpenYear(const QByteArray& file, bool checked)
 {
     sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READWRITE);
-    bareQuickCheck(db);
+    if (checked)
+        bareQuickCheck(db);
     bench::bareOpenTables(db);
     sqlite3_close(db);
 }
@@ -94,16 +97,19 @@ int main(int argc, char** argv)
     });
     std::printf("%-56s %9.2f ms   (at most 200 ms at the opening)\n", "SQLite quick check, file not cached", cold);
 
+    const auto opening = [] {
+        if (!ouvre_base_annee())
+            std::exit(1);
+        ferme_base_ou_quitte();
+    };
+    // The first opening of the file in a run without the last quit's record.
     bench::line("open year database, checked",
                 bench::turns(
-                    runs,
-                    [] {
-                        if (!ouvre_base_annee())
-                            std::exit(1);
-                        ferme_base_ou_quitte();
-                    },
-                    [&] { bareOpenYear(native); }),
+                    runs, opening, [&] { bareOpenYear(native, true); }, platform::forgetAllChecked),
                 1.5);
+    // Found whole before and unchanged since: not read again.
+    bench::line("open year database, found whole before",
+                bench::turns(runs, opening, [&] { bareOpenYear(native, false); }), 1.5);
 
     const QByteArray archive = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("ARCHIVES/bare.mdb")));
     bench::line("quit's archive copy, checked",

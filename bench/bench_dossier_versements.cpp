@@ -5,6 +5,7 @@
 // included, beside bare SQLite doing the same reads and the row and both
 // totals in one durable transaction.
 
+#include "bare_payments.h"
 #include "large_year.h"
 
 #include "fees/moteur_versements.h"
@@ -38,69 +39,6 @@ void stepAll(sqlite3_stmt* s)
             (void)sqlite3_column_text(s, c);
     }
     sqlite3_reset(s);
-}
-
-// 150050 as "1 500.50".
-QString grouped(double amount)
-{
-    QString digits = QString::number(amount, 'f', 2);
-    for (qsizetype at = digits.indexOf(QLatin1Char('.')) - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(' '));
-    return digits;
-}
-
-// The pupil's payments as the panel shows them: number, date, amount, object.
-std::vector<std::array<QString, 4>> bareRows(sqlite3* db, double& sum)
-{
-    static sqlite3_stmt* s =
-        prepare(db, "SELECT Num_recu, Date, montant, Objet FROM Frais_Scol WHERE num_eleve = ? ORDER BY Num_recu");
-    std::vector<std::array<QString, 4>> rows;
-    sum = 0;
-    sqlite3_bind_int(s, 1, eleve);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const double amount = sqlite3_column_double(s, 2);
-        sum += amount;
-        const QDate date =
-            QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
-                              QStringLiteral("yyyy-MM-dd"));
-        rows.push_back(
-            {QString::number(sqlite3_column_int64(s, 0)), date.toString(QStringLiteral("dd/MM/yyyy")),
-             grouped(amount),
-             QLatin1Char(' ') + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)))});
-    }
-    sqlite3_reset(s);
-    return rows;
-}
-
-// The same rows in a grid of four columns: emptied, then one row a payment,
-// each text made to fit its column, the last row current, the total under it.
-void bareGrid(sqlite3* db)
-{
-    static QTableWidget* grid = [] {
-        auto* g = new QTableWidget(1, 4);
-        g->resize(360, 150);
-        return g;
-    }();
-    static QLabel* total = new QLabel;
-    grid->setRowCount(1);
-    for (int c = 0; c < 4; ++c)
-        grid->setItem(0, c, new QTableWidgetItem);
-    total->clear();
-    double sum = 0;
-    const std::vector<std::array<QString, 4>> rows = bareRows(db, sum);
-    grid->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        for (int c = 0; c < 4; ++c) {
-            auto* item = new QTableWidgetItem(rows[size_t(r)][size_t(c)]);
-            QFont f = grid->font();
-            while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(item->text()) > grid->columnWidth(c) - 8)
-                f.setPixelSize(f.pixelSize() - 1);
-            item->setFont(f);
-            grid->setItem(r, c, item);
-        }
-    }
-    total->setText(grouped(sum));
-    grid->setCurrentCell(int(rows.size()) - 1, 0);
 }
 
 // The reload's reads, the receipt number, the row and both totals, then the list.
@@ -140,7 +78,7 @@ void barePayment(sqlite3* db)
     sqlite3_step(classTotal);
     sqlite3_reset(classTotal);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    bareGrid(db);
+    bench::barePaymentGrid(db, eleve);
 }
 
 }  // namespace
@@ -174,10 +112,11 @@ int main(int argc, char** argv)
     if (!panneau)
         check(platform::makeError(0, QStringLiteral("no payment panel")), "panel");
 
-    bench::line("charge_versements of one pupil, in its grid",
-                bench::turns(
-                    201, [&] { panneau->charge_versements(eleve); }, [bare] { bareGrid(bare); }),
-                2);
+    bench::line(
+        "charge_versements of one pupil, in its grid",
+        bench::turns(
+            201, [&] { panneau->charge_versements(eleve); }, [bare] { bench::barePaymentGrid(bare, eleve); }),
+        2);
 
     // The same rows read and formatted without the grid, to tell the read from the display.
     bench::line(
@@ -191,7 +130,7 @@ int main(int argc, char** argv)
             },
             [bare] {
                 double sum = 0;
-                (void)bareRows(bare, sum);
+                (void)bench::barePaymentRows(bare, eleve, sum);
             }),
         2);
 

@@ -8,9 +8,10 @@
 // writes (marks, header, Recap2, read back) and draws the same 17 columns,
 // header, ticks, total and page numbers on pages of the same size. Each whole
 // print runs in a child process of its own, so that its peak memory is its own.
-//   bench_etats [--scale N]               all figures
-//   bench_etats child KIND FOLDER         one print (ours-fr, ours-ar, bare-fr, bare-ar)
+//   bench_etats [--scale N]                     all figures
+//   bench_etats child KIND FOLDER [--scale N]   one print (ours-fr, ours-ar, bare-fr, bare-ar)
 
+#include "floor.h"
 #include "large_year.h"
 
 #include "fees/etats_classe.h"
@@ -418,33 +419,16 @@ int bareDraw(const Statement& st, const QString& pdf, bool arabic)
                                  QStringLiteral("Déc."),      QStringLiteral("Janv."),   QStringLiteral("Fév."),
                                  QStringLiteral("Mars"),      QStringLiteral("Avr."),    QStringLiteral("Mai"),
                                  QStringLiteral("Juin"),      QStringLiteral("Juil.")};
-        std::vector<QRectF> cells(17);
-        const auto place = [&](double y) {
-            double x = arabic ? content.right() : content.left();
-            for (int c = 0; c < 17; ++c) {
-                const double w = widths[c] / 100 * content.width();
-                cells[size_t(c)] = QRectF(arabic ? x - w : x, y, w, line);
-                x += arabic ? -w : w;
-            }
-        };
+        std::vector<double> shares;
+        for (const double w : widths)
+            shares.push_back(w / 100);
+        bench::FloorTable table(p, content, shares,
+                                std::vector<Qt::Alignment>(std::begin(aligns), std::end(aligns)), line, inset,
+                                QPen(QColor(0x40, 0x40, 0x40), dot), arabic);
         const QPen border(QColor(0x40, 0x40, 0x40), dot);
-        // Backgrounds, then the texts in black, then the borders: a pen set twice a row.
         const auto drawRow = [&](double y, const QColor& background, const std::function<QString(int)>& cell,
                                  const std::function<const QFont&(int)>& fontOf) {
-            place(y);
-            if (background.isValid())
-                p.fillRect(QRectF(cells.front().united(cells.back())), background);
-            p.setPen(Qt::black);
-            for (int c = 0; c < 17; ++c) {
-                const QString t = cell(c);
-                if (t.isEmpty())
-                    continue;
-                p.setFont(fontOf(c));
-                p.drawText(cells[size_t(c)].adjusted(inset, inset, -inset, -inset), aligns[c] | Qt::AlignVCenter,
-                           t);
-            }
-            p.setPen(border);
-            p.drawRects(cells.data(), 17);
+            table.row(y, background, cell, fontOf);
         };
         const auto headingRow = [&](double y) {
             drawRow(
@@ -509,17 +493,17 @@ int bareDraw(const Statement& st, const QString& pdf, bool arabic)
             y += line;
         }
         room();
-        place(y);
-        p.fillRect(QRectF(cells.front().united(cells.back())), QColor(0xf0, 0xf0, 0xf0));
+        table.place(y);
+        p.fillRect(QRectF(table.cell(0).united(table.cell(16))), QColor(0xf0, 0xf0, 0xf0));
         p.setPen(Qt::black);
         p.setFont(bold);
-        const QRectF label = cells[0].united(cells[3]);
+        const QRectF label = table.cell(0).united(table.cell(3));
         p.drawText(label.adjusted(inset, inset, -inset, -inset), Qt::AlignRight | Qt::AlignVCenter,
                    arabic ? QStringLiteral("المجموع :") : QStringLiteral("Total :"));
-        p.drawText(cells[4].adjusted(inset, inset, -inset, -inset), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(table.cell(4).adjusted(inset, inset, -inset, -inset), Qt::AlignRight | Qt::AlignVCenter,
                    st.header[6]);
         p.setPen(border);
-        const QRectF spans[3] = {label, cells[4], cells[5].united(cells[16])};
+        const QRectF spans[3] = {label, table.cell(4), table.cell(5).united(table.cell(16))};
         p.drawRects(spans, 3);
         pageNumber(page, pages);
         p.end();
@@ -552,7 +536,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QStringLiteral("child") && args.size() == 3) {
+    if (args.value(0) == QStringLiteral("child") && args.size() >= 3) {
         const QString kind = args[1];
         const bool arabic = kind.endsWith(QStringLiteral("-ar"));
         return kind.startsWith(QStringLiteral("ours")) ? ours(args[2], arabic) : bare(args[2], arabic);
@@ -625,8 +609,7 @@ int main(int argc, char** argv)
             [&] { return bench::runChild(QStringLiteral("bare-") + lang, dir.path(), b); });
         if (o.rows != b.rows)
             check(platform::makeError(0, QStringLiteral("the two statements list different pupils")), "compare");
-        const QByteArray what =
-            QByteArray::number(o.rows) + "-row statement to PDF, " + (arabic ? "Arabic" : "French");
+        const QByteArray what = bench::count(o.rows) + "-row statement to PDF, " + (arabic ? "Arabic" : "French");
         bench::line(what.constData(), t, 1.5, "(bare: SQLite and QPainter)");
         std::printf("  %d pages, peak %.1f MB; bare %d pages, peak %.1f MB\n", o.pages, o.mb, b.pages, b.mb);
     }

@@ -1,8 +1,9 @@
 // The import from the sister product. A 5,000-pupil Jet 4 file read through
 // the reader process and parsed into the import's rows, beside libmdb reading
 // the same fields of the same tables into the same typed values in process;
-// 40 pupils imported into the large year in one transaction, beside bare
-// SQLite making the same reads and writes in one durable transaction.
+// 40 pupils, then the whole 5,000, imported into the large year in one
+// transaction, beside bare SQLite making the same reads and writes in one
+// durable transaction.
 
 #include "large_year.h"
 #include "turns.h"
@@ -40,7 +41,7 @@ QList<jet::SisterPupil> school()
 {
     const QList<jet::SisterPupil> sample = jet::samplePupils();
     QList<jet::SisterPupil> pupils;
-    for (qint32 i = 1; i <= sisterPupils; ++i) {
+    for (qint32 i = 1; i <= sisterPupils * bench::scale(); ++i) {
         jet::SisterPupil p = sample[i % 3];
         p.Num = i;
         p.classe = QList<qint32>{5, 7, 9}[i % 3];
@@ -76,7 +77,7 @@ std::vector<TableJet> bareRead(const QString& file, const QList<DemandeJet>& ask
                 }
             }
         }
-        TableJet t{d.table, d.champs, {}};
+        TableJet t{d.table, d.champs, {}, 0, {}, 0};
         mdb_rewind_table(table);
         while (mdb_fetch_row(table)) {
             QVariantList row;
@@ -185,6 +186,7 @@ struct BareImport {
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     definit_lecteur_jet(QStringLiteral(VELMORA_JET_READER));
@@ -197,13 +199,14 @@ int main(int argc, char** argv)
     const auto [readOurs, readBare] = bench::turns(
         15,
         [&] {
-            platform::Result<std::vector<TableJet>> r = lit_base_jet(sister, asked);
+            platform::Result<LectureJet> r = lit_base_jet(sister, asked);
             check(r.ok(), "the reader reads the file");
-            rows += r.value()[1].lignes.size();
+            rows += r.value().tables[1].lignes.size();
         },
         [&] { rows -= bareRead(sister, asked)[1].lignes.size(); });
     check(rows == 0, "same rows read");
-    bench::line("a 5,000-pupil Jet 4 file read and parsed", bench::Turns{readOurs, readBare}, 2);
+    const QByteArray read = bench::count(sisterPupils * bench::scale()) + "-pupil Jet 4 file read and parsed";
+    bench::line(read.constData(), bench::Turns{readOurs, readBare}, 2);
 
     // The import: 40 pupils of the sister file into a class of the large year.
     const QString file = bench::layLargeYear(QDir(dir.path()).filePath(QStringLiteral("annee")));
@@ -215,9 +218,9 @@ int main(int argc, char** argv)
     for (const EleveSource& e : base.value()->eleves(5)) {
         if (eleves.size() == imported)
             break;
-        platform::Result<Eleve> converted = convertit_eleve(*base.value()->eleve(e.cle));
-        check(converted.ok(), "a pupil converted");
-        eleves.append(converted.value());
+        const EleveConverti converted = convertit_eleve(*base.value()->eleve(e.cle));
+        check(converted.depassements.isEmpty(), "a pupil converted");
+        eleves.append(converted.eleve);
     }
     check(eleves.size() == imported, "40 pupils chosen");
     BareImport bareImport(bare);
@@ -230,6 +233,22 @@ int main(int argc, char** argv)
         },
         [&] { bareImport.run(eleves, 51 + turn++ % 50); });
     bench::line("40 pupils imported in one transaction, durable", bench::Turns{importOurs, importBare}, 1.5);
+
+    // The whole sister school at once: the rows' own cost, not the commit's, is what shows.
+    QList<Eleve> ecole;
+    for (const ClasseSource& c : base.value()->classes()) {
+        for (const EleveSource& e : base.value()->eleves(c.num))
+            ecole.append(convertit_eleve(*base.value()->eleve(e.cle)).eleve);
+    }
+    check(ecole.size() == sisterPupils, "5,000 pupils chosen");
+    const auto [schoolOurs, schoolBare] = bench::turns(
+        7,
+        [&] {
+            check(importe_eleves(etat().base_annee, 1 + turn % 50, QStringLiteral("01/10/2023"), ecole).ok(),
+                  "import");
+        },
+        [&] { bareImport.run(ecole, 51 + turn++ % 50); });
+    bench::line("5,000 pupils imported in one transaction, durable", bench::Turns{schoolOurs, schoolBare}, 1.5);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

@@ -1,7 +1,7 @@
 // The book's list of fees and advances of the whole large year (its 50,000
 // payments and 5,000 advances): the rows made from the book and written into
 // Recap2, beside bare SQLite inserting the same rows in one durable
-// transaction; then the list rendered as the report control lays it out.
+// transaction; then the whole print, laid out and drawn into a PDF.
 
 #include "large_year.h"
 #include "turns.h"
@@ -65,6 +65,7 @@ void bareFill(sqlite3* db, const std::vector<LigneRecap2>& lignes)
 int main(int argc, char** argv)
 {
     // Reports lay their pages out with fonts: a GUI application, no window.
+    bench::readScale(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
@@ -86,17 +87,22 @@ int main(int argc, char** argv)
     sqlite3* bare = bench::bareOpen(QFile::encodeName(file));
     const auto [ours, bareMs] = bench::turns(
         7, [&] { check(remplit_recap2(db, lignes), "Recap2"); }, [&] { bareFill(bare, lignes); });
-    bench::line("book list Recap2 fill (55,000 rows written)", bench::Turns{ours, bareMs}, 1.5);
+    const QByteArray fill = "book list Recap2 fill (" + bench::count(qint64(lignes.size())) + " rows written)";
+    bench::line(fill.constData(), bench::Turns{ours, bareMs}, 1.5);
     sqlite3_close(bare);
     // Making the rows from the book: the cells' texts, as the grids show them.
     size_t made = 0;
     const double rowsMs = bench::medianMs(5, [&] { made += demande_liste_recettes(source).lignes_recap2.size(); });
     std::printf("book list rows made from the book: %.1f ms (%zu rows in all)\n", rowsMs, made);
 
-    // The whole print, rendered and not shown.
+    // The whole print, laid out and drawn into a PDF (the capture keeps no preview from showing).
     platform::ReportCapture capture;
-    const double printMs = bench::medianMs(3, [&] { check(imprime_liste_recettes(source), "list"); });
-    std::printf("book list print with its render: %.1f ms, %d pages\n", printMs, capture.last()->pageCount());
+    DemandeEtat demande = demande_liste_recettes(source);
+    demande.destination = platform::ReportDestination::File;
+    demande.fichier_pdf = dir.filePath(QStringLiteral("livre.pdf"));
+    const double printMs = bench::medianMs(3, [&] { check(imprime_etat(demande), "list"); });
+    std::printf("book list print laid out and drawn to PDF: %.1f ms, %d pages, %.1f MB\n", printMs,
+                capture.last()->pageCount(), double(QFile(demande.fichier_pdf).size()) / 1e6);
     check(ferme_base(), "close");
     return 0;
 }

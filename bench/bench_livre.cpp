@@ -38,8 +38,8 @@ size_t ourBook(const QString& debut, const QString& fin, bool shown)
         int n = 0;
         for (const LigneLivre& ligne : tab.lignes)
             cells += size_t(cellules_livre(o, ligne, ++n).size());
-        cells += size_t(texte_positif_livre(tab.report).size() + texte_positif_livre(tab.somme).size() +
-                        texte_positif_livre(tab.total()).size());
+        cells += size_t(texte_non_nul_livre(tab.report).size() + texte_non_nul_livre(tab.somme).size() +
+                        texte_non_nul_livre(tab.total()).size());
     }
     cells += size_t(texte_non_nul_livre(l.value().credit()).size() +
                     texte_non_nul_livre(l.value().debit()).size() + texte_non_nul_livre(l.value().solde()).size());
@@ -124,6 +124,7 @@ size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin, bool sh
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     const bench::OpenedYear year({.advances = true, .largeBook = true});
     remplit_jours();

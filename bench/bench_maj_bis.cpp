@@ -1,9 +1,11 @@
 // Times the read-only dossier's load on the large school year, for a pupil
-// who left (one of 250): the empty-year check, the pupil and his class, his
-// place among the 5,000 pupils by two counts, and his payments as the
-// dossier's payment panel lists them; beside bare SQLite's same reads: the
-// check, the two counts, the pupil's row, his class's row and his payments.
+// who left: the empty-year check, the pupil and his class, his place among
+// the year's pupils by two counts, and his payments as the dossier's payment
+// panel lists them; beside bare SQLite's same reads (the check, the two
+// counts, the pupil's row, his class's row) and his payments shown in a bare
+// Qt grid.
 
+#include "bare_payments.h"
 #include "large_year.h"
 #include "turns.h"
 
@@ -39,7 +41,6 @@ void bareLoad(sqlite3* db)
     static sqlite3_stmt* division = prepare(db, "SELECT * FROM DIVISIONS WHERE Num = ?");
     static sqlite3_stmt* rank = prepare(db, "SELECT COUNT(*) FROM EFFECTIF WHERE Num <= ?");
     static sqlite3_stmt* count = prepare(db, "SELECT COUNT(*) FROM EFFECTIF");
-    static sqlite3_stmt* payments = prepare(db, "SELECT * FROM Frais_Scol WHERE num_eleve = ? ORDER BY Num_recu");
     stepAll(presents);
     sqlite3_bind_int(pupil, 1, eleve);
     sqlite3_step(pupil);
@@ -52,8 +53,7 @@ void bareLoad(sqlite3* db)
     sqlite3_bind_int(rank, 1, eleve);
     stepAll(rank);
     stepAll(count);
-    sqlite3_bind_int(payments, 1, eleve);
-    stepAll(payments);
+    bench::barePaymentGrid(db, eleve);
 }
 
 }  // namespace
@@ -61,6 +61,7 @@ void bareLoad(sqlite3* db)
 int main(int argc, char** argv)
 {
     bench::offscreenUnlessNamed();
+    bench::readScale(argc, argv);
     QApplication app(argc, argv);
     const bench::OpenedYear year;
     sqlite3* bare = year.bare;
@@ -90,8 +91,9 @@ int main(int argc, char** argv)
             panneau->charge_versements(eleve);
         },
         [bare] { bareLoad(bare); });
-    bench::line("Maj_Bis load of a pupil who left: counts, pupil, class, payments listed",
-                bench::Turns{load, bareRows}, 3);
+    const QByteArray what = "Maj_Bis load of a pupil who left among " + bench::count(bench::pupils()) +
+                            ": counts, pupil, payments shown";
+    bench::line(what.constData(), bench::Turns{load, bareRows}, 3);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

@@ -186,11 +186,12 @@ struct BareLists {
 
 int main(int argc, char** argv)
 {
+    bench::readScale(argc, argv);
     QCoreApplication app(argc, argv);
     const bench::OpenedYear year({.allTotals = true});
     sqlite3* bare = year.bare;
 
-    // The lists: 250 pupils who left, the same rows on both sides.
+    // The lists: the pupils who left (one in twenty), the same rows on both sides.
     BareLists lists(bare);
     int rows = 0;
     const auto [leftOurs, leftBare] = bench::turns(
@@ -202,7 +203,8 @@ int main(int argc, char** argv)
         },
         [&] { rows -= lists.whoLeft(); });
     check(rows == 0 && lists.rows.size() == size_t(bench::pupils() / 20), "same rows listed");
-    bench::line("the pupils who left, 250 rows", bench::Turns{leftOurs, leftBare}, 3);
+    const QByteArray left = bench::count(bench::pupils() / 20) + " rows";
+    bench::line(("the pupils who left, " + left).constData(), bench::Turns{leftOurs, leftBare}, 3);
     const auto [backOurs, backBare] = bench::turns(
         101,
         [&] {
@@ -212,7 +214,7 @@ int main(int argc, char** argv)
         },
         [&] { rows -= lists.toReinstate(); });
     check(rows == 0, "same rows listed");
-    bench::line("the reinstatement list, 250 rows", bench::Turns{backOurs, backBare}, 3);
+    bench::line(("the reinstatement list, " + left).constData(), bench::Turns{backOurs, backBare}, 3);
 
     // Each side strikes its own 30 pupils off; both sets go back on the roll
     // before every turn, untimed.

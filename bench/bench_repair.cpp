@@ -1,18 +1,19 @@
 // Times the repair of a large school year, sound and with one page of its
 // payments lost, each beside the bare work it stands on: for the sound year a
-// VACUUM INTO a new file (the program checks the file with SQLite on a second
+// synced copy of the original (the program keeps it in ARCHIVES) and a VACUUM
+// INTO a new file (the program checks the file with SQLite on a second
 // thread while its reader walks it and the copy is made, then checks the
-// copy); for the damaged one a bare salvage, the same reader on the same
-// damaged file with its rows written, table by table as they are read, into a
-// fresh file of the schema in one durable transaction (no check, no totals,
-// no archive of the original). Each run's peak memory above what the process
+// copy); for the damaged one a plain dump that shares no code with the
+// program's salvage reader: every row SQLite itself still reaches, table by
+// table, written into a fresh file of the schema in one durable transaction
+// (no check, no totals, no archive of the original, no row found through
+// the indexes or the free pages). Each run's peak memory above what the process
 // held before it is printed too.
 
 #include "large_year.h"
 
 #include "data/schema.h"
 #include "platform/database.h"
-#include "platform/sqlite_salvage.h"
 #include "years/reparation.h"
 
 #include <QCoreApplication>
@@ -24,8 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
-
-namespace salvage = platform::salvage;
+#include <limits>
 
 namespace {
 
@@ -42,74 +42,93 @@ void bareVacuum(const QByteArray& from, const QByteArray& to)
     sqlite3_close(db);
 }
 
-void bind(sqlite3_stmt* s, int i, const QVariant& v)
+// A plain dump with none of the program's code: every row SQLite itself can
+// still reach, table by table in rowid order, written into a fresh file of
+// the schema in one durable transaction. At a page it cannot read, the scan
+// seeks past it by growing steps and goes on.
+void bareDump(const QByteArray& damaged, const QByteArray& schema, const QByteArray& target,
+              const QByteArray& folder)
 {
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-        sqlite3_bind_null(s, i);
-        break;
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        sqlite3_bind_int64(s, i, v.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(s, i, v.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-// The rows the reader gives back, each table's into its table of a fresh
-// copy of the schema as they are read, in one durable transaction.
-void bareSalvage(const QString& damaged, const QList<salvage::Shape>& shapes, const QByteArray& schema,
-                 const QByteArray& target, const QByteArray& folder)
-{
-    platform::Result<salvage::Reading> read = salvage::open(damaged, shapes);
-    bench::check(read.status(), "bare read");
     bench::bareCopy(schema, target, folder);
-    sqlite3* db = bench::bareOpen(target);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (const salvage::Shape& shape : shapes) {
-        if (!read.value().file().table(shape.table))
-            continue;
-        QStringList names{QStringLiteral("rowid")};
-        int alias = -1;
-        for (const salvage::Column& c : shape.columns) {
-            if (c.rowidAlias)
-                alias = int(names.size()) - 1;
-            names.append(QLatin1Char('"') + c.name + QLatin1Char('"'));
+    sqlite3* in = bench::bareOpen(damaged, SQLITE_OPEN_READONLY);
+    sqlite3* out = bench::bareOpen(target);
+    sqlite3_exec(out, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    QList<QByteArray> tables;
+    sqlite3_stmt* t =
+        bench::prepare(out, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (sqlite3_step(t) == SQLITE_ROW)
+        tables.append(reinterpret_cast<const char*>(sqlite3_column_text(t, 0)));
+    sqlite3_finalize(t);
+    constexpr sqlite3_int64 highest = std::numeric_limits<sqlite3_int64>::max();
+    for (const QByteArray& table : std::as_const(tables)) {
+        // A column that is the rowid is written as the rowid.
+        QByteArray key = "rowid";
+        sqlite3_stmt* info = bench::prepare(out, ("SELECT name, (SELECT count(*) FROM pragma_table_info('" +
+                                                  table + "') WHERE pk > 0) FROM pragma_table_info('" + table +
+                                                  "') WHERE pk = 1 AND upper(type) = 'INTEGER'")
+                                                     .constData());
+        if (sqlite3_step(info) == SQLITE_ROW && sqlite3_column_int(info, 1) == 1)
+            key = reinterpret_cast<const char*>(sqlite3_column_text(info, 0));
+        sqlite3_finalize(info);
+        const QByteArray columns = key == "rowid" ? "rowid, *" : "*";
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(
+                in, ("SELECT " + columns + " FROM \"" + table + "\" WHERE rowid > ? ORDER BY rowid").constData(),
+                -1, &rows, nullptr) != SQLITE_OK)
+            continue;  // its schema row lost
+        const int n = sqlite3_column_count(rows);
+        QByteArray names, marks;
+        for (int c = 0; c < n; ++c) {
+            names += (c ? ", \"" : "\"") + QByteArray(sqlite3_column_name(rows, c)) + '"';
+            marks += c ? ", ?" : "?";
         }
-        if (alias >= 0)
-            names.removeAt(alias + 1);  // the rowid is its value
-        const QByteArray sql = (QStringLiteral("INSERT INTO \"") + shape.table + QStringLiteral("\" (") +
-                                names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (?") +
-                                QStringLiteral(",?").repeated(names.size() - 1) + QLatin1Char(')'))
-                                   .toUtf8();
-        sqlite3_stmt* s = bench::prepare(db, sql.constData());
-        read.value().rows(shape.table, [&](salvage::Row&& r) {
-            sqlite3_bind_int64(s, 1, r.rowid);
-            int at = 2;
-            for (int c = 0; c < shape.columns.size() && at <= names.size(); ++c) {
-                if (c == alias)
-                    continue;
-                bind(s, at++, c < r.values.size() ? r.values.at(c) : QVariant());
+        sqlite3_stmt* insert = bench::prepare(
+            out, ("INSERT INTO \"" + table + "\" (" + names + ") VALUES (" + marks + ")").constData());
+        sqlite3_stmt* next = bench::prepare(
+            in, ("SELECT rowid FROM \"" + table + "\" WHERE rowid >= ? ORDER BY rowid LIMIT 1").constData());
+        const int at = key == "rowid" ? 0 : [&] {
+            for (int c = 0; c < n; ++c) {
+                if (key == sqlite3_column_name(rows, c))
+                    return c;
             }
-            sqlite3_step(s);
-            sqlite3_reset(s);
-            return true;
-        });
-        sqlite3_finalize(s);
+            return 0;
+        }();
+        sqlite3_int64 last = std::numeric_limits<sqlite3_int64>::min();
+        for (bool more = true; more;) {
+            sqlite3_bind_int64(rows, 1, last);
+            int rc;
+            while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+                last = sqlite3_column_int64(rows, at);
+                for (int c = 0; c < n; ++c)
+                    sqlite3_bind_value(insert, c + 1, sqlite3_column_value(rows, c));
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+            sqlite3_reset(rows);
+            more = false;
+            // A page it cannot read: the first row it reaches past it.
+            for (sqlite3_int64 gap = 1; rc != SQLITE_DONE && gap < (highest >> 1) && last < highest - gap;
+                 gap *= 2) {
+                sqlite3_bind_int64(next, 1, last + gap);
+                const int found = sqlite3_step(next);
+                const sqlite3_int64 past = sqlite3_column_int64(next, 0);
+                sqlite3_reset(next);
+                if (found == SQLITE_DONE)
+                    break;
+                if (found == SQLITE_ROW) {
+                    last = past - 1;
+                    more = true;
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(next);
+        sqlite3_finalize(insert);
+        sqlite3_finalize(rows);
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    sqlite3_exec(out, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(out);
+    sqlite3_close(in);
 }
 
 // A leaf page of the payments table, from SQLite's own page statistics.
@@ -155,15 +174,11 @@ int main(int argc, char** argv)
     bench::bareCopy(native, sound, folder);
     std::printf("year file of %lld pages\n\n", static_cast<long long>(QFile(file).size() / 4096));
 
-    // The expected schema, as the repair makes it, once.
-    QList<salvage::Shape> shapes;
+    // The schema, as the repair makes it, once.
     {
         platform::Result<platform::Database> db = platform::createDatabase(QFile::decodeName(schema));
         bench::check(db.status(), "schema");
         bench::check(cree_schema(db.value()), "schema");
-        platform::Result<QList<salvage::Shape>> s = salvage::shapesOf(db.value());
-        bench::check(s.status(), "shapes");
-        shapes = s.value();
         bench::check(db.value().close(), "schema");
     }
 
@@ -185,8 +200,16 @@ int main(int argc, char** argv)
 
     const bench::Turns checked =
         bench::turns(runs, measured([&] { bench::check(repare_fichier(file).status(), "repair"); }, &peaks.ours),
-                     measured([&] { bareVacuum(native, copy); }, &peaks.bare), putBack(sound));
-    bench::line("repair of the sound year (checked, compacted)", checked, 4.0, "(bare: VACUUM INTO)");
+                     measured(
+                         [&] {
+                             bench::bareCopy(native, inDir("garde.mdb"), folder);
+                             bareVacuum(native, copy);
+                         },
+                         &peaks.bare),
+                     putBack(sound));
+    const QByteArray size = " (" + bench::count(bench::pupils()) + " pupils)";
+    bench::line(("repair of the sound year (checked, compacted)" + size).constData(), checked, 4.0,
+                "(bare: the original copied, then VACUUM INTO)");
     std::printf("  peak memory %.1f MB, bare %.1f MB (target under 100 MB at --scale 10)\n", peaks.ours,
                 peaks.bare);
 
@@ -202,14 +225,14 @@ int main(int argc, char** argv)
     }
     peaks = {};
     platform::Result<BilanReparation> bilan = BilanReparation{};
-    const bench::Turns lost = bench::turns(
-        runs, measured([&] { bilan = repare_fichier(file); }, &peaks.ours),
-        measured([&] { bareSalvage(file, shapes, schema, bare, folder); }, &peaks.bare), putBack(damaged));
+    const bench::Turns lost =
+        bench::turns(runs, measured([&] { bilan = repare_fichier(file); }, &peaks.ours),
+                     measured([&] { bareDump(native, schema, bare, folder); }, &peaks.bare), putBack(damaged));
     if (!bilan.ok())
         std::fprintf(stderr, "%s\n", bilan.error().description.toLocal8Bit().constData());
     bench::check(bilan.ok() && !bilan.value().complet(), "salvage");
-    bench::line("repair of the year with a page of payments lost", lost, 10.0,
-                "(bare: the same reader's salvage)");
+    bench::line(("repair of the year with a page of payments lost" + size).constData(), lost, 10.0,
+                "(bare: SQLite's own reading of every row it still reaches)");
     std::printf("  peak memory %.1f MB, bare %.1f MB (target under 100 MB at --scale 10)\n", peaks.ours,
                 peaks.bare);
     return 0;

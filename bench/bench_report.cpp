@@ -1,12 +1,12 @@
 // Long prints: a list of 5,000 pupils written to PDF in French and in Arabic
 // through the report control, beside a bare QPainter program that reads the
 // same rows with SQLite's C interface and draws the same texts on pages of the
-// same size (the floor). Each print runs in a child process of its own, so
-// that its peak memory is its own. Also times long selection formulas, parsed
-// and run.
-//   bench_report            all figures
-//   bench_report child KIND FOLDER    one print (ours-fr, ours-ar, bare-fr, bare-ar)
+// same size (the floor, drawn as the statement's benchmark draws its own). Each print runs in a child process of
+// its own, so that its peak memory is its own. Also times long selection formulas, parsed and run.
+//   bench_report [--scale N]                     all figures
+//   bench_report child KIND FOLDER [--scale N]   one print (ours-fr, ours-ar, bare-fr, bare-ar)
 
+#include "floor.h"
 #include "large_year.h"
 
 #include "frame/connexion_annee.h"
@@ -199,17 +199,15 @@ int bare(const QString& folder, bool arabic)
     const double inset = 4.5 * writer.logicalDpiX() / 300.0;
     const Qt::Alignment aligns[5] = {Qt::AlignHCenter, Qt::AlignLeading, Qt::AlignLeading, Qt::AlignHCenter,
                                      arabic ? Qt::AlignLeft | Qt::AlignAbsolute : Qt::AlignRight};
+    // The floor the statement's benchmark draws its table with.
+    bench::FloorTable table(p, content, std::vector<double>(std::begin(widths), std::end(widths)),
+                            std::vector<Qt::Alignment>(std::begin(aligns), std::end(aligns)), line, inset, p.pen(),
+                            arabic);
     const auto drawRow = [&](double y, const QStringList& cells, bool heading) {
-        p.setFont(heading ? bold : font);
-        double x = arabic ? content.right() : content.left();
-        for (int c = 0; c < 5; ++c) {
-            const double w = widths[c] * content.width();
-            const QRectF cell(arabic ? x - w : x, y, w, line);
-            p.drawRect(cell);
-            p.drawText(cell.adjusted(inset, inset, -inset, -inset),
-                       Qt::AlignVCenter | (heading ? Qt::AlignHCenter : aligns[c]), cells.value(c));
-            x += arabic ? -w : w;
-        }
+        table.row(
+            y, QColor(), [&](int c) { return cells.value(c); },
+            [&](int) -> const QFont& { return heading ? bold : font; },
+            heading ? Qt::AlignHCenter : Qt::Alignment());
         p.setFont(font);
     };
     const auto pageNumber = [&](int page, int pages) {
@@ -304,7 +302,7 @@ int main(int argc, char** argv)
         return platform::mb::OK;
     });
     const QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QStringLiteral("child") && args.size() == 3) {
+    if (args.value(0) == QStringLiteral("child") && args.size() >= 3) {
         const QString kind = args[1];
         const bool arabic = kind.endsWith(QStringLiteral("-ar"));
         return kind.startsWith(QStringLiteral("ours")) ? ours(args[2], arabic) : bare(args[2], arabic);
@@ -351,7 +349,7 @@ int main(int argc, char** argv)
             5, [&] { return bench::runChild(QStringLiteral("ours-") + lang, dir.path(), o); },
             [&] { return bench::runChild(QStringLiteral("bare-") + lang, dir.path(), b); });
         const QByteArray what =
-            QByteArray::number(bench::pupils()) + "-row list to PDF, " + (arabic ? "Arabic" : "French");
+            bench::count(bench::pupils()) + "-row list to PDF, " + (arabic ? "Arabic" : "French");
         bench::line(what.constData(), t, 3.0, "(bare: QPainter)");
         std::printf("  %d pages, peak %.1f MB; bare %d pages, peak %.1f MB (peak under 100 MB)\n", o.pages, o.mb,
                     b.pages, b.mb);

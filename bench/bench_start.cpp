@@ -11,10 +11,21 @@
 // installed, say) with Enter once they have painted, as a user would, and
 // ends it at the main window's first painted frame.
 //
-// "bench_start --lay FOLDER" lays the folder out and leaves it, the program in
-// it, to look at or profile the program there.
+// The usual start follows a clean quit, whose record spares the start its
+// check of the year (the folder is laid out so); the start after a run that
+// did not quit cleanly checks the year whole, beside the minimal program
+// checking it too.
+//
+// "bench_start --lay FOLDER [--scale N]" lays the folder out and leaves it,
+// the program in it, to look at or profile the program there.
 
 #include "large_year.h"
+
+#include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
+#include "platform/checked_files.h"
+#include "platform/files.h"
+#include "shared/noms_fichiers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,11 +77,25 @@ int main(int argc, char** argv)
     const QByteArray platform =
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? QByteArray("xcb") : qgetenv("QT_QPA_PLATFORM");
     QCoreApplication app(argc, argv);
-    const bool lay = argc == 3 && qstrcmp(argv[1], "--lay") == 0;
+    const QStringList args = app.arguments();
+    const qsizetype layAt = args.indexOf(QStringLiteral("--lay"));
+    const bool lay = layAt > 0 && layAt + 1 < args.size();
     QTemporaryDir temporary;
-    const QString folder = lay ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    const QString folder = lay ? args.at(layAt + 1) : temporary.path();
     QDir().mkpath(folder);
     const QString file = bench::layLargeYear(folder);
+    // As the session of the day before left it: the year opened (its classes
+    // counted, its own year marked), then checked by its quit and recorded.
+    bench::openYear(file);
+    recompte_effectifs();
+    bench::check(marque_annee_ouverte(), "year");
+    bench::check(ferme_base(), "close");
+    platform::forgetAllChecked();
+    const QString record = QDir(folder).filePath(noms_fichiers::fichiers_verifies());
+    const platform::Result<QString> found = controle_rapide(file);
+    bench::check(found.ok() && found.value() == QStringLiteral("ok") && platform::knownWhole(file), "check");
+    bench::check(platform::saveCheckedRecord(record), "record");
+    const QByteArray recorded = platform::checkedRecordText();
 
     // The program finds its files beside its own binary.
     const QString program = QDir(folder).filePath(QStringLiteral(VELMORA_PROGRAM_NAME));
@@ -83,13 +108,32 @@ int main(int argc, char** argv)
     QProcessEnvironment withPreload = QProcessEnvironment::systemEnvironment();
     withPreload.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FIRST_PAINT_PRELOAD));
     const QString minimal = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("start_minimal"));
-    double oursMb = 0, minimalMb = 0;
+    const QByteArray size =
+        bench::count(bench::pupils()) + " pupils, " + bench::count(bench::payments()) + " payments, " + platform;
     // A launch's time varies more than a read's: more turns keep the median steady.
-    const bench::Turns t = bench::timedTurns(
-        31, [&] { return launchMs(program, {}, withPreload, oursMb); },
-        [&] { return launchMs(minimal, {file}, QProcessEnvironment::systemEnvironment(), minimalMb); });
-    const QByteArray what = "start to first paint, large year (" + platform + ")";
-    bench::line(what.constData(), t, 1.5, "(bare: a minimal Qt program)");
-    std::printf("  peak memory %.1f MB, minimal program %.1f MB\n", oursMb, minimalMb);
+    for (const bool cleanQuit : {true, false}) {
+        double oursMb = 0, minimalMb = 0;
+        // The program ends at its first paint, as a run cut short: its record
+        // is put back, or taken away, before each launch.
+        const auto before = [&] {
+            QFile::remove(record);
+            if (cleanQuit)
+                bench::check(platform::Files::replaceFile(record, recorded), "record");
+        };
+        const QStringList minimalArgs =
+            cleanQuit ? QStringList{file} : QStringList{file, QStringLiteral("--check")};
+        const bench::Turns t = bench::timedTurns(
+            31,
+            [&] {
+                before();
+                return launchMs(program, {}, withPreload, oursMb);
+            },
+            [&] { return launchMs(minimal, minimalArgs, QProcessEnvironment::systemEnvironment(), minimalMb); });
+        const QByteArray what = cleanQuit ? "start to first paint after a clean quit (" + size + ")"
+                                          : "start to first paint, year checked (" + size + ")";
+        bench::line(what.constData(), t, 1.5,
+                    cleanQuit ? "(bare: a minimal Qt program)" : "(bare: a minimal Qt program checking it)");
+        std::printf("  peak memory %.1f MB, minimal program %.1f MB\n", oursMb, minimalMb);
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "fees/moteur_versements.h"
 #include "fees/situation.h"
 #include "frame/connexion_annee.h"
+#include "platform/checked_files.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>
@@ -56,12 +57,15 @@ const char* const recount =
     "WHERE EFFECTIF.classe = DIVISIONS.Num AND EFFECTIF.sortie = '-')";
 
 // What the opening reads: whether EFFECTIF has its Arabic birthplace, SQLite's
-// quick check of every page, the five tables it keeps open; then the recount.
-void bareOpenAndRecount(const QByteArray& file)
+// quick check of every page (unless the file was found whole before), the
+// five tables it keeps open; then the recount.
+void bareOpenAndRecount(const QByteArray& file, bool checked)
 {
     sqlite3* db = bareOpen(file);
     sqlite3_stmt* s = nullptr;
     for (const char* sql : {"SELECT name FROM pragma_table_info('EFFECTIF')", "PRAGMA quick_check"}) {
+        if (!checked && qstrcmp(sql, "PRAGMA quick_check") == 0)
+            continue;
         sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         stepAll(s);
         sqlite3_finalize(s);
@@ -316,16 +320,17 @@ int main(int argc, char** argv)
     const QString file = bench::layLargeYear(dir.path(), {.advances = true});
     const QByteArray native = QFile::encodeName(file);
 
-    bench::line("open year database + recount",
+    const auto opening = [] {
+        ouvre_base_annee();
+        recompte_effectifs();
+        ferme_base_ou_quitte();
+    };
+    bench::line("open year database + recount, checked",
                 bench::turns(
-                    9,
-                    [] {
-                        ouvre_base_annee();
-                        recompte_effectifs();
-                        ferme_base_ou_quitte();
-                    },
-                    [&] { bareOpenAndRecount(native); }),
+                    9, opening, [&] { bareOpenAndRecount(native, true); }, platform::forgetAllChecked),
                 3.0);
+    bench::line("open year database + recount, found whole before",
+                bench::turns(9, opening, [&] { bareOpenAndRecount(native, false); }), 3.0);
 
     // Every class total wrong before each run, so every run rewrites them all.
     sqlite3* bare = bareOpen(native);
@@ -424,7 +429,7 @@ int main(int argc, char** argv)
     }
 
     const QByteArray lookupsLine =
-        "table recordset of " + QByteArray::number(bench::payments()) + " payments, 1,000 seeks + finds";
+        "table recordset of " + bench::count(bench::payments()) + " payments, 1,000 seeks + finds";
     bench::line(lookupsLine.constData(), bench::turns(9, programLookups, [bare] { bareLookups(bare); }), 2.0);
 
     // Deletes walk on from the deleted row, as a purge does; each run is

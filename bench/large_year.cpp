@@ -405,7 +405,9 @@ void bareOpenTables(sqlite3* db)
 double runChild(const QString& kind, const QString& folder, ChildFigures& f)
 {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("child"), kind, folder});
+    // The child lays out and reads the same year: at the same scale.
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("child"), kind, folder, QStringLiteral("--scale"), QString::number(scale())});
     p.waitForFinished(-1);
     const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
     if (p.exitCode() != 0 || out.size() < 3) {

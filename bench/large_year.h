@@ -110,7 +110,7 @@ struct ChildFigures {
     int pages = 0;
     int rows = 0;
 };
-// Runs this program as "child KIND FOLDER", which prints its milliseconds, its
+// Runs this program as "child KIND FOLDER --scale N", which prints its milliseconds, its
 // peak in megabytes, its pages and (optionally) its rows; gives the
 // milliseconds, keeps the rest in `f`. A child that fails ends the benchmark.
 double runChild(const QString& kind, const QString& folder, ChildFigures& f);

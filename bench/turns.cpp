@@ -89,6 +89,14 @@ double medianMs(int count, const std::function<void()>& work, const std::functio
     return median(times);
 }
 
+QByteArray count(qint64 n)
+{
+    QByteArray digits = QByteArray::number(n);
+    for (qsizetype at = digits.size() - 3; at > (n < 0 ? 1 : 0); at -= 3)
+        digits.insert(at, ',');
+    return digits;
+}
+
 int readScale(int argc, char** argv)
 {
     for (int i = 1; i + 1 < argc; ++i) {

@@ -20,6 +20,8 @@
 // that prints its own span) goes to timedTurns, as a function that returns its
 // milliseconds.
 
+#include <QByteArray>
+
 #include <functional>
 
 namespace bench {
@@ -39,6 +41,9 @@ void line(const char* what, const Turns& t, double target, const char* against =
 
 // The median of `count` runs of one work alone, for a figure with no bare side.
 double medianMs(int count, const std::function<void()>& work, const std::function<void()>& before = {});
+
+// A count as a label writes it, "55,000": labels say the sizes they ran.
+QByteArray count(qint64 n);
 
 // "--scale N" among the arguments (1 when absent); kept for scale().
 int readScale(int argc, char** argv);

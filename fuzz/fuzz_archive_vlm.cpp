@@ -1,6 +1,8 @@
-// An archive chosen for a restore: whatever its bytes, the check refuses it
-// with a reason, or the file, copied over the year file, opens as the year
-// through ouvre_base_annee with its five tables.
+// An archive chosen for a restore, or listed by the start's choice of a copy:
+// whatever its bytes, the check refuses it with a reason, or what it holds is
+// read, and the file, copied over the year file, opens as the year through
+// ouvre_base_annee with its five tables, unless it says another year, which
+// the restore refuses.
 #include "support.h"
 
 #include "frame/connexion_annee.h"
@@ -9,6 +11,7 @@
 #include "platform/program_folder.h"
 #include "shared/etat.h"
 #include "years/archives.h"
+#include "years/contenu_annee.h"
 
 #include <QDir>
 
@@ -28,6 +31,10 @@ void restaure()
             fuzz::faute(QStringLiteral("archive refusée sans dire pourquoi"));
         return;
     }
+    if (!contenu_annee(archive).ok())
+        fuzz::faute(QStringLiteral("archive acceptée dont le contenu ne se lit pas"));
+    if (annee_archive(archive).value_or(2024) != 2024)
+        return;
     EtatPartage& e = etat();
     e.annee_courante = 2024;
     e.annee_ouverte = 1;

@@ -1,12 +1,16 @@
 // The output of velmora-jet-reader read back, then the rows the import takes
 // from it: any bytes are read whole, refused with the line that is wrong, or
 // taken as a refusal of the file; what is read holds the tables and fields
-// asked, and the rows go through the listing and the checks of the import
-// without a fault.
+// asked, a table read short is always told, and the rows go through the
+// listing and the conversion of the import without a fault: what would be
+// written fits its fields, a birth date is one the date check accepts.
 #include "support.h"
 
 #include "movements/import_eleves.h"
 #include "movements/lecteur_jet.h"
+#include "shared/key_filters.h"
+
+#include <algorithm>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -26,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (r.value().refus)
         return 0;
-    const std::vector<TableJet>& tables = r.value().tables;
+    const std::vector<TableJet>& tables = r.value().lecture.tables;
     if (tables.size() != size_t(demandes.size()))
         fuzz::faute(QStringLiteral("des tables manquent"));
     for (size_t t = 0; t < tables.size(); ++t) {
@@ -37,16 +41,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fuzz::faute(QStringLiteral("une ligne incomplète"));
         }
     }
-    const BaseSoeur base(tables);
+    for (const TableJet& t : tables) {
+        if (t.attendues < 0 || (t.illisibles > 0 && t.lignes.isEmpty()))
+            fuzz::faute(QStringLiteral("un compte impossible"));
+    }
+    const BaseSoeur base(r.value().lecture);
+    const std::optional<QString> dommage = base.dommage();
+    if (dommage.has_value() ==
+        std::all_of(tables.begin(), tables.end(), [](const TableJet& t) { return t.entiere(); }))
+        fuzz::faute(QStringLiteral("une table lue en partie sans message, ou un message sans raison"));
+    for (const Boite& b : boites_ouverture(base, QStringLiteral("2022.MDB"))) {
+        if (b.texte.isEmpty())
+            fuzz::faute(QStringLiteral("une boîte vide"));
+    }
     for (const ClasseSource& c : base.classes()) {
         for (const EleveSource& e : base.eleves(c.num)) {
             const EleveSoeur* s = base.eleve(e.cle);
-            if (!s)
+            if (!s) {
                 fuzz::faute(QStringLiteral("un élève listé introuvable"));
-            const platform::Result<Eleve> converti = convertit_eleve(*s);
-            if (converti.ok() && (converti.value().sexe < 1 || converti.value().sexe > 2 ||
-                                  converti.value().q < 1 || converti.value().q > 3))
-                fuzz::faute(QStringLiteral("un code hors de ses valeurs accepté"));
+                continue;
+            }
+            const EleveConverti converti = convertit_eleve(*s);
+            // What is written stands in its fields, the date in its form.
+            const Eleve& v = converti.eleve;
+            if (converti.depassements.isEmpty() &&
+                (v.nom.size() > 20 || v.prenom.size() > 20 || v.a_Nom.size() > 20 || v.a_Prenom.size() > 20 ||
+                 v.lieu.size() > 20))
+                fuzz::faute(QStringLiteral("un texte trop long accepté"));
+            if (v.naiss != QStringLiteral("-") && !date_acceptee(v.naiss))
+                fuzz::faute(QStringLiteral("une date de naissance refusée par le contrôle acceptée"));
+            if (!converti.depassements.isEmpty())
+                (void)boite_eleves_refuses({{e, converti.depassements}}, 1, true);
         }
     }
     return 0;

@@ -4,6 +4,10 @@
 # and starts it. The school's databases and settings in that folder are kept, and
 # so are the report files it changed. With nothing to build, the program starts
 # at once; it can also be started directly: ~/Velmora/velmora.
+# The school's identity (six lines: README.md) is read from the file named by
+# VELMORA_IDENTITY, else from scripts/identity.txt when there is one; it is
+# written once into the folder's configuration, and a later one replaces it
+# only with VELMORA_IDENTITY_REPLACE=1.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 home="${VELMORA_HOME:-$HOME/Velmora}"
@@ -20,7 +24,14 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
         -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" | grep -v '^ninja: no work to do\.$' || true
+# A failed build stops here: the program installed before must not start as if
+# it were the one just built.
+status=0
+cmake --build "$build" | { grep -v '^ninja: no work to do\.$' || true; } || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "The build failed: nothing was installed." >&2
+  exit "$status"
+fi
 mkdir -p "$home"
 # Installed when a program was built anew. Stripped: the school's folder gets
 # the program, not its debug information.
@@ -30,6 +41,17 @@ for program in velmora velmora-layout; do
     break
   fi
 done
-"$home/velmora-layout" "$home"
+layout=("$home/velmora-layout" "$home")
+identity="${VELMORA_IDENTITY:-}"
+if [ -z "$identity" ] && [ -f "$top/scripts/identity.txt" ]; then
+  identity="$top/scripts/identity.txt"
+fi
+if [ -n "$identity" ]; then
+  layout+=(--identite "$identity")
+  if [ "${VELMORA_IDENTITY_REPLACE:-}" = 1 ]; then
+    layout+=(--remplace-identite)
+  fi
+fi
+"${layout[@]}"
 cd "$home"
 exec "$home/velmora"

@@ -23,6 +23,18 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+void enregistre_fenetres()
+{
+    enregistre_fenetres_cadre();
+    enregistre_fenetres_verrou();
+    enregistre_fenetres_annees();
+    enregistre_fenetres_frais();
+    enregistre_fenetres_registre();
+    enregistre_versements_dossier();
+    enregistre_fenetres_comptes();
+    enregistre_fenetres_mouvements();
+}
+
 std::unique_ptr<WKORIM> demarre_programme()
 {
     // The accessibility bridge starts a thread of its own at the first window,
@@ -37,14 +49,7 @@ std::unique_ptr<WKORIM> demarre_programme()
     // An immediate end still closes the year database cleanly.
     platform::setEndCleanup([] { (void)ferme_base(); });
 
-    enregistre_fenetres_cadre();
-    enregistre_fenetres_verrou();
-    enregistre_fenetres_annees();
-    enregistre_fenetres_frais();
-    enregistre_fenetres_registre();
-    enregistre_versements_dossier();
-    enregistre_fenetres_comptes();
-    enregistre_fenetres_mouvements();
+    enregistre_fenetres();
 
     // The main window is built when the start-up first needs it: once it knows
     // the year, which it checks meanwhile. The hooks outlive this call (an

@@ -10,3 +10,6 @@
 class WKORIM;
 
 std::unique_ptr<WKORIM> demarre_programme();
+
+// Every window of the program registered by its name, as the start does it.
+void enregistre_fenetres();

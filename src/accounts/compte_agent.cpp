@@ -1,5 +1,6 @@
 #include "accounts/compte_agent.h"
 
+#include "accounts/saisie_mouvement.h"
 #include "data/garde.h"
 #include "fees/moteur_versements.h"
 #include "platform/database.h"
@@ -129,7 +130,7 @@ QString texte_total_agent(Money m)
 
 void ecrit_case_mouvement(int element, const QString& texte)
 {
-    etat().cases_mouvement[size_t(element)] = texte_fixe(texte, 40);
+    etat().cases_mouvement[size_t(element)] = texte_fixe(texte, largeur_case_mouvement);
 }
 
 QString case_mouvement(int element)
@@ -180,7 +181,7 @@ ReponseMouvement enregistre_mouvement(Liste liste, qint32 agent, const SaisieMou
     if (!date)
         return refus(texte_date_incorrecte());
     const std::optional<Money> montant = Money::parse(saisie.montant);
-    if (!montant)
+    if (!montant || !montant->isStorable())
         return refus(QStringLiteral("Saisie incomplète"));
 
     platform::Database& base = etat().base_annee;

@@ -19,8 +19,8 @@ BoitesOnglet boites(const LivreCaisse& livre, Onglet o)
 {
     const OngletLivre& onglet = livre.de(o);
     // The other receipts' carried-forward box has no trailing blank.
-    return {texte_positif_livre(onglet.report, o != Onglet::AutresRecettes), texte_positif_livre(onglet.somme),
-            texte_positif_livre(onglet.total())};
+    return {texte_non_nul_livre(onglet.report, o != Onglet::AutresRecettes), texte_non_nul_livre(onglet.somme),
+            texte_non_nul_livre(onglet.total())};
 }
 
 DemandeEtat demande(const QString& fichier, const SourceLivre& source)

@@ -8,18 +8,19 @@ using platform::Result;
 
 Result<std::vector<Agent>> agents_selon_criteres(const CriteresAgents& c)
 {
-    // commence() is no LIKE: it compares a prefix as the names sort, case and
-    // accents aside, and takes every character as typed.
+    // A prefix is the start of a pattern, bound as a value: correspond()
+    // ignores case (not accents), "*" and "?" are its wildcards, and every
+    // other character, "%", "_" and an apostrophe among them, is itself.
     QStringList conditions;
     QVariantList params;
-    if (!c.nom.isEmpty()) {
-        conditions << QStringLiteral("commence(nom, ?)");
-        params << c.nom;
-    }
-    if (!c.prenom.isEmpty()) {
-        conditions << QStringLiteral("commence(prenom, ?)");
-        params << c.prenom;
-    }
+    const auto debut = [&](const char* champ, const QString& prefixe) {
+        if (prefixe.isEmpty())
+            return;
+        conditions << QStringLiteral("correspond(%1, ?)").arg(QLatin1String(champ));
+        params << prefixe + QLatin1Char('*');
+    };
+    debut("nom", c.nom);
+    debut("prenom", c.prenom);
     if (c.statut >= 1 && c.statut <= 4) {
         conditions << QStringLiteral("q = ?");
         params << c.statut - 1;

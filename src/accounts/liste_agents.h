@@ -16,8 +16,10 @@
 #include <optional>
 #include <vector>
 
-// The filter's criteria, kept as values: the prefixes are compared as text,
-// never pasted into SQL, so an apostrophe, "%", "_" or "*" is a plain letter.
+// The filter's criteria, kept as values, never pasted into SQL. A prefix is
+// the start of a pattern: "*" stands for any run of characters and "?" for
+// any one ("*ALI" finds the names holding ALI); an apostrophe, "%", "_" or any
+// other character is itself. Case is ignored, accents are not.
 struct CriteresAgents {
     QString nom, prenom;  // prefixes, without outer blanks; empty for any
     int statut = 0;       // Combo1's position: 0 every category, k the category q = k - 1

@@ -2,12 +2,11 @@
 
 #include "fees/moteur_versements.h"
 #include "platform/number_text.h"
+#include "shared/annees_en_ordre.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
 
 #include <QDate>
-
-#include <cmath>
 
 using platform::Money;
 using platform::Result;
@@ -38,22 +37,10 @@ QString filtre(const DescriptionOnglet& d, QVariantList& params)
     return QStringLiteral("t.contrepartie = ? AND ");
 }
 
-std::optional<Money> montant_stocke(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    // A stored amount is whole hundredths give or take the double's error:
-    // taken straight, as fromDouble would round it, without its decimal text
-    // (a year's book reads a hundred thousand of them).
-    const double d = v.toDouble();
-    const double centimes = d * 100;
-    if (std::abs(centimes) < 1e13) {
-        const double entier = std::round(centimes);
-        if (std::abs(centimes - entier) < 1e-4)
-            return Money::fromCents(qint64(entier));
-    }
-    return Money::fromDouble(d);
-}
+// A stored amount in whole hundredths, as SQL gives it to the rows and to the
+// carried-forward sums alike, as the ledger sums: one rounding for every
+// figure of the book. Null stays Null; beyond the range an overflow.
+const QString centimes = QStringLiteral("CAST(round(t.montant * 100) AS INTEGER)");
 
 QString texte_ou_rien(const QVariant& v)
 {
@@ -87,9 +74,8 @@ Result<Money> calcule_report(platform::Database& base, Onglet onglet, const QStr
     // Summed in hundredths, as the ledger sums; Null amounts add nothing.
     const DescriptionOnglet& d = description(onglet);
     QVariantList params;
-    const QString sql =
-        QStringLiteral("SELECT sum(CAST(round(t.montant * 100) AS INTEGER)) FROM %1 t WHERE ").arg(table(d)) +
-        filtre(d, params) + QStringLiteral("t.Date < ?");
+    const QString sql = QStringLiteral("SELECT sum(%1) FROM %2 t WHERE ").arg(centimes, table(d)) +
+                        filtre(d, params) + QStringLiteral("t.Date < ?");
     params.append(debut);
     Result<QVariant> s = base.scalar(sql, params);
     if (!s.ok())
@@ -107,14 +93,14 @@ Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const
     QString sql;
     if (d.personne == Personne::Eleve)
         sql = QStringLiteral(
-            "SELECT t.Date, t.montant, e.Num, e.nom, e.prenom, c.denom, NULL FROM %1 t "
+            "SELECT t.Date, %1, e.Num, e.nom, e.prenom, c.denom, NULL FROM %2 t "
             "LEFT JOIN EFFECTIF e ON e.Num = t.num_eleve "
             "LEFT JOIN DIVISIONS c ON c.Num = t.num_classe WHERE ");
     else
         sql = QStringLiteral(
-            "SELECT t.Date, t.montant, a.Num, a.nom, a.prenom, a.q, t.ref FROM %1 t "
+            "SELECT t.Date, %1, a.Num, a.nom, a.prenom, a.q, t.ref FROM %2 t "
             "LEFT JOIN Agents a ON a.Num = t.num_agent WHERE ");
-    sql = sql.arg(table(d));
+    sql = sql.arg(centimes, table(d));
     QVariantList params;
     sql += filtre(d, params) +
            QStringLiteral("t.Date >= ? AND t.Date <= ? ORDER BY t.Date, t.%1").arg(QString::fromLatin1(d.numero));
@@ -127,7 +113,8 @@ Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const
     for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext()) {
         LigneLivre l;
         l.Date = texte_ou_rien(q.value(0));
-        l.montant = montant_stocke(q.value(1));
+        if (!q.value(1).isNull())
+            l.montant = Money::fromCents(q.value(1).toLongLong());
         if (!q.value(2).isNull()) {
             l.cle = q.value(2).toInt();
             l.nom = texte_ou_rien(q.value(3));
@@ -159,7 +146,12 @@ Result<LivreCaisse> charge_livre(platform::Database& base, const QString& debut,
         OngletLivre& tab = livre.onglets[size_t(o)];
         tab = std::move(onglet.value());
         tab.report = report.value();
+        if (tab.somme.isOverflow() || tab.total().isOverflow())
+            return platform::makeError(platform::err::Overflow);
     }
+    // A sum beyond the range is said, never shown as a wrapped figure.
+    if (livre.solde().isOverflow())
+        return platform::makeError(platform::err::Overflow);
     return livre;
 }
 
@@ -251,16 +243,11 @@ QString texte_montant_livre(Money m)
     return m.format(formatLivre) + QLatin1Char(' ');
 }
 
-QString texte_positif_livre(Money m, bool blanc)
+QString texte_non_nul_livre(Money m, bool blanc)
 {
-    if (m <= Money())
+    if (m.isZero())
         return QString();
     return blanc ? texte_montant_livre(m) : m.format(formatLivre);
-}
-
-QString texte_non_nul_livre(Money m)
-{
-    return m.isZero() ? QString() : texte_montant_livre(m);
 }
 
 QStringList cellules_livre(Onglet onglet, const LigneLivre& l, int n)
@@ -297,5 +284,5 @@ QString legende_avances(int langue, int annee_courante)
 {
     const QString texte =
         langue == 1 ? QStringLiteral("   تـسـبـيـق للـسـنـة    ") : QStringLiteral(" (+) Avances sur année ");
-    return texte + QString::number(annee_courante + 1) + QLatin1Char('_') + QString::number(annee_courante + 2);
+    return legende_annees(texte, annee_courante + 1, QStringLiteral("_"));
 }

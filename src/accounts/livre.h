@@ -7,10 +7,11 @@
 // sum; then the totals, credit, debit and balance. No widgets here: the
 // window and the prints show what these give.
 //
-// Every figure is exact and computed from the stored amounts, never read
-// back from a shown text: a negative sum or carried-forward amount shows
-// empty but still counts in its tab's total and in the balance. Advances
-// towards the next year take no part in the credit nor the balance.
+// Every figure is exact and computed from the stored amounts, each rounded
+// once to the hundredth as the ledger rounds it, never read back from a
+// shown text. A figure that counts shows, a negative one with its sign, so
+// that every shown column adds up to its shown total; only 0 shows empty.
+// Advances towards the next year take no part in the credit nor the balance.
 
 #include "platform/database.h"
 #include "platform/error.h"
@@ -78,7 +79,8 @@ platform::Result<platform::Money> calcule_report(platform::Database& base, Ongle
 // its carried-forward amount is left at 0.
 platform::Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const QString& debut,
                                             const QString& fin);
-// The whole book: the carried-forward amounts, then the five tabs.
+// The whole book: the carried-forward amounts, then the five tabs. A sum
+// beyond what Money holds is error 6 (overflow), never a wrapped figure.
 platform::Result<LivreCaisse> charge_livre(platform::Database& base, const QString& debut, const QString& fin);
 
 // ---- The date choice ------------------------------------------------------
@@ -116,12 +118,11 @@ QStringList cellules_livre(Onglet onglet, const LigneLivre& ligne, int n);
 QString categorie_livre(int q);
 // An amount in "### ###.00" and one blank ("1 234.50 ").
 QString texte_montant_livre(platform::Money m);
-// A carried-forward amount, sub-total or total: shown only above 0 (the
-// carried-forward amount of the other receipts without its trailing blank).
-QString texte_positif_livre(platform::Money m, bool blanc = true);
-// Credit, debit and balance: shown only when not 0.
-QString texte_non_nul_livre(platform::Money m);
+// A carried-forward amount, sub-total, total, the credit, debit and
+// balance: shown, with its sign, unless it is 0 (the carried-forward amount
+// of the other receipts without its trailing blank).
+QString texte_non_nul_livre(platform::Money m, bool blanc = true);
 
 // The caption of the advances line: the interface's words and the years
-// after the open one ("2024_2025" for 2023).
+// after the open one ("2024_2025" for 2023), in their order in Arabic too.
 QString legende_avances(int langue, int annee_courante);

@@ -13,7 +13,8 @@ bool CTRL_Saisie(const QString& date, const QString& montant, const QString& tro
 
 bool montant_lisible(const QString& montant)
 {
-    return platform::Money::parse(montant).has_value();
+    const std::optional<platform::Money> m = platform::Money::parse(montant);
+    return m && m->isStorable() && montant.size() <= largeur_case_mouvement;
 }
 
 const QStringList& mois_salaire()

@@ -12,7 +12,11 @@
 // Complete: the trimmed date is 10 characters long, and neither the amount
 // nor the third box (the object, or the salary's year) is blank.
 bool CTRL_Saisie(const QString& date, const QString& montant, const QString& troisieme);
-// Whether the amount reads whole as an amount ("-", "." and "12-5" do not).
+// The width of a hand-over slot of cases_mouvement.
+inline constexpr int largeur_case_mouvement = 40;
+// Whether the amount reads whole as an amount ("-", "." and "12-5" do not),
+// within what a stored amount keeps, and goes whole through its hand-over
+// slot, which would cut a longer text.
 bool montant_lisible(const QString& montant);
 
 // " Janvier" to " Décembre", as the month list shows them.

@@ -24,6 +24,13 @@ platform::Status verifie_date_iso(const QString& date, const char* libelle)
                   QStringLiteral("Date incorrecte pour %1 : « %2 »").arg(QString::fromUtf8(libelle), date));
 }
 
+platform::Status verifie_montant(platform::Money m)
+{
+    if (m.isStorable())
+        return {};
+    return erreur(platform::err::Overflow, QStringLiteral("Dépassement de capacité : montant"));
+}
+
 platform::Money montant(const QVariant& valeur)
 {
     return valeur.isNull() ? platform::Money() : platform::Money::fromDouble(valeur.toDouble());

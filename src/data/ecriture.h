@@ -37,6 +37,10 @@ platform::Status verifie(const platform::Database& base,
 // A date of a Date field: ISO text yyyy-mm-dd of a real day.
 platform::Status verifie_date_iso(const QString& date, const char* libelle);
 
+// An amount that a stored REAL gives back exactly (at most 999 999 999 999.99
+// either way); beyond it error 6, nothing written.
+platform::Status verifie_montant(platform::Money m);
+
 // An amount as stored (REAL), read exactly; Null reads 0.
 platform::Money montant(const QVariant& valeur);
 

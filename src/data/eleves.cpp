@@ -174,9 +174,8 @@ Status retire_eleve(Database& base, qint32 num, bool avec_present)
     });
 }
 
-}  // namespace
-
-Result<qint32> ajoute_eleve(Database& base, const Eleve& e)
+// A new pupil's checks and rows, inside the caller's step.
+Result<qint32> ajoute_dans_l_etape(Database& base, const Eleve& e)
 {
     if (Status s = verifie_identite(base, e); !s.ok())
         return s.error();
@@ -187,39 +186,62 @@ Result<qint32> ajoute_eleve(Database& base, const Eleve& e)
         if (!s.ok())
             return s.error();
     }
-    qint32 num = 0;
+    QVariantList valeurs{e.classe,     e.insc,   e.matricule,  e.nom,          e.prenom,     e.a_Nom,
+                         e.a_Prenom,   e.lieu,   e.a_lieu,     e.naiss,        e.sexe,       e.q,
+                         e.entree,     e.sortie, e.Sortie_bis, e.motif_sortie, e.num_sortie, e.telephone1,
+                         e.telephone2, e.pere,   e.mere,       e.prof_p,       e.prof_m,     e.adresse1,
+                         e.adresse2,   e.Obs};
+    for (const int marque : e.ech)
+        valeurs.append(marque);
+    if (Status s = base.execute(
+            QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, lieu, "
+                           "a_lieu, naiss, sexe, q, entree, sortie, Sortie_bis, motif_sortie, num_sortie, "
+                           "telephone1, telephone2, pere, mere, prof_p, prof_m, adresse1, adresse2, Obs, ech1, "
+                           "ech2, ech3, ech4, ech5, ech6, ech7, ech8, ech9, ech10, ech11, ech12, total_versem, "
+                           "total_avance) VALUES (") +
+                QStringLiteral("?, ").repeated(int(valeurs.size())) + QStringLiteral("0, 0)"),
+            valeurs);
+        !s.ok())
+        return s.error();
+    Result<qint64> cle = ecriture::nombre(base, QStringLiteral("SELECT last_insert_rowid()"));
+    if (!cle.ok())
+        return cle.error();
+    const qint32 num = qint32(cle.value());
+    if (Status s =
+            base.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {num, e.classe});
+        !s.ok())
+        return s.error();
+    if (Status s = compte_eleve(base, num); !s.ok())
+        return s.error();
+    return num;
+}
+
+}  // namespace
+
+Result<qint32> ajoute_eleve(Database& base, const Eleve& e)
+{
+    Result<QList<qint32>> nums = ajoute_eleves(base, {e});
+    if (!nums.ok())
+        return nums.error();
+    return nums.value().first();
+}
+
+Result<QList<qint32>> ajoute_eleves(Database& base, const QList<Eleve>& eleves)
+{
+    QList<qint32> nums;
+    nums.reserve(eleves.size());
     const Status s = ecriture::en_une_fois(base, [&]() -> Status {
-        QVariantList valeurs{e.classe,     e.insc,   e.matricule,  e.nom,          e.prenom,     e.a_Nom,
-                             e.a_Prenom,   e.lieu,   e.a_lieu,     e.naiss,        e.sexe,       e.q,
-                             e.entree,     e.sortie, e.Sortie_bis, e.motif_sortie, e.num_sortie, e.telephone1,
-                             e.telephone2, e.pere,   e.mere,       e.prof_p,       e.prof_m,     e.adresse1,
-                             e.adresse2,   e.Obs};
-        for (const int marque : e.ech)
-            valeurs.append(marque);
-        if (Status s = base.execute(
-                QStringLiteral(
-                    "INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, lieu, "
-                    "a_lieu, naiss, sexe, q, entree, sortie, Sortie_bis, motif_sortie, num_sortie, "
-                    "telephone1, telephone2, pere, mere, prof_p, prof_m, adresse1, adresse2, Obs, ech1, "
-                    "ech2, ech3, ech4, ech5, ech6, ech7, ech8, ech9, ech10, ech11, ech12, total_versem, "
-                    "total_avance) VALUES (") +
-                    QStringLiteral("?, ").repeated(int(valeurs.size())) + QStringLiteral("0, 0)"),
-                valeurs);
-            !s.ok())
-            return s;
-        Result<qint64> cle = ecriture::nombre(base, QStringLiteral("SELECT last_insert_rowid()"));
-        if (!cle.ok())
-            return cle.error();
-        num = qint32(cle.value());
-        if (Status s =
-                base.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {num, e.classe});
-            !s.ok())
-            return s;
-        return compte_eleve(base, num);
+        for (const Eleve& e : eleves) {
+            const Result<qint32> num = ajoute_dans_l_etape(base, e);
+            if (!num.ok())
+                return num.error();
+            nums.append(num.value());
+        }
+        return {};
     });
     if (!s.ok())
         return s.error();
-    return num;
+    return nums;
 }
 
 Status corrige_eleve(Database& base, const Eleve& e)

@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/money.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -50,6 +51,9 @@ struct Eleve {
 // that another pupil holds, a text too long for its field, a sortie that is
 // neither "-" nor a date. Gives the new Num.
 platform::Result<qint32> ajoute_eleve(platform::Database& base, const Eleve& eleve);
+// New pupils (the import) as ajoute_eleve adds each, in the order given, in
+// one step: all of them or none, with no step of their own. Gives their Num.
+platform::Result<QList<qint32>> ajoute_eleves(platform::Database& base, const QList<Eleve>& eleves);
 
 // The dossier's save: identity, family, addresses, remarks and marks of
 // eleve.Num. The class, the roll status, the exit fields and the totals stay.

@@ -38,6 +38,8 @@ Status verifie_mouvement(const Database& base, const Mouvement& m)
 {
     if (Status s = ecriture::verifie(base, {{champs::Mouvements::ref, m.ref}}); !s.ok())
         return s;
+    if (Status s = ecriture::verifie_montant(m.montant); !s.ok())
+        return s;
     if (m.contrepartie != 0 && m.contrepartie != 1)
         return ecriture::erreur(dberr::InvalidArgument,
                                 QStringLiteral("Contrepartie incorrecte : ") + QString::number(m.contrepartie));

@@ -34,6 +34,8 @@ Status verifie_saisie(const Database& base, const QString& Date, Money montant, 
         return s;
     if (montant.isZero())
         return ecriture::erreur(dberr::InvalidArgument, QStringLiteral("Montant omis"));
+    if (Status s = ecriture::verifie_montant(montant); !s.ok())
+        return s;
     return ecriture::verifie_date_iso(Date, "la date du versement");
 }
 

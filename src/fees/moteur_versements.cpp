@@ -53,8 +53,9 @@ MontantLu lit_montant(const QString& texte)
     if (platform::Val(texte) == 0)
         return {std::nullopt, texte_montant_omis()};
     // "12-5" reads 12 and "1.234" 1.234 leniently: neither is what was meant.
+    // Beyond what a stored amount keeps it would come back another figure.
     std::optional<Money> m = Money::parse(texte);
-    if (!m)
+    if (!m || !m->isStorable())
         return {std::nullopt, texte_montant_incorrect()};
     return {m, QString()};
 }

@@ -61,7 +61,8 @@ std::optional<QString> date_stockee(const QString& texte);
 QString date_montree(const QString& iso);
 
 // An amount as typed. None with the refusal when it reads as 0 ("", "0", "-",
-// ".": "Montant omis") or is no whole amount ("12-5", "1.234": "Montant incorrect").
+// ".": "Montant omis") or is no whole amount ("12-5", "1.234", beyond
+// 999 999 999 999.99: "Montant incorrect").
 struct MontantLu {
     std::optional<platform::Money> montant;
     QString refus;

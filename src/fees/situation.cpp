@@ -109,8 +109,7 @@ QString texte_moyenne(Money total, qint64 n)
         return QString();
     // Rounded once, half up, straight from the hundredths to the nearest
     // hundredth: shown whole when it is whole.
-    const qint64 centimes = (2 * total.cents() + n) / (2 * n);
-    return texte_montant(Money::fromCents(centimes));
+    return texte_montant(total.dividedBy(n));
 }
 
 Money montant_montre(Money total)

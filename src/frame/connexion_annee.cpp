@@ -5,8 +5,10 @@
 #include "frame/fichiers_programme.h"
 #include "frame/secrets.h"
 
+#include "data/annees.h"
 #include "data/eleves.h"
 #include "data/grand_livre.h"
+#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -74,15 +76,23 @@ void oublie_tables()
     e.tab_permn = {};
 }
 
-Result<QString> controle_rapide(platform::Database& base)
+Result<QString> controle_rapide(platform::Database& base, bool de_memoire)
 {
-    // Found whole by the check the start-up made ahead of this file as it is.
-    if (platform::takeQuickCheck(base.path()) == QStringLiteral("ok"))
+    const QString chemin = base.path();
+    // Found whole as it stands, by a check of this run or of the run before.
+    if (de_memoire && platform::knownWhole(chemin))
         return QStringLiteral("ok");
+    // Found whole by the check the start-up made ahead of this file as it is.
+    if (platform::takeQuickCheck(chemin) == QStringLiteral("ok"))
+        return QStringLiteral("ok");
+    const platform::FileState avant = platform::fileState(chemin);
     const Result<QVariant> controle = base.scalar(QStringLiteral("PRAGMA quick_check"));
-    if (!controle.ok())
-        return controle.error();
-    return controle.value().toString();
+    if (!controle.ok() || controle.value().toString() != QStringLiteral("ok")) {
+        platform::forgetChecked(chemin);
+        return controle.ok() ? Result<QString>(controle.value().toString()) : controle.error();
+    }
+    platform::foundWhole(chemin, avant);
+    return QStringLiteral("ok");
 }
 
 // The five tables a year opens with.
@@ -90,7 +100,7 @@ const char* const tables_annee[] = {"DIVISIONS", "EFFECTIF", "PRESENTS", "c_scol
 
 Status controle_sain(platform::Database& base)
 {
-    const Result<QString> controle = controle_rapide(base);
+    const Result<QString> controle = controle_rapide(base, true);
     if (!controle.ok())
         return controle.error();
     if (controle.value() != QStringLiteral("ok"))
@@ -122,6 +132,9 @@ Status ouvre_annee_entiere()
     }
     return {};
 }
+
+// The year the opened file must say, when not annee_courante (0).
+int marque_attendue = 0;
 
 // Nothing of a year that did not open whole stays open: the repair replaces the file.
 void laisse_annee()
@@ -219,6 +232,17 @@ bool signale_obstacle(const QString& chemin)
     return true;
 }
 
+Status copie_permise(const QString& chemin)
+{
+    if (platform::openingObstacle(chemin) != platform::Obstacle::InUse)
+        return {};
+    return platform::makeError(
+        platform::dberr::Locked,
+        QStringLiteral("La base de données %1 est utilisée par un autre programme, qui peut y écrire : elle ne "
+                       "peut pas être copiée maintenant.\nFermez l'autre programme, puis recommencez.")
+            .arg(QFileInfo(chemin).fileName()));
+}
+
 Ouverture ouvre_annee()
 {
     EtatPartage& e = etat();
@@ -243,9 +267,17 @@ Ouverture ouvre_annee()
         return Ouverture::Empechee;
     ajoute_champ_lieu();
     const Status ouverture = ouvre_annee_entiere();
-    if (ouverture.ok())
-        return Ouverture::Ouverte;
+    if (ouverture.ok()) {
+        // Never taken for the year its name says when it says another.
+        const Status marque = verifie_marque(e.base_annee, marque_attendue ? marque_attendue : e.annee_courante);
+        if (marque.ok())
+            return Ouverture::Ouverte;
+        laisse_annee();
+        MsgBox(marque.description(), mb::Critical, QStringLiteral("***  Velmora  ***"));
+        return Ouverture::AutreAnnee;
+    }
     laisse_annee();
+    platform::forgetChecked(e.fichier_annee);
     // Another program's transaction, met since the look before the opening.
     if (signale_obstacle(e.fichier_annee))
         return Ouverture::Empechee;
@@ -281,12 +313,74 @@ Status verifie_annee_entiere(const QString& chemin)
     return s.ok() ? fermeture : s;
 }
 
+std::optional<int> autre_annee(platform::Database& base, int annee)
+{
+    const Result<std::optional<int>> marquee = annee_marquee(base);
+    // A file without the table, or without a row, says nothing: an earlier version's.
+    if (!marquee.ok() || !marquee.value() || *marquee.value() == annee)
+        return std::nullopt;
+    return marquee.value();
+}
+
+std::optional<int> autre_annee(const QString& chemin, int annee)
+{
+    Result<platform::Database> base = platform::openDatabaseFile(chemin, true);
+    // A file that does not open is the opening's or the copy's to tell.
+    if (!base.ok())
+        return std::nullopt;
+    const std::optional<int> tenue = autre_annee(base.value(), annee);
+    (void)base.value().close();
+    return tenue;
+}
+
+QString libelle_annee_scolaire(int annee)
+{
+    return QStringLiteral("%1/%2").arg(annee).arg(annee + 1);
+}
+
+namespace {
+
+Status erreur_marque(const QString& chemin, const std::optional<int>& tenue, int annee)
+{
+    if (!tenue)
+        return {};
+    return platform::makeError(
+        platform::dberr::InvalidArgument,
+        QStringLiteral("La base de données %1 contient l'année scolaire %2, et non l'année %3 qu'elle devrait "
+                       "contenir.\nElle n'est pas prise pour l'année %3 et reste telle qu'elle est.")
+            .arg(QFileInfo(chemin).fileName(), libelle_annee_scolaire(*tenue), libelle_annee_scolaire(annee)));
+}
+
+}  // namespace
+
+Status verifie_marque(platform::Database& base, int annee)
+{
+    return erreur_marque(base.path(), autre_annee(base, annee), annee);
+}
+
+Status verifie_marque(const QString& chemin, int annee)
+{
+    return erreur_marque(chemin, autre_annee(chemin, annee), annee);
+}
+
+MarqueAttendue::MarqueAttendue(int annee) : avant_(marque_attendue)
+{
+    marque_attendue = annee;
+}
+
+MarqueAttendue::~MarqueAttendue()
+{
+    marque_attendue = avant_;
+}
+
 Result<QString> controle_rapide(const QString& chemin)
 {
     Result<platform::Database> base = platform::openDatabaseFile(chemin, true);
-    if (!base.ok())
+    if (!base.ok()) {
+        platform::forgetChecked(chemin);
         return base.error();
-    const Result<QString> controle = controle_rapide(base.value());
+    }
+    const Result<QString> controle = controle_rapide(base.value(), false);
     (void)base.value().close();
     return controle;
 }

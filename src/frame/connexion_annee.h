@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The program folder, "F", the year, "_", the next year's last two digits, ".mdb".
 QString nom_fichier_annee(int annee);
 
@@ -20,8 +22,10 @@ int CTRL_Imprimante();
 // tab_entete and tab_permn, and tells whether the year opened whole. A
 // missing file ends the program. A file the user may not read, a transaction
 // cut short that this account cannot finish and a file another program holds
-// are said so, and left as they are. A file that does not open, lacks one of
-// the five tables or fails SQLite's quick check is damaged: the user is told
+// are said so, and left as they are, and so is a file that says it is
+// another school year than annee_courante. A file that does not open, lacks one of
+// the five tables or fails SQLite's quick check (made only when the file
+// changed since it was last found whole) is damaged: the user is told
 // and sent to the repair window; the answer is then whether the repair opened
 // the year. The year is never left half open: base_annee is open only with
 // its five tables.
@@ -31,6 +35,8 @@ enum class Ouverture {
     Empechee,    // not damaged but not open: unreadable, a transaction this account cannot
                  // finish, another program's; the user was told why, no repair offered
     Endommagee,  // damaged: the repair window was shown and the year is still not open
+    AutreAnnee,  // the file says it is another year: the user was told which, and the file
+                 // was left as it is
 };
 // The same opening, telling why the year is not open.
 Ouverture ouvre_annee();
@@ -41,12 +47,44 @@ QString texte_obstacle(const QString& chemin, platform::Obstacle obstacle);
 // Looks for such an obstacle before a file is opened or replaced, and tells
 // the user; true when there is one.
 bool signale_obstacle(const QString& chemin);
+// A byte copy is made only of a closed file that no other program is
+// writing: its transaction under way (its lock, its journal) refuses the copy,
+// with the obstacle's text.
+platform::Status copie_permise(const QString& chemin);
 // Whether a year file would open whole (sound, with its five tables), without
 // making it the open year: a transaction cut short is played back as an
 // opening would, or said as an obstacle when this account cannot.
 platform::Status verifie_annee_entiere(const QString& chemin);
+// A year file is the year its own INI row says. The file opened as year
+// `annee`, or the closed file `chemin`, must say `annee`; one that says
+// nothing (made by an earlier version) passes. The error tells which year
+// the file holds and which it should hold.
+platform::Status verifie_marque(platform::Database& base, int annee);
+platform::Status verifie_marque(const QString& chemin, int annee);
+// The year the file says it is, when that is not `annee`; none when it says
+// `annee`, says nothing or cannot be read.
+std::optional<int> autre_annee(platform::Database& base, int annee);
+std::optional<int> autre_annee(const QString& chemin, int annee);
+// The year as the messages name it: "2023/2024".
+QString libelle_annee_scolaire(int annee);
+// The year the openings expect of the year file while it lives, where that
+// is not annee_courante: the closing's copy says the closed year until its
+// own transaction marks it.
+class MarqueAttendue {
+public:
+    explicit MarqueAttendue(int annee);
+    ~MarqueAttendue();
+    MarqueAttendue(const MarqueAttendue&) = delete;
+    MarqueAttendue& operator=(const MarqueAttendue&) = delete;
+
+private:
+    int avant_;
+};
 // SQLite's quick check of a year file through our own connection: "ok" when
-// every page of the file is sound, else what it found.
+// every page of the file is sound, else what it found. It reads the file
+// whatever was found before (the quit's check before its archive copy), and
+// a file found whole is remembered with its state (platform/checked_files),
+// so that the openings that follow need not read it again.
 platform::Result<QString> controle_rapide(const QString& chemin);
 // Closes base_annee; a failure ends the program after its message.
 void ferme_base_ou_quitte();

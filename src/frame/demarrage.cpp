@@ -10,6 +10,7 @@
 #include "frame/parametres.h"
 #include "frame/restes.h"
 #include "frame/secrets.h"
+#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -112,6 +113,18 @@ void lit_annees()
     e.base_annee = {};
 }
 
+// What stays when the quit's copy is not made: the previous copy, whole,
+// since a copy is written beside it and renamed over it.
+QString copie_non_faite(const QString& cible)
+{
+    const QString chemin = QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(cible));
+    if (!platform::Files::exists(cible, attr::Normal))
+        return QStringLiteral("\nAucune copie précédente n'existe dans %1 ; la base de l'année n'est pas touchée.")
+            .arg(noms_fichiers::archives());
+    return QStringLiteral("\nLa copie précédente %1 du %2 est gardée telle qu'elle était.")
+        .arg(chemin, QFileInfo(cible).lastModified().toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm")));
+}
+
 FenetreDemarrage& premier_demarrage()
 {
     static FenetreDemarrage fenetre;
@@ -148,6 +161,8 @@ void Form_Load(const FenetreDemarrage& fenetre)
     prepare_environnement();
     // What a write cut short left, before any file is opened.
     (void)efface_restes();
+    // The year files the last run found whole, when it quit cleanly.
+    platform::takeCheckedRecord(platform::inProgramFolder(noms_fichiers::fichiers_verifies()));
     ouvre_espace_travail();
     lit_annees();
     // The year is checked while the configuration is read and the window laid out.
@@ -170,10 +185,14 @@ void Form_Load(const FenetreDemarrage& fenetre)
         applique_fichier_ecran();
     }
 
-    // A year that could neither be opened nor repaired may still come back
-    // from its newest archive, when the user wants it.
-    if (ouvre_annee() == Ouverture::Endommagee && platform::windowRegistered(fenetre_restauration()))
+    // A year that could neither be opened nor repaired, or whose file holds
+    // another year, may still come back from a copy, when the user wants it.
+    const Ouverture ouverture = ouvre_annee();
+    if ((ouverture == Ouverture::Endommagee || ouverture == Ouverture::AutreAnnee) &&
+        platform::windowRegistered(fenetre_restauration())) {
+        e.retour = ouverture == Ouverture::AutreAnnee ? 1 : 0;
         platform::showWindow(fenetre_restauration());
+    }
     if (!e.base_annee.isOpen()) {
         // Unreadable, held, or damaged and neither repaired nor restored: no year to run on.
         MsgBox(QStringLiteral("La base de données %1 n'est pas ouverte : fin du programme.")
@@ -250,6 +269,17 @@ void oublie_demarrage()
 Status copie_archive()
 {
     const EtatPartage& e = etat();
+    const QString cible = platform::findName(platform::inProgramFolder(noms_fichiers::archives()),
+                                             QFileInfo(nom_fichier_annee(e.annee_courante)).fileName());
+    const auto refusee = [&cible](const Status& s) {
+        return platform::makeError(
+            s.number(), s.description() +
+                            QStringLiteral("\nLa copie d'archive de fin de travail n'a pas été faite.") +
+                            copie_non_faite(cible));
+    };
+    // Nor a file another program is writing.
+    if (Status s = copie_permise(e.fichier_annee); !s.ok())
+        return refusee(s);
     // A damaged file never replaces the last good copy.
     const Result<QString> controle = controle_rapide(e.fichier_annee);
     if (!controle.ok() && controle.error().number != platform::dberr::NotADatabase)
@@ -260,9 +290,9 @@ Status copie_archive()
             QStringLiteral("La base de données %1 semble endommagée : la copie d'archive n'a pas été faite, "
                            "l'archive précédente est gardée.\nLa réparation sera proposée au prochain démarrage.")
                 .arg(QFileInfo(e.fichier_annee).fileName()));
-    const QString dossier = platform::inProgramFolder(noms_fichiers::archives());
-    const QString nom = QFileInfo(nom_fichier_annee(e.annee_courante)).fileName();
-    const QString cible = platform::findName(dossier, nom);
+    // Nor does a file that holds another year than the one it is copied as.
+    if (Status s = verifie_marque(e.fichier_annee, e.annee_courante); !s.ok())
+        return refusee(s);
     if (platform::Files::exists(cible, attr::Normal)) {
         Result<int> a = platform::Files::attributes(cible);
         if (!a.ok())
@@ -272,7 +302,12 @@ Status copie_archive()
                 return s;
         }
     }
-    return platform::Files::copy(e.fichier_annee, cible);
+    if (Status s = platform::Files::copy(e.fichier_annee, cible); !s.ok())
+        return platform::makeError(
+            s.number(), QStringLiteral("La copie d'archive de fin de travail de %1 n'a pas pu être faite : %2")
+                                .arg(QFileInfo(e.fichier_annee).fileName(), s.description()) +
+                            copie_non_faite(cible));
+    return {};
 }
 
 Sortie Form_QueryUnload()
@@ -298,6 +333,9 @@ Sortie Form_QueryUnload()
     // became of the copy, and a failure is always said.
     signale(sauve_fichier_ecran());
     signale(sauve_signature());
+    // The files found whole, for the next start not to read them again; a
+    // failure costs the next start a check, nothing of the user's.
+    (void)platform::saveCheckedRecord(platform::inProgramFolder(noms_fichiers::fichiers_verifies()));
     restaure_resolution();
     platform::releaseSingleInstance();
     return Sortie::Terminee;

@@ -30,9 +30,10 @@ platform::Status accorde_nombre_classes(int nb_classes_ini);
 bool demarrage_en_cours();
 
 // The offer made at start-up when the year file can neither be opened nor
-// repaired: the newest archive of that year restored in its place, when the
-// user wants it. Registered by name (the years subsystem holds the archives);
-// the year is open afterwards when it was restored.
+// repaired (retour 0), or holds another school year (retour 1): a copy of
+// that year restored in its place, when the user chooses one. Registered by
+// name (the years subsystem holds the archives); the year is open afterwards
+// when it was restored.
 inline QString fenetre_restauration()
 {
     return QStringLiteral("restauration_demarrage");

@@ -3,6 +3,7 @@
 #include "platform/codepage1256.h"
 #include "platform/files.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using platform::Result;
@@ -38,8 +39,16 @@ Status ecrit_fichier_texte(const platform::SequentialWriter& lignes, const QStri
 
 platform::Error erreur_fichier(const QString& chemin, platform::Error erreur)
 {
-    const QString nom = QFileInfo(chemin).fileName();
+    const QFileInfo info(chemin);
+    const QString nom = info.fileName();
     if (!erreur.description.contains(nom, Qt::CaseInsensitive))
         erreur.description = nom + QStringLiteral(" : ") + erreur.description;
+    // A refusal that comes from the folder, where a replacement is written
+    // beside the file, names the folder.
+    const QString dossier = info.absolutePath();
+    if ((erreur.number == platform::err::PermissionDenied || erreur.number == platform::err::PathFileAccess) &&
+        !erreur.description.contains(QStringLiteral("dossier")) && !platform::Files::folderWritable(dossier))
+        erreur.description +=
+            QStringLiteral(" (le dossier %1 est en lecture seule)").arg(QDir::toNativeSeparators(dossier));
     return erreur;
 }

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <algorithm>
+
 using platform::Result;
 using platform::Status;
 
@@ -129,30 +131,57 @@ Status copie_ressources(const QString& racine, const QString& dossier, Sommes* s
     return {};
 }
 
-// The school's identity as delivered with the installation: records 2 to 7 of
-// Velmora.cfg (name lines and region, French then Arabic), neutral sample texts
-// of our own until the school's own file is delivered. They stay within
-// Windows-1256, which holds no capital accented letter. The region is not
-// "ALGER", so the directorate label stays hidden.
-const char* const identite_exemple[] = {
-    "Ecole privée d'exemple", "Enseignement primaire et moyen", "Région d'exemple",
-    "مدرسة خاصة نموذجية",     "التعليم الابتدائي والمتوسط",     "منطقة نموذجية",
-};
-
 // Eleven records coded with the installation's factor, as the reader decodes
-// them; records 1, 8 and 9 empty, and 10 and 11 empty: no lock.
-Status ecrit_configuration_initiale(const QString& chemin, int facteur)
+// them: the identity in 2 to 7; 1, 8 and 9 empty, and 10 and 11 empty: no lock.
+Status ecrit_configuration_initiale(const QString& chemin, const IdentiteEcole& identite, int facteur)
 {
     std::vector<platform::Record> enregistrements(11, platform::Record{});
-    for (int i = 0; i < 6; ++i) {
-        bool ok = false;
-        enregistrements[size_t(i) + 1] = code_enregistrement(QString::fromUtf8(identite_exemple[i]), facteur, &ok);
-        if (!ok)
-            return platform::makeError(platform::err::TypeMismatch,
-                                       QStringLiteral("Texte d'identité hors de la page de code : ") +
-                                           QString::fromUtf8(identite_exemple[i]));
-    }
+    const std::vector<platform::Record> lignes = code_identite(identite, facteur);
+    std::copy(lignes.cbegin(), lignes.cend(), enregistrements.begin() + 1);
     return platform::writeRecords(chemin, enregistrements);
+}
+
+// The identity given to an install, against the one an existing Velmora.cfg
+// holds: written over the sample lines as shipped (or over the school's own
+// when asked), else kept. A kept identity is noted in Velmora.SUM ("garde",
+// the sum of the lines given, "Velmora.cfg") so that it is said once.
+Status inscrit_identite(const QString& chemin, int facteur, Sommes& sommes, Disposition& d)
+{
+    const Result<platform::RecordsRead> lu = platform::readRecords(chemin, 7);
+    if (!lu.ok())
+        return lu.error();
+    // As the program reads them: a record the file does not hold whole is empty.
+    std::vector<platform::Record> lignes;
+    for (int k = 1; k < 7; ++k)
+        lignes.push_back(k < lu.value().recordsInFile ? lu.value().records[size_t(k)] : platform::Record{});
+    const IdentiteEcole tenue = decode_identite(lignes, facteur);
+    const IdentiteEcole& donnee = *d.identite;
+    const QString cle = noms_fichiers::configuration().toLower();
+    const QByteArray dite = sommes.gardes.value(cle);
+    const bool ecrire = tenue != donnee && (tenue == identite_exemple() || d.remplace_identite);
+    const bool gardee = tenue != donnee && !ecrire;
+    const QByteArray empreinte =
+        gardee ? somme(QStringList(donnee.cbegin(), donnee.cend()).join(QLatin1Char('\n')).toUtf8())
+               : QByteArray();
+    if (dite != empreinte) {
+        if (gardee) {
+            sommes.gardes.insert(cle, empreinte);
+            sommes.noms.insert(cle, noms_fichiers::configuration());
+        } else {
+            sommes.gardes.remove(cle);
+        }
+        sommes.change = true;
+    }
+    if (!ecrire) {
+        d.issue = gardee ? IssueIdentite::Gardee : IssueIdentite::DejaInscrite;
+        d.a_dire = gardee && dite != empreinte;
+        return {};
+    }
+    if (Status s = platform::writeRecords(chemin, 2, code_identite(donnee, facteur)); !s.ok())
+        return s;
+    d.issue = IssueIdentite::Ecrite;
+    d.a_dire = true;
+    return {};
 }
 
 bool manque(const QString& dossier, const QString& nom)
@@ -164,16 +193,32 @@ bool manque(const QString& dossier, const QString& nom)
 
 Status dispose_dossier_programme(const QString& dossier, QStringList* gardes)
 {
+    Disposition d;
+    const Status s = dispose_dossier_programme(dossier, d);
+    if (gardes)
+        *gardes = d.gardes;
+    return s;
+}
+
+Status dispose_dossier_programme(const QString& dossier, Disposition& d)
+{
+    if (!d.fichier_identite.isEmpty()) {
+        Result<IdentiteEcole> identite = lit_fichier_identite(d.fichier_identite);
+        if (!identite.ok())
+            return identite.error();
+        d.identite = std::move(identite).value();
+    }
     if (!QDir().mkpath(dossier))
         return platform::makeError(platform::err::PathNotFound,
                                    QStringLiteral("Impossible de créer le dossier ") + dossier);
     const QString fichier_sommes = platform::findName(dossier, noms_fichiers::sommes_livrees());
     Sommes sommes = lit_sommes(fichier_sommes);
-    if (Status s = copie_ressources(QStringLiteral(":/layout/refresh"), dossier, &sommes, gardes); !s.ok())
+    if (Status s = copie_ressources(QStringLiteral(":/layout/refresh"), dossier, &sommes, &d.gardes); !s.ok())
         return s;
     if (sommes.change) {
         if (Status s = ecrit_sommes(fichier_sommes, sommes); !s.ok())
             return erreur_fichier(fichier_sommes, s.error());
+        sommes.change = false;
     }
     if (Status s = copie_ressources(QStringLiteral(":/layout/keep"), dossier, nullptr, nullptr); !s.ok())
         return s;
@@ -201,10 +246,21 @@ Status dispose_dossier_programme(const QString& dossier, QStringList* gardes)
         if (Status s = cree_base_modele(modele); !s.ok())
             return erreur_fichier(modele, s.error());
     }
+    const QString configuration = platform::findName(dossier, noms_fichiers::configuration());
     if (manque(dossier, noms_fichiers::configuration())) {
-        const QString configuration = platform::findName(dossier, noms_fichiers::configuration());
-        if (Status s = ecrit_configuration_initiale(configuration, secrets.value().facteur); !s.ok())
+        if (Status s = ecrit_configuration_initiale(configuration, d.identite.value_or(identite_exemple()),
+                                                    secrets.value().facteur);
+            !s.ok())
             return erreur_fichier(configuration, s.error());
+        d.issue = d.identite ? IssueIdentite::Ecrite : IssueIdentite::Exemple;
+        d.a_dire = true;
+    } else if (d.identite) {
+        if (Status s = inscrit_identite(configuration, secrets.value().facteur, sommes, d); !s.ok())
+            return erreur_fichier(configuration, s.error());
+    }
+    if (sommes.change) {
+        if (Status s = ecrit_sommes(fichier_sommes, sommes); !s.ok())
+            return erreur_fichier(fichier_sommes, s.error());
     }
     return {};
 }

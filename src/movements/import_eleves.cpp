@@ -1,6 +1,7 @@
 #include "movements/import_eleves.h"
 
 #include "data/champs.h"
+#include "movements/transfert.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "shared/key_filters.h"
@@ -11,8 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using platform::Result;
+namespace mb = platform::mb;
 
 namespace {
 
@@ -82,22 +85,9 @@ bool avant(const QVariant& a, const QVariant& b)
     return false;
 }
 
-QString nom_de(const EleveSoeur& e)
-{
-    QString nom = (texte(e.nom).trimmed() + QLatin1Char(' ') + texte(e.prenom).trimmed()).trimmed();
-    if (nom.isEmpty())
-        nom = (texte(e.a_Nom).trimmed() + QLatin1Char(' ') + texte(e.a_Prenom).trimmed()).trimmed();
-    QString insc = texte(e.insc).trimmed();
-    return nom + QStringLiteral(" (N° ") + (insc.isEmpty() ? QString::number(e.Num) : insc) + QLatin1Char(')');
-}
-
-platform::Error refus(const EleveSoeur& e, const QString& raison)
-{
-    return platform::makeError(platform::dberr::InvalidArgument,
-                               QStringLiteral("L'élève ") + nom_de(e) +
-                                   QStringLiteral(" ne peut pas être importé :\n") + raison +
-                                   QStringLiteral(".\nAucun élève n'a été importé."));
-}
+// The longest list of refused pupils one box shows: more would take the box
+// past the screen's edge.
+constexpr int refuses_montres = 30;
 
 }  // namespace
 
@@ -119,25 +109,36 @@ QStringList bases_importables(const QString& dossier)
 QList<DemandeJet> demandes_import()
 {
     return {{QStringLiteral("DIVISIONS"),
-             {QStringLiteral("Num"), QStringLiteral("denom"), QStringLiteral("nombre"), QStringLiteral("ordre")}},
+             {QStringLiteral("Num"), QStringLiteral("denom"), QStringLiteral("nombre"), QStringLiteral("ordre")},
+             {},
+             {}},
             {QStringLiteral("EFFECTIF_suite"),
              {QStringLiteral("Num"), QStringLiteral("classe"), QStringLiteral("sortie"),
               QStringLiteral("matricule"), QStringLiteral("nom"), QStringLiteral("prenom"), QStringLiteral("insc"),
-              QStringLiteral("naiss"), QStringLiteral("lieu"), QStringLiteral("sexe"), QStringLiteral("q")}},
+              QStringLiteral("naiss"), QStringLiteral("lieu"), QStringLiteral("sexe"), QStringLiteral("q")},
+             {QStringLiteral("nom"), QStringLiteral("prenom"), QStringLiteral("lieu")},
+             {}},
             {QStringLiteral("EFFECTIF"),
-             {QStringLiteral("num"), QStringLiteral("a_Nom"), QStringLiteral("a_Prenom")}}};
+             {QStringLiteral("num"), QStringLiteral("a_Nom"), QStringLiteral("a_Prenom")},
+             {},
+             {QStringLiteral("a_Nom"), QStringLiteral("a_Prenom")}}};
 }
 
 Result<std::shared_ptr<const BaseSoeur>> BaseSoeur::lit(const QString& fichier)
 {
-    Result<std::vector<TableJet>> tables = lit_base_jet(fichier, demandes_import());
-    if (!tables.ok())
-        return tables.error();
-    return std::shared_ptr<const BaseSoeur>(std::make_shared<BaseSoeur>(tables.value()));
+    Result<LectureJet> lecture = lit_base_jet(fichier, demandes_import());
+    if (!lecture.ok())
+        return lecture.error();
+    return std::shared_ptr<const BaseSoeur>(std::make_shared<BaseSoeur>(lecture.value()));
 }
 
-BaseSoeur::BaseSoeur(const std::vector<TableJet>& tables)
+BaseSoeur::BaseSoeur(const LectureJet& lecture) : codage_(lecture.codage)
 {
+    const std::vector<TableJet>& tables = lecture.tables;
+    for (size_t t = 0; t < 3; ++t)
+        comptes_[t] = {tables.at(t).lignes.size(), tables.at(t).attendues};
+    classes_lues_ = tables.at(0).lignes.size();
+
     // A row whose key is not a number cannot be chosen: it is left out.
     struct Classe {
         ClasseSource source;
@@ -155,12 +156,15 @@ BaseSoeur::BaseSoeur(const std::vector<TableJet>& tables)
     for (const Classe& c : classes)
         classes_.push_back(c.source);
 
-    QHash<qint32, const QVariantList*> arabes;
+    // The Arabic names of each Num, in the file's order: the k-th pupil of a
+    // Num in EFFECTIF_suite takes the k-th row of that Num in EFFECTIF, or its
+    // first when there are fewer.
+    QHash<qint32, QList<const QVariantList*>> arabes;
     for (const QVariantList& l : tables.at(2).lignes) {
-        const std::optional<qint64> num = entier(l[effectif::num]);
-        if (num && !arabes.contains(qint32(*num)))
-            arabes.insert(qint32(*num), &l);
+        if (const std::optional<qint64> num = entier(l[effectif::num]))
+            arabes[qint32(*num)].append(&l);
     }
+    QHash<qint32, int> vus;
     for (const QVariantList& l : tables.at(1).lignes) {
         const std::optional<qint64> num = entier(l[suite::Num]);
         if (!num)
@@ -177,112 +181,233 @@ BaseSoeur::BaseSoeur(const std::vector<TableJet>& tables)
         e.sexe = l[suite::sexe];
         e.q = l[suite::q];
         e.sortie = l[suite::sortie];
-        if (const QVariantList* a = arabes.value(e.Num)) {
-            e.a_Nom = (*a)[effectif::a_Nom];
-            e.a_Prenom = (*a)[effectif::a_Prenom];
+        const QList<const QVariantList*> a = arabes.value(e.Num);
+        const int rang = vus[e.Num]++;
+        if (!a.isEmpty()) {
+            const QVariantList& ligne = *a[rang < a.size() ? rang : 0];
+            e.a_Nom = ligne[effectif::a_Nom];
+            e.a_Prenom = ligne[effectif::a_Prenom];
         }
-        if (!par_num_.contains(e.Num))
-            par_num_.insert(e.Num, qsizetype(eleves_.size()));
         eleves_.push_back(e);
     }
 }
 
 std::vector<EleveSource> BaseSoeur::eleves(qint32 classe) const
 {
-    std::vector<const EleveSoeur*> choisis;
-    for (const EleveSoeur& e : eleves_) {
+    std::vector<qint32> choisis;
+    for (size_t i = 0; i < eleves_.size(); ++i) {
+        const EleveSoeur& e = eleves_[i];
         if (entier(e.classe) == classe && e.sortie.typeId() == QMetaType::QString &&
             e.sortie.toString() == QStringLiteral("-"))
-            choisis.push_back(&e);
+            choisis.push_back(qint32(i));
     }
-    // By matricule, then Num, so the order never changes from one load to the next.
-    std::stable_sort(choisis.begin(), choisis.end(), [](const EleveSoeur* a, const EleveSoeur* b) {
-        if (avant(a->matricule, b->matricule))
+    // By matricule, then Num, then the file's order, so the order never
+    // changes from one load to the next.
+    std::stable_sort(choisis.begin(), choisis.end(), [&](qint32 i, qint32 j) {
+        const EleveSoeur& a = eleves_[size_t(i)];
+        const EleveSoeur& b = eleves_[size_t(j)];
+        if (avant(a.matricule, b.matricule))
             return true;
-        if (avant(b->matricule, a->matricule))
+        if (avant(b.matricule, a.matricule))
             return false;
-        return a->Num < b->Num;
+        return a.Num < b.Num;
     });
     std::vector<EleveSource> sources;
     sources.reserve(choisis.size());
-    for (const EleveSoeur* e : choisis)
-        sources.push_back({e->Num, texte(e->nom), texte(e->prenom), texte(e->a_Nom), texte(e->a_Prenom), e->insc});
+    for (const qint32 cle : choisis)
+        sources.push_back(source(cle));
     return sources;
 }
 
-const EleveSoeur* BaseSoeur::eleve(qint32 num) const
+const EleveSoeur* BaseSoeur::eleve(qint32 cle) const
 {
-    const auto i = par_num_.constFind(num);
-    return i == par_num_.cend() ? nullptr : &eleves_[size_t(*i)];
+    return cle >= 0 && size_t(cle) < eleves_.size() ? &eleves_[size_t(cle)] : nullptr;
 }
 
-platform::Error eleve_introuvable(qint32 num)
+EleveSource BaseSoeur::source(qint32 cle) const
 {
-    return platform::makeError(
-        platform::dberr::InvalidArgument,
-        QStringLiteral("L'élève de clé ") + QString::number(num) +
-            QStringLiteral(" manque dans la table EFFECTIF_suite.\nAucun élève n'a été importé."));
+    const EleveSoeur* e = eleve(cle);
+    if (!e)
+        return {};
+    return {cle, texte(e->nom), texte(e->prenom), texte(e->a_Nom), texte(e->a_Prenom), e->insc};
 }
 
-Result<Eleve> convertit_eleve(const EleveSoeur& s)
+std::optional<QString> BaseSoeur::dommage() const
 {
-    Eleve e;
-    const auto nom = [&](const QVariant& v, const ChampTexte& champ,
-                         QString& cible) -> std::optional<platform::Error> {
-        const QVariant t = v;
-        cible = t.isNull() ? QString() : texte(t).trimmed();
-        if (cible.size() > champ.largeur)
-            return refus(s, QString::fromUtf8(champ.libelle) + QStringLiteral(" (") +
-                                QString::fromLatin1(champ.nom) + QStringLiteral(") dépasse ") +
-                                QString::number(champ.largeur) + QStringLiteral(" caractères"));
+    if (std::all_of(std::begin(comptes_), std::end(comptes_),
+                    [](const Compte& c) { return c.lues == c.attendues; }))
         return std::nullopt;
+    const auto sur = [](const Compte& c) {
+        return QString::number(c.lues) + QStringLiteral(" lisibles sur ") + QString::number(c.attendues);
     };
-    namespace E = champs::EFFECTIF;
-    if (auto r = nom(s.nom, E::nom, e.nom))
-        return *r;
-    if (auto r = nom(s.prenom, E::prenom, e.prenom))
-        return *r;
-    if (auto r = nom(s.a_Nom, E::a_Nom, e.a_Nom))
-        return *r;
-    if (auto r = nom(s.a_Prenom, E::a_Prenom, e.a_Prenom))
-        return *r;
-    if (auto r = nom(s.lieu, E::lieu, e.lieu))
-        return *r;
-    // Missing Arabic names: the Latin ones, so the Arabic lists show the pupil.
-    if (e.a_Nom.isEmpty())
-        e.a_Nom = e.nom;
-    if (e.a_Prenom.isEmpty())
-        e.a_Prenom = e.prenom;
+    QString message = QStringLiteral("fichier endommagé : ") + QString::number(comptes_[1].lues) +
+                      QStringLiteral(" élèves lisibles sur ") + QString::number(comptes_[1].attendues);
+    if (comptes_[0].lues != comptes_[0].attendues)
+        message += QStringLiteral("\nclasses : ") + sur(comptes_[0]);
+    if (comptes_[2].lues != comptes_[2].attendues)
+        message += QStringLiteral("\nnoms arabes : ") + sur(comptes_[2]);
+    return message;
+}
 
-    static const QRegularExpression forme(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
-    if (s.naiss.typeId() == QMetaType::QDateTime)
-        e.naiss = s.naiss.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    else if (const QString t = texte(s.naiss).trimmed();
-             s.naiss.typeId() == QMetaType::QString && forme.match(t).hasMatch() && date_acceptee(t))
-        e.naiss = t;
-    else
-        e.naiss = QStringLiteral("-");
+QList<Boite> boites_ouverture(const BaseSoeur& base, const QString& fichier)
+{
+    const QString chemin = QDir::toNativeSeparators(fichier);
+    if (const std::optional<QString> d = base.dommage()) {
+        if (base.eleves_lus() == 0 || base.classes_lues() == 0)
+            return {{*d + QLatin1Char('\n') + chemin + QStringLiteral("\n\nAucun élève ne peut être importé."),
+                     mb::Exclamation, QStringLiteral("ATTENTION")}};
+        return {{*d + QLatin1Char('\n') + chemin + QStringLiteral("\n\nContinuer avec les élèves lisibles ?"),
+                 mb::YesNo | mb::Exclamation, QStringLiteral("ATTENTION")}};
+    }
+    if (base.classes_lues() == 0)
+        return {{QStringLiteral("La table DIVISIONS de ce fichier ne contient aucune classe :\n") + chemin,
+                 mb::Critical, QString()}};
+    return {};
+}
 
-    const auto code = [&](const QVariant& v, const char* champ, int plus_haut,
-                          int& cible) -> std::optional<platform::Error> {
-        const std::optional<qint64> n = entier(v);
-        if (n && *n >= 1 && *n <= plus_haut) {
-            cible = int(*n);
-            return std::nullopt;
+QString texte_codage(const CodageJet& codage)
+{
+    switch (codage.page) {
+    case 1252:
+        return QStringLiteral("Textes lus en Windows-1252 (latin)");
+    case 1256:
+        return codage.deduit ? QStringLiteral("Textes lus en Windows-1256 (arabe)")
+                             : QStringLiteral("Textes lus en Windows-1256 (arabe), par défaut");
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+// A text of the file as stored: trimmed; a Null stays Null, a text of blanks is empty.
+QString texte_copie(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    const QString t = texte(v).trimmed();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+// A code (sexe, q) as stored: any whole number the file holds; a Null or a
+// value that is no number takes the field's default.
+int code_copie(const QVariant& v, int defaut)
+{
+    if (v.typeId() == QMetaType::Double) {
+        // Jet rounds a real stored into a whole field, half to even.
+        const double d = std::nearbyint(v.toDouble());
+        return std::isfinite(d) && std::fabs(d) <= 2147483647.0 ? int(d) : defaut;
+    }
+    if (v.typeId() == QMetaType::QDateTime)
+        return defaut;
+    const std::optional<qint64> n = entier(v);
+    return n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max() ? int(*n) : defaut;
+}
+
+// A birth date as this year stores it: dd/mm/yyyy, "-" when there is none,
+// none when the file gives one that cannot be read without doubt.
+std::optional<QString> date_naissance(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("-");
+    QString t;
+    if (v.typeId() == QMetaType::QDateTime) {
+        t = v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    } else if (v.typeId() == QMetaType::QString) {
+        QString brut = v.toString().trimmed();
+        if (brut.isEmpty() || brut == QStringLiteral("-"))
+            return QStringLiteral("-");
+        for (QChar& c : brut) {
+            if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669)
+                c = QChar(u'0' + (c.unicode() - 0x0660));
+            else if (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9)
+                c = QChar(u'0' + (c.unicode() - 0x06F0));
         }
-        const QString attendu =
-            plus_haut == 2 ? QStringLiteral("1 ou 2") : QStringLiteral("1 à ") + QString::number(plus_haut);
-        const QString valeur =
-            v.isNull() ? QStringLiteral("est vide") : QStringLiteral("vaut ") + texte(v).trimmed();
-        return refus(s, QStringLiteral("le champ ") + QString::fromLatin1(champ) + QLatin1Char(' ') + valeur +
-                            QStringLiteral(" (") + attendu + QStringLiteral(" attendu)"));
+        static const QRegularExpression jour_d_abord(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{4})$"));
+        static const QRegularExpression annee_d_abord(QStringLiteral("^(\\d{4})([/.-])(\\d{1,2})\\2(\\d{1,2})$"));
+        const auto deux = [](const QString& n) { return n.rightJustified(2, QLatin1Char('0')); };
+        if (const QRegularExpressionMatch m = jour_d_abord.match(brut); m.hasMatch())
+            t = deux(m.captured(1)) + QLatin1Char('/') + deux(m.captured(3)) + QLatin1Char('/') + m.captured(4);
+        else if (const QRegularExpressionMatch m = annee_d_abord.match(brut); m.hasMatch())
+            t = deux(m.captured(4)) + QLatin1Char('/') + deux(m.captured(3)) + QLatin1Char('/') + m.captured(1);
+        else
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!date_acceptee(t))
+        return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+EleveConverti convertit_eleve(const EleveSoeur& s)
+{
+    EleveConverti c;
+    Eleve& e = c.eleve;
+    namespace E = champs::EFFECTIF;
+    const auto copie = [&](const QVariant& v, const ChampTexte& champ, QString& cible) {
+        cible = texte_copie(v);
+        if (cible.size() > champ.largeur)
+            c.depassements.append({&champ, int(cible.size())});
     };
-    if (auto r = code(s.sexe, "sexe", 2, e.sexe))
-        return *r;
-    if (auto r = code(s.q, "q", 3, e.q))
-        return *r;
+    copie(s.nom, E::nom, e.nom);
+    copie(s.prenom, E::prenom, e.prenom);
+    copie(s.a_Nom, E::a_Nom, e.a_Nom);
+    copie(s.a_Prenom, E::a_Prenom, e.a_Prenom);
+    copie(s.lieu, E::lieu, e.lieu);
+    const std::optional<QString> naiss = date_naissance(s.naiss);
+    e.naiss = naiss.value_or(QStringLiteral("-"));
+    c.naiss_illisible = !naiss;
+    e.sexe = code_copie(s.sexe, Eleve().sexe);
+    e.q = code_copie(s.q, Eleve().q);
     e.sortie = QStringLiteral("-");
-    return e;
+    return c;
+}
+
+Boite boite_eleves_refuses(const QList<RefusSoeur>& refuses, qsizetype autres, bool interface_arabe)
+{
+    QString message = refuses.size() == 1 ? QStringLiteral("Cet élève ne peut pas être importé : ")
+                                          : QString::number(refuses.size()) +
+                                                QStringLiteral(" élèves ne peuvent pas être importés : ");
+    message += QStringLiteral("un texte dépasse la largeur de son champ.\n");
+    for (qsizetype i = 0; i < refuses.size() && i < refuses_montres; ++i) {
+        const RefusSoeur& r = refuses[i];
+        const CellulesEleve cellules = cellules_eleve(r.eleve, interface_arabe);
+        QString numero = cellules.insc.trimmed();
+        if (numero.isEmpty())
+            numero = QStringLiteral("?");
+        message += QStringLiteral("\nN° ") + numero + QStringLiteral("  ") +
+                   (cellules.nom + QLatin1Char(' ') + cellules.prenom).trimmed() + QStringLiteral(" : ");
+        QStringList champs;
+        for (const Depassement& d : r.depassements)
+            champs.append(QString::fromUtf8(d.champ->libelle) + QStringLiteral(" (") +
+                          QString::fromLatin1(d.champ->nom) + QStringLiteral("), ") + QString::number(d.longueur) +
+                          QStringLiteral(" caractères sur ") + QString::number(d.champ->largeur));
+        message += champs.join(QStringLiteral(" ; "));
+    }
+    if (refuses.size() > refuses_montres)
+        message += QStringLiteral("\n… et ") + QString::number(refuses.size() - refuses_montres) +
+                   QStringLiteral(" autres.");
+    if (autres == 0)
+        return {message + QStringLiteral("\n\nAucun élève n'a été importé."), mb::Exclamation,
+                QStringLiteral("ATTENTION")};
+    message += QStringLiteral("\n\nImporter ") + (autres == 1 ? QStringLiteral("l'autre élève choisi ?")
+                                                              : QStringLiteral("les ") + QString::number(autres) +
+                                                                    QStringLiteral(" autres élèves choisis ?"));
+    return {message, mb::YesNo | mb::Exclamation, QStringLiteral("ATTENTION")};
+}
+
+QString texte_import_effectue(int naissances_illisibles)
+{
+    QString texte = transfert_effectue();
+    if (naissances_illisibles == 1)
+        texte += QStringLiteral("\n\n1 date de naissance n'a pas pu être lue : elle est enregistrée « - ».");
+    else if (naissances_illisibles > 1)
+        texte += QStringLiteral("\n\n") + QString::number(naissances_illisibles) +
+                 QStringLiteral(" dates de naissance n'ont pas pu être lues : elles sont enregistrées « - ».");
+    return texte;
 }
 
 Result<QList<qint32>> importe_eleves(platform::Database& base, qint32 destination, const QString& entree,
@@ -298,18 +423,17 @@ Result<QList<qint32>> importe_eleves(platform::Database& base, qint32 destinatio
     Result<qint32> matricule = prochain_matricule(base);
     if (!matricule.ok())
         return matricule.error();
-    QList<qint32> nums;
-    for (Eleve e : eleves) {
+    QList<Eleve> numerotes = eleves;
+    for (Eleve& e : numerotes) {
         e.classe = destination;
         e.insc = insc.value()++;
         e.matricule = matricule.value()++;
         e.entree = entree;
         e.sortie = QStringLiteral("-");
-        const Result<qint32> num = ajoute_eleve(base, e);
-        if (!num.ok())
-            return num.error();
-        nums.append(num.value());
     }
+    const Result<QList<qint32>> nums = ajoute_eleves(base, numerotes);
+    if (!nums.ok())
+        return nums.error();
     if (platform::Status s = t.value().commit(); !s.ok())
         return s.error();
     return nums;

@@ -151,6 +151,8 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
         const QByteArray genre = c.value(1);
         if (genre == "file" && c.size() == 2)
             r.genre = RefusJet::Fichier;
+        else if (genre == "damaged" && c.size() == 2)
+            r.genre = RefusJet::FichierEndommage;
         else if (genre == "table" && c.size() == 3)
             r = {RefusJet::Table, QString::fromUtf8(c[2]), {}};
         else if (genre == "field" && c.size() == 4)
@@ -170,10 +172,33 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
         resultat.refus = r;
         return Result<SortieJet>(resultat);
     };
+    const auto nombre = [](QByteArrayView texte) -> std::optional<qint64> {
+        qint64 v = 0;
+        const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), v);
+        if (erreur != std::errc{} || fin != texte.data() + texte.size() || texte.isEmpty() || v < 0)
+            return std::nullopt;
+        return v;
+    };
 
-    if (lignes.isEmpty() || lignes[0] != "velmora-jet 1")
+    if (lignes.isEmpty() || lignes[0] != "velmora-jet 2")
         return illisible(1, QStringLiteral("en-tête attendu"));
     n = 1;
+    if (n < lignes.size()) {
+        if (auto r = fin_par_refus(n))
+            return *r;
+    }
+    {
+        const QList<QByteArray> c = n < lignes.size() ? champs(n) : QList<QByteArray>();
+        CodageJet& codage = resultat.lecture.codage;
+        if (c == QList<QByteArray>{"codepage", "unicode"})
+            codage = {0, false};
+        else if (c.size() == 3 && c[0] == "codepage" && (c[1] == "1252" || c[1] == "1256") &&
+                 (c[2] == "text" || (c[2] == "default" && c[1] == "1256")))
+            codage = {c[1].toInt(), c[2] == "text"};
+        else
+            return illisible(n + 1, QStringLiteral("page de code attendue"));
+        ++n;
+    }
     for (const DemandeJet& d : demandes) {
         if (n >= lignes.size())
             return illisible(n + 1, QStringLiteral("table ") + d.table + QStringLiteral(" attendue"));
@@ -192,7 +217,7 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
         if (n >= lignes.size() || champs(n) != attendus)
             return illisible(n + 1, QStringLiteral("champs de ") + d.table + QStringLiteral(" attendus"));
         ++n;
-        TableJet t{d.table, d.champs, {}};
+        TableJet t{d.table, d.champs, {}, 0, {}, 0};
         std::vector<QByteArrayView> c;
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         for (;; ++n) {
@@ -210,25 +235,35 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
                 reste = reste.sliced(tab + 1);
             }
             if (c.front() == "end") {
-                bool ok = false;
-                if (c.size() != 2 || c[1].toByteArray().toLongLong(&ok) != t.lignes.size() || !ok)
+                const std::optional<qint64> lues = c.size() == 3 ? nombre(c[1]) : std::nullopt;
+                const std::optional<qint64> attendues = c.size() == 3 ? nombre(c[2]) : std::nullopt;
+                if (!lues || !attendues || *lues != t.lignes.size())
                     return illisible(n + 1, QStringLiteral("compte de ") + d.table + QStringLiteral(" faux"));
+                t.attendues = *attendues;
                 ++n;
                 break;
             }
+            if (c.front() == "warning" && c.size() == 2) {
+                const std::optional<QVariant> v = valeur("T" + c[1].toByteArray(), utf8);
+                t.avertissements.append(v ? v->toString() : QString());
+                continue;
+            }
             if (c.front() != "row" || qsizetype(c.size()) != d.champs.size() + 1)
                 return illisible(n + 1, QStringLiteral("ligne de ") + d.table + QStringLiteral(" incomplète"));
+            // One value that cannot be read is Null: the row stays.
             QVariantList ligne;
             ligne.reserve(d.champs.size());
             for (size_t i = 1; i < c.size(); ++i) {
-                const std::optional<QVariant> v = valeur(c[i], utf8);
-                if (!v)
-                    return illisible(n + 1, QStringLiteral("valeur illisible"));
+                std::optional<QVariant> v = valeur(c[i], utf8);
+                if (!v) {
+                    ++t.illisibles;
+                    v = QVariant();
+                }
                 ligne.append(*v);
             }
             t.lignes.append(std::move(ligne));
         }
-        resultat.tables.push_back(std::move(t));
+        resultat.lecture.tables.push_back(std::move(t));
     }
     if (n >= lignes.size() || lignes[n] != "fin")
         return illisible(n + 1, QStringLiteral("fin attendue"));
@@ -272,6 +307,10 @@ QString message_refus(const RefusJet& r)
     switch (r.genre) {
     case RefusJet::Fichier:
         break;
+    case RefusJet::FichierEndommage:
+        return QStringLiteral(
+            "Ce fichier est endommagé : il est coupé avant sa fin, ou la liste de ses tables "
+            "est illisible :");
     case RefusJet::Table:
         return QStringLiteral("La table ") + r.table + QStringLiteral(" manque dans la base de données :");
     case RefusJet::Champ:
@@ -297,8 +336,7 @@ constexpr bool adresse_instrumentee = false;
 
 }  // namespace
 
-Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<DemandeJet>& demandes,
-                                           FinLecteur* fin)
+Result<LectureJet> lit_base_jet(const QString& fichier, const QList<DemandeJet>& demandes, FinLecteur* fin)
 {
     FinLecteur ignoree = FinLecteur::Echec;
     FinLecteur& f = fin ? *fin : ignoree;
@@ -308,7 +346,14 @@ Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<D
         return platform::makeError(platform::dberr::CannotOpen,
                                    QStringLiteral("Le lecteur des bases de WKORIM est introuvable :\n") +
                                        QDir::toNativeSeparators(programme));
-    QStringList arguments{fichier};
+    QStringList arguments;
+    for (const DemandeJet& d : demandes) {
+        for (const QString& c : d.latins)
+            arguments << QStringLiteral("--latin") << d.table + QLatin1Char('.') + c;
+        for (const QString& c : d.arabes)
+            arguments << QStringLiteral("--arabic") << d.table + QLatin1Char('.') + c;
+    }
+    arguments.append(fichier);
     for (const DemandeJet& d : demandes)
         arguments.append(d.table + QLatin1Char(':') + d.champs.join(QLatin1Char(',')));
 
@@ -384,5 +429,5 @@ Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<D
                          lue.error().description + QStringLiteral(") :"),
                      fichier);
     f = FinLecteur::Lue;
-    return std::move(lue).value().tables;
+    return std::move(lue).value().lecture;
 }

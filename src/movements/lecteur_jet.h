@@ -19,35 +19,57 @@
 #include <vector>
 
 // A table to read and the fields wanted, in the order its rows give them.
+// Text fields that should read in Latin or in Arabic letters tell the reader
+// in which code page a Jet 3 file's texts were written.
 struct DemandeJet {
     QString table;
     QStringList champs;
+    QStringList latins, arabes;
 };
 
 // The rows of one table. A value is a null QVariant (Null), a qint64, a
-// double, a QDateTime (a Date field) or a QString.
+// double, a QDateTime (a Date field) or a QString. A value the output did not
+// give in a readable form is Null, and counted.
 struct TableJet {
     QString nom;
     QStringList champs;
     QList<QVariantList> lignes;
+    qint64 attendues = 0;        // the rows its definition counts
+    QStringList avertissements;  // what libmdb said while reading it
+    int illisibles = 0;          // values read as Null
+    bool entiere() const { return lignes.size() == attendues; }
+};
+
+// How the texts were decoded: Jet 4 texts are Unicode; a Jet 3 file's are in
+// the code page its own texts showed (1252 or 1256), or in 1256 when they
+// showed none clearly.
+struct CodageJet {
+    int page = 0;  // 0 Unicode, else 1252 or 1256
+    bool deduit = false;
 };
 
 // What the reader refused about the file, instead of its tables.
 struct RefusJet {
-    enum Genre { Fichier, Table, Champ, Endommage };
+    enum Genre { Fichier, FichierEndommage, Table, Champ, Endommage };
     Genre genre = Fichier;
     QString table, champ;
 };
 
+struct LectureJet {
+    std::vector<TableJet> tables;  // in the order asked
+    CodageJet codage;
+};
+
 struct SortieJet {
-    std::vector<TableJet> tables;  // in the order asked, when not refused
+    LectureJet lecture;  // when not refused
     std::optional<RefusJet> refus;
 };
 
-// The reader's output read back: every table asked with its fields in order,
-// each row whole, each table's count and the closing line; or the refusal the
-// reader gave. Anything else is an error naming the line (an output cut short
-// by a crash or by the cap, or one that does not hold together).
+// The reader's output read back: the code page, every table asked with its
+// fields in order, each row whole, each table's warnings and counts and the
+// closing line; or the refusal the reader gave. Anything else is an error
+// naming the line (an output cut short by a crash or by the cap, or one that
+// does not hold together).
 platform::Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<DemandeJet>& demandes);
 
 // How long, how much output and how much memory the reader may take.
@@ -70,5 +92,5 @@ enum class FinLecteur { Lue, Refusee, Plantage, Delai, Trop, Illisible, Echec, A
 // Reads the tables of a Jet file through the reader. A refusal, a crash, a
 // time-out, a non-zero end or an output that does not parse give an error
 // whose description is the message for the user, naming the file.
-platform::Result<std::vector<TableJet>> lit_base_jet(const QString& fichier, const QList<DemandeJet>& demandes,
-                                                     FinLecteur* fin = nullptr);
+platform::Result<LectureJet> lit_base_jet(const QString& fichier, const QList<DemandeJet>& demandes,
+                                          FinLecteur* fin = nullptr);

@@ -52,8 +52,24 @@ QString texte_numero(const QVariant& v)
     }
 }
 
+namespace {
+
+// A name on one line: a line feed, a tab or another control character read
+// from a file is a blank.
+QString sur_une_ligne(QString nom)
+{
+    for (QChar& c : nom) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return nom.trimmed();
+}
+
+}  // namespace
+
 CellulesEleve cellules_eleve(const EleveSource& e, bool interface_arabe)
 {
     const bool arabe = interface_arabe || e.nom.trimmed().size() < 2;
-    return {(arabe ? e.a_Prenom : e.prenom).trimmed(), (arabe ? e.a_Nom : e.nom).trimmed(), texte_numero(e.insc)};
+    return {sur_une_ligne(arabe ? e.a_Prenom : e.prenom), sur_une_ligne(arabe ? e.a_Nom : e.nom),
+            texte_numero(e.insc)};
 }

@@ -53,10 +53,10 @@ private:
     bool seulement_avec_eleves_;
 };
 
-// The three cells of a pupil's row: first name, surname (both trimmed) and
-// the registration number (a number as decimal text after one blank). The
-// names are the Arabic ones in the Arabic interface, and also when the Latin
-// surname, trimmed, has fewer than 2 letters.
+// The three cells of a pupil's row: first name, surname (both trimmed, on
+// one line) and the registration number (a number as decimal text after one
+// blank). The names are the Arabic ones in the Arabic interface, and also
+// when the Latin surname, trimmed, has fewer than 2 letters.
 struct CellulesEleve {
     QString prenom, nom, insc;
 };

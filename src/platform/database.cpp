@@ -1,11 +1,13 @@
 #include "platform/database.h"
 
 #include "platform/ahead.h"
+#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/sqlite_connection.h"
 #include "platform/sqlite_functions.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -127,7 +129,26 @@ Error lastError(const Connection& c)
 {
     if (!c.handle)
         return makeError(dberr::Generic, QStringLiteral("Base de données fermée."));
-    return sqliteError(sqlite3_extended_errcode(c.handle), QString::fromUtf8(sqlite3_errmsg(c.handle)));
+    const int code = sqlite3_extended_errcode(c.handle);
+    // A file found damaged at any read is checked whole at its next opening.
+    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+        forgetChecked(c.path);
+    // The file may be writable while its folder, where the journal goes, is not.
+    if (code == SQLITE_READONLY_DIRECTORY)
+        return makeError(
+            dberr::CannotOpen,
+            QStringLiteral("Écriture impossible : le dossier %1 est en lecture seule, le journal de "
+                           "%2 ne peut pas y être créé.")
+                .arg(QDir::toNativeSeparators(QFileInfo(c.path).absolutePath()), QFileInfo(c.path).fileName()));
+    return sqliteError(code, QString::fromUtf8(sqlite3_errmsg(c.handle)));
+}
+
+// Whether another process holds SQLite's reserved lock on the file (the byte
+// after the pending byte, at 1 GiB): a write transaction under way there.
+bool writeUnderWayElsewhere(const QString& path)
+{
+    constexpr qint64 reservedByte = 0x40000001;
+    return Files::byteLockedByAnotherProcess(path, reservedByte);
 }
 
 Error closedError()
@@ -291,13 +312,18 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     sqlite3_rollback_hook(c->handle, rolledBack, c.get());
     // A closed database must be one self-contained file that a byte copy archives.
     // Freed pages are zeroed: a deleted row never lies on a page that a repair
-    // could take for a lost page of a table.
-    const QString pragmas = readOnly ? QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA secure_delete=ON;")
+    // could take for a lost page of a table. Temporary tables, sorts and the
+    // journals of savepoints stay in memory: a file for each would be written
+    // and synced for nothing.
+    const QString pragmas = readOnly ? QStringLiteral(
+                                           "PRAGMA foreign_keys=OFF; PRAGMA secure_delete=ON;"
+                                           "PRAGMA temp_store=MEMORY;")
                                      : QStringLiteral(
                                            "PRAGMA journal_mode=DELETE;"
                                            "PRAGMA synchronous=FULL;"
                                            "PRAGMA foreign_keys=OFF;"
-                                           "PRAGMA secure_delete=ON;");
+                                           "PRAGMA secure_delete=ON;"
+                                           "PRAGMA temp_store=MEMORY;");
     if (Status s = runScript(*c, pragmas); !s.ok()) {
         c->shut();
         return s.error();
@@ -554,7 +580,9 @@ Status Database::close()
     }
     const QString path = c_->path;
     c_->shut();
-    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+    // Another program's write transaction has its journal there too: it is
+    // that program's to end, and this connection closed whole.
+    if (QFileInfo::exists(path + QStringLiteral("-journal")) && !writeUnderWayElsewhere(path))
         return makeError(dberr::Generic, QStringLiteral("La base reste accompagnée de son journal : ") +
                                              QFileInfo(path).fileName());
     return {};
@@ -672,7 +700,7 @@ Obstacle openingObstacle(const QString& path)
     if (Files::lockedByAnotherProcess(path))
         return Obstacle::InUse;
     if (info.size() == 0)
-        return mayAccess(info.absolutePath(), W_OK | X_OK) ? Obstacle::None : Obstacle::ReadOnlyFolder;
+        return Files::folderWritable(info.absolutePath()) ? Obstacle::None : Obstacle::ReadOnlyFolder;
     // SQLite takes a journal it cannot read for a live one.
     if (!mayAccess(journal, R_OK))
         return Obstacle::JournalRights;
@@ -682,7 +710,7 @@ Obstacle openingObstacle(const QString& path)
         if (!j.open(QIODevice::ReadOnly) || j.read(&first, 1) != 1)
             return Obstacle::JournalRights;
     }
-    if (!mayAccess(info.absolutePath(), W_OK | X_OK))
+    if (!Files::folderWritable(info.absolutePath()))
         return Obstacle::ReadOnlyFolder;
     // A committed transaction's journal (zeroed header) is not played back.
     if (first == 0)
@@ -722,36 +750,6 @@ Result<QString> integrityCheck(const QString& path)
 
 namespace {
 
-// What tells a file changed: a commit moves SQLite's change counter, a write
-// its size or time, a journal beside it is a transaction not yet over.
-struct FileState {
-    bool readable = false;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    quint64 inode = 0;
-    QByteArray changeCounter;
-    bool journal = false;
-    bool operator==(const FileState&) const = default;
-};
-
-FileState fileState(const QString& path)
-{
-    FileState f;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return f;
-    struct stat st {};
-    char counter[4] = {};
-    f.readable = ::fstat(fd, &st) == 0 && ::pread(fd, counter, sizeof counter, 24) == sizeof counter;
-    ::close(fd);
-    f.size = st.st_size;
-    f.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    f.inode = st.st_ino;
-    f.changeCounter = QByteArray(counter, sizeof counter);
-    f.journal = QFileInfo::exists(journalOf(path));
-    return f;
-}
-
 struct CheckAhead {
     QString path;
     FileState before;
@@ -772,8 +770,9 @@ void quickCheckAhead(const QString& path)
     a = {};
     a.path = QFileInfo(path).absoluteFilePath();
     a.before = fileState(a.path);
-    // A transaction to play back first is the opening's to do.
-    if (!a.before.readable || a.before.journal)
+    // A transaction to play back first is the opening's to do; a file found
+    // whole as it stands needs no check.
+    if (!a.before.readable || a.before.journal || knownWhole(a.path))
         return;
     // The opening waits for it before anything else asked ahead. The check
     // reads each page once: a few pages of cache, used again and again, read
@@ -794,8 +793,11 @@ QString takeQuickCheck(const QString& path)
         return {};
     const QString answer = resultOf(a.answer);
     const bool same = a.path == QFileInfo(path).absoluteFilePath() && fileState(a.path) == a.before;
+    if (same && answer == QStringLiteral("ok"))
+        foundWhole(a.path, a.before);
+    const QString taken = same ? answer : QString();
     a = {};
-    return same ? answer : QString();
+    return taken;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/program_folder.h"
+#include "platform/sqlite_functions.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include <fcntl.h>
@@ -218,26 +220,7 @@ bool lessWithoutCase(const QString& a, const QString& b)
 
 bool globMatch(QStringView name, QStringView pattern)
 {
-    qsizetype n = 0, p = 0;
-    qsizetype starP = -1, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == QLatin1Char('?') || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
-            ++p;
-            ++n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
-        ++p;
-    return p == pattern.size();
+    return wildcardMatch(name.toString().toCaseFolded(), pattern.toString().toCaseFolded());
 }
 
 }  // namespace
@@ -265,7 +248,11 @@ Error Files::errorFromErrno(int errnum, const QString& path)
     }
 }
 
-bool Files::lockedByAnotherProcess(const QString& path)
+namespace {
+
+// The locks of other processes on the file, from the system's table: each
+// lock's first and last byte (-1: to the end of the file).
+bool otherProcessLocks(const QString& path, const std::function<bool(qint64, qint64)>& covers)
 {
     struct stat st;
     if (!statOf(path, st))
@@ -281,10 +268,30 @@ bool Files::lockedByAnotherProcess(const QString& path)
     for (const QByteArray& line : locks.readAll().split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
         const qsizetype at = f.value(1) == "->" ? 2 : 1;
-        if (f.size() >= at + 5 && f.at(at + 4) == device && f.at(at + 3) != self)
+        if (f.size() >= at + 5 && f.at(at + 4) == device && f.at(at + 3) != self &&
+            covers(f.value(at + 5).toLongLong(), f.value(at + 6) == "EOF" ? -1 : f.value(at + 6).toLongLong()))
             return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool Files::folderWritable(const QString& folder)
+{
+    // The effective user's rights, as the system applies them to a write.
+    return ::faccessat(AT_FDCWD, native(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool Files::lockedByAnotherProcess(const QString& path)
+{
+    return otherProcessLocks(path, [](qint64, qint64) { return true; });
+}
+
+bool Files::byteLockedByAnotherProcess(const QString& path, qint64 offset)
+{
+    return otherProcessLocks(
+        path, [offset](qint64 first, qint64 last) { return first <= offset && (last < 0 || offset <= last); });
 }
 
 bool Files::openInAnotherProcess(const QString& path)

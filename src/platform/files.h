@@ -73,6 +73,11 @@ public:
     // descriptor of it would drop the locks this process holds on it.
     static bool lockedByAnotherProcess(const QString& path);
     static bool openInAnotherProcess(const QString& path);
+    // Whether this account may make and remove files in the folder.
+    static bool folderWritable(const QString& folder);
+    // Whether another process holds a lock that covers the byte at `offset`
+    // (SQLite's write transaction holds the byte after its pending byte).
+    static bool byteLockedByAnotherProcess(const QString& path, qint64 offset);
 
     // The runtime's error for a system error number met on `path`.
     static Error errorFromErrno(int errnum, const QString& path);

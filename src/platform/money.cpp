@@ -12,8 +12,26 @@ Money Money::fromDouble(double value)
     if (std::isnan(value))
         return Money();
     if (const auto cents = roundScaled(value, 2))
-        return Money(*cents);
-    return Money(value < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max());
+        return fromCents(*cents);
+    return overflowed();
+}
+
+double Money::toDouble() const
+{
+    return isOverflow() ? std::numeric_limits<double>::quiet_NaN() : double(cents_) / 100.0;
+}
+
+Money Money::dividedBy(qint64 n) const
+{
+    if (isOverflow() || n <= 0)
+        return overflowed();
+    // Half away from zero, without forming 2 x cents.
+    const qint64 q = cents_ / n;
+    const qint64 r = cents_ % n;
+    const qint64 reste = r < 0 ? -r : r;
+    if (reste >= n - reste)
+        return fromCents(cents_ < 0 ? q - 1 : q + 1);
+    return fromCents(q);
 }
 
 std::optional<Money> Money::parse(const QString& text)
@@ -24,7 +42,7 @@ std::optional<Money> Money::parse(const QString& text)
     int fractionDigits = 0;  // after the point
     quint64 cents = 0;       // magnitude, whole part only until the end
     quint64 fraction = 0;
-    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
+    constexpr quint64 ceiling = quint64(limit);
 
     for (const QChar c : text) {
         if (c == u' ')
@@ -41,7 +59,7 @@ std::optional<Money> Money::parse(const QString& text)
                     return std::nullopt;
                 fraction = fraction * 10 + d;
             } else {
-                if (cents > (limit - d) / 10)
+                if (cents > (ceiling - d) / 10)
                     return std::nullopt;
                 cents = cents * 10 + d;
             }
@@ -53,12 +71,10 @@ std::optional<Money> Money::parse(const QString& text)
         return std::nullopt;
     if (fractionDigits == 1)
         fraction *= 10;
-    if (cents > (limit - fraction) / 100)
+    if (cents > (ceiling - fraction) / 100)
         return std::nullopt;
     cents = cents * 100 + fraction;
-    if (cents == limit && !negative)
-        return std::nullopt;
-    return Money(negative ? qint64(quint64(0) - cents) : qint64(cents));
+    return Money(negative ? -qint64(cents) : qint64(cents));
 }
 
 QString Money::format(const QString& pattern) const
@@ -68,7 +84,7 @@ QString Money::format(const QString& pattern) const
 
 QString Money::formatShown(const QString& pattern) const
 {
-    if (cents_ % 100 != 0 && !pattern.contains(QLatin1Char('.')))
+    if (!isOverflow() && cents_ % 100 != 0 && !pattern.contains(QLatin1Char('.')))
         return Format(*this, pattern + QStringLiteral(".00"));
     return Format(*this, pattern);
 }

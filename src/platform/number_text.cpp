@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include "platform/error.h"
 #include "platform/money.h"
 
 #include <QLatin1StringView>
@@ -244,6 +245,9 @@ QString Format(qint64 value, const QString& pattern)
 
 QString Format(const Money& value, const QString& pattern)
 {
+    // No figure: the words of the error it is.
+    if (value.isOverflow())
+        return makeError(err::Overflow).description;
     const quint64 cents = magnitude(value.cents());
     if (pattern.isEmpty()) {
         QString text = QString::number(cents / 100);

@@ -52,16 +52,23 @@ Status writeRecords(const QString& path, const std::vector<Record>& records)
 
 Status writeRecord(const QString& path, int index, const Record& record)
 {
-    if (index < 1)
+    return writeRecords(path, index, std::vector<Record>{record});
+}
+
+Status writeRecords(const QString& path, int first, const std::vector<Record>& records)
+{
+    if (first < 1)
         return makeError(BadRecordNumber, QStringLiteral("Numéro d'enregistrement incorrect"));
     Result<QByteArray> old = Files::read(path);
     if (!old.ok() && old.error().number != err::FileNotFound)
         return old.error();
     QByteArray bytes = old.ok() ? std::move(old).value() : QByteArray();
-    const qsizetype offset = qsizetype(index - 1) * RecordBytes;
-    if (bytes.size() < offset + RecordBytes)
-        bytes.append(offset + RecordBytes - bytes.size(), '\0');
-    encode(record, bytes.data() + offset);
+    const qsizetype offset = qsizetype(first - 1) * RecordBytes;
+    const qsizetype end = offset + qsizetype(records.size()) * RecordBytes;
+    if (bytes.size() < end)
+        bytes.append(end - bytes.size(), '\0');
+    for (std::size_t i = 0; i < records.size(); ++i)
+        encode(records[i], bytes.data() + offset + qsizetype(i) * RecordBytes);
     return Files::replaceFile(path, bytes);
 }
 

@@ -33,5 +33,7 @@ Status writeRecords(const QString& path, const std::vector<Record>& records);
 // Replaces record `index` (from 1) and keeps every other byte of the file; a
 // record past the end lengthens the file with zeros, a missing file is made.
 Status writeRecord(const QString& path, int index, const Record& record);
+// The same for the records from `first` on, in one replacement of the file.
+Status writeRecords(const QString& path, int first, const std::vector<Record>& records);
 
 }  // namespace platform

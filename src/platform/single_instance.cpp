@@ -13,8 +13,19 @@ namespace platform {
 namespace {
 
 int lockFd = -1;
+int folderFd = -1;
 QString lockedFolder;
 QString failure;
+
+// An exclusive flock, not waiting; errno tells why it was refused.
+bool lockNow(int fd)
+{
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    return locked == 0;
+}
 
 int openLockFile(const QByteArray& path)
 {
@@ -45,20 +56,31 @@ bool acquireSingleInstance(const QString& folder)
         return true;  // the start-up runs again in the same copy
     releaseSingleInstance();
     failure.clear();
+    // The folder itself is locked, held open for the whole run: a lock file
+    // deleted by hand while the program runs would free a lock held on it
+    // alone, since the next copy locks a new file of the same name.
+    const int dir = ::open(QFile::encodeName(clean).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0 && !lockNow(dir)) {
+        const int why = errno;
+        ::close(dir);
+        if (why == EWOULDBLOCK)
+            return false;  // held by a running copy, which goes on alone
+    } else if (dir >= 0) {
+        folderFd = dir;
+    }
     const QString path = QDir(clean).filePath(QStringLiteral("Velmora.lock"));
     const int fd = openLockFile(QFile::encodeName(path));
     if (fd < 0) {
+        releaseSingleInstance();
         failure = QStringLiteral("le fichier ") + path +
                   QStringLiteral(" ne peut pas être créé (dossier en lecture seule ou disque plein)");
         return false;
     }
-    int locked;
-    do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    // The lock file too, as earlier versions hold it.
+    if (!lockNow(fd)) {
         const int why = errno;
         ::close(fd);
+        releaseSingleInstance();
         // Held by a running copy: that copy goes on alone, without a word here.
         if (why != EWOULDBLOCK)
             failure = QStringLiteral("le fichier ") + path + QStringLiteral(" ne peut pas être verrouillé");
@@ -77,7 +99,10 @@ void releaseSingleInstance()
 {
     if (lockFd >= 0)
         ::close(lockFd);
+    if (folderFd >= 0)
+        ::close(folderFd);
     lockFd = -1;
+    folderFd = -1;
     lockedFolder.clear();
 }
 

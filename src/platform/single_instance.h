@@ -4,11 +4,12 @@
 
 namespace platform {
 
-// Holds an exclusive system lock (flock) on the lock file Velmora.lock of the
-// program folder for the life of the process, so a second copy started on the
-// same folder can tell and stop. The system frees the lock when the process
-// ends, however it ends, so a lock no process holds is free whatever the file
-// holds (nothing, garbage, a dead process, another computer's name).
+// Holds an exclusive system lock (flock) on the program folder, open for the
+// life of the process, and on its lock file Velmora.lock, so a second copy
+// started on the same folder can tell and stop, even once the lock file has
+// been deleted by hand. The system frees the locks when the process ends,
+// however it ends, so a lock no process holds is free whatever the file holds
+// (nothing, garbage, a dead process, another computer's name).
 bool acquireSingleInstance(const QString& folder);
 void releaseSingleInstance();
 

@@ -54,17 +54,20 @@ int collate(void*, int lengthA, const void* a, int lengthB, const void* b)
     return compareText(QString::fromUtf8(x, lengthA), QString::fromUtf8(y, lengthB));
 }
 
-void commence(sqlite3_context* context, int, sqlite3_value** args)
+QString textOf(sqlite3_value* value)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+}
+
+// A function of a text and what it is compared with: false when either is Null.
+template <bool (*compare)(const QString&, const QString&)>
+void textTest(sqlite3_context* context, int, sqlite3_value** args)
 {
     if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
         sqlite3_result_int(context, 0);
         return;
     }
-    const auto text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
-                                        sqlite3_value_bytes(args[0]));
-    const auto prefix = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[1])),
-                                          sqlite3_value_bytes(args[1]));
-    sqlite3_result_int(context, startsWithText(text, prefix) ? 1 : 0);
+    sqlite3_result_int(context, compare(textOf(args[0]), textOf(args[1])) ? 1 : 0);
 }
 
 }  // namespace
@@ -83,6 +86,35 @@ bool startsWithText(const QString& text, const QString& prefix)
     return foldedKey(text).startsWith(foldedKey(prefix));
 }
 
+bool wildcardMatch(QStringView text, QStringView pattern)
+{
+    // The last "*" met and where its run ends: a mismatch after it lets that
+    // run take one character more and tries again, without recursion.
+    qsizetype t = 0, p = 0, star = -1, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == text[t])) {
+            ++t;
+            ++p;
+        } else if (star >= 0) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool matchesPattern(const QString& text, const QString& pattern)
+{
+    return wildcardMatch(foldedKey(text), foldedKey(pattern));
+}
+
 QString composed(const QString& text)
 {
     // Below the combining marks nothing composes: most names go as they are.
@@ -96,8 +128,10 @@ QString composed(const QString& text)
 void registerFunctions(sqlite3* handle)
 {
     sqlite3_create_collation_v2(handle, textCollation, SQLITE_UTF8, nullptr, collate, nullptr);
-    sqlite3_create_function_v2(handle, "commence", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, commence,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "commence", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               textTest<startsWithText>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "correspond", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               textTest<matchesPattern>, nullptr, nullptr, nullptr);
 }
 
 }  // namespace platform

@@ -16,12 +16,19 @@ inline constexpr char textCollation[] = "FRANCAIS";
 int compareText(const QString& a, const QString& b);
 // Whether text begins with prefix, without regard to case, both composed.
 bool startsWithText(const QString& text, const QString& prefix);
+// Whether text matches pattern character for character, but that "*" stands
+// for any run of characters and "?" for any one.
+bool wildcardMatch(QStringView text, QStringView pattern);
+// The same without regard to case (accents count), both composed: every
+// character but "*" and "?" ("%", "_", "#", "[", an apostrophe) is itself.
+bool matchesPattern(const QString& text, const QString& pattern);
 
 // The composed form (NFC) of a text; a text without a combining mark, or
 // without a letter that composes, comes back as it is.
 QString composed(const QString& text);
 
-// Registers the collation and the function commence(text, prefix) on a connection.
+// Registers the collation and the functions commence(text, prefix) and
+// correspond(text, pattern) on a connection.
 void registerFunctions(sqlite3* handle);
 
 }  // namespace platform

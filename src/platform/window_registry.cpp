@@ -34,6 +34,13 @@ bool windowRegistered(const QString& name)
     return registry().contains(name);
 }
 
+QStringList registeredWindows()
+{
+    QStringList names = registry().keys();
+    names.sort();
+    return names;
+}
+
 bool showWindow(const QString& name)
 {
     const auto it = registry().constFind(name);

@@ -4,6 +4,7 @@
 // its name; main registers every window, so the frame builds and tests alone.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,6 +18,8 @@ void unregisterWindow(const QString& name);
 // Forgets every window (tests, between two tests).
 void unregisterAllWindows();
 bool windowRegistered(const QString& name);
+// The names registered, in alphabetical order.
+QStringList registeredWindows();
 
 // Shows the registered window; a window not yet there says "Fonction non
 // disponible" and returns false.

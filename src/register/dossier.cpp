@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
 #include "platform/program_name.h"
+#include "shared/annees_en_ordre.h"
 #include "shared/etat.h"
 #include "shared/key_filters.h"
 #include "shared/messages.h"
@@ -99,13 +100,13 @@ Result<std::optional<FicheEleve>> lit_fiche_eleve(qint32 num)
 
 QString ligne_avance(int annee, int langue)
 {
-    const QString annees = QString::number(annee + 1) + QLatin1Char('-') + QString::number(annee + 2);
     // The line runs left to right toward its amount: the Arabic words and the
     // years keep their own order, and the arrow points at the amount.
+    const QString separateur = QStringLiteral("-");
     if (langue == 1)
-        return platform::keepReadingOrder(QString::fromUtf8("  تسـبـيـق عـن  ") + annees + QStringLiteral(" --->"),
-                                          false);
-    return QStringLiteral("Avance sur : ") + annees + QStringLiteral("--->");
+        return legende_annees(QString::fromUtf8("  تسـبـيـق عـن  "), annee + 1, separateur,
+                              QStringLiteral(" --->"));
+    return legende_annees(QStringLiteral("Avance sur : "), annee + 1, separateur, QStringLiteral("--->"));
 }
 
 Result<std::vector<qint32>> liste_dossiers(SorteListe sorte, qint32 classe)

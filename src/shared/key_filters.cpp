@@ -1,5 +1,6 @@
 #include "shared/key_filters.h"
 
+#include "platform/money.h"
 #include "platform/number_text.h"
 #include "platform/seams.h"
 #include "shared/etat.h"
@@ -49,6 +50,18 @@ int filtre_decimal(const QString& texte, int& touche)
     if (touche == 32)
         touche = 0;
     return touche;
+}
+
+bool montant_tient(const QString& texte)
+{
+    const qsizetype point = texte.indexOf(QLatin1Char('.'));
+    int entiers = 0;
+    int decimales = 0;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (isDigit(texte.at(i).unicode()))
+            ++(point >= 0 && i > point ? decimales : entiers);
+    }
+    return entiers <= platform::Money::maxWholeDigits && decimales <= platform::Money::maxDecimals;
 }
 
 int filtre_touche_date(const QString& texte, int& touche)

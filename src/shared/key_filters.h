@@ -9,6 +9,9 @@
 int filtre_chiffre(int& touche);
 // Amount boxes: digits, "-" and one "." (a "," becomes "." when the text holds none).
 int filtre_decimal(const QString& texte, int& touche);
+// Whether an amount box may hold the text: no more digits than a stored
+// amount keeps exactly, 12 before the point and 2 after it.
+bool montant_tient(const QString& texte);
 // Date boxes: the keys that the position of the next character allows; a refusal beeps.
 int filtre_touche_date(const QString& texte, int& touche);
 // Appends "/" when the trimmed text has 2 or 5 characters; leaves the trimmed length in compteur.

@@ -48,6 +48,11 @@ inline QString sommes_livrees()
 {
     return QStringLiteral("Velmora.SUM");
 }
+// The year files found whole, with their state, from the last run that quit cleanly.
+inline QString fichiers_verifies()
+{
+    return QStringLiteral("Velmora.CHK");
+}
 inline QString copie_reparation()
 {
     return QStringLiteral("prov.mdb");

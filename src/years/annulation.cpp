@@ -69,14 +69,18 @@ Status verifie_annee_precedente()
     const int precedente = v.at(v.size() - 2).annee;
     const QString fichier = nom_fichier_annee(precedente);
     const Status s = verifie_annee_entiere(fichier);
-    if (s.ok())
+    // Nor would a file that holds another year be that year again.
+    const std::optional<int> tenue = s.ok() ? autre_annee(fichier, precedente) : std::nullopt;
+    if (s.ok() && !tenue)
         return {};
     const QString pourquoi =
-        s.number() == platform::err::FileNotFound
+        tenue ? QStringLiteral("son fichier %1 contient l'année scolaire %2")
+                    .arg(QFileInfo(fichier).fileName(), libelle_annee_scolaire(*tenue))
+        : s.number() == platform::err::FileNotFound
             ? QStringLiteral("son fichier %1 est introuvable").arg(QFileInfo(fichier).fileName())
             : QStringLiteral("son fichier %1 ne s'ouvre pas entier (%2)")
                   .arg(QFileInfo(fichier).fileName(), s.description());
-    return platform::makeError(s.number(),
+    return platform::makeError(tenue ? platform::dberr::InvalidArgument : s.number(),
                                QStringLiteral("Annulation refusée : l'année %1, à laquelle elle reviendrait, ne "
                                               "peut pas être ouverte : %2.\nRien n'a été supprimé.")
                                    .arg(libelle_annee_liste(precedente).simplified(), pourquoi));

@@ -126,21 +126,50 @@ Status suit_nombre_classes()
 }
 
 // The copy `chemin`, already checked, put in the place of the year file, which
-// is then opened; the newest INI row takes its number of classes. `dit` is
-// added to the success message.
-IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QString& dit = {})
+// is then opened; the newest INI row takes its number of classes. The year
+// file is first kept in ARCHIVES as `quoi` (with its journal when
+// `avec_journal`, where it is damaged; else a journal beside it refuses the
+// copy), and the success message says where, in `garde` ("%1" the place).
+IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QString& quoi, const QString& garde,
+                            bool avec_journal = false)
 {
     EtatPartage& e = etat();
+    // Nor is a file another program is writing replaced under it.
+    if (Status s = copie_permise(e.fichier_annee); !s.ok()) {
+        attente.normal();
+        signale(s.error());
+        return IssueArchive::Echouee;
+    }
     ferme_base_ou_quitte();
     // A journal left beside the year file would be played back into the copy.
-    Status s = QFileInfo::exists(platform::journalOf(e.fichier_annee))
+    Status s = !avec_journal && QFileInfo::exists(platform::journalOf(e.fichier_annee))
                    ? platform::makeError(platform::err::PermissionDenied,
                                          QStringLiteral("Une transaction interrompue accompagne encore %1.")
                                              .arg(QFileInfo(e.fichier_annee).fileName()))
-                   : platform::Files::copy(chemin, e.fichier_annee);
+                   : Status();
+    std::optional<OriginalGarde> gardee;
+    if (s.ok()) {
+        Result<OriginalGarde> g = garde_original(e.fichier_annee, quoi);
+        if (g.ok())
+            gardee = g.value();
+        else
+            s = platform::makeError(
+                g.error().number,
+                QStringLiteral("%1 n'a pas pu être gardée dans %2 avant d'être remplacée : %3\n"
+                               "Rien n'a été importé.")
+                    .arg(QFileInfo(e.fichier_annee).fileName(), noms_fichiers::archives(), g.error().description));
+    }
+    if (s.ok())
+        s = platform::Files::copy(chemin, e.fichier_annee);
     if (!s.ok()) {
+        // The year file stayed as it was: its copy kept is one too many.
+        if (gardee && !gardee->journal)
+            (void)platform::Files::remove(
+                QDir(platform::programFolder()).filePath(QDir::fromNativeSeparators(gardee->chemin)));
         attente.normal();
-        signale(erreur_fichier(e.fichier_annee, s.error()));
+        signale(gardee || s.number() == platform::err::PermissionDenied
+                    ? erreur_fichier(e.fichier_annee, s.error())
+                    : s.error());
         ouvre_base_annee();
         return IssueArchive::Echouee;
     }
@@ -157,15 +186,9 @@ IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QStri
         signale(erreur);
         return IssueArchive::Echouee;
     }
-    MsgBox(
-        QStringLiteral("Importation terminée avec succés") + (dit.isEmpty() ? QString() : QLatin1Char('\n') + dit),
-        mb::Information, platform::programName());
+    MsgBox(QStringLiteral("Importation terminée avec succés\n") + garde.arg(gardee->chemin), mb::Information,
+           platform::programName());
     return IssueArchive::Faite;
-}
-
-QString libelle_annee(int annee)
-{
-    return QStringLiteral("%1/%2").arg(annee).arg(annee + 1);
 }
 
 }  // namespace
@@ -182,7 +205,7 @@ std::optional<int> annee_archive(const QString& chemin)
 
 QString libelle_annee_archive(const std::optional<int>& annee)
 {
-    return annee ? libelle_annee(*annee) : QStringLiteral("année ?");
+    return annee ? libelle_annee_scolaire(*annee) : QStringLiteral("année ?");
 }
 
 QString nom_archive(const QString& date)
@@ -290,12 +313,28 @@ IssueArchive archive_base(const QString& dossier, const QString& date, const Sab
 
     if (!confirme(QStringLiteral("Confirmer archivage à la date du ") + date + QLatin1Char('\n')))
         return IssueArchive::Declinee;
-    if (existe_fichier(chemin, platform::attr::Normal) &&
-        !confirme(QStringLiteral("Un archivage à la date du ") + date + QStringLiteral(" existe déjà") +
-                      QLatin1Char('\n') + QStringLiteral("Confirmer son remplacement"),
-                  QStringLiteral("Ecrasement")))
-        return IssueArchive::Declinee;
+    if (existe_fichier(chemin, platform::attr::Normal)) {
+        // A copy of another year (the day of a closing) is named with both years.
+        const std::optional<int> autre = annee_archive(chemin);
+        const bool deux_annees = autre && *autre != e.annee_courante;
+        const QString question =
+            QStringLiteral("Un archivage à la date du ") + date + QStringLiteral(" existe déjà") +
+            (deux_annees
+                 ? QStringLiteral(" : c'est une copie de l'année scolaire %1").arg(libelle_annee_scolaire(*autre))
+                 : QString()) +
+            QLatin1Char('\n') + QStringLiteral("Confirmer son remplacement") +
+            (deux_annees ? QStringLiteral(" par une copie de l'année scolaire %1")
+                               .arg(libelle_annee_scolaire(e.annee_courante))
+                         : QString());
+        if (!confirme(question, QStringLiteral("Ecrasement")))
+            return IssueArchive::Declinee;
+    }
 
+    // Never a byte copy of a file another program is writing.
+    if (Status s = copie_permise(e.fichier_annee); !s.ok()) {
+        signale(s.error());
+        return IssueArchive::Echouee;
+    }
     ferme_base_ou_quitte();
     Status s;
     {
@@ -333,7 +372,7 @@ IssueArchive restaure_archive(const QString& chemin, const QString& entree, cons
         attente.normal();
         MsgBox(QStringLiteral("L'archive du %1 est une copie de l'année scolaire %2 : elle ne peut pas remplacer "
                               "l'année ouverte %3.\nRien n'a été importé.")
-                   .arg(entree, libelle_annee(*annee), libelle_annee(e.annee_courante)),
+                   .arg(entree, libelle_annee_scolaire(*annee), libelle_annee_scolaire(e.annee_courante)),
                mb::Critical, attention);
         return IssueArchive::Echouee;
     }
@@ -342,34 +381,34 @@ IssueArchive restaure_archive(const QString& chemin, const QString& entree, cons
         if (!confirme(QStringLiteral("L'archive du %1 ne dit pas de quelle année scolaire elle est : elle a été "
                                      "faite avant que les archives le disent.\nConfirmer qu'elle est une copie de "
                                      "l'année ouverte %2 ?")
-                          .arg(entree, libelle_annee(e.annee_courante)),
+                          .arg(entree, libelle_annee_scolaire(e.annee_courante)),
                       attention, mb::DefaultButton2))
             return IssueArchive::Declinee;
     }
-    return remplace_annee(chemin, attente);
+    return remplace_annee(chemin, attente, garde::avant_restauration,
+                          QStringLiteral("La base remplacée est gardée dans %1."));
 }
 
-bool propose_restauration_demarrage()
+std::vector<CopieAnnee> copies_de_l_annee()
 {
-    EtatPartage& e = etat();
+    const EtatPartage& e = etat();
     const QString dossier = dossier_archives();
     const QString nom = QFileInfo(e.fichier_annee).fileName();
-    struct Copie {
-        QString chemin;
-        QDateTime quand;
-        QString dite;
+    const auto relatif = [](const QString& chemin) {
+        return QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(chemin));
     };
-    // The copies of this year in ARCHIVES: the quit's, and the archives that say this year.
-    std::vector<Copie> copies;
+    // The quit's copy, and the archives that say this year; a copy that says
+    // nothing is taken for the year its name says, as a restore would.
+    std::vector<CopieAnnee> copies;
     const QString fin = platform::findName(dossier, nom);
     if (existe_fichier(fin, platform::attr::Normal) &&
         annee_archive(fin).value_or(e.annee_courante) == e.annee_courante) {
         const QDateTime quand = QFileInfo(fin).lastModified();
-        copies.push_back(
-            {fin, quand,
-             QStringLiteral("la copie de fin de travail du %1 à %2 (%3)")
-                 .arg(quand.toString(QStringLiteral("dd/MM/yyyy")), quand.toString(QStringLiteral("HH:mm")),
-                      QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(fin)))});
+        copies.push_back({fin,
+                          QStringLiteral("la copie de fin de travail du %1 à %2 (%3)")
+                              .arg(quand.toString(QStringLiteral("dd/MM/yyyy")),
+                                   quand.toString(QStringLiteral("HH:mm")), relatif(fin)),
+                          {}});
     }
     if (const Result<ListeArchives> liste = liste_archives(dossier); liste.ok()) {
         for (qsizetype i = 0; i < liste.value().fichiers.size(); ++i) {
@@ -377,37 +416,63 @@ bool propose_restauration_demarrage()
             if (annee_archive(chemin) != e.annee_courante)
                 continue;
             copies.push_back(
-                {chemin, QFileInfo(chemin).lastModified(),
-                 QStringLiteral("l'archive du %1 (%2)")
-                     .arg(liste.value().entrees.at(i),
-                          QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(chemin)))});
+                {chemin,
+                 QStringLiteral("l'archive du %1 (%2)").arg(liste.value().entrees.at(i), relatif(chemin)),
+                 {}});
         }
     }
-    std::stable_sort(copies.begin(), copies.end(),
-                     [](const Copie& a, const Copie& b) { return a.quand > b.quand; });
-    // The newest that would pass a restore.
-    const auto saine =
-        std::find_if(copies.begin(), copies.end(), [](const Copie& c) { return verifie_archive(c.chemin).ok(); });
-    if (saine == copies.end())
-        return false;
-    if (!confirme(QStringLiteral("La base de données %1 n'a pu être ni ouverte ni réparée.\n\n"
-                                 "La copie la plus récente de l'année %2 est %3.\n"
-                                 "La restaurer à la place de la base endommagée ?\n\n"
-                                 "La base endommagée sera gardée dans %4 ; ce qui a été saisi après cette copie "
-                                 "sera à saisir de nouveau.")
-                      .arg(nom, libelle_annee(e.annee_courante), saine->dite, noms_fichiers::archives()),
-                  QStringLiteral("***  Velmora  ***")))
-        return false;
-    const Result<OriginalGarde> garde = garde_original(e.fichier_annee);
-    if (!garde.ok()) {
-        signale(garde.error());
-        return false;
+    // Only what a restore would take, with what each holds.
+    std::vector<CopieAnnee> saines;
+    for (CopieAnnee& c : copies) {
+        if (!verifie_archive(c.chemin).ok())
+            continue;
+        const Result<ContenuAnnee> contenu = contenu_annee(c.chemin);
+        if (!contenu.ok())
+            continue;
+        c.contenu = contenu.value();
+        saines.push_back(std::move(c));
     }
+    std::stable_sort(saines.begin(), saines.end(),
+                     [](const CopieAnnee& a, const CopieAnnee& b) { return plus_recent(a.contenu, b.contenu); });
+    return saines;
+}
+
+QString ligne_copie(const CopieAnnee& copie)
+{
+    QString dite = copie.dite;
+    dite[0] = dite[0].toUpper();
+    return dite + QStringLiteral(" : ") + texte_contenu(copie.contenu);
+}
+
+bool propose_restauration_demarrage(const ChoixCopie& choix)
+{
+    EtatPartage& e = etat();
+    const bool autre = e.retour == 1;
+    const std::vector<CopieAnnee> copies = copies_de_l_annee();
+    if (copies.empty() || !choix)
+        return false;
+    const QString nom = QFileInfo(e.fichier_annee).fileName();
+    const QString question =
+        (autre ? QStringLiteral("La base de données %1 contient une autre année que l'année %2.")
+                     .arg(nom, libelle_annee_scolaire(e.annee_courante))
+               : QStringLiteral("La base de données %1 n'a pu être ni ouverte ni réparée.").arg(nom)) +
+        QStringLiteral(
+            "\n\nVoici les copies de l'année %1 gardées dans %2, celle qui contient les reçus les plus "
+            "récents en tête. Choisissez celle à restaurer à sa place : la base actuelle sera gardée "
+            "dans %2, et ce qui a été saisi après la copie choisie sera à saisir de nouveau.")
+            .arg(libelle_annee_scolaire(e.annee_courante), noms_fichiers::archives());
+    const std::optional<size_t> choisie = choix(question, copies);
+    if (!choisie || *choisie >= copies.size())
+        return false;
+    // What the file in the year's place holds, in the name it is kept under.
+    const std::optional<int> tenue = autre ? annee_archive(e.fichier_annee) : std::nullopt;
     const Sablier aucun;
     Attente attente(aucun);
-    return remplace_annee(saine->chemin, attente,
-                          QStringLiteral("La base endommagée est gardée dans %1.").arg(garde.value().chemin)) ==
-           IssueArchive::Faite;
+    return remplace_annee(copies[*choisie].chemin, attente, tenue ? garde::autre_annee(*tenue) : garde::endommage,
+                          tenue ? QStringLiteral("La base de l'année %1 qui était à sa place est gardée dans %2.")
+                                      .arg(libelle_annee_scolaire(*tenue))
+                                : QStringLiteral("La base endommagée est gardée dans %1."),
+                          true) == IssueArchive::Faite;
 }
 
 IssueArchive supprime_archive(const QString& chemin, const QString& entree, bool compagnons)

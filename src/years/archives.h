@@ -7,12 +7,14 @@
 // entry chosen.
 
 #include "platform/error.h"
+#include "years/contenu_annee.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The archive of a date written dd/MM/yyyy: year, month and day, then ".VLM".
 QString nom_archive(const QString& date);
@@ -65,12 +67,32 @@ IssueArchive archive_base(const QString& dossier, const QString& date, const Sab
 // of classes.
 IssueArchive restaure_archive(const QString& chemin, const QString& entree, const Sablier& sablier = {});
 
-// At start-up, when the year file could neither be opened nor repaired: the
-// newest sound copy of that year in ARCHIVES (the quit's copy, or an archive
-// .VLM of that year), its date shown, is offered in its place. Accepted, the
-// damaged file is kept in ARCHIVES and the copy restored as a restore does;
-// refused or missing, nothing changes. True when the year is open.
-bool propose_restauration_demarrage();
+// A copy of the open year's school year that the start may restore: where
+// it is, how it names itself ("l'archive du 01/03/2024 (ARCHIVES/20240301.VLM)")
+// and what it holds.
+struct CopieAnnee {
+    QString chemin;
+    QString dite;
+    ContenuAnnee contenu;
+};
+// The copies of that year in ARCHIVES (the quit's copy, the archives .VLM that
+// say that year) that a restore would take, the one holding the latest
+// receipts first.
+std::vector<CopieAnnee> copies_de_l_annee();
+// The copy as the choice lists it: how it names itself, then what it holds.
+QString ligne_copie(const CopieAnnee& copie);
+
+// The user's choice among the copies, asked with `question`: the index
+// chosen, or none.
+using ChoixCopie =
+    std::function<std::optional<size_t>(const QString& question, const std::vector<CopieAnnee>& copies)>;
+
+// At start-up, when the year file could neither be opened nor repaired
+// (retour 0) or holds another year (retour 1): the copies of that year are
+// offered, and the one the user chooses restored as a restore does, the file
+// in the year's place first kept in ARCHIVES under a name that says what it
+// was. Nothing chosen, nothing changes. True when the year is open.
+bool propose_restauration_demarrage(const ChoixCopie& choix);
 
 // The archive deleted after its confirmation; `compagnons` also deletes the
 // files of the same name with the extensions .VLY and .RPJ.

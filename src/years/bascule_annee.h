@@ -25,8 +25,8 @@ AnneeEnPlace annee_de_l_ini(int annee, int nb_classes, bool derniere);
 enum class Bascule {
     Faite,        // the year is open
     Inexistante,  // no file of that year: nothing changed, nothing was said
-    Rouverte,     // the file did not open (the user was told, and left the repair): the year
-                  // that was open is open again
+    Rouverte,     // the file did not open (the user was told, and left the repair) or holds
+                  // another year (the user was told which): the year that was open is open again
 };
 
 // Switches to `cible`. Callers say "Base de données inexistante" themselves,

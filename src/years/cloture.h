@@ -26,8 +26,11 @@ int verifie_date_rentree(const QString& jour, const QString& mois, int annee);
 // (annee_courante, fichier_annee, nombre_classes, annee_ouverte 1), texte3 and
 // texte4 name the new and the closed year. On failure nothing is kept: the
 // transaction rolls back, the copy is removed and the closed year is open
-// again as it was; the error says why.
-platform::Status execute_cloture(const QString& date_entree);
+// again as it was; the error says why. A file already bearing the new year's
+// name that holds what was entered after a closing refuses the closing
+// before anything (3001, saying what it holds); any other is replaced, once
+// kept in ARCHIVES (`garde` gets where, from the program folder).
+platform::Status execute_cloture(const QString& date_entree, QString* garde = nullptr);
 
 // The closing with its messages ("Clôture terminée", or "Clôture de l'année
 // avortée" with the reason), then the notice Info_AS on success.

@@ -52,9 +52,9 @@ Status echec_base(const QString& texte)
 
 // --- The damaged original, kept ------------------------------------------------------
 
-// ARCHIVES/F2023_24.endommage-20241212.mdb, never over an earlier one; a name
-// the quit's archive copy never takes.
-Result<QString> copie_original(const QString& chemin)
+// ARCHIVES/F2023_24.endommage-20241212.mdb (what, then when), never over an
+// earlier one; a name the quit's archive copy never takes.
+Result<QString> copie_original(const QString& chemin, const QString& quoi)
 {
     const QString dossier = platform::inProgramFolder(noms_fichiers::archives());
     if (!platform::Files::exists(dossier, platform::attr::Folder)) {
@@ -62,7 +62,7 @@ Result<QString> copie_original(const QString& chemin)
             return s.error();
     }
     const QFileInfo info(chemin);
-    const QString base = info.completeBaseName() + QStringLiteral(".endommage-") +
+    const QString base = info.completeBaseName() + QLatin1Char('.') + quoi + QLatin1Char('-') +
                          platform::today().toString(QStringLiteral("yyyyMMdd"));
     const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 1; n < 10'000; ++n) {
@@ -704,9 +704,14 @@ Status defait_transaction_interrompue(const QString& chemin)
 
 }  // namespace
 
-Result<OriginalGarde> garde_original(const QString& chemin)
+QString garde::autre_annee(int annee)
 {
-    Result<QString> copie = copie_original(chemin);
+    return QStringLiteral("contient-") + QFileInfo(nom_fichier_annee(annee)).completeBaseName().mid(1);
+}
+
+Result<OriginalGarde> garde_original(const QString& chemin, const QString& quoi)
+{
+    Result<QString> copie = copie_original(chemin, quoi);
     if (!copie.ok())
         return copie.error();
     OriginalGarde garde;
@@ -741,10 +746,12 @@ Result<BilanReparation> repare_fichier(const QString& chemin)
 
     Result<BilanReparation> bilan = copie_reparee(chemin, copie);
     Status s = bilan.status();
-    // The damaged original stays whole in ARCHIVES before its copy replaces
-    // it, and so does a file with a journal beside it, which goes with it.
-    if (s.ok() && (bilan.value().endommage || journal)) {
-        Result<OriginalGarde> garde = garde_original(chemin);
+    // The original stays whole in ARCHIVES before its copy replaces it, a
+    // journal beside it going with it; a sound one too, though its copy
+    // holds the same rows.
+    if (s.ok()) {
+        Result<OriginalGarde> garde = garde_original(
+            chemin, bilan.value().endommage || journal ? garde::endommage : garde::avant_reparation);
         if (garde.ok()) {
             bilan.value().original = garde.value().chemin;
             bilan.value().journal = garde.value().journal;
@@ -767,7 +774,9 @@ QString message_reparation(const BilanReparation& bilan)
     const QString original =
         bilan.original.isEmpty()
             ? QString()
-            : QStringLiteral("L'original endommagé est gardé dans ") + bilan.original +
+            : QStringLiteral("L'original%1 est gardé dans ")
+                      .arg(bilan.endommage || bilan.journal ? QStringLiteral(" endommagé") : QString()) +
+                  bilan.original +
                   (bilan.journal ? QStringLiteral(", avec le journal de sa transaction interrompue") : QString()) +
                   QLatin1Char('.');
     if (bilan.complet())

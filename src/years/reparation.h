@@ -44,13 +44,22 @@ struct BilanReparation {
     bool complet() const { return tables.isEmpty() && egarees.isEmpty(); }
 };
 
-// The file `chemin` copied into ARCHIVES as F2023_24.endommage-yyyymmdd.mdb
-// (-2, -3 ... when taken), with the journal SQLite left beside it, if any.
+// The file `chemin` copied into ARCHIVES before something replaces it, under
+// a name that says what it was and when: F2023_24.<quoi>-yyyymmdd.mdb (-2,
+// -3 ... when taken), with the journal SQLite left beside it, if any.
 struct OriginalGarde {
     QString chemin;  // from the program folder, as the messages show it
     bool journal = false;
 };
-platform::Result<OriginalGarde> garde_original(const QString& chemin);
+namespace garde {
+inline const QString endommage = QStringLiteral("endommage");                // a damaged file
+inline const QString avant_reparation = QStringLiteral("avant-reparation");  // a sound file compacted
+inline const QString avant_restauration = QStringLiteral("avant-restauration");
+inline const QString avant_cloture = QStringLiteral("avant-cloture");  // a file of the new year's name
+// A file that holds another year: "contient-2023_24".
+QString autre_annee(int annee);
+}  // namespace garde
+platform::Result<OriginalGarde> garde_original(const QString& chemin, const QString& quoi = garde::endommage);
 
 // Repairs `chemin` in place; its damaged original is kept in ARCHIVES. A
 // transaction cut short is first played back; one this account cannot play

@@ -196,7 +196,7 @@ TEST_F(ImpressionLivre, TabListsEveryMovementWithItsCarriedForwardAndTotal)
 TEST_F(ImpressionLivre, SummaryFromTheExactFigures)
 {
     // Fees carried forward 1 000.00 and 500.00 in the period; other receipts
-    // -2 000.00 (a correction), shown nowhere but counted; advances 1 234.00.
+    // -2 000.00 (a correction), shown with its sign where it counts; advances 1 234.00.
     LivreCaisse l;
     l.onglets[size_t(Onglet::Frais)].report = m(100000);
     l.onglets[size_t(Onglet::Frais)].somme = m(50000);
@@ -212,10 +212,11 @@ TEST_F(ImpressionLivre, SummaryFromTheExactFigures)
     EXPECT_EQ(champs.mid(4, 3), (QStringList{u"Journée du Lun  10/04/2023"_s, u"Pour mémoire"_s,
                                              u"Avances sur année 2024_2025----> 1 234.00 "_s}));
     // The boxes as shown, blanks kept: ch8 with its trailing blank, ch11
-    // without; the format's blank before figures under 1 000.
-    EXPECT_EQ(champs.mid(7, 13),
-              (QStringList{u"1 000.00 "_s, u" 500.00 "_s, u"1 500.00 "_s, u" 250.50"_s, u""_s, u""_s, u""_s,
-                           u" 300.00 "_s, u""_s, u""_s, u""_s, u""_s, u"- 249.50 "_s}));
+    // without; the format's blank before figures under 1 000; a negative
+    // figure with its sign, so that each column adds up.
+    EXPECT_EQ(champs.mid(7, 13), (QStringList{u"1 000.00 "_s, u" 500.00 "_s, u"1 500.00 "_s, u" 250.50"_s,
+                                              u"-2 000.00 "_s, u"-1 749.50 "_s, u"- 300.00 "_s, u" 300.00 "_s,
+                                              u""_s, u""_s, u""_s, u""_s, u"- 249.50 "_s}));
     // Receipts: 1 250.50 carried, -1 500.00 in the period, -249.50 in all;
     // expenses: -300.00 carried, 300.00 in the period, nothing in all.
     EXPECT_EQ(recap2(), (QList<QStringList>{{u"null"_s, u"null"_s, u"1 250.50"_s, u"-1 500.00"_s, u"- 249.50"_s,

@@ -52,6 +52,8 @@ protected:
 
 }  // namespace
 
+// The name starts are patterns: "*" and "?" are wildcards ("*ALI" once found
+// nothing, the star taken as a letter), every other character is itself.
 TEST_F(ListeAgents, CriteriaMatchAsTypedWithoutRegardToCase)
 {
     openYear();
@@ -71,7 +73,15 @@ TEST_F(ListeAgents, CriteriaMatchAsTypedWithoutRegardToCase)
         {"an apostrophe", c(u"D'"_s), {almeida}},
         {"a percent sign is a letter", c(u"DU%"_s), {dubois}},
         {"an underscore is a letter", c(u"D_"_s), {}},
-        {"a star is a letter", c(u"*"_s), {}},
+        {"a hash is a letter", c(u"D#"_s), {}},
+        {"a star alone: every name", c(u"*"_s), {almeida, dubois, dupont, durand, emile}},
+        {"a star first: the names holding it", c(u"*ON"_s), {dupont}},
+        {"a star inside", c(u"d*AND"_s), {durand}},
+        {"a question mark is one letter", c(u"DU?O"_s), {dupont}},
+        {"question marks count letters", c(u"?????"_s), {almeida, dubois, dupont, durand, emile}},
+        {"a question mark is no run", c(u"D?B"_s), {}},
+        {"accents count", c(u"e"_s), {}},
+        {"wildcards in the first name", c(QString(), u"*R*"_s), {almeida, dubois, durand}},
         {"first name alone", c(QString(), u"ma"_s), {dubois, durand}},
         {"three criteria", c(u"DU"_s, QString(), 2, 2), {durand}},
         {"a category", c(QString(), QString(), 3), {almeida, emile}},

@@ -165,7 +165,9 @@ protected:
 
 }  // namespace
 
-TEST_F(Chiffres, ANegativeSumOrCarriedForwardShowsEmptyAndStillCountsInTheTotal)
+// A negative sum hidden while it counted left columns that did not add up:
+// every figure that counts shows, with its sign.
+TEST_F(Chiffres, ANegativeSumOrCarriedForwardShowsWithItsSignAndCountsInTheTotal)
 {
     // Fees: 2 000.00 carried forward, a day summing -500.
     addPayment(eleve, cents(200000), false, u"2023-04-08"_s);
@@ -177,35 +179,66 @@ TEST_F(Chiffres, ANegativeSumOrCarriedForwardShowsEmptyAndStillCountsInTheTotal)
 
     const LivreCaisse l = jour(u"2023-04-09"_s);
     const OngletLivre& frais = l.de(Onglet::Frais);
-    EXPECT_EQ(texte_positif_livre(frais.somme), QString());
-    EXPECT_EQ(texte_positif_livre(frais.total()), u"1 500.00 "_s);
+    EXPECT_EQ(texte_non_nul_livre(frais.somme), u"- 500.00 "_s);
+    EXPECT_EQ(texte_non_nul_livre(frais.total()), u"1 500.00 "_s);
     const OngletLivre& salaires = l.de(Onglet::Salaires);
-    EXPECT_EQ(texte_positif_livre(salaires.report), QString());
-    EXPECT_EQ(texte_positif_livre(salaires.total()), u" 700.00 "_s);
+    EXPECT_EQ(texte_non_nul_livre(salaires.report), u"- 300.00 "_s);
+    EXPECT_EQ(texte_non_nul_livre(salaires.total()), u" 700.00 "_s);
     EXPECT_EQ(l.credit(), cents(150000));
     EXPECT_EQ(l.debit(), cents(70000));
     EXPECT_EQ(texte_non_nul_livre(l.solde()), u" 800.00 "_s);
+}
+
+// The carried-forward sum rounded each stored amount in SQL, the rows in C++
+// through its decimal text: 2.675 stored (a little below) counted 2.67 in the
+// one and 2.68 in the other. Both now take the same hundredths.
+TEST_F(Chiffres, RowsAndCarriedForwardSumsRoundEachStoredAmountAlike)
+{
+    ASSERT_TRUE(
+        db().execute(u"INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
+                     "VALUES (1, ?, 1, 1, '2023-04-08', 2.675, ''), (2, ?, 1, 1, '2023-04-09', 2.675, '')"_s,
+                     {eleve, eleve})
+            .ok());
+    const OngletLivre frais = jour(u"2023-04-09"_s).de(Onglet::Frais);
+    ASSERT_EQ(frais.lignes.size(), 1u);
+    EXPECT_EQ(frais.report, *frais.lignes.at(0).montant);
+    EXPECT_EQ(frais.total(), frais.somme + frais.somme);
+}
+
+// Amounts a file may hold (put back from an old copy) whose sum leaves what
+// Money holds: the load says so, nothing shows a wrapped figure.
+TEST_F(Chiffres, ASumBeyondTheRangeIsAnOverflowError)
+{
+    ASSERT_TRUE(
+        db().execute(u"INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant, Objet) "
+                     "VALUES (1, ?, 1, 1, '2023-04-09', 5e16, ''), (2, ?, 1, 1, '2023-04-09', 5e16, '')"_s,
+                     {eleve, eleve})
+            .ok());
+    for (const QString& debut : {u"2023-04-09"_s, u"2023-04-10"_s}) {  // the period's rows, then carried forward
+        const platform::Result<LivreCaisse> l = charge_livre(db(), debut, u"2023-04-10"_s);
+        ASSERT_FALSE(l.ok()) << debut.toStdString();
+        EXPECT_TRUE(l.error().number == platform::err::Overflow || l.error().description.contains(u"overflow"_s))
+            << l.error().description.toStdString();
+    }
 }
 
 TEST_F(Chiffres, BoxTextsFollowTheirRules)
 {
     struct Cas {
         qint64 cents;
-        const char* positif;    // carried forward, sub-total, total
+        const char* texte;      // carried forward, sub-total, total, credit, debit, balance
         const char* sansBlanc;  // the other receipts' carried-forward box
-        const char* nonNul;     // credit, debit, balance
     };
     const Cas cas[] = {
-        {123450, "1 234.50 ", "1 234.50", "1 234.50 "},
-        {-150050, "", "", "-1 500.50 "},
-        {0, "", "", ""},
-        {5, " .05 ", " .05", " .05 "},
-        {12345678900, "123456 789.00 ", "123456 789.00", "123456 789.00 "},
+        {123450, "1 234.50 ", "1 234.50"},
+        {-150050, "-1 500.50 ", "-1 500.50"},
+        {0, "", ""},
+        {5, " .05 ", " .05"},
+        {12345678900, "123456 789.00 ", "123456 789.00"},
     };
     for (const Cas& c : cas) {
-        EXPECT_EQ(texte_positif_livre(cents(c.cents)), QString::fromUtf8(c.positif)) << c.cents;
-        EXPECT_EQ(texte_positif_livre(cents(c.cents), false), QString::fromUtf8(c.sansBlanc)) << c.cents;
-        EXPECT_EQ(texte_non_nul_livre(cents(c.cents)), QString::fromUtf8(c.nonNul)) << c.cents;
+        EXPECT_EQ(texte_non_nul_livre(cents(c.cents)), QString::fromUtf8(c.texte)) << c.cents;
+        EXPECT_EQ(texte_non_nul_livre(cents(c.cents), false), QString::fromUtf8(c.sansBlanc)) << c.cents;
     }
 }
 
@@ -222,7 +255,7 @@ TEST_F(Chiffres, FortyThousandPaymentsOfTenCentsTotalExactly)
     const LivreCaisse l = jour(u"2023-04-09"_s);
     EXPECT_EQ(l.de(Onglet::Frais).lignes.size(), 20000u);
     EXPECT_EQ(l.de(Onglet::Frais).report, cents(200000));
-    EXPECT_EQ(texte_positif_livre(l.de(Onglet::Frais).total()), u"4 000.00 "_s);
+    EXPECT_EQ(texte_non_nul_livre(l.de(Onglet::Frais).total()), u"4 000.00 "_s);
 }
 
 namespace {
@@ -276,5 +309,6 @@ TEST_F(Dates, ADayOrAPeriodIsCheckedAsCalendarDates)
 TEST_F(Dates, TheAdvancesLineNamesTheTwoYearsAfterTheOpenOne)
 {
     EXPECT_EQ(legende_avances(-1, 2023), u" (+) Avances sur année 2024_2025"_s);
-    EXPECT_EQ(legende_avances(1, 2023), u"   تـسـبـيـق للـسـنـة    2024_2025"_s);
+    // Its words and years as written; the marks that keep their order aside.
+    EXPECT_EQ(testsupport::withoutIsolates(legende_avances(1, 2023)), u"   تـسـبـيـق للـسـنـة    2024_2025"_s);
 }

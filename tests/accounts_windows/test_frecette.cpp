@@ -218,7 +218,8 @@ TEST_F(Book, ArabicCaptionsWithTheTitleAndNamesAsTheyStand)
         EXPECT_EQ(f.text(u"Label1_57"_s), u"الأسـبـق"_s);
         EXPECT_EQ(f.text(u"Label1_46"_s), u"الـمـجـمــوع"_s);
         EXPECT_EQ(f.text(u"Label4_3"_s), u"مـن"_s);
-        EXPECT_EQ(f.text(u"Label1_17"_s), u"   تـسـبـيـق للـسـنـة    2024_2025"_s);
+        // Its words and years as written, the marks that keep the years in order aside.
+        EXPECT_EQ(testsupport::withoutIsolates(f.text(u"Label1_17"_s)), u"   تـسـبـيـق للـسـنـة    2024_2025"_s);
         const auto* onglets = f.find<QTabWidget>(u"SSTab1"_s);
         EXPECT_EQ(onglets->tabText(0), u"النفقات"_s);
         EXPECT_EQ(onglets->tabText(4), u"مصاريف أخرى"_s);
@@ -256,6 +257,52 @@ TEST_F(Book, ANegativeBalanceShowsInItsRedFrameAndAnEvenOneShowsNothing)
         EXPECT_EQ(f.text(u"Label1_8"_s), u" 999.00 "_s);
         EXPECT_EQ(f.text(u"Label1_52"_s), QString());
         EXPECT_FALSE(f.shown(u"Shape2"_s));
+    });
+}
+
+// A day of 300.00 paid and 800.00 refunded showed "Frais de scolarité" empty,
+// "Autres recettes" 100.00 and TOTAL CREDIT -400.00: a negative figure was
+// hidden where it counted. Every figure that counts now shows, with its sign,
+// and every shown column adds up to its shown total.
+TEST_F(Book, ADayWithARefundShowsEveryFigureItCountsAndEveryColumnAddsUp)
+{
+    for (const char* table : {"Frais_Scol", "F_Avances", "Recettes", "Depenses"})
+        ASSERT_TRUE(db().execute(u"DELETE FROM "_s + QLatin1String(table)).ok());
+    addPayment(eleve1, cents(30000), false, u"2023-04-09"_s);
+    addPayment(eleve2, cents(-80000), false, u"2023-04-09"_s);
+    addMovement(agent1, Livre::Recettes, cents(10000), 0, u"2023-04-09"_s, u"Rembours."_s);
+    // A salary taken back before the day, one paid on it.
+    addMovement(agent2, Livre::Depenses, cents(-20000), 1, u"2023-04-08"_s, u"03/2023"_s);
+    addMovement(agent2, Livre::Depenses, cents(100000), 1, u"2023-04-09"_s, u"04/2023"_s);
+    const auto lu = [](const QString& texte) { return Money::parse(texte).value_or(Money()); };
+    livre([&](WindowProbe& f) {
+        jour(f, u"09042023"_s);
+        // Per tab: its rows, carried-forward, sub-total and total boxes.
+        const struct {
+            int onglet, report, sousTotal, total;
+        } onglets[] = {{1, 58, 20, 3}, {2, 59, 21, 8}, {3, 60, 66, 48}, {4, 61, 67, 49}, {5, 62, 68, 50}};
+        for (const auto& o : onglets) {
+            SCOPED_TRACE(o.onglet);
+            Money lignes;
+            for (const QString& cellule : f.column(u"Grid%1"_s.arg(o.onglet), 5))
+                lignes += lu(cellule);
+            const auto boite = [&](int n) { return lu(f.text(u"Label1_%1"_s.arg(n))); };
+            EXPECT_EQ(lignes, boite(o.sousTotal));
+            EXPECT_EQ(boite(o.report) + boite(o.sousTotal), boite(o.total));
+        }
+        const auto boite = [&](int n) { return lu(f.text(u"Label1_%1"_s.arg(n))); };
+        EXPECT_EQ(boite(3) + boite(48), boite(19));
+        EXPECT_EQ(boite(49) + boite(50), boite(51));
+        EXPECT_EQ(boite(19) - boite(51), boite(52));
+        // What the user reads: the refund's sign wherever it counts.
+        EXPECT_EQ(f.text(u"Label1_20"_s), u"- 500.00 "_s);
+        EXPECT_EQ(f.text(u"Label1_3"_s), u"- 500.00 "_s);
+        EXPECT_EQ(f.text(u"Label1_48"_s), u" 100.00 "_s);
+        EXPECT_EQ(f.text(u"Label1_19"_s), u"- 400.00 "_s);
+        EXPECT_EQ(f.text(u"Label1_61"_s), u"- 200.00 "_s);
+        EXPECT_EQ(f.text(u"Label1_49"_s), u" 800.00 "_s);
+        EXPECT_EQ(f.text(u"Label1_52"_s), u"-1 200.00 "_s);
+        EXPECT_TRUE(f.shown(u"Shape2"_s));
     });
 }
 

@@ -90,6 +90,12 @@ TEST_F(Liste, TheListShowsEveryAgentByNameAndAFilterFindingNothingKeepsIt)
         EXPECT_TRUE(f.enabled(u"Grid1"_s));
         EXPECT_EQ(noms(f), QStringList{u" D'ALMEIDA"_s});
 
+        // A star first: the names holding what follows it.
+        ouvre_filtre(f, u"*an"_s);
+        f.fill(u"Text2_1"_s, QString());
+        f.click(u"Image2_0"_s);
+        EXPECT_EQ(noms(f), QStringList{u" DURAND"_s});
+
         ouvre_filtre(f, u"du"_s);
         f.find<QComboBox>(u"Combo1"_s)->setCurrentIndex(2);
         f.click(u"SSOption3_2"_s);

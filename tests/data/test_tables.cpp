@@ -143,6 +143,29 @@ TEST_F(Tables, AnEarlierYearRefusesEveryWriteOfItsRecordsButFillsItsReportTables
     EXPECT_TRUE(copie.close().ok());
 }
 
+// A REAL keeps 15 significant digits: 12 345 678 901 234.56 came back as
+// .60. The one writer refuses an amount it would not give back, with the
+// overflow error, and writes nothing.
+TEST_F(Tables, AnAmountBeyondWhatAStoredAmountKeepsIsRefusedWithNothingWritten)
+{
+    const QString avant = tout();
+    for (const qint64 centimes : {100'000'000'000'000LL, -1'234'567'890'123'456LL}) {
+        SCOPED_TRACE(centimes);
+        const Money m = Money::fromCents(centimes);
+        for (const Status& s :
+             {ajoute_versement(db(), Sorte::Frais, versement(2, centimes)),
+              corrige_versement(db(), Sorte::Frais, 1, QStringLiteral("2023-10-05"), m, QString()),
+              ajoute_mouvement(db(), Livre::Recettes,
+                               {1, QStringLiteral("2024-01-05"), 0, 0, m, QString(), 0, 1})}) {
+            EXPECT_EQ(s.number(), platform::err::Overflow);
+        }
+    }
+    EXPECT_EQ(tout(), avant);
+    // The largest amount kept goes in and comes back whole.
+    ASSERT_TRUE(ajoute_versement(db(), Sorte::Frais, versement(2, 99'999'999'999'999LL)).ok());
+    EXPECT_EQ(lit_versement(db(), Sorte::Frais, 2).value()->montant, Money::fromCents(99'999'999'999'999LL));
+}
+
 TEST_F(Tables, ReceiptsAreNumberedPerTableAndAStoredRowIsWhatAWriteRefers)
 {
     // Fees and advances have their own sequences; a deleted highest number comes back, a gap stays.

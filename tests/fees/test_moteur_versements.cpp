@@ -198,6 +198,9 @@ TEST_F(Moteur, BadEntriesAreRefusedWithTheirMessageAndWriteNothing)
         {"02/10/2023", "12-5", "", "Montant incorrect"},
         {"02/10/2023", "1.234", "", "Montant incorrect"},
         {"02/10/2023", "1,5", "", "Montant incorrect"},
+        // Beyond what a stored amount gives back exactly.
+        {"02/10/2023", "1000000000000", "", "Montant incorrect"},
+        {"02/10/2023", "-12345678901234.56", "", "Montant incorrect"},
         // The date is checked first.
         {"30/02/2023", "", "", "Date incorrecte"},
     };

@@ -239,8 +239,8 @@ TEST_F(Panneau, RefusedEntriesKeepBothPanelsOpenWithWhatWasTyped)
             {"31022023", "100", false, "Date incorrecte"},    {"29022023", "100", false, "Date incorrecte"},
             {"02102023", "", false, "Montant omis"},          {"02102023", "0", false, "Montant omis"},
             {"02102023", "-", false, "Montant omis"},         {"02102023", ".", false, "Montant omis"},
-            {"02102023", "12-5", false, "Montant incorrect"}, {"02102023", "1.234", false, "Montant incorrect"},
-            {"02102023", "12-5", true, "Montant incorrect"},  {"02102023", "1.234", true, "Montant incorrect"},
+            {"02102023", "12-5", false, "Montant incorrect"}, {"02102023", "5.5-", false, "Montant incorrect"},
+            {"02102023", "12-5", true, "Montant incorrect"},
         };
         ouvre(f, 1);
         for (const auto& c : cas) {
@@ -282,6 +282,35 @@ TEST_F(Panneau, RefusedEntriesKeepBothPanelsOpenWithWhatWasTyped)
         f.click(u"Image3_5"_s);
         f.click(u"Image1_2"_s);
     });
+}
+
+// "1.234" typed went as far as the save's refusal: the amount box takes two
+// decimals at the key, and no more digits than its width, as every amount box.
+TEST_F(Panneau, TheAmountBoxTakesTwoDecimalsAndItsWidthAtTheKey)
+{
+    open();
+    show([&](WindowProbe& f) {
+        ouvre(f, 1);
+        f.click(u"Image3_2"_s);
+        for (const bool colle : {false, true}) {
+            for (const auto& [texte, garde] :
+                 {std::pair{"1.234", "1.23"}, std::pair{"1234567890123", "1234567890"},
+                  std::pair{"1500.756", "1500.75"}}) {
+                f.fill(u"Text1_1"_s, QString());
+                if (colle)
+                    f.paste(u"Text1_1"_s, QString::fromLatin1(texte));
+                else
+                    f.type(u"Text1_1"_s, QString::fromLatin1(texte));
+                EXPECT_EQ(f.text(u"Text1_1"_s), QString::fromLatin1(garde)) << texte << (colle ? " pasted" : "");
+            }
+        }
+        f.fill(u"Text1_2"_s, u"Objet"_s);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Image3_0"_s);
+        EXPECT_EQ(boites(), QStringList{u"Versement enregistré avec succès"_s});
+        f.click(u"Image1_2"_s);
+    });
+    EXPECT_EQ(total(benali), Money::fromCents(40000 + 150075));
 }
 
 TEST_F(Panneau, AFailureHalfWayShowsTheErrorWritesNothingAndKeepsTheEntry)

@@ -117,7 +117,8 @@ TEST_F(SAvances, TheProfileInFrenchAndArabic)
         etat().langue = c.langue;
         montre([&](WindowProbe& f) {
             EXPECT_EQ(f.text(u"S_Avances"_s), u" "_s);
-            EXPECT_EQ(f.text(u"Label1_41"_s), c.titre);
+            // The title's words and years as written; the marks that keep the years in order aside.
+            EXPECT_EQ(testsupport::withoutIsolates(f.text(u"Label1_41"_s)), c.titre);
             EXPECT_EQ(f.text(u"Label2_0"_s), c.zoom);
             EXPECT_EQ(f.text(u"Label2_2"_s), c.quitte);
             EXPECT_EQ(f.text(u"Label2_1"_s), c.impr);

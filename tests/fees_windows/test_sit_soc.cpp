@@ -16,6 +16,7 @@ using testsupport::MessageBoxes;
 using testsupport::ModalScript;
 using testsupport::unites;
 using testsupport::WindowProbe;
+namespace mb = platform::mb;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -424,22 +425,44 @@ TEST_F(SitSoc, AnEarlierYearListsButZoomStaysSilent)
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
-TEST_F(SitSoc, ANewTotalShowsAtOnceButTheTotalsLineWaitsForTheNextLoad)
+// The totals line once kept its figures until the next class was chosen
+// (3 500 shown while the classes added to 3 750): it follows the class's row
+// after a payment and after a deletion.
+TEST_F(SitSoc, TheTotalsLineFollowsAPaymentAndADeletionWithTheClassRow)
 {
     annee();
     open();
+    const auto somme = [](const QStringList& cellules) {
+        Money t;
+        for (const QString& c : cellules)
+            t += Money::parse(c).value_or(Money());
+        return t;
+    };
     show([&](WindowProbe& f) {
-        Sit_Soc* w = fenetre(f);
-        w->montre_total_eleve(2, unites(90));
-        w->totalise_grille_eleves();
-        EXPECT_EQ(f.row(u"Grid1"_s, 2)[4], u"  90 "_s);
-        EXPECT_EQ(f.text(u"Label1_10"_s), u" 1 090 "_s);
-        LigneClasse l{cp, true, u"CP A"_s, 3, 1, unites(1090)};
-        w->montre_ligne_classe(0, l);
-        EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" CP A"_s, u"3"_s, u" 1 090 "_s, u"  363.33 "_s}));
-        EXPECT_EQ(totaux(f)[1], u" 3 500 "_s);
-        f.clickRow(u"Grid3"_s, 1);
-        EXPECT_EQ(totaux(f)[1], u" 3 590 "_s);
+        const auto suit = [&](const char* quand, const QString& total) {
+            SCOPED_TRACE(quand);
+            EXPECT_EQ(totaux(f)[1], total);
+            EXPECT_EQ(Money::parse(totaux(f)[1]), somme(f.column(u"Grid3"_s, 2)));
+        };
+        suit("opening", u" 3 500 "_s);
+        f.clickRow(u"Grid1"_s, 2);
+        f.click(u"Image1_0"_s);
+        f.click(u"Image3_2"_s);
+        f.fill(u"Text1_1"_s, u"250.50"_s);
+        f.fill(u"Text1_2"_s, u"Frais"_s);
+        f.fill(u"Text1_0"_s, u"02102023"_s);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Image3_0"_s);
+        suit("after a payment", u" 3 750.50 "_s);
+        EXPECT_EQ(totaux(f)[2], u"  750.10 "_s);
+
+        f.clickRow(u"Grid1"_s, 2);
+        f.click(u"Image1_0"_s);
+        f.clickRow(u"Grid2"_s, 0);
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Image3_4"_s);
+        suit("after a deletion", u" 3 500 "_s);
         f.click(u"Image1_2"_s);
     });
 }

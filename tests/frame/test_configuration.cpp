@@ -214,12 +214,12 @@ TEST_F(Configuration, ThePromptNeverLetsARefusalThrough)
 {
     ecrit_config(onze({{10, enreg(QStringLiteral("SECRET"))}}));
     reponse = 8;
-    EXPECT_PROGRAM_END(charge_configuration());
+    EXPECT_PROGRAM_END((void)charge_configuration());
     EXPECT_EQ(invites, 1);
 
     platform::unregisterWindow(QStringLiteral("Form_v2"));
     MessageBoxes::answer(mb::OK);  // "Fonction non disponible"
-    EXPECT_PROGRAM_END(charge_configuration());
+    EXPECT_PROGRAM_END((void)charge_configuration());
 }
 
 TEST_F(Configuration, AnUnreadableFileOrKeyStopsBeforeAnythingIsSetAndNamesTheFile)

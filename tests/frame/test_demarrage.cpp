@@ -548,6 +548,44 @@ INSTANTIATE_TEST_SUITE_P(
             true}),
     [](const ::testing::TestParamInfo<QuitCase>& info) { return "Case" + std::to_string(info.index); });
 
+// A full disk at the quit's archive copy: the user reads that it was that
+// copy, and that the previous one stays (it does, or there was none).
+TEST_F(StartUp, AFullDiskAtTheQuitsCopySaysWhichCopyAndWhatStays)
+{
+    start();
+    for (const bool previous : {true, false}) {
+        SCOPED_TRACE(previous ? "with a previous copy" : "without");
+        if (previous)
+            writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), "previous copy");
+        const QString when = QFileInfo(path(QStringLiteral("ARCHIVES/F2023_24.mdb")))
+                                 .lastModified()
+                                 .toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+        platform::ScopedFaultInjector full([](platform::FileOp op, const QString&) {
+            return op == platform::FileOp::Copy ? std::optional(platform::makeError(platform::err::DiskFull))
+                                                : std::nullopt;
+        });
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+        ASSERT_EQ(MessageBoxes::shown().size(), 2);
+        EXPECT_EQ(
+            MessageBoxes::shown().at(1).text,
+            QStringLiteral("Erreur N°  61\nLa copie d'archive de fin de travail de F2023_24.mdb n'a pas pu "
+                           "être faite : %1\n")
+                    .arg(platform::standardDescription(platform::err::DiskFull)) +
+                (previous ? QStringLiteral("La copie précédente ARCHIVES/F2023_24.mdb du %1 est gardée telle "
+                                           "qu'elle était.")
+                                .arg(when)
+                          : QStringLiteral("Aucune copie précédente n'existe dans ARCHIVES ; la base de "
+                                           "l'année n'est pas touchée.")));
+        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous ? QByteArray("previous copy") : "");
+        if (previous)
+            ASSERT_TRUE(QFile::remove(path(QStringLiteral("ARCHIVES/F2023_24.mdb"))));
+        ASSERT_TRUE(ouvre_base_annee());
+    }
+}
+
 // What kills left in the program folder and ARCHIVES: the hidden copies of a
 // restore, a closing and the quit's archive, the super-journals of a closing
 // and of a class created, a repair's copy and its journal. The start removes

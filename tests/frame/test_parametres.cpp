@@ -2,12 +2,15 @@
 #include "frame/parametres.h"
 #include "platform/files.h"
 #include "shared/etat.h"
+#include "support/ordinary_user.h"
 #include "support/year_fixture.h"
 
 #include <QDir>
 
 #include <array>
 #include <optional>
+
+#include <sys/stat.h>
 
 using platform::Files;
 
@@ -188,6 +191,27 @@ TEST_F(Settings, AReadOnlyFileIsReportedAndKeptWhole)
     EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")), ancien);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("INI")),
               QStringList{QStringLiteral("Velmora.INI")});
+}
+
+// The file writable, its folder not: the new file cannot be written beside
+// it, and the message names the folder rather than blaming the file.
+TEST_F(Settings, AReadOnlyFolderIsNamedAndTheFileKeptWhole)
+{
+    const QByteArray ancien = lignes({"0", "0", "0", "0", "0", "1", "1", "0"});
+    writeFile(QStringLiteral("Velmora.INI"), ancien);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0555), 0);
+    {
+        testsupport::OrdinaryUser user(folder());
+        ASSERT_TRUE(user.bound());
+        const platform::Status s = sauve_parametres();
+        EXPECT_EQ(s.number(), platform::err::PermissionDenied);
+        EXPECT_TRUE(s.description().startsWith(QStringLiteral("Velmora.INI : ")));
+        EXPECT_TRUE(s.description().endsWith(
+            QStringLiteral(" (le dossier %1 est en lecture seule)").arg(QDir::toNativeSeparators(folder()))))
+            << s.description().toStdString();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    EXPECT_EQ(readFile(QStringLiteral("Velmora.INI")), ancien);
 }
 
 TEST_F(Settings, AFailedWriteLeavesTheOldFileWhole)

@@ -76,9 +76,9 @@ TEST_F(MainWindow, RefreshInBothLanguagesAndBothYearStates)
          u"Quitter"_s, u"Dossiers"_s, u"Clôturer l'année en cours"_s, u".. ? .."_s},
         {-1, 0, u" 2023/ 2024"_s, u" 7  Divisions"_s, u"École Les Pins"_s, u"Quartier Nord"_s, u"Recherche"_s,
          u"Quitter"_s, u"Dossiers"_s, u"Clôturer l'année en cours"_s, u".. ? .."_s},
-        {1, 1, u" 2024/ 2023"_s, u" 7  الأقـسام "_s, u"مدرسة الصنوبر"_s, u"الحي الشمالي"_s, u"بـحـث"_s,
+        {1, 1, u" 2023/ 2024"_s, u" 7  الأقـسام "_s, u"مدرسة الصنوبر"_s, u"الحي الشمالي"_s, u"بـحـث"_s,
          u"مـغادرة"_s, u"مـلـفـات"_s, u"غـلـق الـسـنـة"_s, u".. ? .."_s},
-        {1, 0, u" 2024/ 2023"_s, u" 7  الأقـسام "_s, u"مدرسة الصنوبر"_s, u"الحي الشمالي"_s, u"بـحـث"_s,
+        {1, 0, u" 2023/ 2024"_s, u" 7  الأقـسام "_s, u"مدرسة الصنوبر"_s, u"الحي الشمالي"_s, u"بـحـث"_s,
          u"مـغادرة"_s, u"مـلـفـات"_s, u"غـلـق الـسـنـة"_s, u".. ? .."_s},
     };
     for (const auto& c : cas) {
@@ -168,7 +168,7 @@ TEST_F(MainWindow, TheLanguageIconNegatesTheLanguage)
         QString annee, icone, menu;
     } cas[] = {
         {1, -1, u" 2023/ 2024"_s, u"Classes"_s, u"Passages"_s},
-        {-1, 1, u" 2024/ 2023"_s, u"أقـسام"_s, u"إنـتـقال"_s},
+        {-1, 1, u" 2023/ 2024"_s, u"أقـسام"_s, u"إنـتـقال"_s},
         {0, 0, u" 2023/ 2024"_s, u"أقـسام"_s, u"إنـتـقال"_s},
     };
     for (const auto& c : cas) {

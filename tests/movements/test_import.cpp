@@ -11,6 +11,7 @@
 
 using namespace Qt::StringLiterals;
 namespace jet = testsupport::jet;
+namespace mb = platform::mb;
 
 namespace {
 
@@ -29,14 +30,20 @@ protected:
         EXPECT_TRUE(b.ok()) << b.error().description.toStdString();
         return b.ok() ? b.value() : nullptr;
     }
-    QList<Eleve> convertis(const BaseSoeur& base, const QList<qint32>& cles)
+    // The pupils of these Num (the first row of each), as the import takes them.
+    QList<Eleve> convertis(const BaseSoeur& base, const QList<qint32>& nums)
     {
         QList<Eleve> l;
-        for (qint32 c : cles) {
-            const platform::Result<Eleve> e = convertit_eleve(*base.eleve(c));
-            EXPECT_TRUE(e.ok()) << c;
-            if (e.ok())
-                l.append(e.value());
+        for (qint32 n : nums) {
+            qint32 cle = 0;
+            while (base.eleve(cle) && base.eleve(cle)->Num != n)
+                ++cle;
+            EXPECT_TRUE(base.eleve(cle)) << n;
+            if (!base.eleve(cle))
+                continue;
+            const EleveConverti e = convertit_eleve(*base.eleve(cle));
+            EXPECT_TRUE(e.depassements.isEmpty()) << n;
+            l.append(e.eleve);
         }
         return l;
     }
@@ -63,6 +70,15 @@ protected:
         return t.join(u'|');
     }
     int nombre(qint32 classe) { return scalar(u"SELECT Nombre FROM DIVISIONS WHERE Num = ?"_s, {classe}).toInt(); }
+    QString valeurs(const QString& sql)
+    {
+        QStringList l;
+        platform::Recordset r = db().openQuery(sql).value();
+        for (; !r.eof(); r.moveNext())
+            for (int i = 0; i < r.fieldCount(); ++i)
+                l.append(r.value(i).toString());
+        return l.join(u'|');
+    }
 
     qint32 cible = 0, autre = 0;
 };
@@ -81,7 +97,9 @@ TEST_F(Import, TheSisterFileIsListedAsItsTablesSay)
     // Pupils on the roll by matricule, Arabic names from EFFECTIF, none for a pupil it lacks.
     const std::vector<EleveSource> eleves = base->eleves(5);
     ASSERT_EQ(eleves.size(), 3u);
-    EXPECT_EQ(QList<qint32>({eleves[0].cle, eleves[1].cle, eleves[2].cle}), QList<qint32>({12, 13, 11}));
+    EXPECT_EQ(QList<qint32>({base->eleve(eleves[0].cle)->Num, base->eleve(eleves[1].cle)->Num,
+                             base->eleve(eleves[2].cle)->Num}),
+              QList<qint32>({12, 13, 11}));
     EXPECT_EQ(eleves[0].a_Nom, u"الطرابلسي"_s);
     EXPECT_EQ(eleves[0].insc, QVariant(qint64(1012)));
     EXPECT_TRUE(base->eleves(9).empty()) << "the pupil who left is not listed";
@@ -151,7 +169,86 @@ TEST_F(Import, AFailureAtTheSecondPupilWritesNothing)
     EXPECT_EQ(tout(), avant);
 }
 
-TEST(ConversionSoeur, EachValueIsTakenCheckedOrRefusedNamingThePupilAndTheField)
+TEST_F(Import, TwoRowsOfOneNumAreTwoPupilsAndTheOneChosenIsImported)
+{
+    // A file without its key: Num 11 twice in EFFECTIF_suite and in EFFECTIF.
+    QList<jet::SisterPupil> eleves = jet::samplePupils();
+    jet::SisterPupil double_ = eleves[0];
+    double_.matricule = 9;
+    double_.insc = 2011;
+    double_.nom = u"Karoui"_s;
+    double_.prenom = u"Sonia"_s;
+    double_.a_Nom = u"القروي"_s;
+    double_.a_Prenom = u"سنية"_s;
+    eleves.append(double_);
+    jet::write(path(u"2022.MDB"_s), jet::sisterTables(jet::sampleClasses(), eleves));
+    platform::Result<std::shared_ptr<const BaseSoeur>> b = BaseSoeur::lit(path(u"2022.MDB"_s));
+    ASSERT_TRUE(b.ok()) << b.error().description.toStdString();
+    const BaseSoeur& base = *b.value();
+    const std::vector<EleveSource> liste = base.eleves(5);
+    ASSERT_EQ(liste.size(), 4u);
+    EXPECT_EQ(liste[3].nom, u"Karoui"_s);
+    EXPECT_EQ(liste[3].a_Nom, u"القروي"_s) << "the second row takes the second Arabic names";
+    EXPECT_NE(liste[3].cle, liste[2].cle);
+
+    const EleveConverti second = convertit_eleve(*base.eleve(liste[3].cle));
+    ASSERT_TRUE(importe_eleves(db(), cible, u"01/10/2023"_s, {second.eleve}).ok());
+    EXPECT_EQ(valeurs(u"SELECT nom, prenom, a_Nom, a_Prenom FROM EFFECTIF"_s), u"Karoui|Sonia|القروي|سنية"_s);
+}
+
+TEST(LectureSoeur, AFileReadShortIsToldWithItsCountsBeforeAnythingIsListed)
+{
+    const auto table = [](const QString& nom, int lues, qint64 attendues) {
+        TableJet t{nom, {}, {}, attendues, {}, 0};
+        for (int i = 0; i < lues; ++i)
+            t.lignes.append(nom == u"DIVISIONS"_s  ? QVariantList{qint64(i + 1), u"C"_s, qint64(1), qint64(i)}
+                            : nom == u"EFFECTIF"_s ? QVariantList{qint64(i + 1), QVariant(), QVariant()}
+                                                   : QVariantList(11, QVariant(qint64(i + 1))));
+        return t;
+    };
+    const struct {
+        const char* name;
+        int classes, eleves, arabes;
+        const char* said;  // empty: nothing said, the window opens
+        int style;
+    } cas[] = {
+        {"whole", 4, 500, 500, "", 0},
+        {"a page of pupils lost", 4, 461, 500,
+         "fichier endommagé : 461 élèves lisibles sur 500\n2022.MDB\n\nContinuer avec les élèves lisibles ?",
+         mb::YesNo | mb::Exclamation},
+        {"the Arabic names short", 4, 500, 480,
+         "fichier endommagé : 500 élèves lisibles sur 500\nnoms arabes : 480 lisibles sur 500\n2022.MDB\n\n"
+         "Continuer avec les élèves lisibles ?",
+         mb::YesNo | mb::Exclamation},
+        {"every pupil lost", 4, 0, 500,
+         "fichier endommagé : 0 élèves lisibles sur 500\n2022.MDB\n\nAucun élève ne peut être importé.",
+         mb::Exclamation},
+        {"the classes lost", 0, 500, 500,
+         "fichier endommagé : 500 élèves lisibles sur 500\nclasses : 0 lisibles sur 4\n2022.MDB\n\n"
+         "Aucun élève ne peut être importé.",
+         mb::Exclamation},
+        {"no class at all", 0, 0, 0, "La table DIVISIONS de ce fichier ne contient aucune classe :\n2022.MDB",
+         mb::Critical},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.name);
+        LectureJet l;
+        l.tables = {table(u"DIVISIONS"_s, c.classes, 4), table(u"EFFECTIF_suite"_s, c.eleves, 500),
+                    table(u"EFFECTIF"_s, c.arabes, 500)};
+        if (QByteArrayView(c.name) == "no class at all")
+            l.tables = {table(u"DIVISIONS"_s, 0, 0), table(u"EFFECTIF_suite"_s, 0, 0), table(u"EFFECTIF"_s, 0, 0)};
+        const QList<Boite> boites = boites_ouverture(BaseSoeur(l), u"2022.MDB"_s);
+        if (*c.said == 0) {
+            EXPECT_TRUE(boites.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(boites.size(), 1);
+        EXPECT_EQ(boites[0].texte, QString::fromUtf8(c.said));
+        EXPECT_EQ(boites[0].style, c.style);
+    }
+}
+
+TEST(ConversionSoeur, ValuesAreCopiedAsTheyStandAndOnlyWhatCannotBeStoredIsRefused)
 {
     const auto pupil = [] {
         EleveSoeur s;
@@ -168,71 +265,151 @@ TEST(ConversionSoeur, EachValueIsTakenCheckedOrRefusedNamingThePupilAndTheField)
         return s;
     };
     {
-        const Eleve e = convertit_eleve(pupil()).value();
+        const EleveConverti c = convertit_eleve(pupil());
+        const Eleve& e = c.eleve;
         EXPECT_EQ(QStringList({e.nom, e.prenom, e.a_Nom, e.a_Prenom, e.naiss, e.lieu}),
                   QStringList({u"Ben Salah"_s, u"Amine"_s, u"بن صالح"_s, u"أمين"_s, u"05/03/2012"_s, u"Sfax"_s}));
         EXPECT_EQ(e.sexe, 1);
         EXPECT_EQ(e.q, 2);
+        EXPECT_TRUE(c.depassements.isEmpty());
+        EXPECT_FALSE(c.naiss_illisible);
     }
-    const struct {
-        const char* naiss;
-        QVariant value;
-        const char* stored;
-    } dates[] = {
-        {"a Date", QDateTime(QDate(2012, 3, 5), QTime(0, 0)), "05/03/2012"},
-        {"a text date", u"05/03/2012"_s, "05/03/2012"},
-        {"the marker", u"-"_s, "-"},
-        {"empty", u""_s, "-"},
-        {"Null", QVariant(), "-"},
-        {"no such day", u"31/02/2012"_s, "-"},
-        {"another form", u"2012-03-05"_s, "-"},
-        {"a number", qint64(20120305), "-"},
-    };
-    for (const auto& d : dates) {
-        SCOPED_TRACE(d.naiss);
-        EleveSoeur s = pupil();
-        s.naiss = d.value;
-        EXPECT_EQ(convertit_eleve(s).value().naiss, QString::fromUtf8(d.stored));
-    }
+    // sexe and q: any whole number as it stands, a Null or no number the default.
     const struct {
         const char* name;
-        void (*change)(EleveSoeur&);
-        const char* refusal;  // empty: taken
-    } cases[] = {
-        {"sexe 0", [](EleveSoeur& s) { s.sexe = qint64(0); }, "le champ sexe vaut 0 (1 ou 2 attendu)"},
-        {"sexe 3", [](EleveSoeur& s) { s.sexe = qint64(3); }, "le champ sexe vaut 3 (1 ou 2 attendu)"},
-        {"sexe Null", [](EleveSoeur& s) { s.sexe = QVariant(); }, "le champ sexe est vide (1 ou 2 attendu)"},
-        {"sexe a whole real", [](EleveSoeur& s) { s.sexe = 2.0; }, ""},
-        {"q 4", [](EleveSoeur& s) { s.q = qint64(4); }, "le champ q vaut 4 (1 à 3 attendu)"},
-        {"a 21-character surname", [](EleveSoeur& s) { s.nom = u"Abcdefghijklmnopqrstu"_s; },
-         "le nom de l'élève (nom) dépasse 20 caractères"},
-        {"a 20-character surname and blanks", [](EleveSoeur& s) { s.nom = u" Abcdefghijklmnopqrst  "_s; }, ""},
-        {"a 21-character birth place", [](EleveSoeur& s) { s.lieu = u"Abcdefghijklmnopqrstu"_s; },
-         "le lieu de naissance (lieu) dépasse 20 caractères"},
+        QVariant value;
+        int stored;
+    } codes[] = {
+        {"0", qint64(0), 0},
+        {"3", qint64(3), 3},
+        {"-1", qint64(-1), -1},
+        {"Null", QVariant(), 1},
+        {"a whole real", 2.0, 2},
+        {"a real, half to even", 2.5, 2},
+        {"a text of digits", u" 2"_s, 2},
+        {"a letter", u"F"_s, 1},
+        {"a date", QDateTime(QDate(2012, 3, 5), {}), 1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : codes) {
         SCOPED_TRACE(c.name);
         EleveSoeur s = pupil();
-        c.change(s);
-        const platform::Result<Eleve> r = convertit_eleve(s);
-        if (*c.refusal == 0) {
-            EXPECT_TRUE(r.ok()) << r.error().description.toStdString();
-            continue;
-        }
-        ASSERT_FALSE(r.ok());
-        EXPECT_TRUE(r.error().description.startsWith(u"L'élève "_s) &&
-                    r.error().description.contains(u"Amine (N° 1011) ne peut pas être importé :"_s))
-            << r.error().description.toStdString();
-        EXPECT_TRUE(r.error().description.contains(QString::fromUtf8(c.refusal)))
-            << r.error().description.toStdString();
+        s.sexe = c.value;
+        s.q = c.value;
+        const EleveConverti r = convertit_eleve(s);
+        EXPECT_EQ(r.eleve.sexe, c.stored);
+        EXPECT_EQ(r.eleve.q, c.stored);
+        EXPECT_TRUE(r.depassements.isEmpty());
     }
-    // Missing Arabic names take the Latin ones, each on its own.
+    // Missing Arabic names stay missing, each as it is.
     EleveSoeur s = pupil();
     s.a_Nom = QVariant();
     s.a_Prenom = u"  "_s;
-    const Eleve e = convertit_eleve(s).value();
-    EXPECT_EQ(QStringList({e.a_Nom, e.a_Prenom}), QStringList({u"Ben Salah"_s, u"Amine"_s}));
+    const Eleve e = convertit_eleve(s).eleve;
+    EXPECT_TRUE(e.a_Nom.isNull());
+    EXPECT_TRUE(e.a_Prenom.isEmpty() && !e.a_Prenom.isNull());
+
+    // Every text over its field is named with its length; blanks around do not count.
     s = pupil();
-    s.a_Prenom = QVariant();
-    EXPECT_EQ(convertit_eleve(s).value().a_Nom, u"بن صالح"_s);
+    s.nom = u"Abcdefghijklmnopqrstu"_s;
+    s.lieu = u" Abcdefghijklmnopqrst  "_s;
+    s.a_Prenom = u"أبجدهوزحطيكلمنسعفصقرش"_s;
+    const EleveConverti trop = convertit_eleve(s);
+    ASSERT_EQ(trop.depassements.size(), 2);
+    EXPECT_EQ(QString::fromLatin1(trop.depassements[0].champ->nom), u"nom"_s);
+    EXPECT_EQ(trop.depassements[0].longueur, 21);
+    EXPECT_EQ(QString::fromLatin1(trop.depassements[1].champ->nom), u"a_Prenom"_s);
+    EXPECT_EQ(trop.depassements[1].longueur, 21);
+}
+
+TEST(ConversionSoeur, BirthDatesInEveryUnambiguousFormAreReadTheOthersToldAndStoredAsADash)
+{
+    const struct {
+        const char* name;
+        QVariant value;
+        const char* stored;
+        bool illisible;
+    } dates[] = {
+        {"a Date", QDateTime(QDate(2012, 3, 5), QTime(0, 0)), "05/03/2012", false},
+        {"a Date past 4637", QDateTime(QDate(5012, 3, 5), QTime(0, 0)), "05/03/5012", false},
+        {"dd/mm/yyyy", u"05/03/2012"_s, "05/03/2012", false},
+        {"d/m/yyyy", u"5/3/2012"_s, "05/03/2012", false},
+        {"dd/m/yyyy", u"15/3/2012"_s, "15/03/2012", false},
+        {"ISO", u"2012-03-05"_s, "05/03/2012", false},
+        {"year first with slashes", u"2012/3/5"_s, "05/03/2012", false},
+        {"dashes", u"05-03-2012"_s, "05/03/2012", false},
+        {"dots", u"05.03.2012"_s, "05/03/2012", false},
+        {"blanks around", u" 05/03/2012 "_s, "05/03/2012", false},
+        {"Arabic-Indic digits", u"٠٥/٠٣/٢٠١٢"_s, "05/03/2012", false},
+        {"Eastern Arabic-Indic digits", u"۵/۳/۲۰۱۲"_s, "05/03/2012", false},
+        {"the marker", u"-"_s, "-", false},
+        {"empty", u""_s, "-", false},
+        {"Null", QVariant(), "-", false},
+        {"a two-digit year", u"05/03/12"_s, "-", true},
+        {"no such day", u"31/02/2012"_s, "-", true},
+        {"not a leap year", u"29/02/2013"_s, "-", true},
+        {"mixed separators", u"05/03-2012"_s, "-", true},
+        {"words", u"mars 2012"_s, "-", true},
+        {"a number", qint64(20120305), "-", true},
+    };
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.name);
+        EleveSoeur s;
+        s.naiss = d.value;
+        const EleveConverti c = convertit_eleve(s);
+        EXPECT_EQ(c.eleve.naiss, QString::fromUtf8(d.stored));
+        EXPECT_EQ(c.naiss_illisible, d.illisible);
+    }
+    EXPECT_EQ(texte_import_effectue(0), u"Transfert effectué avec succès"_s);
+    EXPECT_EQ(
+        texte_import_effectue(1),
+        u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est enregistrée « - »."_s);
+    EXPECT_EQ(texte_import_effectue(3),
+              u"Transfert effectué avec succès\n\n3 dates de naissance n'ont pas pu être "
+              u"lues : elles sont enregistrées « - »."_s);
+}
+
+TEST(ConversionSoeur, PupilsWhoCannotBeStoredAreNamedTogetherAsTheGridShowsThem)
+{
+    const auto refuse = [](const char* nom, const char* prenom, const QString& a_nom, QVariant insc,
+                           QList<Depassement> d) {
+        RefusSoeur r;
+        r.eleve.nom = QString::fromUtf8(nom);
+        r.eleve.prenom = QString::fromUtf8(prenom);
+        r.eleve.a_Nom = a_nom;
+        r.eleve.a_Prenom = u"علي"_s;
+        r.eleve.insc = insc;
+        r.depassements = d;
+        return r;
+    };
+    namespace E = champs::EFFECTIF;
+    const QList<RefusSoeur> refuses = {
+        refuse("Abdelkader Ben Mohamed Salah", "Ali", u"عبد القادر"_s, qint64(1011), {{&E::nom, 28}}),
+        refuse("Trabelsi\nBen Ali", "Youssef Mohamed Amine Salah", u"الطرابلسي"_s, QVariant(),
+               {{&E::prenom, 27}, {&E::lieu, 22}}),
+    };
+    const Boite francais = boite_eleves_refuses(refuses, 3, false);
+    EXPECT_EQ(
+        francais.texte,
+        u"2 élèves ne peuvent pas être importés : un texte dépasse la largeur de son champ.\n"
+        u"\nN° 1011  Abdelkader Ben Mohamed Salah Ali : le nom de l'élève (nom), 28 caractères sur 20"
+        u"\nN° ?  Trabelsi Ben Ali Youssef Mohamed Amine Salah : le prénom de l'élève (prenom), 27 caractères "
+        u"sur 20 ; le lieu de naissance (lieu), 22 caractères sur 20"
+        u"\n\nImporter les 3 autres élèves choisis ?"_s);
+    EXPECT_EQ(francais.style, mb::YesNo | mb::Exclamation);
+    EXPECT_EQ(francais.titre, u"ATTENTION"_s);
+    // Arabic: the Arabic names, as the grid shows them.
+    const Boite arabe = boite_eleves_refuses(refuses.mid(0, 1), 1, true);
+    EXPECT_TRUE(arabe.texte.contains(u"N° 1011  عبد القادر علي : "_s)) << arabe.texte.toStdString();
+    EXPECT_TRUE(arabe.texte.endsWith(u"Importer l'autre élève choisi ?"_s));
+    // Nobody else: nothing to ask.
+    const Boite seul = boite_eleves_refuses(refuses.mid(0, 1), 0, false);
+    EXPECT_TRUE(seul.texte.endsWith(u"\n\nAucun élève n'a été importé."_s));
+    EXPECT_EQ(seul.style, mb::Exclamation);
+    // A class of them: the box stays within the screen.
+    QList<RefusSoeur> classe;
+    for (int i = 0; i < 45; ++i)
+        classe.append(refuses[0]);
+    const Boite longue = boite_eleves_refuses(classe, 0, false);
+    EXPECT_EQ(longue.texte.count(u"N° 1011"_s), 30);
+    EXPECT_TRUE(longue.texte.contains(u"\n… et 15 autres."_s));
 }

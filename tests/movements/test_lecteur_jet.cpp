@@ -43,7 +43,7 @@ protected:
     }
     QString message(const QString& file)
     {
-        const platform::Result<std::vector<TableJet>> r = lit_base_jet(file, demandes_import());
+        const platform::Result<LectureJet> r = lit_base_jet(file, demandes_import());
         return r.ok() ? QStringLiteral("(read)") : r.error().description;
     }
 };
@@ -82,6 +82,7 @@ QByteArray mdbExport(const QString& file, const char* tableName)
 struct Variant {
     const char* name;
     jet::Options options;
+    CodageJet codage;
 };
 
 }  // namespace
@@ -89,18 +90,24 @@ struct Variant {
 TEST_F(LecteurJet, EachFixtureIsReadBackWithItsTypesAndNulls)
 {
     const Variant variants[] = {
-        {"Jet 3, header 1256", {jet::Version::Jet3, 1256, false}},
-        {"Jet 3, header 1252", {jet::Version::Jet3, 1252, false}},
-        {"Jet 4, UTF-16", {jet::Version::Jet4, 1256, false}},
-        {"Jet 4, compressed", {jet::Version::Jet4, 1256, true}},
+        {"Jet 3, header 1256", {jet::Version::Jet3, 1256, false}, {1256, true}},
+        {"Jet 3, header 1252 over Arabic text", {jet::Version::Jet3, 1252, false}, {1256, true}},
+        {"Jet 4, UTF-16", {jet::Version::Jet4, 1256, false}, {0, false}},
+        {"Jet 4, compressed", {jet::Version::Jet4, 1256, true}, {0, false}},
     };
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);
         const QString file = sample(v.options);
-        platform::Result<std::vector<TableJet>> r = lit_base_jet(file, demandes_import());
+        platform::Result<LectureJet> r = lit_base_jet(file, demandes_import());
         ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
-        const std::vector<TableJet>& t = r.value();
+        EXPECT_EQ(r.value().codage.page, v.codage.page);
+        EXPECT_EQ(r.value().codage.deduit, v.codage.deduit);
+        const std::vector<TableJet>& t = r.value().tables;
         ASSERT_EQ(t.size(), 3u);
+        for (const TableJet& each : t) {
+            EXPECT_TRUE(each.entiere()) << each.nom.toStdString();
+            EXPECT_TRUE(each.avertissements.isEmpty()) << each.avertissements.join(u'\n').toStdString();
+        }
 
         const TableJet& divisions = table(t, "DIVISIONS");
         EXPECT_EQ(divisions.champs, demandes_import()[0].champs);
@@ -159,18 +166,152 @@ TEST_F(LecteurJet, DatesRealsAndTablesOverManyPagesAreReadWhole)
         const QString file = fixture(QStringLiteral("2024.MDB"), jet::sisterTables(jet::sampleClasses(), pupils),
                                      {version, 1256, false});
         ASSERT_GT(QFile(file).size(), 50 * jet::pageSize(version)) << "the table is over many pages";
-        platform::Result<std::vector<TableJet>> r = lit_base_jet(
+        platform::Result<LectureJet> r = lit_base_jet(
             file,
             {{QStringLiteral("EFFECTIF_suite"),
-              {QStringLiteral("Num"), QStringLiteral("naiss"), QStringLiteral("moyenne"), QStringLiteral("q")}},
-             {QStringLiteral("effectif"), {QStringLiteral("A_NOM"), QStringLiteral("a_prenom")}}});
+              {QStringLiteral("Num"), QStringLiteral("naiss"), QStringLiteral("moyenne"), QStringLiteral("q")},
+              {},
+              {}},
+             {QStringLiteral("effectif"), {QStringLiteral("A_NOM"), QStringLiteral("a_prenom")}, {}, {}}});
         ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
-        const TableJet& suite = r.value()[0];
+        const TableJet& suite = r.value().tables[0];
         ASSERT_EQ(suite.lignes.size(), 5002);
         EXPECT_EQ(suite.lignes.last(), (QVariantList{qint64(5002), QDateTime(QDate(2012, 3, 5).addDays(5002), {}),
                                                      12.5, qint64(1 + 5002 % 3)}));
-        EXPECT_EQ(r.value()[1].lignes[4000], (QVariantList{QStringLiteral("اسم"), QVariant()}))
+        EXPECT_EQ(r.value().tables[1].lignes[4000], (QVariantList{QStringLiteral("اسم"), QVariant()}))
             << "names of tables and fields in any case";
+    }
+}
+
+TEST_F(LecteurJet, AJet3FilesCodePageIsTakenFromItsOwnTexts)
+{
+    const auto eleve = [](qint32 num, const QString& nom, const QString& prenom, const QVariant& a_nom) {
+        jet::SisterPupil p;
+        p.Num = num;
+        p.classe = 5;
+        p.matricule = num;
+        p.insc = num;
+        p.nom = nom;
+        p.prenom = prenom;
+        p.a_Nom = a_nom;
+        p.lieu = QStringLiteral("Sfax");
+        p.sexe = 1;
+        p.q = 1;
+        return p;
+    };
+    const QList<jet::SisterPupil> latins = {
+        eleve(1, QStringLiteral("MÜLLER"), QStringLiteral("Émile"), QVariant()),
+        eleve(2, QStringLiteral("ÍÑIGUEZ"), QStringLiteral("Íñigo"), QVariant()),
+        eleve(3, QStringLiteral("Dupont"), QStringLiteral("Hélène"), QVariant()),
+    };
+    const QList<jet::SisterPupil> arabes = {
+        eleve(1, QStringLiteral("Ben Salah"), QStringLiteral("Leïla"), QStringLiteral("بن صالح")),
+        eleve(2, QStringLiteral("Gharbi"), QStringLiteral("Omar"), QStringLiteral("الغربي")),
+    };
+    const QList<jet::SisterPupil> sansIndice = {
+        eleve(1, QStringLiteral("Dupont"), QStringLiteral("Hélène"), QVariant()),
+    };
+    // A 1256 file whose Latin names show what 1252 text read in 1256 would.
+    QList<jet::SisterPupil> partage = arabes;
+    partage.append(eleve(3, QStringLiteral("ةmile"), QStringLiteral("Ali"), QVariant()));
+    partage.append(eleve(4, QStringLiteral("MـLLER"), QStringLiteral("Ali"), QVariant()));
+    const struct {
+        const char* name;
+        QList<jet::SisterPupil> pupils;
+        int header, text;
+        CodageJet codage;
+        const char* nom1;
+        const char* prenom1;
+    } cases[] = {
+        {"Latin names under a 1252 header", latins, 1252, 1252, {1252, true}, "MÜLLER", "Émile"},
+        {"Latin names under a 1256 header", latins, 1256, 1252, {1252, true}, "MÜLLER", "Émile"},
+        {"Arabic and French under a 1252 header", arabes, 1252, 1256, {1256, true}, "Ben Salah", "Leïla"},
+        {"Arabic and French under a 1256 header", arabes, 1256, 1256, {1256, true}, "Ben Salah", "Leïla"},
+        {"nothing that differs", sansIndice, 1252, 1252, {1256, false}, "Dupont", "Hélène"},
+        {"split evidence", partage, 1252, 1256, {1256, false}, "Ben Salah", "Leïla"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = fixture(QStringLiteral("2023.MDB"), jet::sisterTables(jet::sampleClasses(), c.pupils),
+                                     {jet::Version::Jet3, c.header, false, c.text});
+        platform::Result<LectureJet> r = lit_base_jet(file, demandes_import());
+        ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
+        EXPECT_EQ(r.value().codage.page, c.codage.page);
+        EXPECT_EQ(r.value().codage.deduit, c.codage.deduit);
+        // Num classe sortie matricule nom prenom ...
+        const QVariantList premier = row(r.value().tables[1], 1);
+        EXPECT_EQ(premier.value(4).toString(), QString::fromUtf8(c.nom1));
+        EXPECT_EQ(premier.value(5).toString(), QString::fromUtf8(c.prenom1));
+        if (c.codage.page == 1252) {
+            EXPECT_EQ(row(r.value().tables[1], 2).value(4).toString(), QStringLiteral("ÍÑIGUEZ"));
+            EXPECT_EQ(row(r.value().tables[1], 2).value(5).toString(), QStringLiteral("Íñigo"));
+        }
+        if (c.codage.page == 1256 && c.pupils.size() > 1)
+            EXPECT_EQ(row(r.value().tables[2], 2).value(1).toString(), QStringLiteral("الغربي"));
+    }
+}
+
+TEST_F(LecteurJet, OddDatesAreReadAsDatesOrNullAndNeverRefuseTheFile)
+{
+    const struct {
+        const char* name;
+        QDateTime written;
+        QVariant read;
+    } dates[] = {
+        {"a plain date", QDateTime(QDate(2012, 3, 5), QTime(0, 0)), QDateTime(QDate(2012, 3, 5), QTime(0, 0))},
+        {"past the year 4637", QDateTime(QDate(5012, 3, 5), QTime(0, 0)),
+         QDateTime(QDate(5012, 3, 5), QTime(0, 0))},
+        {"at 23:59:59.6", QDateTime(QDate(2012, 3, 5), QTime(23, 59, 59, 600)),
+         QDateTime(QDate(2012, 3, 6), QTime(0, 0))},
+        {"before 1899", QDateTime(QDate(1850, 6, 1), QTime(6, 0)), QDateTime(QDate(1850, 6, 1), QTime(6, 0))},
+        {"the last day", QDateTime(QDate(9999, 12, 31), QTime(12, 0)),
+         QDateTime(QDate(9999, 12, 31), QTime(12, 0))},
+        {"past the year 9999", QDateTime(QDate(10000, 1, 1), QTime(0, 0)), QVariant()},
+        {"before the year 100", QDateTime(QDate(99, 12, 31), QTime(0, 0)), QVariant()},
+    };
+    for (const jet::Version version : {jet::Version::Jet3, jet::Version::Jet4}) {
+        QList<jet::SisterPupil> pupils;
+        for (const auto& d : dates) {
+            jet::SisterPupil p;
+            p.Num = qint32(pupils.size() + 1);
+            p.classe = 5;
+            p.naiss = d.written.date();
+            pupils.append(p);
+        }
+        QList<jet::Table> tables = jet::sisterTables(jet::sampleClasses(), pupils);
+        for (int i = 0; i < pupils.size(); ++i)
+            tables[1].rows[i][6] = dates[i].written;  // naiss, with its time
+        const QString file = fixture(QStringLiteral("2023.MDB"), tables, {version, 1256, false});
+        platform::Result<LectureJet> r = lit_base_jet(file, demandes_import());
+        ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
+        ASSERT_EQ(r.value().tables[1].lignes.size(), pupils.size());
+        for (int i = 0; i < pupils.size(); ++i) {
+            SCOPED_TRACE(dates[i].name);
+            EXPECT_EQ(r.value().tables[1].lignes[i][7], dates[i].read);
+        }
+    }
+}
+
+TEST_F(LecteurJet, AFileThatLostAPageReadsShortWithItsCountAndWhatLibmdbSaid)
+{
+    for (const jet::Version version : {jet::Version::Jet3, jet::Version::Jet4}) {
+        SCOPED_TRACE(version == jet::Version::Jet3 ? "Jet 3" : "Jet 4");
+        QByteArray bytes =
+            jet::build(jet::sisterTables(jet::sampleClasses(), jet::largeSchool(293)), {version, 1256, false});
+        const QList<int> pages = jet::dataPages(bytes, version, 1);
+        ASSERT_GE(pages.size(), 3);
+        const int size = jet::pageSize(version);
+        bytes.replace(pages[1] * size, size, QByteArray(size, '\0'));
+        writeFile(QStringLiteral("2023.MDB"), bytes);
+        platform::Result<LectureJet> r = lit_base_jet(path(QStringLiteral("2023.MDB")), demandes_import());
+        ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
+        const TableJet& suite = r.value().tables[1];
+        EXPECT_EQ(suite.attendues, 300);
+        EXPECT_GT(suite.lignes.size(), 0);
+        EXPECT_LT(suite.lignes.size(), 300);
+        EXPECT_FALSE(suite.avertissements.isEmpty()) << "libmdb's word is kept";
+        EXPECT_TRUE(r.value().tables[0].entiere());
+        EXPECT_TRUE(r.value().tables[2].entiere());
     }
 }
 
@@ -194,8 +335,12 @@ TEST_F(LecteurJet, ADamagedOrForeignFileGivesAMessageNamingWhatIsWrong)
     } cases[] = {
         {"empty", {}, "n'est pas une base de données lisible"},
         {"random bytes", random, "n'est pas une base de données lisible"},
-        {"a Jet header then garbage", jetHeader + random, "n'est pas une base de données lisible"},
+        {"a Jet header then garbage", jetHeader + random, "Ce fichier est endommagé"},
         {"no EFFECTIF_suite", jet::build(withoutSuite), "La table EFFECTIF_suite manque dans la base de données"},
+        {"cut before its tables",
+         jet::build(jet::sisterTables(jet::sampleClasses(), jet::samplePupils()))
+             .left(3 * jet::pageSize(jet::Version::Jet4) + 100),
+         "Ce fichier est endommagé"},
         {"no a_Nom", jet::build(withoutArabic),
          "Le champ a_Nom de la table EFFECTIF manque dans la base de données"},
     };
@@ -220,13 +365,14 @@ TEST_F(LecteurJet, AReaderThatDiesRunsAwayOrFailsIsSaidAndTheProgramGoesOn)
         QByteArray script;
         const char* expected;
     } cases[] = {
-        {"killed by a signal", "echo 'velmora-jet 1'; kill -SEGV $$", "a échoué (fichier endommagé ?)"},
-        {"never ends", "echo 'velmora-jet 1'; exec sleep 60", "ne s'est pas terminée en 1 secondes"},
+        {"killed by a signal", "echo 'velmora-jet 2'; kill -SEGV $$", "a échoué (fichier endommagé ?)"},
+        {"never ends", "echo 'velmora-jet 2'; exec sleep 60", "ne s'est pas terminée en 1 secondes"},
         {"endless output", "exec yes row", "trop volumineuse"},
-        {"a non-zero end", "echo 'velmora-jet 1'; exit 1", "a échoué"},
-        {"an output that does not hold", "printf 'velmora-jet 1\\ntable\\tDIVISIONS\\n'; exit 0",
-         "réponse illisible (ligne 3 : champs de DIVISIONS attendus)"},
-        {"a refusal with a zero end", "printf 'velmora-jet 1\\nerror\\tfile\\n'", "a échoué"},
+        {"a non-zero end", "echo 'velmora-jet 2'; exit 1", "a échoué"},
+        {"an output that does not hold",
+         "printf 'velmora-jet 2\\ncodepage\\tunicode\\ntable\\tDIVISIONS\\n'; exit 0",
+         "réponse illisible (ligne 4 : champs de DIVISIONS attendus)"},
+        {"a refusal with a zero end", "printf 'velmora-jet 2\\nerror\\tfile\\n'", "a échoué"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,35 +387,56 @@ TEST_F(LecteurJet, AReaderThatDiesRunsAwayOrFailsIsSaidAndTheProgramGoesOn)
     EXPECT_TRUE(message(file).startsWith(QStringLiteral("Le lecteur des bases de WKORIM est introuvable")));
 }
 
-TEST(SortieJet, OnlyAWholeOutputIsRead)
+TEST(SortieJet, OnlyAWholeOutputIsReadAndAnUnreadableValueIsNullInItsRow)
 {
-    const QList<DemandeJet> asked = {{QStringLiteral("T"), {QStringLiteral("a"), QStringLiteral("b")}}};
+    const QList<DemandeJet> asked = {{QStringLiteral("T"), {QStringLiteral("a"), QStringLiteral("b")}, {}, {}}};
     const QByteArray whole =
-        "velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI-3\tTx\\ty\\\\z\nrow\tN\tD2012-03-05 "
-        "10:20:30\nend\t2\nfin\n";
+        "velmora-jet 2\ncodepage\t1252\ttext\ntable\tT\nfields\ta\tb\nrow\tI-3\tTx\\ty\\\\z\nrow\tN\tD2012-03-05 "
+        "10:20:30\nwarning\tpage 7 from map doesn't match\nend\t2\t3\nfin\n";
     platform::Result<SortieJet> r = analyse_sortie_jet(whole, asked);
     ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
-    EXPECT_EQ(r.value().tables[0].lignes,
-              (QList<QVariantList>{{qint64(-3), QStringLiteral("x\ty\\z")},
-                                   {QVariant(), QDateTime(QDate(2012, 3, 5), QTime(10, 20, 30))}}));
+    const TableJet& t = r.value().lecture.tables[0];
+    EXPECT_EQ(t.lignes, (QList<QVariantList>{{qint64(-3), QStringLiteral("x\ty\\z")},
+                                             {QVariant(), QDateTime(QDate(2012, 3, 5), QTime(10, 20, 30))}}));
+    EXPECT_EQ(t.attendues, 3);
+    EXPECT_FALSE(t.entiere());
+    EXPECT_EQ(t.avertissements, QStringList{QStringLiteral("page 7 from map doesn't match")});
+    EXPECT_EQ(r.value().lecture.codage.page, 1252);
+    EXPECT_TRUE(r.value().lecture.codage.deduit);
 
+    // One value that cannot be read is Null, and its row stays.
+    const QByteArray odd =
+        "velmora-jet 2\ncodepage\t1256\tdefault\ntable\tT\nfields\ta\tb\nrow\tI1\tD1900-01-00 00:00:00\nrow\tI2\t"
+        "T\\x\nrow\tRnan\tT\xff\nrow\tI4\tD2012-03-05 24:00:00\nend\t4\t4\nfin\n";
+    r = analyse_sortie_jet(odd, asked);
+    ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
+    EXPECT_EQ(
+        r.value().lecture.tables[0].lignes,
+        (QList<QVariantList>{
+            {qint64(1), QVariant()}, {qint64(2), QVariant()}, {QVariant(), QVariant()}, {qint64(4), QVariant()}}));
+    EXPECT_EQ(r.value().lecture.tables[0].illisibles, 5);
+    EXPECT_FALSE(r.value().lecture.codage.deduit);
+
+    const QByteArray debut = "velmora-jet 2\ncodepage\tunicode\n";
     const struct {
         QByteArray output;
         const char* error;
     } bad[] = {
         {"", "ligne 1 : en-tête attendu"},
-        {"velmora-jet 2\n", "ligne 1 : en-tête attendu"},
-        {whole.left(whole.size() - 1), "ligne 7 : ligne inachevée"},
-        {"velmora-jet 1\ntable\tU\n", "ligne 2 : table T attendue"},
-        {"velmora-jet 1\ntable\tT\nfields\tb\ta\n", "ligne 3 : champs de T attendus"},
-        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\nend\t1\nfin\n", "ligne 4 : ligne de T incomplète"},
-        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tT\\x\nend\t1\nfin\n", "ligne 4 : valeur illisible"},
-        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tRnan\nend\t1\nfin\n", "ligne 4 : valeur illisible"},
-        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tT\xff\nend\t1\nfin\n", "ligne 4 : valeur illisible"},
-        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tN\nend\t2\nfin\n", "ligne 5 : compte de T faux"},
-        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nend\t0\n", "ligne 5 : fin attendue"},
-        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nend\t0\nfin\nrow\n", "ligne 6 : texte après la fin"},
-        {"velmora-jet 1\nerror\tfile\nfin\n", "ligne 3 : texte après le refus"},
+        {"velmora-jet 1\n", "ligne 1 : en-tête attendu"},
+        {"velmora-jet 2\ntable\tT\n", "ligne 2 : page de code attendue"},
+        {"velmora-jet 2\ncodepage\t1252\tdefault\n", "ligne 2 : page de code attendue"},
+        {"velmora-jet 2\ncodepage\t1250\ttext\n", "ligne 2 : page de code attendue"},
+        {whole.left(whole.size() - 1), "ligne 9 : ligne inachevée"},
+        {debut + "table\tU\n", "ligne 3 : table T attendue"},
+        {debut + "table\tT\nfields\tb\ta\n", "ligne 4 : champs de T attendus"},
+        {debut + "table\tT\nfields\ta\tb\nrow\tI1\nend\t1\t1\nfin\n", "ligne 5 : ligne de T incomplète"},
+        {debut + "table\tT\nfields\ta\tb\nrow\tI1\tN\nend\t2\t2\nfin\n", "ligne 6 : compte de T faux"},
+        {debut + "table\tT\nfields\ta\tb\nrow\tI1\tN\nend\t1\nfin\n", "ligne 6 : compte de T faux"},
+        {debut + "table\tT\nfields\ta\tb\nrow\tI1\tN\nend\t1\t-1\nfin\n", "ligne 6 : compte de T faux"},
+        {debut + "table\tT\nfields\ta\tb\nend\t0\t0\n", "ligne 6 : fin attendue"},
+        {debut + "table\tT\nfields\ta\tb\nend\t0\t0\nfin\nrow\n", "ligne 7 : texte après la fin"},
+        {"velmora-jet 2\nerror\tfile\nfin\n", "ligne 3 : texte après le refus"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.output.toStdString());
@@ -284,10 +451,11 @@ TEST(SortieJet, OnlyAWholeOutputIsRead)
         const char* table;
         const char* champ;
     } refusals[] = {
-        {"velmora-jet 1\nerror\tfile\n", RefusJet::Fichier, "", ""},
-        {"velmora-jet 1\nerror\ttable\tT\n", RefusJet::Table, "T", ""},
-        {"velmora-jet 1\ntable\tT\nerror\tfield\tT\tb\n", RefusJet::Champ, "T", "b"},
-        {"velmora-jet 1\ntable\tT\nfields\ta\tb\nrow\tI1\tN\nerror\tdamaged\tT\n", RefusJet::Endommage, "T", ""},
+        {"velmora-jet 2\nerror\tfile\n", RefusJet::Fichier, "", ""},
+        {"velmora-jet 2\nerror\tdamaged\n", RefusJet::FichierEndommage, "", ""},
+        {debut + "error\ttable\tT\n", RefusJet::Table, "T", ""},
+        {debut + "table\tT\nerror\tfield\tT\tb\n", RefusJet::Champ, "T", "b"},
+        {debut + "table\tT\nfields\ta\tb\nrow\tI1\tN\nerror\tdamaged\tT\n", RefusJet::Endommage, "T", ""},
     };
     for (const auto& f : refusals) {
         const platform::Result<SortieJet> e = analyse_sortie_jet(f.output, asked);

@@ -3,14 +3,47 @@
 // nothing when one pupil cannot move.
 
 #include "data/grand_livre.h"
+#include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
 #include "movements/source_eleves.h"
 #include "movements/transfert.h"
+#include "shared/etat.h"
 #include "support/year_fixture.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 using platform::Money;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Another program on the year file, as far as SQLite goes: this test program
+// started again with the file in its environment begins a write transaction
+// there (a row of its own), says so, and commits once its input gives a line.
+const bool otherProgram = [] {
+    const QByteArray file = qgetenv("VELMORA_AUTRE_PROGRAMME");
+    if (file.isEmpty())
+        return false;
+    sqlite3* db = nullptr;
+    const bool begun =
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO Agents (Num, nom) VALUES (99, 'AUTRE PROGRAMME');", nullptr,
+                     nullptr, nullptr) == SQLITE_OK;
+    std::printf("%s\n", begun ? "begun" : "failed");
+    std::fflush(stdout);
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+    }
+    const bool committed = begun && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    std::_Exit(committed ? 0 : 1);
+}();
 
 class Transfert : public testsupport::YearTest {
 protected:
@@ -121,6 +154,44 @@ TEST_F(Transfert, APupilWhoCannotMoveKeepsEveryoneWhereTheyWere)
         EXPECT_EQ(tout(), avant);
         essai.value().rollback();
     }
+}
+
+// Another program writing the year file: the transfer is refused as the
+// file is locked, and the close that follows takes that program's journal for
+// no failure of its own, so the program goes on; the other's row is kept.
+TEST_F(Transfert, AnotherProgramsTransactionRefusesTheTransferAndTheProgramGoesOn)
+{
+    openYear();
+    const QString avant = tout();
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"VELMORA_AUTRE_PROGRAMME"_s, yearFile());
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_EQ(other.readLine().trimmed(), "begun");
+    ASSERT_TRUE(QFile::exists(platform::journalOf(yearFile())));
+
+    const platform::Status s = transfere_eleves(etat().base_annee, {pupils[0]}, b);
+    EXPECT_EQ(s.number(), platform::dberr::Locked) << s.description().toStdString();
+    EXPECT_NO_THROW(ferme_base_ou_quitte());
+    EXPECT_TRUE(testsupport::MessageBoxes::shown().isEmpty());
+    // Nor is a file another program is writing copied at the quit.
+    const platform::Status copie = copie_archive();
+    EXPECT_EQ(copie.number(), platform::dberr::Locked);
+    EXPECT_TRUE(
+        copie.description().startsWith(u"La base de données F2023_24.mdb est utilisée par un autre "
+                                       "programme"_s))
+        << copie.description().toStdString();
+    EXPECT_FALSE(QFile::exists(path(u"ARCHIVES/F2023_24.mdb"_s)));
+
+    other.write("\n");
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_EQ(other.exitCode(), 0);
+    ASSERT_TRUE(ouvre_base_annee());
+    EXPECT_EQ(tout(), avant);
+    EXPECT_EQ(scalar(u"SELECT nom FROM Agents WHERE Num = 99"_s).toString(), u"AUTRE PROGRAMME"_s);
 }
 
 TEST_F(Transfert, RefusalsComeInTheirOrder)

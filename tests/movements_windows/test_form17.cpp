@@ -248,6 +248,27 @@ protected:
     qint32 janvier = 0, novembre = 0, fevrier = 0;
 };
 
+// The row clicked is not the row acted on once the arrow keys moved on: the
+// question and the deletion are the highlighted pupil's.
+TEST_F(PupilsWhoLeft, TheDossierDeletedIsTheOneHighlightedAfterAClickAndTheArrowKeys)
+{
+    show([&](WindowProbe& f) {
+        f.clickTab(u"SSTab1"_s, 1);
+        f.clickRow(u"Grid1"_s, 2);  // FEVRIER, who has a fee
+        f.key(u"Grid1"_s, Qt::Key_Up);
+        f.key(u"Grid1"_s, Qt::Key_Up);  // NOVEMBRE, who has nothing
+        EXPECT_EQ(f.highlightedRow(u"Grid1"_s), 0);
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Image5"_s);
+        EXPECT_EQ(MessageBoxes::texts(),
+                  (QStringList{u"Accord pour suppression du dossier N°  1"_s, u"Dossier supprimé avec succès"_s}));
+        EXPECT_EQ(form(f)->cles_radies(), (QList<qint32>{janvier, fevrier}));
+        f.click(u"Image3"_s);
+    });
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM EFFECTIF WHERE Num = ?"_s, {novembre}).toInt(), 0);
+}
+
 TEST_F(PupilsWhoLeft, DeletesOneDossierAfterTheQuestionOrSaysWhyNot)
 {
     show([&](WindowProbe& f) {

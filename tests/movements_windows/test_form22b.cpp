@@ -56,6 +56,27 @@ protected:
     qint32 cp = 0, ce = 0, present = 0, yacine = 0, zorro = 0, perdu = 0;
 };
 
+// The panel opens on, and reinstates, the pupil highlighted, however the row
+// moved there after the last click.
+TEST_F(Reintegration, ThePupilReinstatedIsTheOneHighlightedAfterAClickAndTheArrowKeys)
+{
+    show([&](WindowProbe& f) {
+        f.clickRow(u"Grid1"_s, 0);  // ZORRO
+        f.key(u"Grid1"_s, Qt::Key_End);
+        f.key(u"Grid1"_s, Qt::Key_Up);
+        f.key(u"Grid1"_s, Qt::Key_Down);  // AMRANI
+        f.click(u"Image3_0"_s);
+        EXPECT_EQ(f.text(u"Label1_6"_s), u"AMRANI"_s);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"Image1_0"_s);
+        EXPECT_EQ(derniere(), u"Elève réintégré avec succès"_s);
+        EXPECT_EQ(f.column(u"Grid1"_s, 1), (QStringList{u"ZORRO"_s, u"BENALI"_s}));
+        f.click(u"Image3_1"_s);
+    });
+    EXPECT_TRUE(eleve(yacine).startsWith(u"-|"_s));
+    EXPECT_FALSE(eleve(zorro).startsWith(u"-|"_s));
+}
+
 TEST_F(Reintegration, PutsPupilsBackUnderTheirNumberOrANewOneThenCloses)
 {
     const QString insc_present = scalar(u"SELECT insc FROM EFFECTIF WHERE Num = ?"_s, {present}).toString();

@@ -18,7 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace jet = testsupport::jet;
@@ -81,6 +83,15 @@ protected:
         }
         if (destination >= 0)
             f.clickItem(u"combo1"_s, destination);
+    }
+
+    // The question of an import of `eleves` pupils from 1AS into 1AS, and its answer.
+    static void confirme_import(int eleves, int reponse)
+    {
+        ModalScript::expectConfirmation(u" \n   Transfert de  "_s + QString::number(eleves) +
+                                            u" élève(s) demandé\n\n    de la classe   : 1AS\n\n"
+                                            u"               vers la classe : 1AS"_s,
+                                        reponse);
     }
 
     QString annee()
@@ -176,6 +187,7 @@ TEST_F(ImportWkorim, CancelledOrGoneOrUnreadableFilesOpenNoImportWindow)
     // Not a Jet file, or one without a table the import reads: said, no window.
     QList<jet::Table> sansSuite = jet::sisterTables(jet::sampleClasses(), jet::samplePupils());
     sansSuite.removeAt(1);
+    QList<jet::Table> sansClasse = jet::sisterTables({}, jet::samplePupils());
     const struct {
         const char* name;
         QByteArray bytes;
@@ -183,6 +195,9 @@ TEST_F(ImportWkorim, CancelledOrGoneOrUnreadableFilesOpenNoImportWindow)
     } cas[] = {
         {"random bytes", QByteArray(5000, '\x5a'), "Ce fichier n'est pas une base de données lisible :\n"},
         {"no EFFECTIF_suite", jet::build(sansSuite), "La table EFFECTIF_suite manque dans la base de données :\n"},
+        {"cut short", jet::build(sansSuite).left(3 * jet::pageSize(jet::Version::Jet4) + 10),
+         "Ce fichier est endommagé : il est coupé avant sa fin, ou la liste de ses tables est illisible :\n"},
+        {"no class", jet::build(sansClasse), "La table DIVISIONS de ce fichier ne contient aucune classe :\n"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.name);
@@ -250,10 +265,7 @@ TEST_F(ImportWkorim, ImportsTheChosenPupilsWithTheYearsNextNumbersAndStaysOpen)
         // The same pupil again: a new row with new numbers.
         f.clickRow(u"Grid2"_s, 2);
         f.click(u"Command3D7"_s);
-        ModalScript::expectConfirmation(
-            u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
-            u"               vers la classe : 1AS"_s,
-            1);
+        confirme_import(1, 1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
         f.click(u"Image1"_s);
@@ -314,26 +326,146 @@ TEST_F(ImportWkorim, RefusalsComeInTheirOrderAndWriteNothing)
     EXPECT_EQ(annee(), avant);
 }
 
-TEST_F(ImportWkorim, APupilWhoseValuesCannotBeTakenStopsTheImportBeforeAnyWrite)
+TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
 {
+    // 1AS by matricule: Trabelsi (a first name of 23), Gharbi, Ben Salah (a surname of 26 and a place of 21).
     QList<jet::SisterPupil> eleves = jet::samplePupils();
-    eleves[0].sexe = 0;  // Ben Salah, chosen second
+    eleves[0].nom = u"Ben Salah El Mahdaoui Ali"_s + u'\n' + u"X"_s;
+    eleves[0].lieu = u"Sidi Bou Said El Kef"_s + u"X"_s;
+    eleves[1].prenom = u"Yasmine Nour El Houda A"_s;
+    eleves[2].naiss = u"05/03/12"_s;  // a two-digit year: not read
+    eleves[2].sexe = 7;               // copied as it stands
+    eleves[2].q = QVariant();         // the field's default
     const QString dossier = path(u"maison/WKORIM"_s);
     ASSERT_TRUE(QDir().mkpath(dossier));
     jet::write(QDir(dossier).filePath(u"2022.MDB"_s), jet::sisterTables(jet::sampleClasses(), eleves));
     const QString avant = annee();
+    const QString boite =
+        u"2 élèves ne peuvent pas être importés : un texte dépasse la largeur de son champ.\n"
+        u"\nN° 1012  Trabelsi Yasmine Nour El Houda A : le prénom de l'élève (prenom), 23 caractères sur 20"
+        u"\nN° 1011  Ben Salah El Mahdaoui Ali X Amine : le nom de l'élève (nom), 27 caractères sur 20 ; "
+        u"le lieu de naissance (lieu), 21 caractères sur 20"
+        u"\n\nImporter l'autre élève choisi ?"_s;
     run([](WindowProbe& c) { c.click(u"Image1_0"_s); },
         [&](WindowProbe& f) {
-            choisit(f, {0, 1}, 0);
-            MessageBoxes::answer(mb::OK);
+            EXPECT_FALSE(f.find<QLabel>(u"PageCode"_s)->isVisible()) << "a Jet 4 file: Unicode";
+            choisit(f, {0, 0, 0}, 0);
+            // No: nothing written, the choice kept.
+            MessageBoxes::answer(mb::No);
             f.click(u"Avance_3"_s);
             ASSERT_EQ(MessageBoxes::shown().size(), 1);
-            EXPECT_EQ(MessageBoxes::shown()[0].text,
-                      u"L'élève Ben Salah Amine (N° 1011) ne peut pas être importé :\n"
-                      u"le champ sexe vaut 0 (1 ou 2 attendu).\nAucun élève n'a été importé."_s);
+            EXPECT_EQ(MessageBoxes::shown()[0].text, boite);
             EXPECT_EQ(MessageBoxes::shown()[0].title, u"ATTENTION"_s);
-            EXPECT_EQ(f.rows(u"Grid3"_s), 2);
+            EXPECT_EQ(MessageBoxes::shown()[0].buttons, mb::YesNo);
+            EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Exclamation);
+            EXPECT_EQ(f.rows(u"Grid3"_s), 3);
+            EXPECT_EQ(annee(), avant);
+            // Yes: the other one, after the question that counts him alone.
+            MessageBoxes::reset();
+            MessageBoxes::answer(mb::Yes);
+            confirme_import(1, 1);
+            MessageBoxes::answer(mb::OK);
+            f.click(u"Avance_3"_s);
+            ASSERT_EQ(MessageBoxes::shown().size(), 2);
+            EXPECT_EQ(MessageBoxes::shown()[1].text,
+                      u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est "
+                      u"enregistrée « - »."_s);
             f.click(u"Image1"_s);
+        });
+    EXPECT_EQ(testsupport::valuesText(db(), {"SELECT nom, naiss, sexe, q FROM EFFECTIF WHERE classe = 0 + "
+                                             "(SELECT Num FROM DIVISIONS WHERE denom = '1AS')"}),
+              testsupport::valuesText(db(), {"SELECT 'Gharbi', '-', 7, 1"}));
+
+    // In Arabic the box names the pupils as the grid shows them; a date not read is counted.
+    etat().langue = 1;
+    MessageBoxes::reset();
+    run([](WindowProbe& c) { c.click(u"Image1_0"_s); },
+        [&](WindowProbe& f) {
+            choisit(f, {0, 0}, 0);
+            MessageBoxes::answer(mb::Yes);
+            confirme_import(1, 1);
+            MessageBoxes::answer(mb::OK);
+            f.click(u"Avance_3"_s);
+            ASSERT_EQ(MessageBoxes::shown().size(), 2);
+            EXPECT_TRUE(MessageBoxes::shown()[0].text.contains(u"\nN° 1012  الطرابلسي ياسمين : "_s))
+                << MessageBoxes::shown()[0].text.toStdString();
+            EXPECT_EQ(MessageBoxes::shown()[1].text,
+                      u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est "
+                      u"enregistrée « - »."_s);
+            f.click(u"Image1"_s);
+        });
+}
+
+TEST_F(ImportWkorim, ALatinJet3FileImportsItsAccentedNamesWholeAndSaysItsCodePage)
+{
+    QList<jet::SisterPupil> eleves = jet::samplePupils();
+    eleves[1].nom = u"MÜLLER"_s;  // Trabelsi, first of 1AS
+    eleves[1].prenom = u"Émile"_s;
+    eleves[1].a_Nom = QVariant();
+    eleves[1].a_Prenom = QVariant();
+    for (jet::SisterPupil& p : eleves) {
+        if (p.Num != 12) {
+            p.a_Nom = QVariant();
+            p.a_Prenom = QVariant();
+        }
+    }
+    eleves[4].nom = u"ÍÑIGUEZ"_s;
+    eleves[4].prenom = u"Íñigo"_s;
+    const QString dossier = path(u"maison/WKORIM"_s);
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    jet::write(QDir(dossier).filePath(u"2022.MDB"_s), jet::sisterTables(jet::sampleClasses(), eleves),
+               {jet::Version::Jet3, 1252, false, 1252});
+    run([](WindowProbe& c) { c.click(u"Image1_0"_s); },
+        [&](WindowProbe& f) {
+            EXPECT_EQ(f.text(u"PageCode"_s), u"Textes lus en Windows-1252 (latin)"_s);
+            choisit(f, {0}, 0);
+            EXPECT_EQ(f.column(u"Grid3"_s, 1), QStringList{u"MÜLLER"_s});
+            confirme_import(1, 1);
+            MessageBoxes::answer(mb::OK);
+            f.click(u"Avance_3"_s);
+            f.click(u"Image1"_s);
+        });
+    platform::Recordset r = db().openQuery(u"SELECT nom, prenom, a_Nom FROM EFFECTIF WHERE insc = 251"_s).value();
+    ASSERT_FALSE(r.eof());
+    EXPECT_EQ(QStringList({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()}),
+              QStringList({u"MÜLLER"_s, u"Émile"_s, u""_s}));
+}
+
+TEST_F(ImportWkorim, AFileThatLostAPageIsToldWithItsCountsBeforeTheWindowOpens)
+{
+    QByteArray bytes = jet::build(jet::sisterTables(jet::sampleClasses(), jet::largeSchool(300)));
+    const QList<int> pages = jet::dataPages(bytes, jet::Version::Jet4, 1);
+    ASSERT_GE(pages.size(), 2);
+    const int size = jet::pageSize(jet::Version::Jet4);
+    bytes.replace(pages.last() * size, size, QByteArray(size, '\0'));
+    const QString fichier = sister(u"WKORIM"_s, u"2022.MDB"_s);
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const QString avant = annee();
+    // No: no window.
+    MessageBoxes::answer(mb::No);
+    run([](WindowProbe& c) { c.click(u"Image1_0"_s); });
+    ASSERT_EQ(MessageBoxes::shown().size(), 1);
+    const QString texte = MessageBoxes::shown()[0].text;
+    const QRegularExpression forme(u"^fichier endommagé : (\\d+) élèves lisibles sur 307\n"_s +
+                                   QRegularExpression::escape(QDir::toNativeSeparators(fichier)) +
+                                   u"\n\nContinuer avec les élèves lisibles \\?$"_s);
+    const QRegularExpressionMatch m = forme.match(texte);
+    ASSERT_TRUE(m.hasMatch()) << texte.toStdString();
+    const int lisibles = m.captured(1).toInt();
+    EXPECT_GT(lisibles, 0);
+    EXPECT_LT(lisibles, 307);
+    EXPECT_EQ(MessageBoxes::shown()[0].buttons, mb::YesNo);
+    EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Exclamation);
+    // Yes: the window lists what was read.
+    MessageBoxes::reset();
+    MessageBoxes::answer(mb::Yes);
+    run([](WindowProbe& c) { c.click(u"Image1_0"_s); },
+        [](WindowProbe& w) {
+            EXPECT_EQ(w.list(u"List1"_s), (QStringList{u"1AS"_s, u"2AS"_s, u"3AS"_s}));
+            w.click(u"Image1"_s);
         });
     EXPECT_EQ(annee(), avant);
 }
@@ -348,10 +480,7 @@ TEST_F(ImportWkorim, AFailedWriteRollsBackAndKeepsTheChoice)
                                  "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"_s.arg(haut + 1))
                         .ok());
         choisit(f, {0, 1}, 0);
-        ModalScript::expectConfirmation(
-            u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
-            u"               vers la classe : 1AS"_s,
-            1);
+        confirme_import(2, 1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
         ASSERT_EQ(MessageBoxes::shown().size(), 1);

@@ -1,5 +1,6 @@
 #include "platform/database.h"
 #include "platform/workgroup.h"
+#include "support/ordinary_user.h"
 #include "support/velmora_test.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 using namespace platform;
 using namespace Qt::StringLiterals;
@@ -1036,6 +1039,30 @@ TEST_F(DatabaseTest, ReadOnlyFileOpensForReading)
     EXPECT_TRUE(journals().isEmpty()) << journals().join(u' ').toStdString();
     EXPECT_EQ(integrityCheck(file()).value(), u"ok"_s);
     ASSERT_TRUE(QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// A writable file in a folder that is not: the journal cannot be made there,
+// and the user is told the folder, not the file, is read-only.
+TEST_F(DatabaseTest, AReadOnlyFolderIsNamedWhenItsWritableFileCannotBeWritten)
+{
+    ASSERT_TRUE(db_.close().ok());
+    const QByteArray before = readFile(u"ECOLE.VDB"_s);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0555), 0);
+    {
+        testsupport::OrdinaryUser user(folder());
+        ASSERT_TRUE(user.bound());
+        db_ = open(file());
+        ASSERT_TRUE(db_.isOpen());
+        const Status s = db_.execute(u"INSERT INTO Pupils (nom) VALUES ('Interdit')"_s);
+        EXPECT_EQ(s.number(), dberr::CannotOpen);
+        EXPECT_EQ(s.description(),
+                  u"Écriture impossible : le dossier %1 est en lecture seule, le journal de "
+                  "ECOLE.VDB ne peut pas y être créé."_s.arg(QDir::toNativeSeparators(folder())));
+        EXPECT_TRUE(db_.close().ok());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    EXPECT_EQ(readFile(u"ECOLE.VDB"_s), before);
+    db_ = open(file());
 }
 
 TEST_F(DatabaseTest, ClosedDatabaseAndItsRecordsetsGiveErrorsNotCrashes)

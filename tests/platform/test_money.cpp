@@ -19,8 +19,9 @@ void PrintTo(const Money& m, std::ostream* os)
 }
 }  // namespace platform
 
-constexpr qint64 maxCents = std::numeric_limits<qint64>::max();
-constexpr qint64 minCents = std::numeric_limits<qint64>::min();
+// The ends of what Money holds: 2^63 - 2 hundredths either way.
+constexpr qint64 maxCents = std::numeric_limits<qint64>::max() - 1;
+constexpr qint64 minCents = -maxCents;
 
 TEST(Money, FromDoubleRoundsHalfAwayFromZeroToTheCent)
 {
@@ -28,15 +29,18 @@ TEST(Money, FromDoubleRoundsHalfAwayFromZeroToTheCent)
         double value;
         qint64 cents;
     } cases[] = {
-        {12.5, 1250},    {2.675, 268},  // stored as 2.67499999...
-        {-2.675, -268},  {1.005, 101}, {0.005, 1},       {-0.005, -1},      {0.004999, 0},
-        {0.1 + 0.2, 30}, {-0.0, 0},    {1e30, maxCents}, {-1e30, minCents}, {std::nan(""), 0},
+        {12.5, 1250},   {2.675, 268},  // stored as 2.67499999...
+        {-2.675, -268}, {1.005, 101},    {0.005, 1}, {-0.005, -1},
+        {0.004999, 0},  {0.1 + 0.2, 30}, {-0.0, 0},  {std::nan(""), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(Money::fromDouble(c.value).cents(), c.cents);
     }
     EXPECT_EQ(Money::fromCents(-1250).toDouble(), -12.5);
+    // A stored value beyond the range is no figure.
+    EXPECT_TRUE(Money::fromDouble(1e30).isOverflow());
+    EXPECT_TRUE(Money::fromDouble(-1e30).isOverflow());
 }
 
 TEST(Money, ArithmeticStaysExact)
@@ -97,8 +101,8 @@ TEST(Money, ParseReadsAmounts)
         {u"-0"_s, 0},
         {u"007"_s, 700},
         {u" .00"_s, 0},  // how "### ###.00" shows zero
-        {u"92233720368547758.07"_s, maxCents},
-        {u"-92233720368547758.08"_s, minCents},
+        {u"92233720368547758.06"_s, maxCents},
+        {u"-92233720368547758.06"_s, minCents},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -129,8 +133,8 @@ TEST(Money, ParseRefusesWhatIsNoAmount)
         u"١٢"_s,  // Arabic-Indic digits
         u"12\t"_s,
         // Beyond the range.
-        u"92233720368547758.08"_s,
-        u"-92233720368547758.09"_s,
+        u"92233720368547758.07"_s,
+        u"-92233720368547758.07"_s,
         u"99999999999999999999"_s,
         u"999999999999999999999999999999"_s,
     };
@@ -152,4 +156,80 @@ TEST(Money, ShownAmountsReadBack)
             EXPECT_EQ(Money::parse(shown), m);
         }
     }
+}
+
+// Two advances of 50 000 000 000 000 000 once summed past 64 bits (undefined,
+// and negative without the sanitizers). A sum or difference that leaves the
+// range is an overflow, which stays one and shows as the error, never a figure.
+TEST(Money, ASumBeyondTheRangeIsAnOverflowThatStays)
+{
+    const Money big = Money::fromCents(5'000'000'000'000'000'000);
+    const Money one = Money::fromCents(1);
+    const struct {
+        const char* what;
+        Money result;
+    } overflows[] = {
+        {"big + big", big + big},
+        {"-big - big", -big - big},
+        {"max + 1", Money::fromCents(maxCents) + one},
+        {"min - 1", Money::fromCents(minCents) - one},
+        {"sum of a range", sum(QList<Money>{big, big, -big})},  // stays one after coming back in range
+        {"overflow - overflow", (big + big) - (big + big)},
+        {"-overflow", -(big + big)},
+        {"a cent too many", Money::fromCents(std::numeric_limits<qint64>::max())},
+        {"a cent too few", Money::fromCents(std::numeric_limits<qint64>::min())},
+    };
+    for (const auto& o : overflows) {
+        SCOPED_TRACE(o.what);
+        EXPECT_TRUE(o.result.isOverflow());
+        EXPECT_FALSE(o.result.isStorable());
+        EXPECT_TRUE(std::isnan(o.result.toDouble()));
+        for (const QString& pattern : {u"### ###.00"_s, u"### ### ###"_s, QString()})
+            EXPECT_EQ(o.result.formatShown(pattern), u"Dépassement de capacité"_s);
+        // Shown wherever a positive figure shows.
+        EXPECT_GT(o.result, Money::fromCents(maxCents));
+    }
+    EXPECT_EQ(Money::fromCents(maxCents) + Money::fromCents(minCents), Money());
+}
+
+TEST(Money, AStoredAmountKeepsTwelveDigitsAndTwoDecimals)
+{
+    const struct {
+        const char* text;
+        bool storable;
+        double stored;  // as a REAL column holds it
+    } cases[] = {
+        {"999999999999.99", true, 999999999999.99},
+        {"-999999999999.99", true, -999999999999.99},
+        {"1000000000000", false, 1e12},
+        {"12345678901234.56", false, 12345678901234.56},  // read back as .60 once
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Money m = *Money::parse(QString::fromLatin1(c.text));
+        EXPECT_EQ(m.isStorable(), c.storable);
+        // What is storable comes back from its double whole.
+        if (c.storable)
+            EXPECT_EQ(Money::fromDouble(m.toDouble()), m);
+    }
+}
+
+TEST(Money, ASharedAmountRoundsHalfAwayFromZeroWithoutOverflow)
+{
+    const struct {
+        qint64 cents, n, share;
+    } cases[] = {
+        {100000, 3, 33333},
+        {100000, 4, 25000},
+        {5, 2, 3},
+        {-5, 2, -3},
+        {7, 7, 1},
+        {maxCents - 1, 2, (maxCents - 1) / 2 + 1},  // 2 x cents would have overflowed
+        {minCents, 3, minCents / 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cents << " / " << c.n);
+        EXPECT_EQ(Money::fromCents(c.cents).dividedBy(c.n), Money::fromCents(c.share));
+    }
+    EXPECT_TRUE(Money::fromCents(100).dividedBy(0).isOverflow());
 }

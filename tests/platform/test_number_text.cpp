@@ -159,8 +159,11 @@ TEST(Format, MoneyRoundsInHundredths)
         {125, u"0.000", u"1.250"_s},
         // Beyond what a double holds to the cent.
         {900719925474099312, u"0.00", u"9007199254740993.12"_s},
-        {std::numeric_limits<qint64>::min(), u"0.00", u"-92233720368547758.08"_s},
-        {std::numeric_limits<qint64>::min(), u"0", u"-92233720368547758"_s},
+        {-std::numeric_limits<qint64>::max() + 1, u"0.00", u"-92233720368547758.06"_s},
+        {-std::numeric_limits<qint64>::max() + 1, u"0", u"-92233720368547758"_s},
+        // Beyond Money's range: an overflow, no figure.
+        {std::numeric_limits<qint64>::min(), u"0.00", u"Dépassement de capacité"_s},
+        {std::numeric_limits<qint64>::max(), u"### ###", u"Dépassement de capacité"_s},
     };
     for (const auto& c : cases) {
         const QString pattern = QString::fromUtf16(c.pattern);

@@ -133,7 +133,7 @@ TEST_F(SelectionFormula, ChainsOnOneColumnKeepTheRowsTheirTermsKeep)
     }
 
     // Long chains stay a few terms whatever their length.
-    for (const QString op : {QStringLiteral(" <> "), QStringLiteral(" = ")}) {
+    for (const QString& op : {QStringLiteral(" <> "), QStringLiteral(" = ")}) {
         QStringList terms;
         for (int n = 1; n <= 50000; ++n)
             terms.append(QStringLiteral("{Effectif.num}") + op + QString::number(n + 3));

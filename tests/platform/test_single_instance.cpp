@@ -113,6 +113,24 @@ TEST_F(SingleInstance, ARunningCopyKeepsTheSecondOutSilentlyUntilItEnds)
     stop(*second);
 }
 
+// The lock file deleted by hand while a copy runs: a second copy makes a new
+// one, but the running copy still holds the folder, whichever copy came first.
+TEST_F(SingleInstance, ALockFileDeletedWhileACopyRunsStillKeepsTheSecondOut)
+{
+    std::unique_ptr<QProcess> first = startCopy();
+    ASSERT_EQ(answer(*first), QStringLiteral("taken"));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Velmora.lock"))));
+    EXPECT_FALSE(platform::acquireSingleInstance(folder()));
+    EXPECT_TRUE(platform::singleInstanceFailure().isEmpty());
+    stop(*first);
+
+    ASSERT_TRUE(platform::acquireSingleInstance(folder()));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Velmora.lock"))));
+    std::unique_ptr<QProcess> second = startCopy();
+    EXPECT_EQ(answer(*second), QStringLiteral("held"));
+    stop(*second);
+}
+
 TEST_F(SingleInstance, TwoCopiesStartedTogetherOnAStaleLockLetExactlyOneRun)
 {
     for (int round = 0; round < 20; ++round) {

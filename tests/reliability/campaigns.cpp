@@ -289,9 +289,11 @@ KillFigures killRuns(const QString& program, const QString& work, int kills, qui
             }
             sleepUs(qint64(random.bounded(quint32(firstInitUs + firstInitUs / 5))));
             where = QStringLiteral("dans la première initialisation");
+            ++figures.killedIn[QStringLiteral("premiere_init")];
         } else if (random.bounded(10) == 0) {
             sleepUs(qint64(random.bounded(quint32(startupUs + startupUs / 5))));
             where = QStringLiteral("au démarrage");
+            ++figures.killedIn[QStringLiteral("demarrage")];
         } else {
             // Into a step of the next two passes, at a random point of its length.
             const int target = firstIndex + 1 + int(random.bounded(quint32(2 * sequenceLength())));
@@ -305,6 +307,7 @@ KillFigures killRuns(const QString& program, const QString& work, int kills, qui
                         const qint64 length = durationUs.value(f.value(2), 20'000);
                         sleepUs(qint64(random.bounded(quint32(length + length / 5 + 1))));
                         where = QStringLiteral("dans l'étape %1 (%2)").arg(index).arg(f.value(2));
+                        ++figures.killedIn[f.value(2)];
                         break;
                     }
                 } else if (f.value(0) == QStringLiteral("end") && began.contains(index)) {

@@ -5,6 +5,7 @@
 // by another child. Nothing here touches the program's own state, so tests
 // and the benchmark program call these in their own process.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,9 @@ QStringList checkFaults(const QString& program, const QString& folder, const QSt
 
 struct KillFigures {
     int kills = 0;
-    int inconsistent = 0;  // kills after which the check found a fault
-    int stepsSaved = 0;    // steps told saved over all runs
+    int inconsistent = 0;         // kills after which the check found a fault
+    int stepsSaved = 0;           // steps told saved over all runs
+    QMap<QString, int> killedIn;  // kills by the step they fell in ("démarrage", the first initialisation)
     QStringList faults;
 };
 

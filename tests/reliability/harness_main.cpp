@@ -113,6 +113,10 @@ int main(int argc, char** argv)
                   .arg(figures.kills)
                   .arg(figures.inconsistent)
                   .arg(figures.stepsSaved));
+        QStringList where;
+        for (auto it = figures.killedIn.cbegin(); it != figures.killedIn.cend(); ++it)
+            where.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));
+        print(QStringLiteral("kills by step: ") + where.join(QStringLiteral(", ")));
         return figures.inconsistent == 0 ? 0 : 1;
     }
     if (mode == QStringLiteral("reparations")) {

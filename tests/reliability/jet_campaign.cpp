@@ -16,35 +16,32 @@ namespace reliability {
 
 QString JetFigures::summary() const
 {
-    return QStringLiteral("%1 files, %2 read, %3 refused, %4 reader crashes")
+    return QStringLiteral(
+               "%1 files, %2 read whole, %3 read short and told, %4 read short without a message, "
+               "%5 refused, %6 reader crashes")
         .arg(files)
         .arg(read)
+        .arg(shortTold)
+        .arg(shortSilent)
         .arg(refused)
         .arg(crashes);
 }
 
 namespace {
 
-// A sister school big enough that its pupils lie over many pages.
-QList<jet::SisterPupil> manyPupils()
-{
-    QList<jet::SisterPupil> pupils = jet::samplePupils();
-    for (qint32 i = 100; i < 400; ++i) {
-        jet::SisterPupil p = pupils[i % 3];
-        p.Num = i;
-        p.matricule = i;
-        p.insc = 5000 + i;
-        pupils.append(p);
-    }
-    return pupils;
-}
-
 QByteArray damaged(const QByteArray& whole, int pageSize, QRandomGenerator& random)
 {
     QByteArray bytes = whole;
-    switch (random.bounded(3)) {
+    const int pages = int(bytes.size() / pageSize);
+    switch (random.bounded(5)) {
     case 0:  // cut short anywhere
         bytes.truncate(random.bounded(int(bytes.size())));
+        break;
+    case 3:  // a page lost: zeroed, as a disk gives back a block it could not read
+        bytes.replace(random.bounded(pages) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+        break;
+    case 4:  // cut at a page's start: the file is whole pages, some of them gone
+        bytes.truncate((1 + random.bounded(pages - 1)) * pageSize);
         break;
     case 1: {  // a few random bytes in the first pages
         const int span = qMin(int(bytes.size()), 4 * pageSize);
@@ -74,7 +71,7 @@ JetFigures jetRuns(const QString& work, int files, quint32 seed, const Progress&
         jet::Version version;
         QByteArray bytes;
     };
-    const QList<jet::Table> school = jet::sisterTables(jet::sampleClasses(), manyPupils());
+    const QList<jet::Table> school = jet::sisterTables(jet::sampleClasses(), jet::largeSchool(300));
     const Base bases[] = {
         {jet::Version::Jet3, jet::build(school, {jet::Version::Jet3, 1256, false})},
         {jet::Version::Jet4, jet::build(school, {jet::Version::Jet4, 1256, false})},
@@ -101,15 +98,27 @@ JetFigures jetRuns(const QString& work, int files, quint32 seed, const Progress&
         QElapsedTimer t;
         t.start();
         FinLecteur fin = FinLecteur::Echec;
-        const platform::Result<std::vector<TableJet>> r = lit_base_jet(file, demandes_import(), &fin);
+        const platform::Result<LectureJet> r = lit_base_jet(file, demandes_import(), &fin);
         const qint64 ms = t.elapsed();
         f.slowestMs = qMax(f.slowestMs, ms);
         ++f.files;
         bool keep = false;
         if (r.ok()) {
-            ++f.read;
-            // What was read goes through the listing and the checks as the window takes it.
+            // Fewer rows than the file was written with: the window must say so before it opens.
+            bool lost = false;
+            for (qsizetype t = 0; t < school.size(); ++t)
+                lost = lost || r.value().tables[size_t(t)].lignes.size() < school[t].rows.size();
             const BaseSoeur soeur(r.value());
+            if (!lost) {
+                ++f.read;
+            } else if (!boites_ouverture(soeur, file).isEmpty()) {
+                ++f.shortTold;
+            } else {
+                ++f.shortSilent;
+                f.faults.append(file + QStringLiteral(": read short without a message"));
+                keep = true;
+            }
+            // What was read goes through the listing and the checks as the window takes it.
             for (const ClasseSource& c : soeur.classes()) {
                 for (const EleveSource& e : soeur.eleves(c.num))
                     (void)convertit_eleve(*soeur.eleve(e.cle));

@@ -1,11 +1,12 @@
 #pragma once
 
 // The campaign of damaged sister files: Jet files of the test writer, cut
-// short or with random bytes written over their first pages, each read
-// through the real reader as the import reads them. Each must be read or
-// refused with a message naming the file; a reader that crashes or runs too
-// long is counted and said, never a crash or hang of the program; the file is
-// never changed.
+// short, with random bytes written over their first pages, or with one page
+// lost, each read through the real reader as the import reads them. Each must
+// be read or refused with a message naming the file; a file read with fewer
+// rows than it holds must be told before the import window opens; a reader
+// that crashes or runs too long is counted and said, never a crash or hang of
+// the program; the file is never changed.
 
 #include "campaigns.h"
 
@@ -16,13 +17,16 @@ namespace reliability {
 
 struct JetFigures {
     int files = 0;
-    int read = 0;
+    int read = 0;         // every row the file holds read
+    int shortTold = 0;    // fewer rows read, and the user told before the window opens
+    int shortSilent = 0;  // fewer rows read without a word: a fault
     int refused = 0;
     int crashes = 0;  // the reader died by a signal: said to the user as a refusal
     qint64 slowestMs = 0;
     QStringList faults;
 
-    // "N files, R read, F refused, C reader crashes"
+    // "N files, R read whole, T read short and told, S read short without a
+    // message, F refused, C reader crashes"
     QString summary() const;
 };
 

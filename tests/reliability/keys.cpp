@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -114,22 +115,6 @@ QString rowText(const platform::Recordset& r)
     return values.join(QLatin1Char('|'));
 }
 
-// A year file read as the archive key reads it.
-QString yearFileText(const QString& path)
-{
-    Result<QString> check = platform::integrityCheck(path);
-    if (!check.ok())
-        return unreadable(check.error().description);
-    if (check.value() != QStringLiteral("ok"))
-        return unreadable(check.value());
-    Result<platform::Database> db = platform::openDatabaseFile(path, true);
-    if (!db.ok())
-        return unreadable(db.error().description);
-    const QString text = yearText(db.value());
-    (void)db.value().close();
-    return text;
-}
-
 QString archiveText(const Reading& reading)
 {
     if (reading.yearNumber == 0)
@@ -152,6 +137,21 @@ QString classesOf(platform::Database& db)
 }
 
 }  // namespace
+
+QString yearFileText(const QString& path)
+{
+    Result<QString> check = platform::integrityCheck(path);
+    if (!check.ok())
+        return unreadable(check.error().description);
+    if (check.value() != QStringLiteral("ok"))
+        return unreadable(check.value());
+    Result<platform::Database> db = platform::openDatabaseFile(path, true);
+    if (!db.ok())
+        return unreadable(db.error().description);
+    const QString text = yearText(db.value());
+    (void)db.value().close();
+    return text;
+}
 
 QString iniText(int inscriptions, int p2, int p3, int p4, int p5, int ligne6, int type, int horaire)
 {
@@ -296,6 +296,28 @@ QString vlmText(const QMap<QString, QString>& archives)
     return texts.join(QStringLiteral(" ;; "));
 }
 
+QStringList keptCopies()
+{
+    QStringList kept;
+    if (!QFileInfo(dossier_archives()).isDir())
+        return kept;
+    // F2023_24.avant-restauration-20240315-2.mdb; a damaged original's is the repair campaign's to check.
+    static const QRegularExpression name(QStringLiteral("^F\\d+_\\d\\d\\.([a-z0-9_-]+?)-\\d{8}(-\\d+)?\\.mdb$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString& f : QDir(dossier_archives()).entryList(QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch m = name.match(f);
+        if (m.hasMatch() && m.captured(1) != QStringLiteral("endommage"))
+            kept.append(m.captured(1) + QStringLiteral(": ") + yearFileText(QDir(dossier_archives()).filePath(f)));
+    }
+    return kept;
+}
+
+QString keptText(QStringList kept)
+{
+    kept.sort();
+    return kept.join(QStringLiteral(" ;; "));
+}
+
 const QList<Key>& keys()
 {
     static const auto equal = [](const QString& a, const QString& b) { return a == b; };
@@ -330,6 +352,7 @@ const QList<Key>& keys()
         {QStringLiteral("Permn"), [](const Reading& r) { return yearKey(r, permnText); }, equal},
         {QStringLiteral("ARCHIVES"), archiveText, equal},
         {QStringLiteral("ARCHIVES/*.VLM"), [](const Reading&) { return vlmText(vlmArchives()); }, equal},
+        {QStringLiteral("ARCHIVES/gardées"), [](const Reading&) { return keptText(keptCopies()); }, equal},
         {QStringLiteral("c_scol"), [](const Reading& r) { return yearKey(r, headerText); }, equal},
         {QStringLiteral("Recap2"), [](const Reading& r) { return yearKey(r, recapText); }, equal},
     };

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -54,8 +55,15 @@ QString headerText(platform::Database& db);
 QString recapText(platform::Database& db);
 // All three, as the archive copy must hold them.
 QString yearText(platform::Database& db);
+// A closed year file read so: "<illisible ...>" when SQLite does not find it whole.
+QString yearFileText(const QString& path);
 // The archives of the archive window in ARCHIVES, by file name: what each holds.
 QMap<QString, QString> vlmArchives();
 QString vlmText(const QMap<QString, QString>& archives);
+// The files kept in ARCHIVES before a replacement (a restore, a repair of a
+// sound file, a closing over a file of the new year's name), each as what it
+// was kept as and what it holds; a damaged original's apart.
+QStringList keptCopies();
+QString keptText(QStringList kept);
 
 }  // namespace reliability

@@ -6,9 +6,12 @@
 
 #include "data/annees.h"
 #include "data/grand_livre.h"
+#include "frame/connexion_annee.h"
+#include "platform/checked_files.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
 #include "platform/sqlite_functions.h"
+#include "shared/noms_fichiers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -145,11 +148,26 @@ Snapshot snapshot(const QString& file, bool pages)
     return s;
 }
 
-QString integrity(const QString& file)
+// The copy's year found whole by the program and left in the record of a
+// clean quit, as the day before the damage left it: the damage must still be
+// found at the start.
+bool recordWhole(const QString& folder, const QString& year)
+{
+    platform::forgetAllChecked();
+    const platform::Result<QString> check = controle_rapide(year);
+    const bool kept = check.ok() && check.value() == QStringLiteral("ok") && platform::knownWhole(year) &&
+                      platform::saveCheckedRecord(QDir(folder).filePath(noms_fichiers::fichiers_verifies())).ok();
+    platform::forgetAllChecked();
+    return kept;
+}
+
+// One of SQLite's checks: its integrity check, or its quick check as the
+// start's opening makes it.
+QString integrity(const QString& file, const char* pragma = "PRAGMA integrity_check")
 {
     Db db = open(file);
     QStringList lines;
-    for (const QStringList& r : query(db.get(), QStringLiteral("PRAGMA integrity_check")))
+    for (const QStringList& r : query(db.get(), QString::fromLatin1(pragma)))
         lines.append(r.value(0));
     return lines.isEmpty() ? QStringLiteral("illisible") : lines.join(QLatin1Char(' '));
 }
@@ -355,7 +373,9 @@ QStringList hotJournalRun(const QString& programPath, const QString& folder, con
 QString RepairFigures::summary() const
 {
     return QStringLiteral(
-               "%1 fichiers endommagés (%2 vus par SQLite ; %3 à la liste des pages libres, %4 laissés par une "
+               "%1 fichiers endommagés (%2 vus par SQLite, %11 trouvés au démarrage malgré le relevé de la veille "
+               "; "
+               "%3 à la liste des pages libres, %4 laissés par une "
                "transaction interrompue), %5 réparations disant des pertes, %6 lignes sur les pages "
                "endommagées, %7 paiements effacés revenus, %8 incohérences ; %9 ms en moyenne, %10 ms au plus")
         .arg(files)
@@ -367,7 +387,8 @@ QString RepairFigures::summary() const
         .arg(resurrected)
         .arg(faults.size())
         .arg(files ? totalMs / files : 0)
-        .arg(slowestMs);
+        .arg(slowestMs)
+        .arg(foundAtStart);
 }
 
 RepairFigures repairRuns(const QString& programPath, const QString& work, int files, quint32 seed,
@@ -478,6 +499,11 @@ RepairFigures repairRuns(const QString& programPath, const QString& work, int fi
         damaged.insert(page);
         if (damage >= Damage::FreeLeaf)
             ++figures.freeList;
+        if (!recordWhole(folder, year)) {
+            figures.faults.append(
+                QStringLiteral("fichier %1 : le relevé des fichiers vérifiés n'a pas été écrit").arg(i));
+            continue;
+        }
         {
             QFile y(year);
             if (!y.open(QIODevice::ReadWrite)) {
@@ -517,6 +543,7 @@ RepairFigures repairRuns(const QString& programPath, const QString& work, int fi
         const bool seenBySqlite = integrity(year) != QStringLiteral("ok");
         if (seenBySqlite)
             ++figures.damaged;
+        const bool seenByTheOpening = integrity(year, "PRAGMA quick_check") != QStringLiteral("ok");
         ++figures.files;
 
         // Rows that lay on the damaged pages may be lost; each table that held
@@ -555,6 +582,13 @@ RepairFigures repairRuns(const QString& programPath, const QString& work, int fi
             figures.faults.append(where + QStringLiteral(" : la réparation n'a pas abouti : ") + out.right(1500));
             continue;
         }
+        // The record of the day before vouches for the file as it was: the
+        // start must read it whole again and find what SQLite's check finds.
+        const bool foundAtStart = out.contains(QStringLiteral("trouvee au demarrage"));
+        if (foundAtStart)
+            ++figures.foundAtStart;
+        if (seenByTheOpening && !foundAtStart)
+            figures.faults.append(where + QStringLiteral(" : le démarrage n'a pas vu le dommage"));
         if (progress)
             progress(where + QStringLiteral(" : ") + message);
 

@@ -22,6 +22,7 @@ namespace reliability {
 struct RepairFigures {
     int files = 0;
     int damaged = 0;        // files SQLite's own check found damaged
+    int foundAtStart = 0;   // files the start found damaged, their record of the day before notwithstanding
     int toldLosses = 0;     // repairs that told of rows lost
     int rowsOnDamaged = 0;  // rows that lay on the damaged pages
     int freeList = 0;       // files whose free list (of deleted payments' pages) was damaged

@@ -83,6 +83,12 @@ struct Context {
 
     void intend(const QString& key, const QString& value) { journal->intend(key, value); }
     bool shown(const QString& text) const { return boxes.contains(text); }
+    // A box that begins so (a success that goes on with where a file was kept).
+    bool shownStarting(const QString& text) const
+    {
+        return std::any_of(boxes.cbegin(), boxes.cend(), [&](const QString& b) { return b.startsWith(text); });
+    }
+    QString journalPath;
 };
 
 Context context;
@@ -572,10 +578,10 @@ Outcome importSister()
     const std::vector<EleveSource> roll = sister.value()->eleves(origins[size_t(i) % origins.size()].num);
     QList<Eleve> chosen;
     for (size_t p = 0; p < roll.size() && chosen.size() < 1 + i % 3; ++p) {
-        Result<Eleve> pupil = convertit_eleve(*sister.value()->eleve(roll[p].cle));
-        if (!pupil.ok())
-            return {false, pupil.error().number, pupil.error().description};
-        chosen.append(pupil.value());
+        const EleveConverti pupil = convertit_eleve(*sister.value()->eleve(roll[p].cle));
+        if (!pupil.depassements.isEmpty())
+            return {false, 0, QStringLiteral("a sample pupil over a field's width")};
+        chosen.append(pupil.eleve);
     }
     const QString entry = QStringLiteral("01/10/2023");
     return writes(db, [&] { return importe_eleves(db, destination, entry, chosen).status(); });
@@ -652,6 +658,30 @@ Outcome region()
                      context.shown(QStringLiteral("Sauvegarde effectuée avec succès")));
 }
 
+// An install given the school's identity, asked to replace the one the
+// folder holds: records 2 to 7 of Velmora.cfg rewritten, the others kept.
+Outcome identity()
+{
+    const int i = context.index;
+    const IdentiteEcole identite = {
+        QStringLiteral("Ecole « %1 » d'Alger").arg(i),
+        i % 2 ? QStringLiteral("Bab El Oued") : QString(),
+        QStringLiteral("ALGER"),
+        QStringLiteral("مدرسة %1").arg(i),
+        QStringLiteral("باب الوادي"),
+        QStringLiteral("الجزائر"),
+    };
+    // Records 1, 8 and 9 are empty, as the layout wrote them.
+    QStringList records{QString()};
+    records.append(QStringList(identite.cbegin(), identite.cend()));
+    records.append({QString(), QString()});
+    context.intend(QStringLiteral("Velmora.cfg"), records.join(QLatin1Char('|')));
+    Disposition d;
+    d.identite = identite;
+    d.remplace_identite = true;
+    return fromStatus(dispose_dossier_programme(platform::programFolder(), d));
+}
+
 Outcome screen()
 {
     EtatPartage& e = etat();
@@ -722,6 +752,14 @@ void intendYearOf(platform::Database& db)
     context.intend(QStringLiteral("Recap2"), recapText(db));
 }
 
+// A file ARCHIVES will keep, as `quoi`, once the step is done.
+void intendKept(const QString& quoi, const QString& text)
+{
+    QStringList kept = keptCopies();
+    kept.append(quoi + QStringLiteral(": ") + text);
+    context.intend(QStringLiteral("ARCHIVES/gardées"), keptText(kept));
+}
+
 // One of the archives copied over the year file, past the warning.
 Outcome restoreArchive()
 {
@@ -747,8 +785,10 @@ Outcome restoreArchive()
         intendYearOf(archive.value());
         (void)archive.value().close();
     }
+    // The year it replaces is kept first.
+    intendKept(QStringLiteral("avant-restauration"), yearText(etat().base_annee));
     restaure_archive(chemin, liste.value().entrees.at(k));
-    return fromBoxes(context.shown(QStringLiteral("Importation terminée avec succés")) && yearOpen());
+    return fromBoxes(context.shownStarting(QStringLiteral("Importation terminée avec succés")) && yearOpen());
 }
 
 // The oldest archive deleted from the import panel, once more than two stand.
@@ -775,9 +815,11 @@ Outcome repair()
     context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
     context.intend(QStringLiteral("données"), dataText(e.base_annee));
     context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
+    // The sound file it compacts is kept first.
+    intendKept(QStringLiteral("avant-reparation"), yearText(e.base_annee));
     repare_base(QFileInfo(e.fichier_annee).fileName());
     return fromBoxes(e.base_annee.isOpen() &&
-                     context.shown(QStringLiteral("Base de données réparée avec succès")));
+                     context.shownStarting(QStringLiteral("Base de données réparée avec succès")));
 }
 
 // Class names with the characters that SQL and LIKE treat apart, and Arabic.
@@ -943,8 +985,8 @@ QString closedDataText(platform::Database& db, const QString& entree)
 
 bool toldDone(const QString& french)
 {
-    // The completion message follows the interface language.
-    return context.shown(french) || context.shown(QStringLiteral(" إنـتـهاء  الـمهـمـة "));
+    // The completion message follows the interface language, and may say where a file was kept.
+    return context.shownStarting(french) || context.shownStarting(QStringLiteral(" إنـتـهاء  الـمهـمـة "));
 }
 
 // The menu's closing, the user confirming and keeping the proposed date.
@@ -957,8 +999,79 @@ Outcome closing()
     context.intend(QStringLiteral("données"), closedDataText(e.base_annee, QStringLiteral("09/09/%1").arg(next)));
     context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
     context.intend(QStringLiteral("ARCHIVES"), archiveOf(next));
+    // A file of that name a closing cut short left is kept before it is
+    // replaced, as it stands once its transaction is undone.
+    const QString leftover = nom_fichier_annee(next);
+    if (platform::Files::exists(leftover)) {
+        Result<platform::Database> d = e.espace.openDatabase(leftover);
+        if (d.ok())
+            (void)d.value().close();
+        intendKept(QStringLiteral("avant-cloture"), yearFileText(leftover));
+    }
     menu_cloturer();
     return fromBoxes(toldDone(QStringLiteral("Clôture terminée")) && yearOpen() && e.annee_courante == next);
+}
+
+// Where a planted file is named while it stands, beside the journal.
+QString plantNote()
+{
+    return context.journalPath + QStringLiteral(".plante");
+}
+
+// A run killed while a file was planted: the user takes it away, as the step would have.
+void removePlant()
+{
+    QFile note(plantNote());
+    if (!note.open(QIODevice::ReadOnly))
+        return;
+    const QString planted = QString::fromUtf8(note.readAll()).trimmed();
+    note.close();
+    for (const QString& f : {platform::journalOf(planted), planted})
+        QFile::remove(f);
+    QFile::remove(plantNote());
+}
+
+// The next year's file put there by hand while it holds that year (an old
+// Velmora_0.mdb put back, so that INI no longer lists it): the closing
+// refuses it, names what it holds, and writes nothing. The user then takes
+// the file away.
+Outcome refusedClosing()
+{
+    EtatPartage& e = etat();
+    const int next = e.annee_courante + 1;
+    const QString planted = nom_fichier_annee(next);
+    if (platform::Files::exists(planted))
+        return {true, 0, {}};  // a leftover of the program's own: the closing step replaces it
+    {
+        QFile note(plantNote());
+        if (!note.open(QIODevice::WriteOnly) || note.write(planted.toUtf8()) < 0 || !note.flush())
+            return {false, 0, QStringLiteral("note du fichier posé impossible")};
+        ::fsync(note.handle());
+    }
+    // The open year, as it would have been closed into that year and paid in since.
+    if (Status s = platform::Files::copy(e.fichier_annee, planted); !s.ok())
+        return fromStatus(s);
+    {
+        Result<platform::Database> d = platform::openDatabaseFile(planted, false);
+        if (!d.ok())
+            return fromStatus(d.status());
+        Status s = marque_annee(d.value(), next, 0);
+        if (s.ok())
+            s = d.value().execute(
+                QStringLiteral(
+                    "INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant) "
+                    "VALUES ((SELECT coalesce(max(Num_recu), 0) + 1 FROM Frais_Scol), 0, 0, 1, ?, 100)"),
+                {QStringLiteral("%1-10-01").arg(next)});
+        const Status fermeture = d.value().close();
+        if (!s.ok() || !fermeture.ok())
+            return fromStatus(s.ok() ? fermeture : s);
+    }
+    menu_cloturer();
+    const bool refused =
+        context.shownStarting(QStringLiteral("Clôture de l'année avortée\n\nLe fichier %1 existe déjà")
+                                  .arg(QFileInfo(planted).fileName()));
+    removePlant();
+    return fromBoxes(refused && yearOpen() && e.annee_courante == next - 1 && !platform::Files::exists(planted));
 }
 
 // The menu's annulment, the user going on past the warning; the start-up
@@ -1033,10 +1146,13 @@ Outcome damagedRepair()
     QString message = repairedAtStart ? repairedAtStartMessage : repairMessage();
     if (!e.base_annee.isOpen() || message.isEmpty())
         return fromBoxes(false);
+    // Whether the start found the damage, or only the repair asked from the menu.
+    say(repairedAtStart ? QStringLiteral("trouvee au demarrage") : QStringLiteral("reparee depuis le menu"));
     say(QStringLiteral("message ") + message.replace(QLatin1Char('\n'), QStringLiteral(" | ")));
     context.intend(QStringLiteral("classes"), classesText(classRows(e.base_annee)));
     context.intend(QStringLiteral("données"), dataText(e.base_annee));
     context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
+    context.intend(QStringLiteral("ARCHIVES/gardées"), keptText(keptCopies()));
     return {true, 0, {}};
 }
 
@@ -1693,6 +1809,7 @@ const Step sequence[] = {
     {"dossier_radie_supprime", inYear<deleteOneLeftDossier>},
     {"import", inYear<importSister>},
     {"region", region},
+    {"identite", identity},
     {"classe_corrigee", inYear<correctClass>},
     {"ecran", screen},
     {"mot_passe", password},
@@ -1706,6 +1823,7 @@ const Step sequence[] = {
     {"archive_supprimee", deleteArchive},
     {"reparation", inAnyYear<repair>},
     {"annulation", inYear<annulment>},
+    {"cloture_refusee", inYear<refusedClosing>},
     // After the annulment: a print of year N+1 would be undone with it.
     {"etat_classe", inAnyYear<printStatement>},
     {"liste_eleves", inAnyYear<printPupilList>},
@@ -1731,10 +1849,13 @@ const Step sequence[] = {
     {"avance_agent_corrigee", inYear<correctMovement<Liste::Avances>>},
     {"remboursement_corrige", inYear<correctMovement<Liste::Remboursements>>},
     {"salaire_corrige", inYear<correctMovement<Liste::Salaires>>},
+    // Each deletion finds an agent without movements, one entered just before.
+    {"agent", inYear<newAgent>},
     {"agent_supprime", inYear<deleteAgent>},
     {"agent_corrige", inYear<correctListedAgent>},
     {"releve_agent", inYear<printAgentStatement>},
     {"agent_archive", inYear<archiveAgent>},
+    {"agent", inYear<newAgent>},
     {"agent_supprime_liste", inYear<deleteListedAgent>},
     {"avance_agent_supprimee", inYear<deleteMovement<Liste::Avances>>},
     {"remboursement_supprime", inYear<deleteMovement<Liste::Remboursements>>},
@@ -1862,6 +1983,8 @@ int run(const RunOptions& o)
     platform::setProgramFolder(o.folder);
     reinitialise_etat();
     installSeams(journal);
+    context.journalPath = o.journal;
+    removePlant();
     journal->start(QStringLiteral("exécution"));
     context.index = before.nextIndex();
 

@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -74,6 +76,36 @@ TEST_F(Check, ASoundFolderHasNoFault)
 {
     const QStringList faults = reliability::checkFaults(program, sound(), journal());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// A pass reaches every write a kill must be able to land in: the agent
+// deletions find an agent to delete, the restore and the repair keep the
+// file they replace, and the closing over a year's file refuses it.
+TEST_F(Check, APassWritesInEachDeletionOfAgentsAndRefusesTheClosingOverAYear)
+{
+    QFile f(journal());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString step;
+    QHash<QString, QStringList> intents, boxes;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        if (fields.value(0) == QStringLiteral("step"))
+            step = fields.value(2);
+        else if (fields.value(0) == QStringLiteral("intend"))
+            intents[step].append(fields.value(1));
+        else if (fields.value(0) == QStringLiteral("box"))
+            boxes[step].append(fields.value(1));
+    }
+    for (const char* deletion : {"agent_supprime", "agent_supprime_liste"})
+        EXPECT_TRUE(intents.value(QString::fromLatin1(deletion)).contains(QStringLiteral("données"))) << deletion;
+    for (const char* replacement : {"restauration", "reparation"})
+        EXPECT_TRUE(intents.value(QString::fromLatin1(replacement)).contains(QStringLiteral("ARCHIVES/gardées")))
+            << replacement;
+    EXPECT_TRUE(intents.value(QStringLiteral("cloture_refusee")).isEmpty());
+    const QStringList refused = boxes.value(QStringLiteral("cloture_refusee"));
+    EXPECT_TRUE(std::any_of(refused.cbegin(), refused.cend(), [](const QString& b) {
+        return b.startsWith(QStringLiteral("Clôture de l'année avortée"));
+    })) << refused.join(QStringLiteral(" / ")).toStdString();
 }
 
 TEST_F(Check, WhatAClosingCutShortLeavesIsNoFault)

@@ -809,13 +809,14 @@ TEST_F(HostileText, TheAgentsListFiltersAndCorrectsAsTypedAndNothingElseMoves)
     openYear();
     const QString autres = others(0);
     ModalScript::expect(QStringLiteral("j_Client"), [&](WindowProbe& f) {
-        // Each name's start finds the agents whose names start so, typed or pasted.
+        // Each name's start finds the agents whose names start so, typed or
+        // pasted: "*" and "?" its wildcards, every other character itself.
         for (const char* raw : hostile) {
             for (const bool pasted : {false, true}) {
                 const QString prefixe = text(raw).left(20);
                 QStringList attendus;
                 for (const QString& n : noms)
-                    if (platform::startsWithText(n, prefixe.trimmed()))
+                    if (platform::matchesPattern(n, prefixe.trimmed() + QLatin1Char('*')))
                         attendus.append(QLatin1Char(' ') + n);
                 f.click(QStringLiteral("Crecettes_3"));
                 f.fill(QStringLiteral("Text2_0"), QString());

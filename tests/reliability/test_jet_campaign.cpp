@@ -23,10 +23,12 @@ TEST(JetCampaign, DamagedSisterFilesAreReadOrRefusedAndNeverTakeTheProgramDown)
     const reliability::JetFigures f = reliability::jetRuns(work.path(), files, 20241213u);
     std::cout << f.summary().toStdString() << " (slowest " << f.slowestMs << " ms)" << std::endl;
     EXPECT_EQ(f.files, files);
-    EXPECT_EQ(f.read + f.refused + f.crashes, files);
+    EXPECT_EQ(f.read + f.shortTold + f.shortSilent + f.refused + f.crashes, files);
+    EXPECT_EQ(f.shortSilent, 0) << f.summary().toStdString();
     EXPECT_TRUE(f.faults.isEmpty()) << f.faults.join(QLatin1Char('\n')).toStdString();
-    // The damage must reach both outcomes, or the campaign proves little.
+    // The damage must reach every outcome, or the campaign proves little.
     EXPECT_GT(f.read, 0) << f.summary().toStdString();
+    EXPECT_GT(f.shortTold, 0) << f.summary().toStdString();
     EXPECT_GT(f.refused, 0) << f.summary().toStdString();
 }
 

@@ -7,11 +7,13 @@
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/restes.h"
+#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
 #include "platform/seams.h"
 #include "shared/etat.h"
+#include "shared/noms_fichiers.h"
 #include "years/reparation.h"
 
 #include <QDir>
@@ -293,6 +295,25 @@ private:
                     fault(QStringLiteral("reste après le démarrage : ") +
                           QDir(platform::programFolder()).relativeFilePath(QDir(dossier).filePath(f)));
             }
+        }
+        // The record of the files found whole, left by a clean quit: whole
+        // itself (a record cut short would vouch for nothing), and vouching
+        // for no file that is not.
+        const QString record = platform::inProgramFolder(noms_fichiers::fichiers_verifies());
+        if (QFileInfo::exists(record)) {
+            platform::forgetAllChecked();
+            const Result<QByteArray> text = platform::Files::read(record);
+            if (!text.ok() || !platform::readCheckedRecord(text.value()))
+                fault(QStringLiteral("le relevé des fichiers vérifiés ne se lit pas en entier"));
+            for (const QString& f : fichiers_annees()) {
+                const QString path = platform::inProgramFolder(f);
+                if (!platform::knownWhole(path))
+                    continue;
+                const Result<QString> sound = platform::integrityCheck(path);
+                if (!sound.ok() || sound.value() != QStringLiteral("ok"))
+                    fault(QStringLiteral("le relevé des fichiers vérifiés dit sain %1, qui ne l'est pas").arg(f));
+            }
+            platform::forgetAllChecked();
         }
         // Once opened and closed, a database keeps no journal beside it.
         QStringList opened = fichiers_annees();

@@ -210,6 +210,61 @@ TEST_F(EntryBoxes, APasteReplacesTheSelectionAndStopsAtTheBoxWidth)
     EXPECT_EQ(box->text(), QStringLiteral("73"));
 }
 
+// 12 345 678 901 234.56 was stored and read back as 12 345 678 901 234.60,
+// and 40 zeros before 1500 went through a 40-character slot as 0: an amount
+// box takes no more digits than a stored amount keeps, 12 before the point
+// and 2 after it, wherever the caret is and however the text comes.
+TEST_F(EntryBoxes, AnAmountBoxTakesNoMoreDigitsThanAStoredAmountKeeps)
+{
+    const Case cases[] = {
+        {"amount", "1234567890123", "123456789012"},
+        {"amount", "1500.756", "1500.75"},
+        {"amount", "-99999999999999.999", "-999999999999.99"},
+        {"amount",
+         "0000000000000000000000000000000000000000"
+         "1500",
+         "000000000000"},
+        {"amount", "1,234", "1.23"},
+    };
+    for (const Way way : {Way::CtrlV, Way::Drop}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << name(way) << " \"" << c.text << "\"");
+            InputBox typed(QStringLiteral("Text9_0"));
+            makeAmountBox(&typed);
+            typeText(&typed, QString::fromUtf8(c.text));
+            EXPECT_EQ(typed.text(), QString::fromUtf8(c.expected));
+            box->setKeyFilter({});
+            box->clear();
+            makeAmountBox(box);
+            box->setFocus();
+            bring(box, QString::fromUtf8(c.text), way);
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.expected));
+        }
+    }
+    // Each refused character beeps: the limit is no silent cut.
+    EXPECT_GT(platform::beepCount(), 0);
+
+    // At the caret, the digits already there count; a key in place of a
+    // selection counts without it.
+    box->setText(u"123456789012.5"_s);
+    box->setCursorPosition(3);
+    typeText(box, u"4"_s);
+    EXPECT_EQ(box->text(), u"123456789012.5"_s);
+    typeText(box, u"."_s);  // one point only
+    box->setSelection(0, 2);
+    typeText(box, u"9"_s);
+    EXPECT_EQ(box->text(), u"93456789012.5"_s);
+    typeText(box, u"77"_s);
+    EXPECT_EQ(box->text(), u"973456789012.5"_s);
+    // A longer amount set by the program shows whole; rubbing out works.
+    box->setText(u"1234567890123.456"_s);
+    box->end(false);
+    typeText(box, u"7"_s);
+    EXPECT_EQ(box->text(), u"1234567890123.456"_s);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), u"1234567890123.45"_s);
+}
+
 TEST_F(EntryBoxes, DateBoxCaretAndBackspace)
 {
     makeDateBox(box);

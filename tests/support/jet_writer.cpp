@@ -29,6 +29,7 @@ struct Format {
     Version version;
     int page;
     int rowCountOffset;  // of a data page
+    int codePage;        // of Jet 3 texts
     bool jet4() const { return version == Version::Jet4; }
 };
 
@@ -166,12 +167,38 @@ double jetDate(const QVariant& v)
     const bool day = v.typeId() == QMetaType::QDate;
     const QDate date = day ? v.toDate() : v.toDateTime().date();
     const int msecs = day ? 0 : v.toDateTime().time().msecsSinceStartOfDay();
-    return double(QDate(1899, 12, 30).daysTo(date)) + double(msecs) / 86400000.0;
+    // Before 30/12/1899 the day counts down and the time still up: -1.25 is 29/12/1899 06:00.
+    const double days = double(QDate(1899, 12, 30).daysTo(date));
+    return days < 0 ? days - double(msecs) / 86400000.0 : days + double(msecs) / 86400000.0;
+}
+
+// Windows-1252: Latin-1 but for 0x80 to 0x9F.
+QByteArray cp1252Encode(const QString& text)
+{
+    static const char16_t upper[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    QByteArray b;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        int byte = u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? u : -1;
+        for (int i = 0; byte < 0 && i < 32; ++i) {
+            if (upper[i] == u && u != 0)
+                byte = 0x80 + i;
+        }
+        if (byte < 0)
+            throw std::runtime_error("jet writer: a Jet 3 text outside Windows-1252");
+        b.append(char(byte));
+    }
+    return b;
 }
 
 QByteArray textBytes(const Format& f, const QString& text, bool compressed)
 {
     if (!f.jet4()) {
+        if (f.codePage == 1252)
+            return cp1252Encode(text);
         const platform::Result<QByteArray> bytes = platform::cp1256Encode(text);
         if (!bytes.ok())
             throw std::runtime_error("jet writer: a Jet 3 text outside Windows-1256");
@@ -371,7 +398,7 @@ QByteArray definitionPage(const Format& f, const QList<Column>& columns, const Q
             put16(c, 5, i);
             if (text) {
                 put16(c, 7, 0x0409);
-                put16(c, 9, 1256);
+                put16(c, 9, f.codePage);
             }
             c[13] = char((fixed ? FlagFixed : 0) | FlagNullable);
             put16(c, 14, fixed ? l.fixedOffset[i] : 0);
@@ -426,7 +453,8 @@ int pageSize(Version version)
 
 QByteArray build(const QList<Table>& tables, const Options& options)
 {
-    Format f{options.version, pageSizeOf(options.version), options.version == Version::Jet4 ? 0x0c : 0x08};
+    Format f{options.version, pageSizeOf(options.version), options.version == Version::Jet4 ? 0x0c : 0x08,
+             options.textCodePage};
     QList<QByteArray> pages;
     pages.append(headerPage(f, options.headerCodePage));
     pages.append(QByteArray());  // page 1: the usage maps, once every page is placed
@@ -504,6 +532,30 @@ QByteArray build(const QList<Table>& tables, const Options& options)
     for (const QByteArray& p : pages)
         file.append(p);
     return file;
+}
+
+QList<int> dataPages(const QByteArray& file, Version version, int index)
+{
+    // Page 2 is the catalogue's definition; then each table's definition and its data pages.
+    const int size = pageSizeOf(version);
+    int definition = -1;
+    for (int p = 3, seen = -1; p < file.size() / size && definition < 0; ++p) {
+        if (file[p * size] == 0x02 && ++seen == index)
+            definition = p;
+    }
+    QList<int> pages;
+    for (int p = definition + 1; definition > 0 && p < file.size() / size; ++p) {
+        const QByteArray page = file.mid(p * size, size);
+        if (page[0] != 0x01)
+            break;
+        qint64 owner = 0;
+        for (int i = 3; i >= 0; --i)
+            owner = owner << 8 | uchar(page[4 + i]);
+        if (owner != definition)
+            break;
+        pages.append(p);
+    }
+    return pages;
 }
 
 void write(const QString& path, const QList<Table>& tables, const Options& options)
@@ -600,6 +652,19 @@ QList<SisterPupil> samplePupils()
     p[6].a_Nom = QVariant();                     // no Arabic names
     p[6].a_Prenom = QVariant();
     return p;
+}
+
+QList<SisterPupil> largeSchool(int more)
+{
+    QList<SisterPupil> pupils = samplePupils();
+    for (qint32 i = 100; i < 100 + more; ++i) {
+        SisterPupil p = pupils[i % 3];
+        p.Num = i;
+        p.matricule = i;
+        p.insc = 5000 + i;
+        pupils.append(p);
+    }
+    return pupils;
 }
 
 }  // namespace testsupport::jet

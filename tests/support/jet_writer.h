@@ -39,17 +39,23 @@ struct Table {
 
 struct Options {
     Version version = Version::Jet4;
-    // The code page the header names (Jet 3 text is always written in
-    // Windows-1256, whatever the header says, as the sister files are).
+    // The code page the header names.
     int headerCodePage = 1256;
     // Jet 4 text in the compressed form where a text allows it.
     bool compressedText = false;
+    // The code page Jet 3 text is written in (1256 or 1252), whatever the
+    // header names: a file made on an Arabic system may name 1252 and hold 1256 text.
+    int textCodePage = 1256;
 };
 
 QByteArray build(const QList<Table>& tables, const Options& options = {});
 void write(const QString& path, const QList<Table>& tables, const Options& options = {});
 
 int pageSize(Version version);
+
+// The data pages of the table `index` (from 0, in the order given to build)
+// in a file build made: so a fixture can lose one.
+QList<int> dataPages(const QByteArray& file, Version version, int index);
 
 // The sister product's tables that the import reads, with the fields it reads
 // and a few it does not.
@@ -78,5 +84,8 @@ QList<Table> sisterTables(const QList<SisterClass>& classes, const QList<SisterP
 // birth place, a one-letter surname and a pupil without Arabic names.
 QList<SisterClass> sampleClasses();
 QList<SisterPupil> samplePupils();
+// The sample and `more` pupils of 1AS after them (copies of its first three,
+// Num and matricule from 100, insc from 5100): a school over many pages.
+QList<SisterPupil> largeSchool(int more);
 
 }  // namespace testsupport::jet

@@ -2,6 +2,7 @@
 
 #include "frame/demarrage.h"
 #include "movements/lecteur_jet.h"
+#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/window_registry.h"
@@ -31,6 +32,7 @@ void resetShared()
     reinitialise_etat();
     platform::unregisterAllWindows();
     platform::Files::setFaultInjector({});
+    platform::forgetAllChecked();
     oublie_demarrage();
     // The reader of the sister files as built, with the program's limits.
     definit_lecteur_jet(QStringLiteral(VELMORA_JET_READER));
@@ -83,6 +85,12 @@ void prepareProcess()
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     qputenv("TZ", QByteArrayLiteral("UTC"));
     QLocale::setDefault(QLocale::c());
+}
+
+QString withoutIsolates(QString text)
+{
+    text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+    return text;
 }
 
 void installSeams()

@@ -50,6 +50,10 @@ public:
 // no format depends on the machine.
 void prepareProcess();
 
+// A text without the marks that isolate its runs in a direction (U+2066 to
+// U+2069): its words and numbers as written.
+QString withoutIsolates(QString text);
+
 // Installs the test seams once for the whole run (test main).
 void installSeams();
 

@@ -3,10 +3,15 @@
 #include "support/velmora_test.h"
 #include "support/window_test.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+#include <tuple>
+#include <vector>
 
 using platform::Grid;
 
@@ -187,4 +192,160 @@ TEST(GridRightToLeft, AnAmountKeepsItsGroupsInOrderWhereArabicNamesRunRightToLef
     const QImage arabic = cell(Qt::RightToLeft, QStringLiteral("3 500.00 "));
     EXPECT_LT(distance(arabic, cell(Qt::LeftToRight, QStringLiteral("3 500.00 "))),
               distance(arabic, cell(Qt::LeftToRight, QStringLiteral("500.00 3 "))));
+}
+
+// ---- The current row ----------------------------------------------------------------
+
+namespace {
+
+// Rows whose cells begin with a blank, as the windows write them.
+class GridRowTest : public testsupport::VelmoraTest {
+protected:
+    void SetUp() override
+    {
+        VelmoraTest::SetUp();
+        grid.setCols(3);
+        grid.resize(400, 120);  // a page of a few rows
+        const char* const noms[] = {"AMRANI", "BENALI", "BOUZID", "CHERIF", "Ébrard", "FARES", "GHALI", "HADDAD"};
+        for (int i = 0; i < 8; ++i)
+            grid.addItem({u"  %1"_s.arg(i + 1), u" "_s + QString::fromUtf8(noms[i]), u" 1 000.00 "_s});
+        grid.show();
+        QObject::connect(&grid, &Grid::rowChanged, &grid, [this](int r) { told.push_back(r); });
+    }
+    // The current row, the one drawn highlighted and the moves told since the
+    // last look (a vector: Qt's comparison of two empty lists trips the sanitizer).
+    std::tuple<int, int, std::vector<int>> look()
+    {
+        std::tuple<int, int, std::vector<int>> l{grid.row(), f.highlightedRow(u"Grid1"_s), told};
+        told.clear();
+        return l;
+    }
+
+    Grid grid{QStringLiteral("Grid1")};
+    WindowProbe f{&grid};
+    std::vector<int> told;
+};
+
+}  // namespace
+
+TEST_F(GridRowTest, EveryWayOfMovingTheRowMovesTheHighlightAndSaysSo)
+{
+    grid.setRow(3);
+    EXPECT_EQ(look(), (std::tuple{3, 3, std::vector<int>{3}}));
+    const struct {
+        const char* how;
+        std::function<void()> move;
+        int row;
+    } moves[] = {
+        {"a click", [&] { f.clickRow(u"Grid1"_s, 1); }, 1},
+        {"Down", [&] { f.key(u"Grid1"_s, Qt::Key_Down); }, 2},
+        {"Up", [&] { f.key(u"Grid1"_s, Qt::Key_Up); }, 1},
+        {"End: the last row", [&] { f.key(u"Grid1"_s, Qt::Key_End); }, 7},
+        {"Home: the first row", [&] { f.key(u"Grid1"_s, Qt::Key_Home); }, 0},
+        {"Page Down", [&] { f.key(u"Grid1"_s, Qt::Key_PageDown); }, -2},
+        {"the program", [&] { grid.setRow(5); }, 5},
+        {"a double click", [&] { f.doubleClickRow(u"Grid1"_s, 6); }, 6},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.how);
+        m.move();
+        const auto [row, lit, said] = look();
+        if (m.row == -2) {
+            EXPECT_GT(row, 1);  // a page further, whatever a page holds
+        } else {
+            EXPECT_EQ(row, m.row);
+        }
+        EXPECT_EQ(lit, row);
+        EXPECT_EQ(said, std::vector<int>{row});
+    }
+    // Ctrl does not take the highlight away.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grid.visualItemRect(grid.item(6, 1)).center());
+    EXPECT_EQ(look(), (std::tuple{6, 6, std::vector<int>{}}));
+    // Among the rows that name something, or none.
+    EXPECT_EQ(grid.rowAmong(7), 6);
+    EXPECT_EQ(grid.rowAmong(6), -1);
+}
+
+TEST_F(GridRowTest, ANameTypedFindsItsRowWhateverTheColumnAndTheCase)
+{
+    grid.setRow(0);
+    look();
+    const struct {
+        const char* typed;
+        int row;
+    } cases[] = {
+        {"b", 1},    // the next row that begins with it, past the blank
+        {"b", 2},    // the same key again: the row after
+        {"b", 1},    // and round again
+        {"che", 3},  // letters typed together
+        {"é", 4},    // an accented capital, in small letters
+        {"z", 4},    // nothing begins with it: the row stays
+        {"7", 6},    // another column: the row's number
+    };
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // A pause between two searches, as the user makes it.
+        QTest::qWait(150);
+        f.type(u"Grid1"_s, QString::fromUtf8(c.typed));
+        EXPECT_EQ(grid.row(), c.row);
+        EXPECT_EQ(f.highlightedRow(u"Grid1"_s), c.row);
+    }
+    QApplication::setKeyboardInputInterval(interval);
+}
+
+TEST_F(GridRowTest, TheHighlightStaysOnTheCurrentRowWhenRowsGoOrAWindowHoldsItsRow)
+{
+    // The current row cut: the row Qt makes current is the one lit, and told
+    // once the rows are gone.
+    for (const auto& cut :
+         std::initializer_list<std::function<void()>>{[&] { grid.removeItem(2); }, [&] { grid.setRows(3); }}) {
+        grid.setRow(grid.rows() - 2);
+        look();
+        cut();
+        const auto [row, lit, said] = look();
+        EXPECT_GE(row, 0);
+        EXPECT_LT(row, grid.rows());
+        EXPECT_EQ(lit, row);
+        EXPECT_EQ(said, std::vector<int>{row});
+    }
+
+    // A window that keeps its one row (the last) whatever the keys do.
+    grid.setRow(2);
+    QObject::connect(&grid, &Grid::rowChanged, &grid, [this] { grid.setRow(grid.rows() - 1); });
+    for (const int key : {Qt::Key_Home, Qt::Key_Up, Qt::Key_PageUp}) {
+        f.key(u"Grid1"_s, key);
+        EXPECT_EQ(grid.row(), 2);
+        EXPECT_EQ(f.highlightedRow(u"Grid1"_s), 2);
+    }
+}
+
+TEST_F(GridRowTest, WithoutACurrentRowNothingIsLitAndTheKeysStartAtTheTop)
+{
+    grid.setRow(4);
+    look();
+    grid.clearRow();
+    EXPECT_EQ(look(), (std::tuple{-1, -1, std::vector<int>{-1}}));
+    f.key(u"Grid1"_s, Qt::Key_Down);
+    EXPECT_EQ(look(), (std::tuple{0, 0, std::vector<int>{0}}));
+
+    // A click beside the rows leaves the row lit; a double click there acts on none.
+    QSignalSpy doubles(&grid, &Grid::dblClick);
+    grid.setRows(1);
+    const QPoint beside(20, grid.viewport()->height() - 5);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, beside);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, beside);
+    EXPECT_EQ(look(), (std::tuple{0, 0, std::vector<int>{}}));
+    EXPECT_EQ(doubles.count(), 0);
+
+    // Rows that may not be chosen: no current row, whatever the keys.
+    grid.setRows(8);
+    grid.clearRow();
+    grid.setSelectionMode(QAbstractItemView::NoSelection);
+    f.key(u"Grid1"_s, Qt::Key_Down);
+    QTest::keyClicks(&grid, u"c"_s);
+    EXPECT_EQ(grid.row(), -1);
+    EXPECT_EQ(f.highlightedRow(u"Grid1"_s), -1);
 }

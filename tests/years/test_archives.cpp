@@ -172,15 +172,51 @@ TEST_F(YearArchives, ARestoreChecksTheYearOfTheArchive)
     MessageBoxes::answer(mb::Yes);
     MessageBoxes::answer(mb::OK);
     EXPECT_EQ(restaure_archive(archive(u"20231001.VLM"_s), u"01/10/2023"_s), IssueArchive::Faite);
-    EXPECT_EQ(MessageBoxes::shown().last().text, u"Importation terminée avec succés"_s);
+    // The year it replaced is kept, whole.
+    const QString kept =
+        u"ARCHIVES/F2023_24.avant-restauration-"_s + platform::today().toString(u"yyyyMMdd"_s) + u".mdb"_s;
+    EXPECT_EQ(MessageBoxes::shown().last().text,
+              u"Importation terminée avec succés\nLa base remplacée est gardée dans "_s + kept + u"."_s);
     EXPECT_EQ(pupils(), 8);
+    EXPECT_EQ(readFile(kept), year);
 }
 
-// At start-up, a year file that neither opens nor can be repaired: the newest
-// copy of that year in ARCHIVES is offered, its date shown. Accepted, it takes
-// the year's place and the damaged file is kept; refused, the program ends
-// and the file stays as it was.
-TEST_F(YearArchives, AYearThatCannotBeRepairedAtStartIsOfferedItsNewestArchive)
+// Archiving twice on one day asks before the replacement; when the archive
+// there is a copy of another year (the day of a closing), the question names
+// both years.
+TEST_F(YearArchives, ASameDayArchiveOfAnotherYearIsNamedInTheQuestion)
+{
+    const struct {
+        std::optional<int> there;
+        QString asked;
+    } cases[] = {
+        {2023, u"Un archivage à la date du 15/03/2024 existe déjà\nConfirmer son remplacement"_s},
+        {std::nullopt, u"Un archivage à la date du 15/03/2024 existe déjà\nConfirmer son remplacement"_s},
+        {2022,
+         u"Un archivage à la date du 15/03/2024 existe déjà : c'est une copie de l'année scolaire "
+         "2022/2023\nConfirmer son remplacement par une copie de l'année scolaire 2023/2024"_s},
+    };
+    ASSERT_TRUE(ouvre_base_annee());
+    for (const auto& c : cases) {
+        makeArchive(u"20240315.VLM"_s, c.there, 1);
+        const QByteArray before = readFile(u"ARCHIVES/20240315.VLM"_s);
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::No);
+        EXPECT_EQ(archive_base(path(u"ARCHIVES"_s), u"15/03/2024"_s), IssueArchive::Declinee);
+        ASSERT_EQ(MessageBoxes::shown().size(), 2);
+        EXPECT_EQ(MessageBoxes::shown().at(1).text, c.asked);
+        EXPECT_EQ(MessageBoxes::shown().at(1).title, u"Ecrasement"_s);
+        EXPECT_EQ(readFile(u"ARCHIVES/20240315.VLM"_s), before);
+    }
+}
+
+// At start-up, a year file that neither opens nor can be repaired: the copies
+// of that year in ARCHIVES are offered by what they hold, not by their files'
+// times (a clock set back gave an archive of 41 payments the newer time than
+// the quit's copy of 66). Chosen, a copy takes the year's place and the
+// damaged file is kept; none chosen, the program ends and the file stays.
+TEST_F(YearArchives, TheStartOffersTheCopiesOfTheYearByWhatTheyHold)
 {
     const QByteArray good = readFile(u"F2023_24.mdb"_s);
     const auto touch = [this](const QString& name, const QDateTime& when) {
@@ -188,69 +224,87 @@ TEST_F(YearArchives, AYearThatCannotBeRepairedAtStartIsOfferedItsNewestArchive)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
     };
-    // The user tries the repair first, as the window offers it.
-    platform::registerWindow(u"Mecano"_s, [] { repare_base(u"F2023_24.mdb"_s); });
-    platform::registerWindow(fenetre_restauration(), [] { propose_restauration_demarrage(); });
-    const struct {
-        const char* what;
-        QByteArray bytes;
-    } spoilt[] = {
-        {"empty", QByteArray()},
-        {"random bytes", QByteArray(8192, '\x5a')},
-        {"cut in its header", good.left(60)},
+    const auto payments = [this](const QString& name, int n, int day) {
+        platform::Database d = platform::openDatabaseFile(archive(name), false).value();
+        for (int i = 1; i <= n; ++i)
+            ASSERT_TRUE(
+                d.execute(u"INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant) "
+                          "VALUES (?, 1, ?, 1, ?, 100)"_s,
+                          {i, classe, u"2024-03-%1"_s.arg(i == n ? day : 1, 2, 10, QLatin1Char('0'))})
+                    .ok());
+        ASSERT_TRUE(d.close().ok());
     };
-    for (const auto& s : spoilt) {
-        for (const bool accepted : {true, false}) {
-            SCOPED_TRACE(std::string(s.what) + (accepted ? ", accepted" : ", refused"));
-            // The quit's copy is the newest of 2023; an older archive of 2023
-            // and a newer one of 2022 are not offered.
-            writeFile(u"F2023_24.mdb"_s, good);
-            ASSERT_TRUE(QDir(path(u"ARCHIVES"_s)).removeRecursively());
-            ASSERT_TRUE(QDir().mkpath(path(u"ARCHIVES"_s)));
-            makeArchive(u"20230901.VLM"_s, 2023, 2);
-            makeArchive(u"F2023_24.mdb"_s, 2023, 4);
-            makeArchive(u"20240301.VLM"_s, 2022, 9);
-            touch(u"20230901.VLM"_s, QDateTime(QDate(2023, 9, 1), QTime(10, 0)));
-            touch(u"F2023_24.mdb"_s, QDateTime(QDate(2024, 3, 14), QTime(17, 5)));
-            touch(u"20240301.VLM"_s, QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-            writeFile(u"F2023_24.mdb"_s, s.bytes);
+    platform::registerWindow(u"Mecano"_s, [] { repare_base(u"F2023_24.mdb"_s); });
+    QString question;
+    QStringList lines;
+    std::optional<size_t> choice;
+    platform::registerWindow(fenetre_restauration(), [&] {
+        propose_restauration_demarrage([&](const QString& q, const std::vector<CopieAnnee>& copies) {
+            question = q;
+            for (const CopieAnnee& c : copies)
+                lines.append(ligne_copie(c));
+            return choice;
+        });
+    });
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "chosen" : "none chosen");
+        writeFile(u"F2023_24.mdb"_s, good);
+        ASSERT_TRUE(QDir(path(u"ARCHIVES"_s)).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(path(u"ARCHIVES"_s)));
+        // The quit's copy holds 66 payments, an archive of the same year 41
+        // with the newest file time; one of 2022 and one cut short are not offered.
+        makeArchive(u"F2023_24.mdb"_s, 2023, 4);
+        payments(u"F2023_24.mdb"_s, 66, 12);
+        makeArchive(u"20240314.VLM"_s, 2023, 2);
+        payments(u"20240314.VLM"_s, 41, 10);
+        makeArchive(u"20240315.VLM"_s, 2022, 9);
+        makeArchive(u"20240313.VLM"_s, 2023, 3);
+        writeFile(u"ARCHIVES/20240313.VLM"_s, readFile(u"ARCHIVES/20240313.VLM"_s).left(3000));
+        touch(u"F2023_24.mdb"_s, QDateTime(QDate(2024, 3, 1), QTime(17, 5)));
+        touch(u"20240314.VLM"_s, QDateTime(QDate(2024, 3, 14), QTime(9, 0)));
+        const QByteArray spoilt(8192, '\x5a');
+        writeFile(u"F2023_24.mdb"_s, spoilt);
 
-            reinitialise_etat();
-            MessageBoxes::reset();
-            for (int i = 0; i < 4; ++i)
-                MessageBoxes::answer(i == 2 ? (accepted ? mb::Yes : mb::No) : mb::OK);
-            if (accepted)
-                Form_Load(FenetreDemarrage{});
-            else
-                EXPECT_PROGRAM_END(Form_Load(FenetreDemarrage{}));
-            platform::releaseSingleInstance();
+        reinitialise_etat();
+        MessageBoxes::reset();
+        question.clear();
+        lines.clear();
+        choice = chosen ? std::optional<size_t>(0) : std::nullopt;
+        for (int i = 0; i < 3; ++i)
+            MessageBoxes::answer(mb::OK);
+        if (chosen)
+            Form_Load(FenetreDemarrage{});
+        else
+            EXPECT_PROGRAM_END(Form_Load(FenetreDemarrage{}));
+        platform::releaseSingleInstance();
 
-            QStringList told;
-            for (const testsupport::ShownBox& b : MessageBoxes::shown())
-                told.append(b.text);
-            ASSERT_EQ(told.size(), 4);
-            EXPECT_TRUE(told.at(0).startsWith(u"La base de données semble endommagée"_s));
-            EXPECT_TRUE(told.at(1).startsWith(u"Erreur N°  3343\n"_s)) << told.at(1).toStdString();
-            EXPECT_TRUE(
-                told.at(2).startsWith(u"La base de données F2023_24.mdb n'a pu être ni ouverte ni "
-                                      "réparée.\n\nLa copie la plus récente de l'année 2023/2024 est la "
-                                      "copie de fin de travail du 14/03/2024 à 17:05 "
-                                      "(ARCHIVES/F2023_24.mdb).\n"_s))
-                << told.at(2).toStdString();
-            const QString kept =
-                u"ARCHIVES/F2023_24.endommage-"_s + platform::today().toString(u"yyyyMMdd"_s) + u".mdb"_s;
-            if (accepted) {
-                EXPECT_EQ(told.at(3), u"Importation terminée avec succés\nLa base endommagée est gardée dans "_s +
-                                          kept + u"."_s);
-                ASSERT_TRUE(etat().base_annee.isOpen());
-                EXPECT_EQ(pupils(), 5);
-                EXPECT_EQ(readFile(kept), s.bytes);
-                ferme_base_ou_quitte();
-            } else {
-                EXPECT_EQ(told.at(3), u"La base de données F2023_24.mdb n'est pas ouverte : fin du programme."_s);
-                EXPECT_EQ(readFile(u"F2023_24.mdb"_s), s.bytes);
-                EXPECT_FALSE(QFile::exists(path(kept)));
-            }
+        EXPECT_TRUE(
+            question.startsWith(u"La base de données F2023_24.mdb n'a pu être ni ouverte ni réparée.\n\n"
+                                "Voici les copies de l'année 2023/2024 gardées dans ARCHIVES, celle qui "
+                                "contient les reçus les plus récents en tête."_s))
+            << question.toStdString();
+        EXPECT_EQ(lines,
+                  (QStringList{u"La copie de fin de travail du 01/03/2024 à 17:05 (ARCHIVES/F2023_24.mdb) : "
+                               "5 élèves, 66 versements (dernier reçu n° 66 du 12/03/2024)"_s,
+                               u"L'archive du 14/03/2024 (ARCHIVES/20240314.VLM) : 3 élèves, 41 versements "
+                               "(dernier reçu n° 41 du 10/03/2024)"_s}));
+        const QStringList told = MessageBoxes::texts();
+        ASSERT_EQ(told.size(), 3);
+        EXPECT_TRUE(told.at(0).startsWith(u"La base de données semble endommagée"_s));
+        EXPECT_TRUE(told.at(1).startsWith(u"Erreur N°  3343\n"_s)) << told.at(1).toStdString();
+        const QString kept =
+            u"ARCHIVES/F2023_24.endommage-"_s + platform::today().toString(u"yyyyMMdd"_s) + u".mdb"_s;
+        if (chosen) {
+            EXPECT_EQ(told.at(2),
+                      u"Importation terminée avec succés\nLa base endommagée est gardée dans "_s + kept + u"."_s);
+            ASSERT_TRUE(etat().base_annee.isOpen());
+            EXPECT_EQ(etat().base_annee.scalar(u"SELECT count(*) FROM Frais_Scol"_s).value().toInt(), 66);
+            EXPECT_EQ(readFile(kept), spoilt);
+            ferme_base_ou_quitte();
+        } else {
+            EXPECT_EQ(told.at(2), u"La base de données F2023_24.mdb n'est pas ouverte : fin du programme."_s);
+            EXPECT_EQ(readFile(u"F2023_24.mdb"_s), spoilt);
+            EXPECT_FALSE(QFile::exists(path(kept)));
         }
     }
 }

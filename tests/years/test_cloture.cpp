@@ -8,12 +8,15 @@
 #include "platform/files.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
+#include "support/damaged_file.h"
 #include "support/failing_disk.h"
 #include "support/ordinary_user.h"
 #include "support/year_fixture.h"
 #include "years/cloture.h"
 
 #include <QFile>
+
+#include <functional>
 
 using platform::FileOp;
 using platform::Money;
@@ -77,6 +80,15 @@ protected:
         return all.join(QLatin1Char('\n'));
     }
     QString nextFile() const { return path(QStringLiteral("F2024_25.mdb")); }
+    // 2023 open again as the newest year.
+    void reopenClosedYear()
+    {
+        EtatPartage& e = etat();
+        e.annee_courante = 2023;
+        e.annee_ouverte = 1;
+        e.fichier_annee = yearFile();
+        ASSERT_TRUE(ouvre_base_annee());
+    }
 
     int notices = 0;
 };
@@ -168,17 +180,81 @@ TEST_F(Closing, ALeftoverFileOfTheNewYearIsReplacedWithItsJournals)
                                 QStringLiteral("F2024_25.mdb-mj0A1B2C3D")})
         writeFile(name, "not a year file at all");
 
-    ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
+    QString kept;
+    ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024"), &kept).ok());
     EXPECT_EQ(etat().fichier_annee, nextFile());
     EXPECT_EQ(etat().annee_courante, 2024);
     EXPECT_EQ(ini(), QStringLiteral("2023:2 2024:2"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("F2024_25.mdb-journal"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("F2024_25.mdb-mj0A1B2C3D"))));
+    // What it replaced is kept, as it was.
+    EXPECT_EQ(kept, QStringLiteral("ARCHIVES/F2024_25.avant-cloture-%1.mdb")
+                        .arg(platform::today().toString(QStringLiteral("yyyyMMdd"))));
+    EXPECT_EQ(readFile(kept), QByteArray("not a year file at all"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM EFFECTIF")).toInt(), 2);  // the closed year
     platform::Database d = etat().espace.openDatabase(nextFile()).value();
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT group_concat(nom, ',') FROM EFFECTIF")).value().toString(),
               QStringLiteral("AMRANI,BELKACEM"));
     EXPECT_TRUE(d.close().ok());
+}
+
+// What a closing cut short leaves (a copy of the closed year, its transaction
+// undone), and a new year nothing was entered in since its closing (annulled,
+// or listed no more once an old Velmora_0.mdb was put back), hold nothing of
+// their own: the closing replaces them, once kept in ARCHIVES, and says so.
+TEST_F(Closing, ANewYearFileThatHoldsNothingOfItsOwnIsReplacedOnceKept)
+{
+    const QByteArray control = readFile(QStringLiteral("Velmora_0.mdb"));
+    const auto backTo2023 = [&] {
+        ferme_base_ou_quitte();
+        writeFile(QStringLiteral("Velmora_0.mdb"), control);
+        reopenClosedYear();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } cases[] = {
+        {"a closing cut short",
+         [&] {
+             ferme_base_ou_quitte();
+             testsupport::damage::leaveHotJournal(yearFile(), QStringLiteral("DELETE FROM Frais_Scol"));
+             ASSERT_TRUE(platform::Files::copy(yearFile(), nextFile()).ok());
+             ASSERT_TRUE(
+                 platform::Files::copy(platform::journalOf(yearFile()), platform::journalOf(nextFile())).ok());
+             ASSERT_TRUE(ouvre_base_annee());  // the closed year's own journal played back
+         }},
+        {"a year closed into and left empty",
+         [&] {
+             ASSERT_TRUE(QFile::remove(nextFile()));
+             ASSERT_TRUE(execute_cloture(QStringLiteral("09/09/2024")).ok());
+             backTo2023();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        const QString there = contents(nextFile());
+        ASSERT_TRUE(ouvre_base_annee());
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        etat().date_entree = QStringLiteral("09/09/2024");
+        cloture_annee();
+        const QString kept = QStringLiteral("ARCHIVES/F2024_25.avant-cloture-%1%2.mdb")
+                                 .arg(platform::today().toString(QStringLiteral("yyyyMMdd")),
+                                      QString::fromLatin1(&c == cases ? "" : "-2"));
+        EXPECT_EQ(
+            MessageBoxes::texts(),
+            QStringList{QStringLiteral("Clôture terminée\nLe fichier F2024_25.mdb qui portait déjà ce nom est "
+                                       "gardé dans %1.")
+                            .arg(kept)});
+        EXPECT_EQ(etat().fichier_annee, nextFile());
+        EXPECT_EQ(ini(), QStringLiteral("2023:2 2024:2"));
+        EXPECT_EQ(contents(path(kept)), there);
+        EXPECT_FALSE(QFile::exists(platform::journalOf(nextFile())));
+        EXPECT_EQ(notices, 1);
+        notices = 0;
+        backTo2023();
+    }
 }
 
 TEST_F(Closing, AReadOnlyControlDatabaseRefusesTheClosingAndLosesNothing)
@@ -283,11 +359,7 @@ TEST_F(Closing, APersistentWriteFailureAtAnyPointIsTheClosingsToSay)
             QFile::remove(path(QString::fromLatin1(f)));
         writeFile(QStringLiteral("F2023_24.mdb"), year);
         writeFile(QStringLiteral("Velmora_0.mdb"), control);
-        EtatPartage& e = etat();
-        e.annee_courante = 2023;
-        e.annee_ouverte = 1;
-        e.fichier_annee = yearFile();
-        ASSERT_TRUE(ouvre_base_annee());
+        reopenClosedYear();
     };
     putBack();
     int points = 0;

@@ -126,8 +126,8 @@ protected:
             "SELECT count(*) FROM DIVISIONS d WHERE CAST(round(d.total_avance * 100) AS INTEGER) <> "
             "(SELECT coalesce(sum(CAST(round(total_avance * 100) AS INTEGER)), 0) FROM EFFECTIF WHERE classe = "
             "d.Num)",
-            "SELECT count(*) FROM DIVISIONS d WHERE Nombre <> "
-            "(SELECT count(*) FROM EFFECTIF WHERE classe = d.Num AND sortie = '-')",
+            ("SELECT count(*) FROM DIVISIONS d WHERE Nombre <> "
+             "(SELECT count(*) FROM EFFECTIF WHERE classe = d.Num AND sortie = '-')"),
             "SELECT count(*) FROM Frais_Scol WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF)",
             "SELECT count(*) FROM F_Avances WHERE num_eleve NOT IN (SELECT Num FROM EFFECTIF)",
             "SELECT count(*) FROM EFFECTIF WHERE sortie = '-' AND classe NOT IN (SELECT Num FROM DIVISIONS)",
@@ -458,10 +458,14 @@ TEST_F(Repair, ASoundFileIsCompactedInPlaceWithItsRowsAndKeys)
     const platform::Result<BilanReparation> bilan = repare_fichier(yearFile());
     ASSERT_TRUE(bilan.ok());
     EXPECT_FALSE(bilan.value().endommage);
-    EXPECT_EQ(message_reparation(bilan.value()), u"Base de données réparée avec succès"_s);
+    // The file it replaced is kept all the same, whole.
+    const QString kept =
+        u"ARCHIVES/F2023_24.avant-reparation-"_s + platform::today().toString(u"yyyyMMdd"_s) + u".mdb"_s;
+    EXPECT_EQ(message_reparation(bilan.value()),
+              u"Base de données réparée avec succès\nL'original est gardé dans "_s + kept + u"."_s);
     EXPECT_FALSE(QFile::exists(path(u"prov.mdb"_s)));
-    EXPECT_FALSE(QFile::exists(path(u"ARCHIVES"_s)));  // a sound file keeps no copy
     EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(platform::integrityCheck(path(kept)).value(), u"ok"_s);
     EXPECT_EQ(db().nextKey(u"EFFECTIF"_s).value(), gone + 1);
 }
 
@@ -571,7 +575,10 @@ TEST_F(Repair, RepairingAnotherYearReopensTheOpenYearAndRecomputesItsTotals)
     ASSERT_TRUE(etat().base_annee.isOpen());
     EXPECT_EQ(etat().base_annee.path(), yearFile());
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
-    EXPECT_EQ(MessageBoxes::shown()[0].text, u"Base de données réparée avec succès"_s);
+    EXPECT_EQ(
+        MessageBoxes::shown()[0].text,
+        u"Base de données réparée avec succès\nL'original est gardé dans ARCHIVES/F2022_23.avant-reparation-"_s +
+            platform::today().toString(u"yyyyMMdd"_s) + u".mdb."_s);
     ferme_base_ou_quitte();
     EXPECT_EQ(scalar(u"SELECT total_versem FROM DIVISIONS WHERE Num = 1"_s).toDouble(), 1500.0);
 }

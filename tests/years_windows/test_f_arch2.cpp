@@ -218,7 +218,9 @@ TEST_F(ArchiveWindow, RestoresAnArchiveOverTheYearFromTheMenu)
     ModalScript::verifyAndReset();
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(texts(), (QStringList{u"Confirmer importation archivage du 01/01/2023\n"_s,
-                                    u"Importation terminée avec succés"_s}));
+                                    u"Importation terminée avec succés\nLa base remplacée est gardée dans "
+                                    "ARCHIVES/F2023_24.avant-restauration-"_s +
+                                        platform::today().toString(u"yyyyMMdd"_s) + u".mdb."_s}));
     ASSERT_TRUE(etat().base_annee.isOpen());
     EXPECT_EQ(yearClasses(), (QStringList{u"2AP"_s, u"3AP"_s, u"4AP"_s}));
     EXPECT_EQ(etat().nombre_classes, 3);

@@ -35,7 +35,10 @@ TEST_F(MecanoWindow, ListsTheYearFilesAndRepairsTheNewest)
     platform::showWindow(QStringLiteral("Mecano"));
     EXPECT_EQ(etat().retour, 0);
     EXPECT_TRUE(etat().base_annee.isOpen());
-    EXPECT_EQ(MessageBoxes::shown().value(0).text, QStringLiteral("Base de données réparée avec succès"));
+    EXPECT_EQ(MessageBoxes::shown().value(0).text,
+              QStringLiteral("Base de données réparée avec succès\nL'original est gardé dans "
+                             "ARCHIVES/F2023_24.avant-reparation-%1.mdb.")
+                  .arg(platform::today().toString(QStringLiteral("yyyyMMdd"))));
 }
 
 TEST_F(MecanoWindow, WithoutYearFileOnlyLeavingIsOffered)

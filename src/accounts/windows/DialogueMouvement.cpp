@@ -80,7 +80,7 @@ void DialogueMouvement::chaine_boites(const QList<QWidget*>& tabulation)
     makeDateBox(date);
     limitTyping(date, 10);
     makeAmountBox(montant);
-    const auto vers = [this](QWidget* w) { return [w] { w->setFocus(Qt::TabFocusReason); }; };
+    const auto vers = [](QWidget* w) { return [w] { w->setFocus(Qt::TabFocusReason); }; };
     connect(date, &InputBox::enterPressed, this, vers(montant));
     connect(date, &InputBox::downPressed, this, vers(montant));
     connect(montant, &InputBox::enterPressed, this, vers(troisieme));

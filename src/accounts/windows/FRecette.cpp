@@ -278,13 +278,7 @@ void FRecette::construit_onglet(Onglet o, QWidget* page)
     g->setCols(6);
     g->setRows(1);
     g->setRowHeightTwips(hauteurLigne);
-    connect(g, &platform::Grid::click, this, [this, o] { selectionne(o); });
-    // A row reached by the keys is the selected row, as a click makes it.
-    connect(g, &QTableWidget::currentCellChanged, this, [this, o] { selectionne(o); });
-    connect(g, &platform::Grid::dblClick, this, [this, o] {
-        selectionne(o);
-        zoom();
-    });
+    connect(g, &platform::Grid::dblClick, this, &FRecette::zoom);
     Grid[size_t(o)] = g;
 }
 
@@ -531,11 +525,10 @@ void FRecette::affiche_livre()
             cles.push_back(l.cle);
         }
         g->setRow(0);
-        selectionne(o);
         // The other receipts' carried-forward box has no trailing blank.
-        Label1[c.report]->setText(texte_positif_livre(onglet.report, o != Onglet::AutresRecettes));
-        Label1[c.sousTotal]->setText(texte_positif_livre(onglet.somme));
-        Label1[c.total]->setText(texte_positif_livre(onglet.total()));
+        Label1[c.report]->setText(texte_non_nul_livre(onglet.report, o != Onglet::AutresRecettes));
+        Label1[c.sousTotal]->setText(texte_non_nul_livre(onglet.somme));
+        Label1[c.total]->setText(texte_non_nul_livre(onglet.total()));
     }
     Label1[19]->setText(texte_non_nul_livre(livre_.credit()));
     Label1[51]->setText(texte_non_nul_livre(livre_.debit()));
@@ -559,20 +552,16 @@ void FRecette::retour_dates()
 
 // ---- The book ---------------------------------------------------------------
 
-void FRecette::selectionne(Onglet o)
+int FRecette::ligne_choisie(Onglet o) const
 {
-    platform::Grid* g = Grid[size_t(o)];
-    const int r = std::max(g->row(), 0);
-    g->setRangeSelected(QTableWidgetSelectionRange(0, 0, g->rows() - 1, 5), false);
-    g->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 5), true);
-    lignes_choisies_[size_t(o)] = r;
+    return Grid[size_t(o)]->row();
 }
 
 void FRecette::zoom()
 {
     const Onglet o = Onglet(SSTab1->currentIndex());
     const std::vector<std::optional<qint32>>& cles = cles_[size_t(o)];
-    const int r = lignes_choisies_[size_t(o)];
+    const int r = ligne_choisie(o);
     // A row whose pupil or agent is gone has nothing to show.
     if (r < 0 || size_t(r) >= cles.size() || !cles[size_t(r)])
         return;

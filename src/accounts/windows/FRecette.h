@@ -47,11 +47,9 @@ public:
     void ferme_impression();
     void quitter();
 
-    // A click on a row of the tab's grid.
-    void selectionne(Onglet onglet);
-
     const LivreCaisse& livre() const { return livre_; }
-    int ligne_choisie(Onglet o) const { return lignes_choisies_[size_t(o)]; }
+    // The row the tab's grid highlights, the one the zoom opens; -1 when none.
+    int ligne_choisie(Onglet o) const;
     // The key of each grid row (the hidden lists), none where the row's
     // pupil or agent is gone.
     const std::vector<std::optional<qint32>>& cles(Onglet o) const { return cles_[size_t(o)]; }
@@ -74,7 +72,6 @@ private:
     void affiche_livre();
 
     LivreCaisse livre_;
-    std::array<int, 5> lignes_choisies_{};
     std::array<std::vector<std::optional<qint32>>, 5> cles_;
 
     QFrame* SSPanel1 = nullptr;

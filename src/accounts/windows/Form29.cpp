@@ -228,6 +228,12 @@ void Form29::construit_grille()
         Grid1->setColAlignment(c, c == 0 ? platform::Grid::Centre : platform::Grid::Left);
     }
     connect(Grid1, &platform::Grid::click, this, &Form29::clic_grille);
+    // The two buttons act on the last agent entered: the highlight stays on
+    // his row, however the keys move it.
+    connect(Grid1, &platform::Grid::rowChanged, this, [this] {
+        if (agents_saisis_ > 0)
+            Grid1->setRow(agents_saisis_ - 1);
+    });
 }
 
 void Form29::chaine_boites()
@@ -393,6 +399,7 @@ void Form29::oublie_dernier()
     saisis_.removeLast();
     montre_titre();
     if (agents_saisis_ <= 0) {
+        Grid1->clearRow();
         for (int c = 0; c < 5; ++c)
             Grid1->setText(0, c, QString());
         montre_boutons(false);

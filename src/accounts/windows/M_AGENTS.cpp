@@ -1,13 +1,12 @@
 #include "accounts/windows/M_AGENTS.h"
 
 #include "accounts/releve_agent.h"
-#include "accounts/windows/MVM_F2.h"
-#include "accounts/windows/MVM_FOND.h"
 #include "accounts/windows/apparence.h"
 #include "data/garde.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
 #include "platform/program_name.h"
+#include "platform/window_registry.h"
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
@@ -197,9 +196,7 @@ void M_AGENTS::construit_liste(Liste liste, QFrame* panneau, int gauche, const c
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     g->setCols(3);
     g->setRowHeightTwips(hauteurLigne);
-    // A row reached by the keys is the selected row, as a click makes it.
-    connect(g, &platform::Grid::click, this, [this, liste] { selectionne(liste); });
-    connect(g, &QTableWidget::currentCellChanged, this, [this, liste] { selectionne(liste); });
+    connect(g, &platform::Grid::rowChanged, this, [this, liste] { selectionne(liste); });
     Grid1[k(liste)] = g;
     Label1[labelTotal(liste)] =
         boite_valeur(QStringLiteral("Label1_%1").arg(labelTotal(liste)),
@@ -322,31 +319,26 @@ void M_AGENTS::remplit_grille(Liste liste, const std::vector<Mouvement>& mouveme
     Label1[labelTotal(liste)]->setText(texte_total_agent(totaux_[k(liste)]));
     if (n == 0) {
         g->setEnabled(false);
-        g->clearSelection();
+        g->clearRow();
         return;
     }
     g->setEnabled(true);
     g->setRow(0);
-    selectionne(liste);
 }
 
+// A row below the last movement, however reached, gives its place to the
+// last movement's row.
 void M_AGENTS::selectionne(Liste liste)
 {
     platform::Grid* g = Grid1[k(liste)];
     const int n = nombre_[k(liste)];
-    if (n == 0)
-        return;
-    int r = g->row();
-    if (r < 0)
-        r = 0;
-    // A row below the last movement selects the last movement's row.
-    if (r > n - 1)
-        r = n - 1;
-    ligne_[k(liste)] = r;
-    if (g->row() != r)
-        g->setRow(r);
-    else
-        g->selectRow(r);
+    if (n > 0 && g->row() > n - 1)
+        g->setRow(n - 1);
+}
+
+int M_AGENTS::ligne(Liste liste) const
+{
+    return Grid1[k(liste)]->rowAmong(nombre_[k(liste)]);
 }
 
 void M_AGENTS::calcule_solde_agent()
@@ -386,10 +378,9 @@ void M_AGENTS::montre_reponse(const ReponseMouvement& r)
 bool M_AGENTS::saisit(Liste liste, const Mouvement* corrige)
 {
     prepare_cases_mouvement(liste, corrige);
-    if (liste == Liste::Salaires)
-        platform::showModal(new MVM_F2);
-    else
-        platform::showModal(new MVM_FOND);
+    // By name, as every window opens another: the dialogs are registered windows.
+    if (!platform::showWindow(liste == Liste::Salaires ? QStringLiteral("MVM_F2") : QStringLiteral("MVM_FOND")))
+        return false;
     return reponse_ok();
 }
 
@@ -410,7 +401,7 @@ void M_AGENTS::nouveau(Liste liste)
 
 std::optional<Mouvement> M_AGENTS::mouvement_choisi(Liste liste)
 {
-    const qint32 n = List1_[k(liste)].value(ligne_[k(liste)]);
+    const qint32 n = List1_[k(liste)].value(ligne(liste));
     const platform::Result<std::optional<Mouvement>> m = retrouve_mouvement(liste, agent_, n);
     if (!m.ok()) {
         montre_erreur(m.error());
@@ -423,7 +414,7 @@ std::optional<Mouvement> M_AGENTS::mouvement_choisi(Liste liste)
 
 void M_AGENTS::corrige(Liste liste)
 {
-    if (List1_[k(liste)].isEmpty())
+    if (ligne(liste) < 0)
         return;
     const std::optional<Mouvement> m = mouvement_choisi(liste);
     if (!m || !saisit(liste, &*m))
@@ -434,9 +425,9 @@ void M_AGENTS::corrige(Liste liste)
 
 void M_AGENTS::supprime(Liste liste)
 {
-    if (List1_[k(liste)].isEmpty())
+    if (ligne(liste) < 0)
         return;
-    if (MsgBox(QStringLiteral("Confirmer suppression de la ligne N° ") + platform::Str(ligne_[k(liste)] + 1),
+    if (MsgBox(QStringLiteral("Confirmer suppression de la ligne N° ") + platform::Str(ligne(liste) + 1),
                mb::YesNo | mb::Question, QStringLiteral("Confirmation")) != mb::Yes)
         return;
     const std::optional<Mouvement> m = mouvement_choisi(liste);

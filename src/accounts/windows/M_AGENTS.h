@@ -54,7 +54,8 @@ public:
     void supprime(Liste liste);
     void imprime();
 
-    int ligne(Liste liste) const { return ligne_[size_t(liste)]; }
+    // The movement's row the list's grid highlights, -1 when none.
+    int ligne(Liste liste) const;
     int nombre(Liste liste) const { return nombre_[size_t(liste)]; }
     const QList<qint32>& List1(Liste liste) const { return List1_[size_t(liste)]; }
 
@@ -86,7 +87,6 @@ private:
     // Index 1 to 3, by list.
     std::array<QList<qint32>, 4> List1_;  // the Num of each row
     std::array<int, 4> nombre_{};
-    std::array<int, 4> ligne_{};
     std::array<platform::Money, 4> totaux_{};
     std::array<platform::Grid*, 4> Grid1{};
 

@@ -205,16 +205,8 @@ void j_Client::construit_grille()
     Grid1->setCols(8);
     Grid1->setRowHeightTwips(hauteurLigne);
     Grid1->setRows(1);
-    // A row reached by the keys is the current row, as a click makes it.
-    connect(Grid1, &platform::Grid::click, this, &j_Client::clic_grille);
-    connect(Grid1, &QTableWidget::currentCellChanged, this, [this] {
-        if (Grid1->isEnabled())
-            clic_grille();
-    });
-    connect(Grid1, &platform::Grid::dblClick, this, [this] {
-        clic_grille();
-        zoom();
-    });
+    connect(Grid1, &platform::Grid::rowChanged, this, &j_Client::clic_grille);
+    connect(Grid1, &platform::Grid::dblClick, this, &j_Client::zoom);
 }
 
 void j_Client::construit_filtre()
@@ -416,24 +408,20 @@ void j_Client::remplit_grille(const std::vector<Agent>& agents)
     }
     Grid1->setUpdatesEnabled(true);
     Grid1->setEnabled(true);
-    rend_courante(0);
+    Grid1->setRow(0);
+    clic_grille();
 }
 
-void j_Client::rend_courante(int ligne)
+int j_Client::ligne_agent() const
 {
-    if (List1_.isEmpty())
-        return;
-    ligne_agent_ = std::clamp(ligne, 0, int(List1_.size()) - 1);
-    if (Grid1->row() != ligne_agent_)
-        Grid1->setRow(ligne_agent_);
-    Grid1->selectRow(ligne_agent_);
-    etat().agent_courant = List1_.at(ligne_agent_);
+    return Grid1->rowAmong(List1_.size());
 }
 
 void j_Client::clic_grille()
 {
     // The empty row left by the last deletion names no agent.
-    rend_courante(Grid1->row());
+    if (ligne_agent() >= 0)
+        etat().agent_courant = List1_.at(ligne_agent());
 }
 
 void j_Client::barre_agents(bool entiere)
@@ -458,9 +446,9 @@ void j_Client::retour_liste(QWidget* volet)
 void j_Client::zoom()
 {
     // No agent to open on an empty list.
-    if (List1_.isEmpty())
+    if (ligne_agent() < 0)
         return;
-    etat().agent_courant = List1_.at(ligne_agent_);
+    etat().agent_courant = List1_.at(ligne_agent());
     platform::showWindow(QStringLiteral("M_AGENTS"));
     // The listing is read again on its criteria; the grid stays as it is.
     if (const platform::Result<std::vector<Agent>> agents = agents_selon_criteres(criteres_); agents.ok()) {
@@ -472,7 +460,7 @@ void j_Client::zoom()
 
 void j_Client::modifie()
 {
-    if (List1_.isEmpty() || refuse_annee_anterieure())
+    if (ligne_agent() < 0 || refuse_annee_anterieure())
         return;
     efface_fiche_agent();
     if (!affiche_fiche_agent())
@@ -487,9 +475,10 @@ void j_Client::modifie()
 
 void j_Client::supprime_agent()
 {
-    if (List1_.isEmpty() || refuse_annee_anterieure())
+    const int ligne = ligne_agent();
+    if (ligne < 0 || refuse_annee_anterieure())
         return;
-    const qint32 n = List1_.at(ligne_agent_);
+    const qint32 n = List1_.at(ligne);
     etat().agent_courant = n;
     const platform::Result<RefusSuppressionAgent> refus = refus_suppression_agent(n);
     if (!refus.ok()) {
@@ -500,7 +489,7 @@ void j_Client::supprime_agent()
         MsgBox(texte_refus_suppression(refus.value()), mb::Critical, QStringLiteral("ATTENTION"));
         return;
     }
-    if (MsgBox(QStringLiteral("Confirmer supression de la ligne N° ") + platform::Str(ligne_agent_ + 1),
+    if (MsgBox(QStringLiteral("Confirmer supression de la ligne N° ") + platform::Str(ligne + 1),
                mb::YesNo | mb::Question, QStringLiteral("Confirmation")) != mb::Yes)
         return;
     if (const platform::Status s = ::supprime_agent(etat().base_annee, n); !s.ok()) {
@@ -508,19 +497,19 @@ void j_Client::supprime_agent()
         return;
     }
     listing_.erase(n);
-    List1_.removeAt(ligne_agent_);
+    List1_.removeAt(ligne);
     // The other rows keep their numbers.
     if (List1_.isEmpty()) {
+        Grid1->clearRow();
         Grid1->setRows(1);
         for (int c = 0; c < 8; ++c)
             Grid1->setText(0, c, QString());
-        Grid1->clearSelection();
         Grid1->setEnabled(false);
-        ligne_agent_ = 0;
         return;
     }
-    Grid1->removeItem(ligne_agent_);
-    rend_courante(0);
+    Grid1->removeItem(ligne);
+    Grid1->setRow(0);
+    clic_grille();
 }
 
 void j_Client::filtre()
@@ -587,7 +576,7 @@ void j_Client::efface_fiche_agent()
 
 bool j_Client::affiche_fiche_agent()
 {
-    const qint32 n = List1_.at(ligne_agent_);
+    const qint32 n = List1_.at(ligne_agent());
     etat().agent_courant = n;
     const std::optional<Agent> a = trouve_agent(n);
     if (!a)
@@ -645,22 +634,25 @@ void j_Client::enregistre_fiche_agent()
     }
     listing_[a.Num] = a;
     Grid1->setEnabled(true);
-    actualise_ligne_agent();
+    actualise_ligne_agent(a.Num);
     retour_liste(SSFrame1);
 }
 
 // The row is rewritten where it stands: neither sorted again nor dropped
 // when the agent no longer meets the filter.
-void j_Client::actualise_ligne_agent()
+void j_Client::actualise_ligne_agent(qint32 Num)
 {
+    const int ligne = int(List1_.indexOf(Num));
+    if (ligne < 0)
+        return;
     for (int c = 1; c <= 6; ++c)
-        Grid1->setText(ligne_agent_, c, QString());
-    const std::optional<Agent> a = trouve_agent(List1_.at(ligne_agent_));
+        Grid1->setText(ligne, c, QString());
+    const std::optional<Agent> a = trouve_agent(Num);
     if (!a)
         return;
-    const QStringList cellules = cellules_agent(ligne_agent_ + 1, *a);
+    const QStringList cellules = cellules_agent(ligne + 1, *a);
     for (int c = 1; c <= 7; ++c)
-        Grid1->setText(ligne_agent_, c, cellules.at(c));
+        Grid1->setText(ligne, c, cellules.at(c));
 }
 
 std::optional<Agent> j_Client::trouve_agent(qint32 Num)

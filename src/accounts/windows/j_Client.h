@@ -41,7 +41,8 @@ public:
     const CriteresAgents& criteres() const { return criteres_; }
     // The Num of the agent of each grid row.
     const QList<qint32>& List1() const { return List1_; }
-    int ligne_agent() const { return ligne_agent_; }
+    // The agent's row the grid highlights, -1 when none.
+    int ligne_agent() const;
 
     // The toolbar's actions, Crecettes(0) to Crecettes(5).
     void zoom();
@@ -66,8 +67,8 @@ private:
     void prepare_grille_agents();
     void charge_liste_agents();
     void remplit_grille(const std::vector<Agent>& agents);
+    // The agent of the highlighted row becomes the current agent.
     void clic_grille();
-    void rend_courante(int ligne);
     void barre_agents(bool entiere);
     void retour_liste(QWidget* volet);
 
@@ -75,7 +76,7 @@ private:
     void efface_fiche_agent();
     bool affiche_fiche_agent();
     void enregistre_fiche_agent();
-    void actualise_ligne_agent();
+    void actualise_ligne_agent(qint32 Num);
     // The agent of a listed row: as the listing read him, else as stored.
     std::optional<Agent> trouve_agent(qint32 Num);
     bool refuse_annee_anterieure();
@@ -85,7 +86,6 @@ private:
     CriteresAgents criteres_;
     std::map<qint32, Agent> listing_;  // the rows of the current criteria, by Num
     QList<qint32> List1_;
-    int ligne_agent_ = 0;
     Agent fiche_;  // the agent the correction frame shows
 
     std::array<platform::PictureButton*, 6> Crecettes{};

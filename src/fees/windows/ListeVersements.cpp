@@ -67,12 +67,7 @@ ListeVersements::ListeVersements(const ProfilPanneau& profil, QWidget* parent) :
     grille_->setRowHeightTwips(p.hauteur_ligne);
     grille_->setRows(1);
     prepare_grille();
-    connect(grille_, &platform::Grid::click, this, &ListeVersements::clic_ligne);
-    connect(grille_, &platform::Grid::dblClick, this, [this] {
-        clic_ligne();
-        emit doubleClic();
-    });
-    grille_->installEventFilter(this);
+    connect(grille_, &platform::Grid::dblClick, this, &ListeVersements::doubleClic);
     // Under the amounts.
     total_ = controles::boite_valeur(
         QString::fromLatin1(p.total),
@@ -101,11 +96,10 @@ bool ListeVersements::charge(qint32 eleve)
     for (int c = 0; c < 4; ++c)
         grille_->setText(0, c, QString());
     // The last pupil's chosen row must not stay drawn over an empty list.
-    grille_->clearSelection();
+    grille_->clearRow();
     total_->clear();
     List4_.clear();
     lignes_.clear();
-    ligne_ = 0;
 
     const QString format = QString::fromUtf8(profil_.format);
     platform::Result<VersementsEleve> lus = versements_montres(etat().base_annee, profil_.sorte, eleve, format);
@@ -133,41 +127,22 @@ bool ListeVersements::charge(qint32 eleve)
         total_->setText(texte_versement(total, format));
     // A total in the millions with its hundredths is wider than the box.
     platform::ajuste_police(total_, police_total());
-    ligne_ = profil_.derniere_ligne ? int(lignes_.size()) - 1 : 0;
-    grille_->setRow(ligne_);
+    grille_->setRow(profil_.derniere_ligne ? int(lignes_.size()) - 1 : 0);
     return true;
+}
+
+int ListeVersements::ligne() const
+{
+    return grille_->rowAmong(List4_.size());
 }
 
 const Versement* ListeVersements::versement_choisi() const
 {
-    if (ligne_ < 0 || size_t(ligne_) >= lignes_.size())
-        return nullptr;
-    return &lignes_[size_t(ligne_)].versement;
+    const int r = ligne();
+    return r < 0 ? nullptr : &lignes_[size_t(r)].versement;
 }
 
 QString ListeVersements::cellule(int colonne) const
 {
-    return grille_->text(ligne_, colonne);
-}
-
-void ListeVersements::clic_ligne()
-{
-    const int r = grille_->row();
-    if (List4_.isEmpty()) {
-        grille_->clearSelection();
-        return;
-    }
-    if (r < 0 || r >= List4_.size())
-        return;
-    grille_->setRow(r);
-    ligne_ = r;
-}
-
-bool ListeVersements::eventFilter(QObject* watched, QEvent* event)
-{
-    // A row reached with the keys is chosen as by a click.
-    if (watched == grille_ && event->type() == QEvent::KeyRelease && grille_->row() >= 0 &&
-        grille_->row() != ligne_)
-        clic_ligne();
-    return QObject::eventFilter(watched, event);
+    return grille_->text(ligne(), colonne);
 }

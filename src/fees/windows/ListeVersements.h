@@ -35,7 +35,8 @@ public:
     void legendes_arabes();
 
     bool vide() const { return List4_.isEmpty(); }
-    int ligne() const { return ligne_; }
+    // The payment's row the grid highlights, -1 when none.
+    int ligne() const;
     // The row chosen: its stored payment, and its cells as the grid shows them.
     const Versement* versement_choisi() const;
     QString cellule(int colonne) const;
@@ -48,17 +49,11 @@ signals:
     // A row double-clicked, once it is the row chosen.
     void doubleClic();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void clic_ligne();
-
     const ProfilPanneau& profil_;
     platform::Grid* grille_ = nullptr;
     std::map<int, QLabel*> entetes_;
     QLabel* total_ = nullptr;
-    int ligne_ = 0;
     QList<qint64> List4_;  // receipt number of each grid row
     std::vector<LigneVersement> lignes_;
 };

@@ -269,9 +269,10 @@ void PanneauVersements::enregistre_versement()
 
 void PanneauVersements::supprime_versement()
 {
-    if (liste_->vide())
+    const int ligne = liste_->ligne();
+    if (ligne < 0)
         return;
-    const std::optional<Issue> issue = SSPanel2->supprime(liste_->List4().at(liste_->ligne()), [this] {
+    const std::optional<Issue> issue = SSPanel2->supprime(liste_->List4().at(ligne), [this] {
         if (hote_.montre_classe)
             hote_.montre_classe();
     });
@@ -311,7 +312,7 @@ bool PanneauVersements::sauve_echeances()
 
 void PanneauVersements::imprime()
 {
-    if (liste_->vide())
+    if (liste_->ligne() < 0)
         return;
     setEnabled(false);
     SSPanel6->ouvre();

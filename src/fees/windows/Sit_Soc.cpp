@@ -13,6 +13,7 @@
 #include "platform/windows/input_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
+#include "shared/annees_en_ordre.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 #include "shared/messages.h"
@@ -129,8 +130,8 @@ Sit_Soc::Sit_Soc(const ProfilSituation& profil, QWidget* parent)
     hote.ferme = [this] { SSPanel3->setEnabled(true); };
     hote.recu = [this](SourceRecu& recu, bool arabe) {
         if (!arabe && Grid4) {
-            recu.nom = Grid4->text(ligne_eleve_, 0);
-            recu.prenom = Grid4->text(ligne_eleve_, 1);
+            recu.nom = Grid4->text(ligne_eleve(), 0);
+            recu.prenom = Grid4->text(ligne_eleve(), 1);
         }
         recu.classe = List2.value(classe_choisie_);
     };
@@ -243,11 +244,9 @@ void Sit_Soc::construit_panneau_principal()
     };
     Grid3 = grille_de(QStringLiteral("Grid3"), gaucheClasses, colonnesClasses, 4);
     Grid1 = grille_de(QStringLiteral("Grid1"), gaucheEleves, colonnesEleves, 5);
+    connect(Grid3, &platform::Grid::rowChanged, this, &Sit_Soc::clic_classe);
     connect(Grid3, &platform::Grid::click, this, &Sit_Soc::clic_classe);
-    connect(Grid1, &platform::Grid::click, this, &Sit_Soc::clic_eleve);
-    connect(Grid1, &platform::Grid::dblClick, this, &Sit_Soc::double_clic_eleve);
-    Grid3->installEventFilter(this);
-    Grid1->installEventFilter(this);
+    connect(Grid1, &platform::Grid::dblClick, this, &Sit_Soc::zoom);
 
     if (profil_.noms_latins) {
         Grid4 = new platform::Grid(QStringLiteral("Grid4"), SSPanel3);
@@ -350,8 +349,7 @@ void Sit_Soc::ouverture()
     setWindowTitle(QStringLiteral(" "));
     if (profil_.titre_annee_suivante) {
         const bool arabe = e.langue == 1;
-        Label1[41]->setText(profil_.titre.texte(arabe) + QString::number(e.annee_courante + 1) + QLatin1Char('_') +
-                            QString::number(e.annee_courante + 2));
+        Label1[41]->setText(legende_annees(profil_.titre.texte(arabe), e.annee_courante + 1, QStringLiteral("_")));
     } else {
         Label1[41]->setText(profil_.titre.texte(false));
     }
@@ -449,6 +447,7 @@ void Sit_Soc::charge_grille_classes()
     }
     if (!classes_.empty()) {
         Grid3->setSelectionMode(QAbstractItemView::SingleSelection);
+        classe_choisie_ = -1;
         Grid3->setRow(0);
         clic_classe();
     } else {
@@ -477,9 +476,8 @@ void Sit_Soc::montre_ligne_classe(int ligne, const LigneClasse& classe)
 void Sit_Soc::clic_classe()
 {
     const int r = Grid3->row();
-    if (r < 0 || r >= List2.size())
+    if (r < 0 || r >= List2.size() || r == classe_choisie_)
         return;
-    Grid3->setRow(r);
     classe_choisie_ = r;
     charge_eleves_classe();
 }
@@ -497,7 +495,6 @@ void Sit_Soc::vide_grille_eleves()
     List1.clear();
     montants_eleves_.clear();
     requete_classe_.clear();
-    ligne_eleve_ = 0;
 }
 
 void Sit_Soc::charge_eleves_classe()
@@ -510,6 +507,7 @@ void Sit_Soc::charge_eleves_classe()
         numero_classe_ = 0;
         cycle_classe_ = 0;
         Label1[8]->clear();
+        Grid1->clearRow();
         Grid1->setSelectionMode(QAbstractItemView::NoSelection);
         totalise_grille_eleves();
         totalise_grille_classes();
@@ -549,14 +547,23 @@ void Sit_Soc::charge_eleves_classe()
         List1.append(e.Num);
         montants_eleves_.push_back(montant_montre(total));
     }
-    Grid1->setSelectionMode(List1.isEmpty() ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
+    if (List1.isEmpty()) {
+        Grid1->clearRow();
+        Grid1->setSelectionMode(QAbstractItemView::NoSelection);
+    } else {
+        Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+        Grid1->setRow(0);
+    }
     totalise_grille_eleves();
-    Grid1->setRow(0);
-    ligne_eleve_ = 0;
     totalise_grille_classes();
 }
 
 // ---- Pupils -----------------------------------------------------------------
+
+int Sit_Soc::ligne_eleve() const
+{
+    return Grid1->rowAmong(List1.size());
+}
 
 qint32 Sit_Soc::eleve_de_ligne(int ligne) const
 {
@@ -573,12 +580,7 @@ void Sit_Soc::montre_total_eleve(int ligne, Money total)
 
 void Sit_Soc::totalise_grille_eleves()
 {
-    const int courante = Grid1->row();
     montre_valeur(Label1[10], texte_montant_positif(platform::sum(montants_eleves_)));
-    if (courante >= 0 && !List1.isEmpty()) {
-        Grid1->setRow(courante);
-        ligne_eleve_ = courante;
-    }
 }
 
 void Sit_Soc::totalise_grille_classes()
@@ -592,34 +594,16 @@ void Sit_Soc::totalise_grille_classes()
     montre_valeur(TT[3], texte_moyenne(t.total, t.effectif));
 }
 
-void Sit_Soc::clic_eleve()
-{
-    const int r = Grid1->row();
-    if (List1.isEmpty()) {
-        Grid1->clearSelection();
-        return;
-    }
-    if (r < 0 || r >= List1.size())
-        return;
-    Grid1->setRow(r);
-    ligne_eleve_ = r;
-}
-
-void Sit_Soc::double_clic_eleve()
-{
-    clic_eleve();
-    zoom();
-}
-
 void Sit_Soc::zoom()
 {
     // An earlier year is read-only: the payments panel stays shut, without a word.
     if (etat().annee_ouverte == 0)
         return;
-    const qint32 eleve = eleve_de_ligne(ligne_eleve_);
+    const int ligne = ligne_eleve();
+    const qint32 eleve = eleve_de_ligne(ligne);
     if (eleve == 0)
         return;
-    SSPanel1->charge_versements(eleve, Grid1->text(ligne_eleve_, 1), Grid1->text(ligne_eleve_, 2));
+    SSPanel1->charge_versements(eleve, Grid1->text(ligne, 1), Grid1->text(ligne, 2));
     SSPanel3->setEnabled(false);
     SSPanel1->ouvre();
 }
@@ -660,10 +644,12 @@ void Sit_Soc::actualise_classe()
     }
     if (!d.value())
         return;
-    // The count as "Eff." shows it; the total as stored.
+    // The count as "Eff." shows it; the total as stored. The totals line
+    // under the grid follows the row, so that it stays the sum of the rows.
     LigneClasse l = classes_[size_t(i)];
     l.total = profil_.sorte == Sorte::Frais ? d.value()->total_versem : d.value()->total_avance;
     montre_ligne_classe(i, l);
+    totalise_grille_classes();
 }
 
 // ---- Prints -----------------------------------------------------------------
@@ -696,7 +682,6 @@ void Sit_Soc::imprime_classe()
         source.lignes.push_back(l);
     }
     (void)imprime_liste_classe(etat().base_annee, source);
-    Grid1->setRow(ligne_eleve_);
 }
 
 void Sit_Soc::imprime_moyennes()
@@ -772,17 +757,6 @@ void Sit_Soc::applique_classement()
             charge_eleves_classe();
     }
     ferme_panneau(SSPanel5);
-}
-
-bool Sit_Soc::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyRelease) {
-        if (watched == Grid3 && Grid3->row() >= 0 && Grid3->row() != classe_choisie_)
-            clic_classe();
-        else if (watched == Grid1 && Grid1->row() >= 0 && Grid1->row() != ligne_eleve_)
-            clic_eleve();
-    }
-    return platform::Form::eventFilter(watched, event);
 }
 
 void Sit_Soc::desktopClose()

@@ -52,14 +52,14 @@ public:
     qint32 numero_classe() const { return numero_classe_; }
     int cycle_classe() const { return cycle_classe_; }
     int tri_par_montant() const { return tri_par_montant_; }
-    // The current pupil row and the pupil it shows (0 when the grid lists none).
-    int ligne_eleve() const { return ligne_eleve_; }
+    // The pupil row the grid highlights (-1 when none) and the pupil a row
+    // shows (0 when none).
+    int ligne_eleve() const;
     qint32 eleve_de_ligne(int ligne) const;
     // The pupils listed, in the grid's order.
     const std::vector<Eleve>& requete_classe() const { return requete_classe_; }
 
-    // A pupil's or the chosen class's new total, shown at once (the totals
-    // line under the classes waits for the next load of pupils).
+    // A pupil's or the chosen class's new total, shown at once.
     void montre_total_eleve(int ligne, platform::Money total);
     void montre_ligne_classe(int ligne, const LigneClasse& classe);
 
@@ -71,9 +71,6 @@ public:
 protected:
     // No control box: the desktop's close leaves as "Quitter" does.
     void desktopClose() override;
-    // A row reached with the keys is chosen as by a click, so that the pupils
-    // listed and the pupil the commands take are those highlighted.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void construit_panneau_principal();
@@ -83,9 +80,8 @@ private:
     void ouverture();
     void legendes_arabes();
 
+    // The pupils of the class highlighted, loaded once the class row moves there.
     void clic_classe();
-    void clic_eleve();
-    void double_clic_eleve();
     void zoom();
     void imprime_classe();
     void imprime_moyennes();
@@ -118,7 +114,6 @@ private:
     qint32 numero_classe_ = 0;
     int cycle_classe_ = 0;
     int tri_par_montant_ = 0;
-    int ligne_eleve_ = 0;
 
     QFrame* SSPanel3 = nullptr;  // the main panel
     QFrame* SSPanel4 = nullptr;  // recapitulation

@@ -182,9 +182,10 @@ void VersementsDossier::enregistre_versement()
 
 void VersementsDossier::supprime_versement()
 {
-    if (!SSPanel2 || liste_->vide())
+    const int ligne = liste_->ligne();
+    if (!SSPanel2 || ligne < 0)
         return;
-    const std::optional<Issue> issue = SSPanel2->supprime(liste_->List4().at(liste_->ligne()), {});
+    const std::optional<Issue> issue = SSPanel2->supprime(liste_->List4().at(ligne), {});
     if (issue != Issue::Fait && issue != Issue::Introuvable)
         return;
     charge_versements(eleve_);
@@ -197,7 +198,7 @@ void VersementsDossier::supprime_versement()
 
 void VersementsDossier::imprime()
 {
-    if (!SSPanel6 || liste_->vide())
+    if (!SSPanel6 || liste_->ligne() < 0)
         return;
     if (crochets_.cache_navigation)
         crochets_.cache_navigation();

@@ -9,6 +9,7 @@
 #include "platform/windows/qt_language.h"
 #include "platform/windows/shape.h"
 #include "platform/windows/twips.h"
+#include "shared/annees_en_ordre.h"
 #include "shared/etat.h"
 
 #include <QAction>
@@ -431,8 +432,8 @@ void WKORIM::actualise_fenetre()
     EtatPartage& e = etat();
     const bool arabe = e.langue == 1;
     const int annee = e.annee_courante;
-    ecrit_label(Label12_0, arabe ? platform::Str(annee + 1) + QLatin1Char('/') + platform::Str(annee)
-                                 : platform::Str(annee) + QLatin1Char('/') + platform::Str(annee + 1));
+    // The school year in its order in both languages, as every print and window writes it.
+    ecrit_label(Label12_0, legende_annees(QStringLiteral(" "), annee, QStringLiteral("/ ")));
     ecrit_label(Label12_1, platform::Str(e.nombre_classes) +
                                (arabe ? QStringLiteral("  الأقـسام ") : QStringLiteral("  Divisions")));
     ecrit_label(Label3_0, arabe ? e.nom_ecole_ar : e.nom_ecole);

@@ -1,46 +1,84 @@
-// velmora-jet-reader FILE TABLE:field,field,... [TABLE:field,...]
+// velmora-jet-reader [--latin TABLE.field]... [--arabic TABLE.field]... FILE TABLE:field,field,... [TABLE:...]
 //
 // Reads tables of a Jet database file (the sister product's year files) with
 // libmdb and prints the asked fields of every row, typed. It runs in a process
 // of its own because libmdb dies on some damaged files: the program that starts
 // it survives that, a time-out or a runaway output (movements/lecteur_jet.h).
-// The file is opened read-only. Nothing here knows what the fields mean.
+// The file is opened read-only. Nothing here knows what the fields mean, but
+// for the code page of a Jet 3 file: --latin and --arabic name the text fields
+// that should read in Latin and in Arabic letters.
 //
 // Output, one record a line, fields separated by tabs:
-//   velmora-jet 1                   first line
+//   velmora-jet 2                   first line
+//   codepage unicode                a Jet 4 file: its texts are Unicode
+//   codepage CP text|default        a Jet 3 file: the code page its texts were
+//                                   decoded in (1252 or 1256), chosen from its
+//                                   own texts, or 1256 by default when they
+//                                   give no clear evidence
 //   table NAME                      a table, as asked
 //   fields NAME NAME ...            its fields, as asked
 //   row VALUE VALUE ...             one a row, in the order of the fields
-//   end COUNT                       the rows of the table
+//   warning TEXT                    what libmdb said while reading the table
+//   end COUNT EXPECTED              the rows read, and those its definition counts
 //   fin                             the whole output
 // or, for a file that cannot be read, instead of what is left (exit code 3):
-//   error file                      not a Jet file, or its catalogue unreadable
+//   error file                      not a Jet file
+//   error damaged                   a table asked is missing from a file cut
+//                                   short, or whose catalogue is unreadable
 //   error table NAME                no such table
 //   error field TABLE NAME          no such field
-//   error damaged TABLE             a definition or a row that does not hold
+//   error damaged TABLE             a table whose definition does not hold
 // A value is N (Null), I and a decimal integer, R and a real, D and a date
 // yyyy-mm-dd hh:mm:ss, or T and a text in UTF-8 where a backslash, a tab, a
-// line feed and a carriage return are written \\, \t, \n and \r.
+// line feed and a carriage return are written \\, \t, \n and \r. A row that
+// does not hold is left out with a warning: its table then reads short.
 
 // glib first: mdbtools.h includes it inside its extern "C", where its C++ parts cannot stand.
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int ExitRefused = 3;
+constexpr int WarningsKept = 20;  // a table's warnings printed; the others counted
+
+enum class Script { Any, Latin, Arabic };
 
 struct Request {
     std::string table;
     std::vector<std::string> fields;
+    std::vector<Script> scripts;  // by field
+};
+
+// The rows of a table as they will be printed, one line each, in one
+// buffer. A Jet 3 text keeps its bytes until the file's code page is known:
+// its field starts with Raw (never the first byte of a printed value).
+constexpr char Raw = '\x01';
+
+struct Table {
+    std::string rows;
+    long count = 0;
+    std::vector<std::string> warnings;
+    long unsaid = 0;  // warnings past those kept
+    unsigned long expected = 0;
+};
+
+// The votes of a Jet 3 file's texts for one code page or the other.
+struct Votes {
+    long for1252 = 0, for1256 = 0;
 };
 
 void line(const std::string& text)
@@ -56,11 +94,12 @@ void line(const std::string& text)
     std::exit(ExitRefused);
 }
 
-std::string escaped(const char* text)
+std::string escaped(const std::string& text)
 {
     std::string out;
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
         case '\\':
             out += "\\\\";
             break;
@@ -74,7 +113,7 @@ std::string escaped(const char* text)
             out += "\\r";
             break;
         default:
-            out += *p;
+            out += c;
         }
     }
     return out;
@@ -89,93 +128,382 @@ std::string real(double d)
     return buf;
 }
 
-// Days since 30/12/1899 and the fraction of the day, within years 100 to 9999.
+// The civil date of a day counted from 1970-01-01 (proleptic Gregorian).
+void civil(long long z, long long& y, unsigned& m, unsigned& d)
+{
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = (long long)yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+// A Jet date: whole days since 30/12/1899 and the fraction of the day (a
+// negative date keeps its time as a positive fraction). Rounded to the second,
+// a time of 24:00:00 being the next day; outside the years 100 to 9999, Null.
 std::string date(double td)
 {
-    if (!std::isfinite(td) || td < 0.0 || td > 2958465.0)
+    if (!std::isfinite(td) || td < -700000.0 || td > 3000000.0)
         return "N";
-    struct tm t = {};
-    mdb_date_to_tm(td, &t);
+    const double whole = std::trunc(td);
+    long long day = (long long)whole;
+    long long seconds = std::llround(std::fabs(td - whole) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        ++day;
+    }
+    long long y = 0;
+    unsigned m = 0, d = 0;
+    civil(day - 25569, y, m, d);  // 30/12/1899 is 25,569 days before 01/01/1970
+    if (y < 100 || y > 9999)
+        return "N";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "D%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(buf, sizeof buf, "D%04lld-%02u-%02u %02lld:%02lld:%02lld", y, m, d, seconds / 3600,
+                  seconds / 60 % 60, seconds % 60);
     return buf;
 }
 
-// The value of one field of the row cracked on the current page.
-std::string value(MdbHandle* mdb, MdbColumn* col, const MdbField& field, const std::string& table)
+// ------------------------------------------------------------- code pages
+
+// The characters of a single-byte code page, byte by byte (U+FFFD where it has none).
+std::array<char32_t, 256> codePage(const char* name)
+{
+    std::array<char32_t, 256> table{};
+    iconv_t cd = iconv_open("UTF-32LE", name);
+    for (int b = 0; b < 256; ++b) {
+        table[size_t(b)] = b < 0x80 ? char32_t(b) : 0xFFFD;
+        if (b < 0x80 || cd == iconv_t(-1))
+            continue;
+        char in = char(b);
+        unsigned char out[8] = {};
+        char* ip = &in;
+        char* op = reinterpret_cast<char*>(out);
+        size_t il = 1, ol = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1) && ol == sizeof out - 4)
+            table[size_t(b)] = char32_t(out[0] | out[1] << 8 | out[2] << 16 | unsigned(out[3]) << 24);
+    }
+    if (cd != iconv_t(-1))
+        iconv_close(cd);
+    return table;
+}
+
+const std::array<char32_t, 256>& cp1252()
+{
+    static const std::array<char32_t, 256> t = codePage("CP1252");
+    return t;
+}
+const std::array<char32_t, 256>& cp1256()
+{
+    static const std::array<char32_t, 256> t = codePage("CP1256");
+    return t;
+}
+
+std::u32string decoded(const std::string& bytes, const std::array<char32_t, 256>& page)
+{
+    std::u32string s;
+    s.reserve(bytes.size());
+    for (const char c : bytes)
+        s += page[size_t(static_cast<unsigned char>(c))];
+    return s;
+}
+
+std::string utf8(const std::u32string& s)
+{
+    std::string out;
+    for (const char32_t c : s) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Back to bytes a text libmdb gave in UTF-8 from Latin-1, as the reader asks it to.
+std::string latin1Bytes(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
+            out += char(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+            ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+bool arabic(char32_t c)  // letters, tatweel and marks
+{
+    return (c >= 0x0621 && c <= 0x065F) || c == 0x0670 || (c >= 0x0671 && c <= 0x06D3) || c == 0x06D5;
+}
+bool latin(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+
+// Whether a text, decoded in one code page, shows that it was the wrong one:
+// a word that mixes Arabic and Latin letters ("MـLLER", "ةmile"), a word of
+// two letters or more that are all accented Latin ones (Arabic read as
+// Latin: "Èä"), Arabic letters in a field of Latin names, or accented Latin
+// letters and no Arabic one in a field of Arabic names.
+bool wrong(const std::u32string& text, Script script)
+{
+    bool anyArabic = false, anyAccented = false;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!arabic(text[i]) && !latin(text[i])) {
+            ++i;
+            continue;
+        }
+        int arabicLetters = 0, asciiLetters = 0, accented = 0;
+        for (; i < text.size() && (arabic(text[i]) || latin(text[i])); ++i) {
+            if (arabic(text[i]))
+                ++arabicLetters;
+            else if (text[i] < 0x80)
+                ++asciiLetters;
+            else
+                ++accented;
+        }
+        if (arabicLetters > 0 && asciiLetters + accented > 0)
+            return true;
+        if (accented >= 2 && asciiLetters == 0 && arabicLetters == 0)
+            return true;
+        anyArabic = anyArabic || arabicLetters > 0;
+        anyAccented = anyAccented || accented > 0;
+    }
+    if (script == Script::Latin && anyArabic)
+        return true;
+    return script == Script::Arabic && anyAccented && !anyArabic;
+}
+
+// One text of a Jet 3 file, read in both code pages: when it reads
+// differently, and wrongly in one of them only, it votes for the other.
+void vote(const std::string& bytes, Script script, Votes& votes)
+{
+    const std::u32string a = decoded(bytes, cp1252()), b = decoded(bytes, cp1256());
+    if (a == b)
+        return;
+    const bool wrongA = wrong(a, script), wrongB = wrong(b, script);
+    if (wrongA != wrongB)
+        ++(wrongA ? votes.for1256 : votes.for1252);
+}
+
+// The code page of a Jet 3 file's texts, from the texts' votes: a clear
+// majority (nine votes in ten) decides; split or absent evidence keeps 1256,
+// the sister product's own.
+std::string chooseCodePage(const Votes& v, int& page)
+{
+    if (v.for1252 > 0 && v.for1252 >= 9 * v.for1256) {
+        page = 1252;
+        return "1252\ttext";
+    }
+    page = 1256;
+    return v.for1256 > 0 && v.for1256 >= 9 * v.for1252 ? "1256\ttext" : "1256\tdefault";
+}
+
+// ------------------------------------------------------------- reading
+
+// libmdb says what it finds wrong on the error output, which goes to a file
+// of our own: read back after each table, it is printed with that table.
+struct Warnings {
+    int fd = -1;
+    off_t read = 0;
+
+    void start()
+    {
+        std::FILE* f = std::tmpfile();
+        if (f && dup2(fileno(f), STDERR_FILENO) >= 0)
+            fd = fileno(f);
+    }
+    void take(Table& t)
+    {
+        if (fd < 0)
+            return;
+        std::fflush(stderr);
+        std::string text;
+        char buf[4096];
+        ssize_t n;
+        while ((n = pread(fd, buf, sizeof buf, read)) > 0) {
+            read += n;
+            if (text.size() < 1 << 16)
+                text.append(buf, size_t(n));
+        }
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string one = text.substr(at, std::min<size_t>(end - at, 200));
+            at = end + 1;
+            if (one.empty())
+                continue;
+            if (t.warnings.size() < WarningsKept)
+                t.warnings.push_back(one);
+            else
+                ++t.unsaid;
+        }
+    }
+};
+
+// The value of one field of the row cracked on the current page, appended
+// to `out`; false when it does not hold. A Jet 3 text votes for its code page.
+bool value(MdbHandle* mdb, MdbColumn* col, const MdbField& field, Script script, std::string& out, Votes& votes)
 {
     const unsigned char* page = mdb->pg_buf;
     const int size = int(mdb->fmt->pg_size);
-    if (col->col_type == MDB_BOOL)
-        return field.is_null ? "I0" : "I1";
-    if (field.is_null)
-        return "N";
+    if (col->col_type == MDB_BOOL) {
+        out += field.is_null ? "I0" : "I1";
+        return true;
+    }
+    if (field.is_null) {
+        out += 'N';
+        return true;
+    }
     if (field.start < 0 || field.siz < 0 || field.start + field.siz > size)
-        refuse("damaged\t" + table);
-    const auto width = [&](int n) {
+        return false;
+    const bool jet3 = IS_JET3(mdb);
+    const auto fixed = [&](int n, auto&& text) {
         if (field.siz < n)
-            refuse("damaged\t" + table);
+            return false;
+        out += text();
+        return true;
+    };
+    // Jet 3 texts as their bytes, escaped, behind Raw; decoded once the code page is known.
+    const auto raw = [&](const std::string& bytes) {
+        vote(bytes, script, votes);
+        out += Raw;
+        out += escaped(bytes);
     };
     switch (col->col_type) {
     case MDB_BYTE:
-        width(1);
-        return "I" + std::to_string(page[field.start]);
+        return fixed(1, [&] { return "I" + std::to_string(page[field.start]); });
     case MDB_INT:
-        width(2);
-        return "I" + std::to_string(short(mdb_get_int16(mdb->pg_buf, field.start)));
+        return fixed(2, [&] { return "I" + std::to_string(short(mdb_get_int16(mdb->pg_buf, field.start))); });
     case MDB_LONGINT:
-        width(4);
-        return "I" + std::to_string(mdb_get_int32(mdb->pg_buf, field.start));
+        return fixed(4, [&] { return "I" + std::to_string(mdb_get_int32(mdb->pg_buf, field.start)); });
     case MDB_FLOAT:
-        width(4);
-        return real(mdb_get_single(mdb->pg_buf, field.start));
+        return fixed(4, [&] { return real(mdb_get_single(mdb->pg_buf, field.start)); });
     case MDB_DOUBLE:
-        width(8);
-        return real(mdb_get_double(mdb->pg_buf, field.start));
+        return fixed(8, [&] { return real(mdb_get_double(mdb->pg_buf, field.start)); });
     case MDB_DATETIME:
-        width(8);
-        return date(mdb_get_double(mdb->pg_buf, field.start));
+        return fixed(8, [&] { return date(mdb_get_double(mdb->pg_buf, field.start)); });
     case MDB_TEXT: {
+        if (jet3) {
+            std::string bytes(reinterpret_cast<const char*>(page) + field.start, size_t(field.siz));
+            raw(bytes.substr(0, bytes.find('\0')));
+            return true;
+        }
         // At most three bytes of UTF-8 for each byte of the field, and a margin.
         std::vector<char> text(size_t(field.siz) * 3 + 16, '\0');
         mdb_unicode2ascii(mdb, reinterpret_cast<const char*>(page) + field.start, size_t(field.siz), text.data(),
                           text.size() - 1);
-        return "T" + escaped(text.data());
+        out += 'T';
+        out += escaped(text.data());
+        return true;
     }
     case MDB_MEMO:
     case MDB_MONEY:
     case MDB_NUMERIC: {
         char* text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, col->col_type, field.siz);
-        std::string out;
-        if (col->col_type == MDB_MEMO)
-            out = "T" + escaped(text ? text : "");
+        if (col->col_type != MDB_MEMO)
+            out += text ? real(std::strtod(text, nullptr)) : "N";
+        else if (jet3)
+            raw(latin1Bytes(text ? text : ""));
         else
-            out = text ? real(std::strtod(text, nullptr)) : "N";
+            out += "T" + escaped(text ? text : "");
         g_free(text);
-        return out;
+        return true;
     }
     default:
-        return "N";  // binary, OLE: nothing the program reads
+        out += 'N';  // binary, OLE: nothing the program reads
+        return true;
     }
 }
 
-void readTable(MdbHandle* mdb, const Request& request)
+MdbCatalogEntry* find(MdbHandle* mdb, const std::string& name)
 {
-    MdbCatalogEntry* entry = nullptr;
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (e->object_type == MDB_TABLE && g_ascii_strcasecmp(e->object_name, request.table.c_str()) == 0)
-            entry = e;
+        if (e->object_type == MDB_TABLE && g_ascii_strcasecmp(e->object_name, name.c_str()) == 0)
+            return e;
     }
+    return nullptr;
+}
+
+// Whether the catalogue (MSysObjects, whose definition is page 2) reads all
+// the rows its definition counts.
+bool catalogueWhole(MdbHandle* mdb)
+{
+    MdbCatalogEntry entry{};
+    entry.mdb = mdb;
+    std::snprintf(entry.object_name, sizeof entry.object_name, "MSysObjects");
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    MdbTableDef* table = mdb_read_table(&entry);
+    if (!table)
+        return false;
+    bool whole = false;
+    if (mdb_read_columns(table)) {
+        unsigned long n = 0;
+        mdb_rewind_table(table);
+        while (mdb_fetch_row(table))
+            ++n;
+        whole = n == table->num_rows;
+    }
+    mdb_free_tabledef(table);
+    return whole;
+}
+
+void header(const Request& request)
+{
+    line("table\t" + request.table);
+    std::string fields = "fields";
+    for (const std::string& f : request.fields)
+        fields += "\t" + f;
+    line(fields);
+}
+
+void footer(const Table& t)
+{
+    for (const std::string& w : t.warnings)
+        line("warning\t" + escaped(w));
+    if (t.unsaid > 0)
+        line("warning\t(" + std::to_string(t.unsaid) + " more)");
+    line("end\t" + std::to_string(t.count) + "\t" + std::to_string(t.expected));
+}
+
+// A table's rows, printed as they are read (`stream`: a Jet 4 file, whose
+// texts need no code page), or kept for print() once the code page is known.
+Table readTable(MdbHandle* mdb, const Request& request, bool damagedFile, const std::string& said, bool stream,
+                Warnings& warnings, Votes& votes)
+{
+    MdbCatalogEntry* entry = find(mdb, request.table);
     if (!entry)
-        refuse("table\t" + request.table);
+        refuse(damagedFile ? "damaged" : "table\t" + request.table);
     MdbTableDef* table = mdb_read_table(entry);
     if (!table || !mdb_read_columns(table) || table->num_cols == 0 || table->num_cols > 4096)
         refuse("damaged\t" + request.table);
 
     std::vector<int> columns;  // index in table->columns of each field asked
-    std::string header = "fields";
     for (const std::string& name : request.fields) {
         int found = -1;
         for (unsigned i = 0; i < table->num_cols; ++i) {
@@ -186,60 +514,133 @@ void readTable(MdbHandle* mdb, const Request& request)
         if (found < 0)
             refuse("field\t" + request.table + "\t" + name);
         columns.push_back(found);
-        header += "\t" + name;
     }
-    line("table\t" + request.table);
-    line(header);
 
+    Table t;
+    t.expected = table->num_rows;
+    if (!said.empty())
+        t.warnings.push_back(said);
+    if (stream)
+        header(request);
+    else  // room for the rows its definition counts, within reason: a damaged one may count billions
+        t.rows.reserve(std::min<unsigned long>(table->num_rows, 100000) * 96);
     std::vector<MdbField> fields(table->num_cols);
-    long count = 0;
+    std::string row;
     mdb_rewind_table(table);
     while (mdb_fetch_row(table)) {
         // The row just fetched, cracked again for its Nulls, which the
         // library's bound texts do not tell from empty texts.
         int start = 0;
         size_t length = 0;
-        if (table->cur_row == 0 || mdb_find_row(mdb, int(table->cur_row) - 1, &start, &length) != 0)
-            refuse("damaged\t" + request.table);
+        bool holds = table->cur_row != 0 && mdb_find_row(mdb, int(table->cur_row) - 1, &start, &length) == 0;
         start &= 0x1fff;
-        if (mdb_crack_row(table, start, length, fields.data()) < 0)
-            refuse("damaged\t" + request.table);
-        std::string row = "row";
-        for (int c : columns) {
-            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
-            row += "\t" + value(mdb, col, fields[size_t(c)], request.table);
+        holds = holds && mdb_crack_row(table, start, length, fields.data()) >= 0;
+        Votes rowVotes;
+        row = "row";
+        for (size_t i = 0; holds && i < columns.size(); ++i) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, columns[i]));
+            row += '\t';
+            holds = value(mdb, col, fields[size_t(columns[i])], request.scripts[i], row, rowVotes);
         }
-        line(row);
-        ++count;
+        if (holds) {
+            if (stream) {
+                line(row);
+            } else {
+                t.rows += row;
+                t.rows += '\n';
+            }
+            ++t.count;
+            votes.for1252 += rowVotes.for1252;
+            votes.for1256 += rowVotes.for1256;
+        } else {
+            std::fprintf(stderr, "row %u of page %u does not hold: left out\n", table->cur_row,
+                         unsigned(table->cur_phys_pg));
+        }
     }
-    line("end\t" + std::to_string(count));
     mdb_free_tabledef(table);
+    warnings.take(t);
+    if (stream)
+        footer(t);
+    return t;
+}
+
+void print(const Request& request, const Table& t, int page)
+{
+    header(request);
+    if (t.rows.find(Raw) == std::string::npos) {
+        std::fwrite(t.rows.data(), 1, t.rows.size(), stdout);
+    } else {
+        // Each raw text decoded in the file's code page: its bytes unescaped, decoded, escaped again.
+        const auto& characters = page == 1252 ? cp1252() : cp1256();
+        std::string out, bytes;
+        for (size_t at = 0; at < t.rows.size();) {
+            const size_t raw = t.rows.find(Raw, at);
+            if (raw == std::string::npos) {
+                out.append(t.rows, at, std::string::npos);
+                break;
+            }
+            out.append(t.rows, at, raw - at);
+            size_t end = raw + 1;
+            bytes.clear();
+            for (; end < t.rows.size() && t.rows[end] != '\t' && t.rows[end] != '\n'; ++end) {
+                char c = t.rows[end];
+                if (c == '\\' && end + 1 < t.rows.size()) {
+                    const char e = t.rows[++end];
+                    c = e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+                }
+                bytes += c;
+            }
+            out += 'T';
+            out += escaped(utf8(decoded(bytes, characters)));
+            at = end;
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    }
+    footer(t);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fputs("usage: velmora-jet-reader FILE TABLE:field,field,... [TABLE:...]\n", stderr);
+    std::vector<std::pair<std::string, Script>> marked;  // TABLE.field and its script
+    int i = 1;
+    for (; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option != "--latin" && option != "--arabic")
+            break;
+        marked.emplace_back(argv[i + 1], option == "--latin" ? Script::Latin : Script::Arabic);
+    }
+    if (argc - i < 2) {
+        std::fputs(
+            "usage: velmora-jet-reader [--latin T.f]... [--arabic T.f]... FILE TABLE:field,... [TABLE:...]\n",
+            stderr);
         return 2;
     }
+    const char* file = argv[i];
     std::vector<Request> requests;
-    for (int i = 2; i < argc; ++i) {
+    for (++i; i < argc; ++i) {
         const std::string spec = argv[i];
         const size_t colon = spec.find(':');
         if (colon == std::string::npos || colon == 0) {
             std::fprintf(stderr, "velmora-jet-reader: bad table: %s\n", argv[i]);
             return 2;
         }
-        Request r{spec.substr(0, colon), {}};
+        Request r{spec.substr(0, colon), {}, {}};
         std::string rest = spec.substr(colon + 1);
         size_t at = 0;
         while (at <= rest.size()) {
             const size_t comma = rest.find(',', at);
             const std::string f = rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-            if (!f.empty())
+            if (!f.empty()) {
                 r.fields.push_back(f);
+                Script s = Script::Any;
+                for (const auto& [name, script] : marked) {
+                    if (g_ascii_strcasecmp(name.c_str(), (r.table + "." + f).c_str()) == 0)
+                        s = script;
+                }
+                r.scripts.push_back(s);
+            }
             if (comma == std::string::npos)
                 break;
             at = comma + 1;
@@ -247,19 +648,53 @@ int main(int argc, char** argv)
         requests.push_back(r);
     }
 
-    // Jet 3 files do not say truly in which code page their texts are: the
-    // sister product's are Windows-1256, whatever their header names.
-    setenv("MDB_JET3_CHARSET", "CP1256", 1);
+    // Jet 3 texts come through as their bytes (Latin-1 maps each byte to the
+    // character of the same code), to be decoded in the file's own code page.
+    setenv("MDB_JET3_CHARSET", "ISO-8859-1", 1);
     unsetenv("MDB_ICONV");
+    Warnings warnings;
+    warnings.start();
 
-    line("velmora-jet 1");
-    MdbHandle* mdb = mdb_open(argv[1], MDB_NOFLAGS);
+    line("velmora-jet 2");
+    // Only a file that begins as a Jet file is one: an empty one, or another kind, is not damaged.
+    char signature[19] = {};
+    if (std::FILE* f = std::fopen(file, "rb")) {
+        if (std::fread(signature, 1, sizeof signature, f) != sizeof signature)
+            signature[0] = 0;
+        std::fclose(f);
+    }
+    if (std::memcmp(signature + 4, "Standard Jet DB", 15) != 0 &&
+        std::memcmp(signature + 4, "Standard ACE DB", 15) != 0)
+        refuse("file");
+    MdbHandle* mdb = mdb_open(file, MDB_NOFLAGS);
     if (!mdb)
         refuse("file");
+    // A file cut short, or whose catalogue does not read whole: a table it
+    // seems to lack is a table it lost.
+    struct stat st {};
+    const bool cut = stat(file, &st) != 0 || st.st_size % mdb->fmt->pg_size != 0;
     if (!mdb_read_catalog(mdb, MDB_TABLE))
-        refuse("file");
+        refuse("damaged");
+    const bool damaged = cut || !catalogueWhole(mdb);
+
+    // Jet 4 texts are Unicode: the rows go out as they are read. A Jet 3
+    // file's wait until its texts have shown their code page.
+    const bool jet3 = IS_JET3(mdb);
+    if (!jet3)
+        line("codepage\tunicode");
+    const std::string said =
+        cut ? "the file is cut short: " + std::to_string(st.st_size) + " bytes, not a whole number of pages" : "";
+    std::vector<Table> tables;
+    Votes votes;
     for (const Request& r : requests)
-        readTable(mdb, r);
+        tables.push_back(
+            readTable(mdb, r, damaged, tables.empty() ? said : std::string(), !jet3, warnings, votes));
+    if (jet3) {
+        int page = 0;
+        line("codepage\t" + chooseCodePage(votes, page));
+        for (size_t t = 0; t < requests.size(); ++t)
+            print(requests[t], tables[t], page);
+    }
     line("fin");
     mdb_close(mdb);
     return std::fflush(stdout) == 0 ? 0 : 1;

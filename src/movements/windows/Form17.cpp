@@ -221,11 +221,7 @@ void Form17::construit_page_radies(QWidget* page)
                                                colonnesRadies, QPoint(gaucheGrille, marge), hautGrille);
     Label2.append(g.entetes);
     Grid1 = g.grille;
-    connect(Grid1, &Grid::click, this, &Form17::clic_radie);
-    connect(Grid1, &Grid::dblClick, this, [this] {
-        clic_radie();
-        supprime_dossier_courant();
-    });
+    connect(Grid1, &Grid::dblClick, this, &Form17::supprime_dossier_courant);
 
     Image5 = platform::makePictureButton(QStringLiteral("Image5"), QStringLiteral("supprimer"),
                                          twipsRect(marge, marge + hautEntete + 1200, 660, 660), page);
@@ -342,18 +338,16 @@ void Form17::radie_eleves()
 
 void Form17::charge_liste_radies()
 {
-    Grid1->clearSelection();
+    Grid1->clearRow();
     Grid1->setRows(1);
     for (int c = 0; c < 8; ++c)
         Grid1->setText(0, c, QString());
     SSCommand1->hide();
     List4.clear();
-    ligne_radie_ = -1;
     const platform::Result<std::vector<LigneRadie>> lignes = liste_radies(etat().base_annee);
     if (!lignes.ok())
         MsgBox(texte_erreur(lignes.error()), mb::Critical, platform::programName());
     if (!lignes.ok() || lignes.value().empty()) {
-        Grid1->setCurrentCell(-1, -1);
         Grid1->setEnabled(false);
         return;
     }
@@ -368,25 +362,24 @@ void Form17::charge_liste_radies()
     }
     Grid1->setEnabled(true);
     Grid1->setRow(0);
-    ligne_radie_ = 0;
 }
 
-void Form17::clic_radie()
+int Form17::ligne_radie() const
 {
-    if (!List4.isEmpty() && Grid1->row() >= 0 && Grid1->row() < List4.size())
-        ligne_radie_ = Grid1->row();
+    return Grid1->rowAmong(List4.size());
 }
 
 void Form17::supprime_dossier_courant()
 {
     // The deletion needs a row that names a pupil.
-    if (!mode_suppression_ || ligne_radie_ < 0 || ligne_radie_ >= List4.size())
+    const int ligne = ligne_radie();
+    if (!mode_suppression_ || ligne < 0)
         return;
-    const qint32 num = List4.at(ligne_radie_);
+    const qint32 num = List4.at(ligne);
     if (!CTRL_Suppression(num))
         return;
-    if (MsgBox(texte_suppression_dossier(ligne_radie_ + 1), mb::Question | mb::YesNo,
-               QStringLiteral("ATTENTION")) != mb::Yes)
+    if (MsgBox(texte_suppression_dossier(ligne + 1), mb::Question | mb::YesNo, QStringLiteral("ATTENTION")) !=
+        mb::Yes)
         return;
     if (const platform::Status s = supprime_eleve(num); s.ok())
         MsgBox(dossier_supprime(), mb::Critical, platform::programName());

@@ -31,9 +31,10 @@ public:
     PanneauSelection* panneau() const { return panneau_; }
     // The dossier option: deleting exactly while Label2(2) shows.
     bool supprime_dossiers() const;
-    // The keys of page 1's rows (List4), and its current row (-1 when empty).
+    // The keys of page 1's rows (List4), and the pupil's row the grid
+    // highlights (-1 when none).
     const QList<qint32>& cles_radies() const { return List4; }
-    int ligne_radie() const { return ligne_radie_; }
+    int ligne_radie() const;
 
 protected:
     // No control box: the desktop's close quits as Image3 does.
@@ -55,13 +56,11 @@ private:
 
     // Page 1.
     void charge_liste_radies();
-    void clic_radie();
     void supprime_dossier_courant();
     void supprime_dossiers_radies();
 
     bool mode_suppression_ = false;
     QList<qint32> List4;
-    int ligne_radie_ = -1;
 
     QFrame* SSPanel1 = nullptr;
     QLabel* Label3 = nullptr;

@@ -84,11 +84,9 @@ Form22B::Form22B(QWidget* parent) : platform::Form(QStringLiteral("Form22B"), pa
     Grid1 = place_grille_eleves(this, QStringLiteral("Grid1"), QStringLiteral("Label1"), colonnes,
                                 QPoint(marge, hautEntetes), hautGrille)
                 .grille;
-    connect(Grid1, &Grid::click, this, [this] { clic_ligne(Grid1->row()); });
-    connect(Grid1, &Grid::dblClick, this, [this] {
-        clic_ligne(Grid1->row());
-        ouvre_panneau();
-    });
+    connect(Grid1, &Grid::rowChanged, this, &Form22B::montre_ligne);
+    connect(Grid1, &Grid::click, this, &Form22B::montre_ligne);
+    connect(Grid1, &Grid::dblClick, this, &Form22B::ouvre_panneau);
 
     construit_panneau();
 
@@ -222,15 +220,20 @@ void Form22B::charge_liste_reintegration()
         List1.append(l.Num);
         ++r;
     }
-    clic_ligne(0);
+    Grid1->setRow(0);
+    montre_ligne();
 }
 
-void Form22B::clic_ligne(int ligne)
+int Form22B::ligne_courante() const
 {
-    if (ligne < 0 || ligne >= List1.size())
+    return Grid1->rowAmong(List1.size());
+}
+
+void Form22B::montre_ligne()
+{
+    const int ligne = ligne_courante();
+    if (ligne < 0)
         return;
-    ligne_courante_ = ligne;
-    Grid1->setRow(ligne);
     Label1_6->setText(Grid1->text(ligne, 1));
     Label1_4->setText(Grid1->text(ligne, 2));
     Label1_12->setText(Grid1->text(ligne, 3));
@@ -240,7 +243,7 @@ void Form22B::clic_ligne(int ligne)
 
 void Form22B::ouvre_panneau()
 {
-    if (List1.isEmpty())
+    if (ligne_courante() < 0)
         return;
     SSOption1[0]->setChecked(true);
     choix_numero();
@@ -275,12 +278,13 @@ bool Form22B::CTRL_Numero()
 
 void Form22B::reintegre_eleve()
 {
-    if (ligne_courante_ < 0 || ligne_courante_ >= List1.size())
+    const int ligne = ligne_courante();
+    if (ligne < 0)
         return;
     std::optional<qint32> nouveau;
     if (SSOption1[1]->isChecked())
         nouveau = qint32(platform::Val(Text1->text()));
-    const IssueReintegration issue = reintegre(etat().base_annee, List1.at(ligne_courante_), nouveau);
+    const IssueReintegration issue = reintegre(etat().base_annee, List1.at(ligne), nouveau);
     issue.boite.montre();
     if (!issue.fait)
         return;

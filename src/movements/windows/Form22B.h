@@ -28,7 +28,8 @@ public:
     ~Form22B() override;
 
     qint32 numero_propose() const { return numero_propose_; }
-    int ligne_courante() const { return ligne_courante_; }
+    // The pupil's row the grid highlights, -1 when none.
+    int ligne_courante() const;
     const QList<qint32>& cles() const { return List1; }
 
 protected:
@@ -41,7 +42,8 @@ private:
     void legendes_survol(int image, bool montre);
 
     void charge_liste_reintegration();
-    void clic_ligne(int ligne);
+    // The panel's values from the current row.
+    void montre_ligne();
     void ouvre_panneau();
     void ferme_panneau();
     void choix_numero();
@@ -49,7 +51,6 @@ private:
     void reintegre_eleve();
 
     qint32 numero_propose_ = 0;
-    int ligne_courante_ = 0;
     QList<qint32> List1;
 
     QLabel* Label3_0 = nullptr;

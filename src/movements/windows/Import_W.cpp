@@ -54,6 +54,16 @@ Import_W::Import_W(std::shared_ptr<const BaseSoeur> base, QWidget* parent)
     Text1->setAlignment(Qt::AlignCenter);
     makeDateBox(Text1);
 
+    // The code page a Jet 3 file's texts were read in, left of the date.
+    PageCode = new QLabel(texte_codage(base_->codage()), this);
+    PageCode->setObjectName(QStringLiteral("PageCode"));
+    PageCode->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, false));
+    PageCode->setGeometry(QRect(platform::twipsToPixels(240), Label2_0->y(),
+                                Label2_0->x() - platform::twipsToPixels(360), Label2_0->height()));
+    PageCode->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    PageCode->setWordWrap(true);
+    PageCode->setVisible(!PageCode->text().isEmpty());
+
     construit_destination();
     construit_fleche(hautFleche, true);
     construit_action(QStringLiteral("Procéder à l'importation"));
@@ -78,6 +88,12 @@ void Import_W::ouvre()
     if (!base.ok()) {
         MsgBox(base.error().description, mb::Critical, platform::programName());
         return;
+    }
+    // What was read short is said before anything is listed; the user goes
+    // on with what was read, or stops.
+    for (const Boite& b : boites_ouverture(*base.value(), etat().fichier_import)) {
+        if (b.montre() != mb::Yes)
+            return;
     }
     platform::showModal(new Import_W(base.value()));
 }
@@ -117,25 +133,34 @@ void Import_W::procede()
         MsgBox(*refus, mb::Exclamation, QStringLiteral("ATTENTION"));
         return;
     }
-    // Every chosen pupil is taken and checked before the question, so that
-    // nothing is written when one cannot be.
+    // Every chosen pupil is taken before the question; those who cannot be
+    // stored are named together, and the user imports the others or none.
     QList<Eleve> eleves;
+    QList<RefusSoeur> refuses;
+    int naissances_illisibles = 0;
     for (const qint32 cle : panneau_->cles_choisies()) {
         const EleveSoeur* s = base_->eleve(cle);
-        const platform::Result<Eleve> e =
-            s ? convertit_eleve(*s) : platform::Result<Eleve>(eleve_introuvable(cle));
-        if (!e.ok()) {
-            MsgBox(e.error().description, mb::Exclamation, QStringLiteral("ATTENTION"));
-            return;
+        if (!s)
+            continue;  // a key the panel had from this file: never
+        const EleveConverti c = convertit_eleve(*s);
+        if (!c.depassements.isEmpty()) {
+            refuses.append({base_->source(cle), c.depassements});
+            continue;
         }
-        eleves.append(e.value());
+        eleves.append(c.eleve);
+        naissances_illisibles += c.naiss_illisible ? 1 : 0;
     }
-    if (confirme(texte_transfert(panneau_->nombre_choisis(), panneau_->nom_origine(), combo1->listText())) != 1)
+    if (!refuses.isEmpty()) {
+        const int reponse = boite_eleves_refuses(refuses, eleves.size(), etat().langue == 1).montre();
+        if (eleves.isEmpty() || reponse != mb::Yes)
+            return;
+    }
+    if (confirme(texte_transfert(int(eleves.size()), panneau_->nom_origine(), combo1->listText())) != 1)
         return;
-    importe(eleves);
+    importe(eleves, naissances_illisibles);
 }
 
-void Import_W::importe(const QList<Eleve>& eleves)
+void Import_W::importe(const QList<Eleve>& eleves, int naissances_illisibles)
 {
     const platform::Result<QList<qint32>> nums =
         importe_eleves(etat().base_annee, classe_destination(), Text1->text().trimmed(), eleves);
@@ -146,7 +171,7 @@ void Import_W::importe(const QList<Eleve>& eleves)
     }
     for (const qint32 n : nums.value())
         suit_ajout_eleve(n);
-    MsgBox(transfert_effectue(), mb::Information, platform::programName());
+    MsgBox(texte_import_effectue(naissances_illisibles), mb::Information, platform::programName());
     // The first class of both lists, its pupils loaded, nothing chosen; the date stays.
     recommence();
 }

@@ -3,8 +3,10 @@
 // The import of pupils from a year file of the sister product WKORIM: the
 // selection panel over the file's classes and pupils (read once, in memory,
 // before the window opens), the classes of the open year as destination, the
-// entry date. The chosen pupils are checked, then written in one transaction;
-// the window stays open for the next class until its quit picture.
+// entry date, the code page a Jet 3 file was read in. The chosen pupils are
+// taken, those who cannot be stored named in one box, the others written in
+// one transaction; the window stays open for the next class until its quit
+// picture.
 
 #include "movements/windows/FenetrePassage.h"
 
@@ -34,11 +36,12 @@ private:
     // The open year's classes, whatever the origin's database.
     qint32 numero_destination(int index) const override;
     void procede() override;
-    void importe(const QList<Eleve>& eleves);
+    void importe(const QList<Eleve>& eleves, int naissances_illisibles);
 
     std::shared_ptr<const BaseSoeur> base_;
     std::vector<qint32> List5;  // the class number of each entry of combo1
 
     QLabel* Label2_0 = nullptr;
     platform::InputBox* Text1 = nullptr;
+    QLabel* PageCode = nullptr;  // the code page a Jet 3 file was read in
 };

@@ -14,7 +14,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 
 using platform::Grid;
 using platform::MsgBox;
@@ -141,10 +140,10 @@ QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, 
 
 void vide_grille(Grid* g)
 {
+    g->clearRow();
     g->setRows(1);
     for (int c = 0; c < 3; ++c)
         g->setText(0, c, QString());
-    g->clearSelection();
 }
 
 void copie_ligne(const Grid* de, int ligne, Grid* vers, int dans)
@@ -221,25 +220,13 @@ void PanneauSelection::construit()
         grid->setCols(3);
         grid->setRowHeightTwips(300);
         grid->setRows(1);
-        grid->viewport()->installEventFilter(this);
-        grid->installEventFilter(this);
         selection_si(grid, false);
         return grid;
     };
     Grid3 = grille(QStringLiteral("Grid3"), c.choisis);
     Grid2 = grille(QStringLiteral("Grid2"), c.restants);
-    connect(Grid2, &Grid::click, this, &PanneauSelection::clic_restants);
-    connect(Grid2, &Grid::dblClick, this, [this] {
-        clic_restants();
-        if (ligne_pressee_ >= 0)
-            choisit_un();
-    });
-    connect(Grid3, &Grid::click, this, &PanneauSelection::clic_choisis);
-    connect(Grid3, &Grid::dblClick, this, [this] {
-        clic_choisis();
-        if (ligne_pressee_ >= 0)
-            rend_un();
-    });
+    connect(Grid2, &Grid::dblClick, this, &PanneauSelection::choisit_un);
+    connect(Grid3, &Grid::dblClick, this, &PanneauSelection::rend_un);
 
     // The move buttons, in a column between the grids, from top to bottom.
     std::vector<std::pair<const Bouton*, platform::PictureButton**>> boutons;
@@ -326,8 +313,6 @@ void PanneauSelection::vide()
     vide_grille(Grid3);
     selection_si(Grid2, false);
     selection_si(Grid3, false);
-    ligne_choisie_ = -1;
-    ligne_choisis_ = -1;
     restants_.clear();
     choisis_.clear();
 }
@@ -363,7 +348,6 @@ void PanneauSelection::charge_eleves_classe()
         restants_.append(e.cle);
     }
     selection_si(Grid2, true);
-    Grid2->clearSelection();
     regle();
 }
 
@@ -385,10 +369,15 @@ void PanneauSelection::regle()
 
 // ---- Moves ------------------------------------------------------------------
 
+int PanneauSelection::ligne_choisie() const
+{
+    return Grid2->rowAmong(nombre_restants());
+}
+
 void PanneauSelection::choisit_un()
 {
-    const int r = ligne_choisie_;
-    if (r < 0 || r >= Grid2->rows() || restants_.isEmpty() || r >= restants_.size())
+    const int r = ligne_choisie();
+    if (r < 0)
         return;
     choisis_.append(restants_.takeAt(r));
     const int dernier = nombre_choisis() - 1;
@@ -399,19 +388,22 @@ void PanneauSelection::choisit_un()
         vide_grille(Grid2);
     else
         Grid2->removeItem(r);
-    // The pupil who moved up into his place is the next one taken.
+    // The pupil who moved up into his place is the next one taken; none
+    // after the last row.
     selection_si(Grid2, !restants_.isEmpty());
-    montre_ligne_choisie();
+    if (r < nombre_restants())
+        Grid2->setRow(r);
+    else
+        Grid2->clearRow();
     selection_si(Grid3, true);
-    ligne_choisis_ = dernier;
     Grid3->setRow(dernier);
     regle();
 }
 
 void PanneauSelection::rend_un()
 {
-    const int r = ligne_choisis_;
-    if (r < 0 || r >= Grid3->rows() || choisis_.isEmpty() || r >= choisis_.size())
+    const int r = Grid3->row();
+    if (r < 0 || r >= nombre_choisis())
         return;
     restants_.append(choisis_.takeAt(r));
     if (Grid2->rows() < nombre_restants())
@@ -423,11 +415,12 @@ void PanneauSelection::rend_un()
     else
         Grid3->removeItem(r);
     selection_si(Grid3, !choisis_.isEmpty());
-    ligne_choisis_ = choisis_.isEmpty() ? -1 : qMin(r, nombre_choisis() - 1);
-    if (ligne_choisis_ >= 0)
-        Grid3->setRow(ligne_choisis_);
+    if (!choisis_.isEmpty())
+        Grid3->setRow(qMin(r, nombre_choisis() - 1));
+    // The pupil back is the current row of the class's grid: the next move of
+    // one pupil takes him, as it takes whatever row is highlighted there.
     selection_si(Grid2, true);
-    montre_ligne_choisie();
+    Grid2->setRow(nombre_restants() - 1);
     regle();
 }
 
@@ -445,8 +438,7 @@ void PanneauSelection::choisit_tout()
     vide_grille(Grid2);
     selection_si(Grid2, false);
     selection_si(Grid3, true);
-    ligne_choisis_ = nombre_choisis() - 1;
-    Grid3->setRow(ligne_choisis_);
+    Grid3->setRow(nombre_choisis() - 1);
     regle();
 }
 
@@ -455,52 +447,6 @@ void PanneauSelection::rend_tout()
     // Everyone back in matricule order: the class is read again.
     if (!choisis_.isEmpty())
         charge_eleves_classe();
-}
-
-// ---- Clicks -----------------------------------------------------------------
-
-void PanneauSelection::montre_ligne_choisie()
-{
-    // What is lit is what the next move of one pupil takes.
-    if (ligne_choisie_ >= 0 && ligne_choisie_ < nombre_restants())
-        Grid2->setRow(ligne_choisie_);
-    else
-        Grid2->clearSelection();
-}
-
-void PanneauSelection::clic_restants()
-{
-    if (ligne_pressee_ < 0 || ligne_pressee_ >= Grid2->rows())
-        return;
-    ligne_choisie_ = ligne_pressee_;
-    montre_ligne_choisie();
-}
-
-void PanneauSelection::clic_choisis()
-{
-    if (ligne_pressee_ < 0 || ligne_pressee_ >= Grid3->rows())
-        return;
-    ligne_choisis_ = ligne_pressee_;
-    if (!choisis_.isEmpty())
-        Grid3->setRow(ligne_choisis_);
-}
-
-bool PanneauSelection::eventFilter(QObject* watched, QEvent* event)
-{
-    for (Grid* g : {Grid2, Grid3}) {
-        if (watched == g->viewport() &&
-            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-            ligne_pressee_ = g->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
-        } else if (watched == g && event->type() == QEvent::KeyRelease && g->row() >= 0) {
-            // A row reached with the arrow keys is taken as by a click.
-            ligne_pressee_ = g->row();
-            if (g == Grid2 && !restants_.isEmpty() && g->row() != ligne_choisie_)
-                clic_restants();
-            else if (g == Grid3 && !choisis_.isEmpty() && g->row() != ligne_choisis_)
-                clic_choisis();
-        }
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 // ---- What the window reads ----------------------------------------------------

@@ -113,8 +113,9 @@ public:
     const QList<qint32>& cles_restantes() const { return restants_; }
     int nombre_choisis() const { return int(choisis_.size()); }
     int nombre_restants() const { return int(restants_.size()); }
-    // The row of the class's grid that the move of one pupil takes; -1 after a load.
-    int ligne_choisie() const { return ligne_choisie_; }
+    // The row of the class's grid that the move of one pupil takes, the one
+    // it highlights; -1 after a load, until a row is chosen.
+    int ligne_choisie() const;
 
     // The column headings over both grids, Label2(13) to Label2(19), for a
     // window that gives them a role of their own.
@@ -125,15 +126,9 @@ public:
     QRect place_grille_choisis() const;
     QRect place_grille_restants() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void construit();
     void vide();
-    void clic_restants();
-    void clic_choisis();
-    void montre_ligne_choisie();
     void regle();
 
     const ProfilPanneau& profil_;
@@ -144,9 +139,6 @@ private:
     QList<qint32> restants_;             // List2b
     QList<qint32> choisis_;              // List3b
     qint32 classe_origine_ = 0;
-    int ligne_choisie_ = -1;
-    int ligne_choisis_ = -1;  // the current row of Grid3, which the move back takes
-    int ligne_pressee_ = -1;  // the row under the last press in a grid, -1 below the rows
 
     platform::ListBox* List1 = nullptr;
     platform::Grid* Grid2 = nullptr;

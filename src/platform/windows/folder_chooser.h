@@ -45,7 +45,8 @@ protected:
 private:
     void goTo(const QString& folder);
     void enter();
-    void accept();
+    // QDialog's own accept (Enter on the dialog) chooses the folder typed too.
+    void accept() override;
     void cancel();
 
     QLabel* Label_ = nullptr;

@@ -2,11 +2,13 @@
 
 #include "platform/windows/twips.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -71,6 +73,8 @@ Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
     // A window disables the grid while the rows it lists may not be chosen
     // (the pupils entered, while the next one is typed): they stay readable.
     keepLookWhenDisabled(this);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Grid::followCurrentRow);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::followCurrentRow);
 }
 
 void Grid::changeEvent(QEvent* event)
@@ -114,11 +118,15 @@ void Grid::fitColumn(int col)
 void Grid::setRows(int n)
 {
     const int before = rowCount();
-    setRowCount(qMax(0, n));
+    {
+        const QScopedValueRollback cutting(cuttingRows_, true);
+        setRowCount(qMax(0, n));
+    }
     if (rowHeight_ >= 0) {
         for (int r = before; r < rowCount(); ++r)
             setRowHeight(r, rowHeight_);
     }
+    followCurrentRow();
 }
 
 void Grid::setCols(int n)
@@ -192,8 +200,25 @@ void Grid::addItem(const QStringList& cells)
 
 void Grid::removeItem(int row)
 {
-    if (row >= 0 && row < rowCount())
+    if (row < 0 || row >= rowCount())
+        return;
+    {
+        const QScopedValueRollback cutting(cuttingRows_, true);
         removeRow(row);
+    }
+    followCurrentRow();
+}
+
+int Grid::row() const
+{
+    const int r = currentRow();
+    return r >= 0 && selectionModel()->isRowSelected(r, QModelIndex()) ? r : -1;
+}
+
+int Grid::rowAmong(qsizetype count) const
+{
+    const int r = row();
+    return r < count ? r : -1;
 }
 
 void Grid::setRow(int row)
@@ -202,6 +227,81 @@ void Grid::setRow(int row)
         return;
     setCurrentCell(row, qMax(0, currentColumn()));
     selectRow(row);
+    followCurrentRow();
+}
+
+void Grid::clearRow()
+{
+    selectionModel()->clearCurrentIndex();
+    clearSelection();
+    followCurrentRow();
+}
+
+// The highlight goes where the current row went (rows cut under it, the focus
+// given to a grid without one), and stays there whatever else lights another
+// row (Qt lights the row a key reached once the current row has moved on, when
+// a window moved it back in rowChanged). The move is told once.
+void Grid::followCurrentRow()
+{
+    // The model tells of a move before the rows are gone: wait for them to be.
+    if (cuttingRows_)
+        return;
+    const int r = currentRow();
+    if (r >= 0 && selectionMode() != NoSelection && !selectionModel()->isRowSelected(r, QModelIndex()))
+        selectRow(r);
+    const int now = row();
+    if (now != announcedRow_) {
+        announcedRow_ = now;
+        emit rowChanged(now);
+    }
+}
+
+QItemSelectionModel::SelectionFlags Grid::selectionCommand(const QModelIndex& index, const QEvent*) const
+{
+    // Neither Ctrl nor a click beside the rows takes the highlight from the
+    // current row.
+    if (selectionMode() == NoSelection || !index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Rows are chosen whole: Home and End go to the first and the last row.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableWidget::moveCursor(action, modifiers);
+}
+
+bool Grid::rowStartsWith(int row, const QString& text) const
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        if (this->text(row, c).trimmed().startsWith(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// Qt's own search reads one column from its first character, and our cells
+// begin with a blank: a name is found whatever column it stands in.
+void Grid::keyboardSearch(const QString& search)
+{
+    if (search.isEmpty() || rowCount() == 0 || selectionMode() == NoSelection)
+        return;
+    const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() < QApplication::keyboardInputInterval();
+    typedAt_.start();
+    typed_ = goesOn ? typed_ + search : search;
+    // One key typed again and again goes from row to row of the rows it begins.
+    const bool sameKey = typed_.count(typed_.front()) == typed_.size();
+    const QString wanted = sameKey ? typed_.left(1) : typed_;
+    const int from = sameKey ? row() + 1 : qMax(row(), 0);
+    for (int i = 0; i < rowCount(); ++i) {
+        const int r = (from + i) % rowCount();
+        if (rowStartsWith(r, wanted)) {
+            setRow(r);
+            return;
+        }
+    }
 }
 
 void Grid::selectRowAt(const QPoint& pos)
@@ -238,6 +338,9 @@ void Grid::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     afterDoubleClick_ = true;
+    // Beside the rows there is no row to act on.
+    if (rowAt(event->position().toPoint().y()) < 0)
+        return;
     selectRowAt(event->position().toPoint());
     emit dblClick();
 }

@@ -4,7 +4,15 @@
 // column; a click selects the whole row. Disabled, it refuses clicks but keeps
 // its colours. A cell never cuts its text: our fonts are wider than the old
 // ones, and a text wider than its column is drawn in a smaller font.
+//
+// The grid has one current row, the one drawn highlighted: a click, the arrow,
+// page, Home and End keys, a text typed (the first row from the current one
+// on with a cell that begins with it) and setRow move it alike, and
+// rowChanged follows every move. A window's commands take that row and keep
+// no row of their own. A double click on a row makes it current, then says
+// so (dblClick); beside the rows it is none.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 #include <QTableWidget>
@@ -36,28 +44,46 @@ public:
     void addItem(const QStringList& cells);
     void removeItem(int row);
 
-    // The current row, -1 when there is none.
-    int row() const { return currentRow(); }
-    void setRow(int row);
+    // The current row, -1 when none is highlighted.
+    int row() const;
+    // The current row when it is one of the first `count` rows, those that
+    // name something (the blank row of an empty list names nothing); else -1.
+    int rowAmong(qsizetype count) const;
+    void setRow(int row);  // a row that is not there: nothing
+    // No current row: nothing highlighted, nothing for a command to take.
+    void clearRow();
+
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void click();
     void dblClick();
+    // The current row moved, whatever moved it; -1 when none is left.
+    void rowChanged(int row);
 
 protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     Qt::Alignment cellAlignment(int col) const;
     void fitColumn(int col);
     void selectRowAt(const QPoint& pos);
+    void followCurrentRow();
+    bool rowStartsWith(int row, const QString& text) const;
 
     QHash<int, int> alignments_;
     int rowHeight_ = -1;
     bool afterDoubleClick_ = false;
+    int announcedRow_ = -1;
+    bool cuttingRows_ = false;
+    QString typed_;
+    QElapsedTimer typedAt_;
 };
 
 }  // namespace platform

@@ -283,6 +283,11 @@ void Form3::construit_classes(QWidget* page)
     Grid2->setCols(4);
     Grid2->setRowHeightTwips(300);
     Grid2->setRows(1);
+    // The class highlighted is the class of the pupil typed, however its row moved.
+    connect(Grid2, &platform::Grid::rowChanged, this, [this](int p) {
+        if (p >= 0 && p < Combo2->count() && p != Combo2->currentIndex())
+            Combo2->setCurrentIndex(p);
+    });
 
     // The totals under "Avant", "Nouv." and "Total".
     x = gauche + 15 + colonnesClasses[0].largeur;
@@ -552,6 +557,7 @@ void Form3::supprime_saisie()
     List1.removeAt(r);
     List3.removeAt(r);
     if (n < 1) {
+        Grid1->clearRow();
         for (int c = 0; c < 6; ++c)
             Grid1->setText(r, c, QString());
         Image3[3]->hide();

@@ -151,7 +151,8 @@ void Form4::construit_resultats()
         l->setAutoFillBackground(true);
         Label2[size_t(c.label < 0 ? 5 : c.label)] = l;
     }
-    connect(Grid1_1, &platform::Grid::click, this, &Form4::ligne_choisie);
+    // The pupil the shared state names is the highlighted one, however the row moved.
+    connect(Grid1_1, &platform::Grid::rowChanged, this, &Form4::ligne_choisie);
     connect(Grid1_1, &platform::Grid::dblClick, this, [this] {
         ligne_choisie();
         zoom();

@@ -15,7 +15,22 @@ void makeDigitBox(InputBox* box)
 
 void makeAmountBox(InputBox* box)
 {
-    box->setKeyFilter([](const QString& text, int& key) { return filtre_decimal(text, key); });
+    QPointer<InputBox> guard(box);
+    box->setKeyFilter([guard](const QString& text, int& key) {
+        if (filtre_decimal(text, key) == 0 || key < 32 || !guard)
+            return key;
+        // The text as the key would leave it: in place of the selection, or at the caret.
+        QString apres = text;
+        if (guard->hasSelectedText())
+            apres.replace(guard->selectionStart(), guard->selectedText().size(), QChar(char16_t(key)));
+        else
+            apres.insert(guard->cursorPosition(), QChar(char16_t(key)));
+        if (!montant_tient(apres)) {
+            platform::beep();
+            key = 0;
+        }
+        return key;
+    });
 }
 
 void makeDateBox(InputBox* box)

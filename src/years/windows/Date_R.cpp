@@ -9,6 +9,7 @@
 #include "shared/etat.h"
 #include "shared/windows/entry_boxes.h"
 #include "years/cloture.h"
+#include "years/windows/bouton_image.h"
 
 #include <QLabel>
 
@@ -79,16 +80,9 @@ Date_R::Date_R(QWidget* parent) : platform::Form(QStringLiteral("Date_R"), paren
         const char* aide;
         int gauche;
     } boutons[2] = {{"valider", "Valider la date", 1080}, {"fermer", "Annuler", 2880}};
-    for (int i = 0; i < 2; ++i) {
-        auto* b = new PictureButton(QStringLiteral("SSCommand1_") + QString::number(i), this);
-        b->setGeometry(twipsRect(boutons[i].gauche, 2040, 840, 840));
-        b->setMargin(platform::twipsToPixels(90));
-        b->setSource(QString::fromLatin1(boutons[i].image));
-        b->setToolTip(QString::fromUtf8(boutons[i].aide));
-        b->setCursor(Qt::PointingHandCursor);
-        survol_->add(b);
-        SSCommand1[size_t(i)] = b;
-    }
+    for (int i = 0; i < 2; ++i)
+        SSCommand1[size_t(i)] = bouton_image(QStringLiteral("SSCommand1_") + QString::number(i), boutons[i].image,
+                                             boutons[i].aide, boutons[i].gauche, 2040, 840, 90, survol_, this);
     connect(SSCommand1[0], &PictureButton::clicked, this, &Date_R::accepte);
     connect(SSCommand1[1], &PictureButton::clicked, this, &Date_R::annule);
     setTabOrder(Text1[0], Text1[1]);

@@ -8,6 +8,7 @@
 #include "shared/etat.h"
 #include "shared/messages.h"
 #include "years/autre_annee.h"
+#include "years/windows/bouton_image.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -60,16 +61,9 @@ Form18A::Form18A(QWidget* parent) : platform::Form(QStringLiteral("Form18A"), pa
         const char* aide;
         int gauche;
     } boutons[2] = {{"ouvrir_annee", "Ouvrir l'année choisie", 600}, {"fermer", "Fermer", 2640}};
-    for (int i = 0; i < 2; ++i) {
-        auto* b = new platform::PictureButton(QStringLiteral("Image1_") + QString::number(i), this);
-        b->setGeometry(twipsRect(boutons[i].gauche, 3360, 720, 720));
-        b->setMargin(platform::twipsToPixels(60));
-        b->setSource(QString::fromLatin1(boutons[i].image));
-        b->setToolTip(QString::fromUtf8(boutons[i].aide));
-        b->setCursor(Qt::PointingHandCursor);
-        survol_->add(b);
-        Image1[size_t(i)] = b;
-    }
+    for (int i = 0; i < 2; ++i)
+        Image1[size_t(i)] = bouton_image(QStringLiteral("Image1_") + QString::number(i), boutons[i].image,
+                                         boutons[i].aide, boutons[i].gauche, 3360, 720, 60, survol_, this);
     connect(Image1[0], &platform::PictureButton::clicked, this, &Form18A::active_annee_choisie);
     connect(Image1[1], &platform::PictureButton::clicked, this, &Form18A::unload);
     platform::centre_fenetre(this);

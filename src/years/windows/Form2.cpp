@@ -314,7 +314,7 @@ void Form2::charge_cycle(int c)
     for (int col = 0; col < 7; ++col)
         g->setText(0, col, QString());
     List1[c].clear();
-    g->clearSelection();
+    g->clearRow();
     // An empty cycle has no row to highlight.
     g->setSelectionMode(QAbstractItemView::NoSelection);
 
@@ -374,7 +374,7 @@ qint32 Form2::classe_en_cours() const
 void Form2::clic_grille(int c)
 {
     if (List1[c].isEmpty()) {
-        Grid1[c]->clearSelection();
+        Grid1[c]->clearRow();
         return;
     }
     selectionne_classe(c);

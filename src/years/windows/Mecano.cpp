@@ -8,6 +8,7 @@
 #include "shared/etat.h"
 #include "years/archives.h"
 #include "years/reparation.h"
+#include "years/windows/Choix_Copie.h"
 #include "years/windows/F_Arch2.h"
 #include "years/windows/F_Init.h"
 #include "years/windows/Form2.h"
@@ -96,7 +97,7 @@ void enregistre_fenetres_annees()
     platform::registerWindow(QStringLiteral("F_Init"), [] { platform::showModal(new F_Init); });
     platform::registerWindow(QStringLiteral("F_Arch2"), [] { platform::showModal(new F_Arch2); });
     platform::registerWindow(QStringLiteral("Form2"), [] { platform::showModal(new Form2); });
-    platform::registerWindow(fenetre_restauration(), [] { propose_restauration_demarrage(); });
+    platform::registerWindow(fenetre_restauration(), [] { propose_restauration_demarrage(choisit_copie); });
     platform::registerWindow(QStringLiteral("Mecano"), [] {
         // Asked again while it is open (a reopening that failed during a repair): nothing opens.
         if (reparation_ouverte())

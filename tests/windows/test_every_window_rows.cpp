@@ -1,0 +1,762 @@
+// The highlighted row is the row acted on, in every grid of every window: a
+// sweep over the registered windows on one seeded year. Each row action of
+// the table below runs after the grid's current row was moved with the keys
+// alone, and must take the row the grid highlights. The registry is the list
+// of what must be covered: a window with a grid that the table does not name
+// fails the sweep.
+
+#include "frame/connexion_annee.h"
+#include "platform/recordset.h"
+#include "platform/report_control.h"
+#include "platform/report_data.h"
+#include "platform/window_registry.h"
+#include "platform/windows/grid.h"
+#include "programme.h"
+#include "register/windows/Form24A.h"
+#include "shared/etat.h"
+#include "support/every_window.h"
+#include "support/jet_writer.h"
+#include "support/window_test.h"
+#include "support/year_fixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <utility>
+
+namespace {
+
+using Probe = testsupport::WindowProbe;
+namespace jet = testsupport::jet;
+
+class EveryWindowRows;
+
+// One row action: the window (its registered name), its grid, what the user
+// does, and how to read which row it took.
+struct RowAction {
+    const char* fenetre;
+    const char* grille;
+    const char* action;
+    // The row the keys go to, away from where the window put it; -1 for a
+    // grid whose window keeps its one row highlighted whatever the keys do.
+    int ligne;
+    // Before the window opens (the shared state it reads at its opening),
+    // then once it is shown, to bring the grid's rows on.
+    std::function<void(EveryWindowRows&)> avant;
+    std::function<void(EveryWindowRows&, Probe&)> prepare;
+    // What the highlighted row names, as the grid shows it.
+    std::function<QString(const Probe&, int)> montre;
+    // The action run, and what it took, in the same words.
+    std::function<QString(EveryWindowRows&, Probe&)> prend;
+    // How the window is left; unloaded when empty.
+    std::function<void(Probe&)> quitte = {};
+};
+
+// A grid with no row to act on, and why.
+struct SansAction {
+    const char* fenetre;
+    const char* grille;
+    const char* raison;
+};
+
+// ---- The year --------------------------------------------------------------------
+
+class EveryWindowRows : public testsupport::YearTest, public ::testing::WithParamInterface<QString> {
+public:
+    void SetUp() override
+    {
+        YearTest::SetUp();
+        enregistre_fenetres();
+        // The seeding needs no disk flush: the program opens the file afresh.
+        ASSERT_TRUE(db().execute(u"PRAGMA synchronous=OFF"_s).ok());
+        using platform::Money;
+        const auto classe = [this](const char* denom, int cycle, int ordre) {
+            return addClass(QString::fromLatin1(denom), QString::fromLatin1(denom), cycle, ordre);
+        };
+        cp = classe("CP", 1, 1);
+        const qint32 ce = classe("CE", 1, 2);
+        classe("CM", 1, 3);  // empty: a class that can be deleted
+        for (const char* c : {"1AM", "2AM"})
+            classe(c, 2, c[0] - '0');
+        for (const char* c : {"1AS", "2AS"})
+            classe(c, 3, c[0] - '0');
+        for (const char* nom : {"AMRANI", "BENALI", "CHERIF", "DALI"})
+            eleves.append(addPupil(cp, QString::fromLatin1(nom)));
+        for (const char* nom : {"ESSAID", "FARES"})
+            eleves.append(addPupil(ce, QString::fromLatin1(nom)));
+        // Who left, by exit date; no payment, so their dossiers can go.
+        addPupil(cp, u"GHALI"_s, u"Omar"_s, u"2023/11/05"_s);
+        addPupil(cp, u"HADDAD"_s, u"Omar"_s, u"2024/01/10"_s);
+        addPupil(cp, u"IDIR"_s, u"Omar"_s, u"2024/02/20"_s);
+
+        // Three payments and three advances of AMRANI; the book's day,
+        // 15/03/2024, lists three pupils under each.
+        const qint32 amrani = eleves[0];
+        for (const bool avance : {false, true}) {
+            for (const char* jour : {"2024-03-13", "2024-03-14", "2024-03-15"})
+                addPayment(amrani, Money::fromCents(10000), avance, QString::fromLatin1(jour));
+            for (const qint32 e :
+                 avance ? QList<qint32>{eleves[3], eleves[4]} : QList<qint32>{eleves[1], eleves[2]})
+                addPayment(e, Money::fromCents(20000), avance, u"2024-03-15"_s);
+        }
+
+        // KARIM's account lists three movements in each list; the book's day
+        // lists KARIM, LAMINE and MOUNIR in each of its agents' tabs. NADIR
+        // and OMAR have no movement, so they can be deleted.
+        karim = addAgent(u"KARIM"_s, u"Ali"_s);
+        const qint32 lamine = addAgent(u"LAMINE"_s, u"Ali"_s);
+        const qint32 mounir = addAgent(u"MOUNIR"_s, u"Ali"_s);
+        addAgent(u"NADIR"_s, u"Ali"_s);
+        addAgent(u"OMAR"_s, u"Ali"_s);
+        const struct {
+            Livre livre;
+            int contrepartie;
+            const char* ref;
+        } listes[] = {
+            {Livre::Depenses, 0, "Avance"}, {Livre::Recettes, 0, "Rembours."}, {Livre::Depenses, 1, "03/2024"}};
+        for (const auto& l : listes) {
+            for (const char* jour : {"2024-03-13", "2024-03-14"})
+                addMovement(karim, l.livre, Money::fromCents(5000), l.contrepartie, QString::fromLatin1(jour),
+                            QString::fromLatin1(l.ref));
+            for (const qint32 a : {karim, lamine, mounir})
+                addMovement(a, l.livre, Money::fromCents(5000), l.contrepartie, u"2024-03-15"_s,
+                            QString::fromLatin1(l.ref));
+        }
+
+        // A sister product's year file for the import.
+        jet::write(path(u"2022.MDB"_s), jet::sisterTables(jet::sampleClasses(), jet::samplePupils()));
+
+        // The year as seeded, put back before each action of a window.
+        closeDb();
+        for (const QString& f : {yearFile(), path(u"Velmora_0.mdb"_s)})
+            ASSERT_TRUE(QFile::copy(f, f + u".seme"_s));
+        ouvre();
+    }
+
+    // The seeded year opened, and the shared state as the windows find it
+    // when the main window opens them.
+    void ouvre()
+    {
+        openYear();
+        EtatPartage& e = etat();
+        e.annee_courante = year();
+        e.annee_ouverte = 1;
+        e.fichier_annee = yearFile();
+        e.langue = -1;
+        e.retour = 0;
+        e.nombre_saisies = 0;
+        e.texte2.clear();
+        e.nombre_classes = e.tab_divisions.recordCount();
+        // What the windows that show one pupil, one class or one agent read.
+        e.classe_courante = cp;
+        e.eleve_courant = eleves.value(0);
+        e.agent_courant = karim;
+        e.fichier_import = path(u"2022.MDB"_s);
+    }
+    // The seeded year put back, once an action wrote in it.
+    void restaure()
+    {
+        testsupport::flushDeletes();
+        ferme_base_ou_quitte();
+        for (const QString& f : {yearFile(), path(u"Velmora_0.mdb"_s)}) {
+            ASSERT_TRUE(QFile::remove(f));
+            ASSERT_TRUE(QFile::copy(f + u".seme"_s, f));
+        }
+        ouvre();
+    }
+
+    // What the year holds now.
+    QStringList colonne(const QString& sql, const QVariantList& params = {})
+    {
+        platform::Result<platform::Recordset> r = etat().base_annee.openQuery(sql, params);
+        EXPECT_TRUE(r.ok()) << sql.toStdString();
+        QStringList valeurs;
+        for (; r.ok() && !r.value().eof(); r.value().moveNext())
+            valeurs.append(r.value().value(0).toString().trimmed());
+        return valeurs;
+    }
+    QString valeur(const QString& sql, const QVariantList& params = {}) { return colonne(sql, params).value(0); }
+    QString nom_eleve(qint32 num) { return valeur(u"SELECT nom FROM EFFECTIF WHERE Num = ?"_s, {num}); }
+    QString nom_agent(qint32 num) { return valeur(u"SELECT nom FROM Agents WHERE Num = ?"_s, {num}); }
+
+    // What a deletion took: the one value of `sql` gone after `action`.
+    QString disparu(const QString& sql, const std::function<void()>& action)
+    {
+        const QStringList avant = colonne(sql);
+        action();
+        QStringList partis = avant;
+        for (const QString& v : colonne(sql))
+            partis.removeOne(v);
+        return partis.size() == 1 ? partis.first() : u"(%1 gone)"_s.arg(partis.size());
+    }
+
+    qint32 cp = 0, karim = 0;
+    QList<qint32> eleves;
+    platform::ReportCapture recus;
+};
+
+// ---- How rows are read ---------------------------------------------------------------
+
+// The cell of the highlighted row, in column `c` of the table's grid.
+std::function<QString(const Probe&, int)> cellule(const char* grille, int c)
+{
+    return [grille, c](const Probe& f, int ligne) {
+        return f.row(QString::fromLatin1(grille), ligne).value(c).trimmed();
+    };
+}
+std::function<QString(const Probe&, int)> ligne_entiere(const char* grille)
+{
+    return [grille](const Probe& f, int ligne) { return f.row(QString::fromLatin1(grille), ligne).join(u'|'); };
+}
+
+// The window that `action` shows, read, then left.
+QString fenetre_montree(const QString& nom, const std::function<void()>& action,
+                        const std::function<QString()>& lit, const std::function<void(Probe&)>& quitte = {})
+{
+    QString lu;
+    ModalScript::expect(nom, [&](Probe& d) {
+        lu = lit();
+        if (quitte)
+            quitte(d);
+        else if (auto* form = qobject_cast<platform::Form*>(d.window()))
+            form->unload();
+    });
+    action();
+    return lu;
+}
+
+// The value of `sql` that the boxes' answers and the clicks made go.
+std::function<QString(EveryWindowRows&, Probe&)> disparait(const char* sql, std::vector<int> reponses,
+                                                           std::vector<const char*> clics)
+{
+    return [=](EveryWindowRows& t, Probe& f) {
+        return t.disparu(QString::fromLatin1(sql), [&] {
+            for (const int r : reponses)
+                MessageBoxes::answer(r);
+            for (const char* c : clics)
+                f.click(QString::fromLatin1(c));
+        });
+    };
+}
+
+// ---- The pupil selection panel (strike-off, transfer, import) --------------------------
+
+void origine(const Probe& f)
+{
+    f.clickItem(u"List1"_s, 0);
+}
+void trois_choisis(const Probe& f)
+{
+    origine(f);
+    f.clickRow(u"Grid2"_s, 0);
+    for (int i = 0; i < 3; ++i)
+        f.click(u"Command3D7"_s);
+}
+QString dernier(const Probe& f, const QString& grille)
+{
+    return f.row(grille, f.rows(grille) - 1).join(u'|');
+}
+
+std::vector<RowAction> panneau(const char* fenetre, const std::function<void(EveryWindowRows&)>& avant)
+{
+    const struct {
+        const char* grille;
+        const char* action;
+        void (*remplit)(const Probe&);
+        const char* bouton;
+        const char* vers;  // the grid whose last row the pupil moved to
+    } moves[] = {{"Grid2", "choisir un élève", origine, "Command3D7", "Grid3"},
+                 {"Grid3", "rendre un élève", trois_choisis, "Command3D5", "Grid2"}};
+    std::vector<RowAction> a;
+    for (const auto& m : moves) {
+        a.push_back({fenetre, m.grille, m.action, 1, avant,
+                     [remplit = m.remplit](EveryWindowRows&, Probe& f) { remplit(f); }, ligne_entiere(m.grille),
+                     [bouton = m.bouton, vers = m.vers](EveryWindowRows&, Probe& f) {
+                         f.click(QString::fromLatin1(bouton));
+                         return dernier(f, QString::fromLatin1(vers));
+                     }});
+    }
+    return a;
+}
+
+// ---- The payments' lists (fees, advances, the dossier's) --------------------------------
+
+struct Liste {
+    const char* fenetre;
+    const char* grille;
+    const char* table;
+    const char *corriger, *supprimer, *imprimer;
+    const char* numero;  // the entry's receipt number
+    std::function<void(EveryWindowRows&)> avant;
+    std::function<void(Probe&)> ouvre;  // brings the list of AMRANI's payments on
+};
+
+std::vector<RowAction> versements(const Liste& l)
+{
+    const auto recu = cellule(l.grille, 0);
+    return {
+        {l.fenetre, l.grille, "corriger un versement", 1, l.avant, [l](EveryWindowRows&, Probe& f) { l.ouvre(f); },
+         recu,
+         [l](EveryWindowRows&, Probe& f) {
+             f.click(QString::fromLatin1(l.corriger));
+             return f.text(QString::fromLatin1(l.numero)).trimmed();
+         }},
+        {l.fenetre, l.grille, "supprimer un versement", 1, l.avant,
+         [l](EveryWindowRows&, Probe& f) { l.ouvre(f); }, recu,
+         [l](EveryWindowRows& t, Probe& f) {
+             return t.disparu(u"SELECT Num_recu FROM %1"_s.arg(QString::fromLatin1(l.table)), [&] {
+                 MessageBoxes::answer(mb::Yes);
+                 MessageBoxes::answer(mb::OK);
+                 f.click(QString::fromLatin1(l.supprimer));
+             });
+         }},
+        {l.fenetre, l.grille, "imprimer le reçu", 1, l.avant, [l](EveryWindowRows&, Probe& f) { l.ouvre(f); },
+         recu,
+         [l](EveryWindowRows& t, Probe& f) {
+             f.click(QString::fromLatin1(l.imprimer));
+             f.click(u"Image4_0"_s);
+             return t.recus.last() ? t.recus.last()->data().headerText(u"ch5"_s).trimmed() : QString();
+         }},
+    };
+}
+
+std::vector<RowAction> situation(const char* fenetre, const char* table)
+{
+    std::vector<RowAction> a = {
+        {fenetre,
+         "Grid3",
+         "choisir une classe",
+         1,
+         {},
+         {},
+         cellule("Grid3", 0),
+         [](EveryWindowRows&, Probe& f) { return f.text(u"Label1_8"_s).trimmed(); }},
+        {fenetre,
+         "Grid1",
+         "voir les versements (Zoom)",
+         1,
+         {},
+         {},
+         cellule("Grid1", 1),
+         [](EveryWindowRows&, Probe& f) {
+             f.click(u"Image1_0"_s);
+             return f.text(u"Label1_12"_s).trimmed();
+         }},
+    };
+    const Liste l{fenetre,     "Grid2",    table,
+                  "Image3_3",  "Image3_4", "Image3_6",
+                  "Label1_21", {},         [](Probe& f) { f.click(u"Image1_0"_s); }};
+    for (RowAction& v : versements(l))
+        a.push_back(std::move(v));
+    return a;
+}
+
+// ---- The agents -------------------------------------------------------------------------
+
+std::vector<RowAction> compte()
+{
+    const struct {
+        const char* grille;
+        const char *modifier, *supprimer;
+        const char* dialogue;
+        const char* sql;
+    } listes[] = {
+        {"Grid1_1", "Image2_1", "Image2_2", "MVM_FOND",
+         "SELECT Date FROM Depenses WHERE num_agent = %1 AND contrepartie = 0"},
+        {"Grid1_2", "Image2_5", "Image2_6", "MVM_FOND", "SELECT Date FROM Recettes WHERE num_agent = %1"},
+        {"Grid1_3", "Image2_8", "Image2_9", "MVM_F2",
+         "SELECT Date FROM Depenses WHERE num_agent = %1 AND contrepartie = 1"},
+    };
+    std::vector<RowAction> a;
+    for (const auto& l : listes) {
+        a.push_back({"M_AGENTS",
+                     l.grille,
+                     "modifier un mouvement",
+                     1,
+                     {},
+                     {},
+                     cellule(l.grille, 0),
+                     [l](EveryWindowRows&, Probe& f) {
+                         QString date;
+                         ModalScript::expect(QString::fromLatin1(l.dialogue), [&](Probe& d) {
+                             date = d.text(u"Text1_1"_s);
+                             d.click(u"Image1_3"_s);
+                         });
+                         f.click(QString::fromLatin1(l.modifier));
+                         return date;
+                     }});
+        a.push_back({"M_AGENTS",
+                     l.grille,
+                     "supprimer un mouvement",
+                     1,
+                     {},
+                     {},
+                     cellule(l.grille, 0),
+                     [l](EveryWindowRows& t, Probe& f) {
+                         const QString iso = t.disparu(QString::fromLatin1(l.sql).arg(t.karim), [&] {
+                             MessageBoxes::answer(mb::Yes);
+                             f.click(QString::fromLatin1(l.supprimer));
+                         });
+                         return QDate::fromString(iso, Qt::ISODate).toString(u"dd/MM/yyyy"_s);
+                     }});
+    }
+    return a;
+}
+
+std::vector<RowAction> livre()
+{
+    std::vector<RowAction> a;
+    for (int k = 0; k < 5; ++k) {
+        const char* const grilles[] = {"Grid1", "Grid2", "Grid3", "Grid4", "Grid5"};
+        const bool eleve = k < 2;
+        a.push_back({"FRecette",
+                     grilles[k],
+                     "ouvrir le dossier ou le compte (ZOOM)",
+                     1,
+                     {},
+                     [k](EveryWindowRows&, Probe& f) {
+                         f.clickTab(u"SSTab2"_s, 0);
+                         f.fill(u"Text1_0"_s, u"15032024"_s);
+                         f.click(u"Image2_2"_s);
+                         f.clickTab(u"SSTab1"_s, k);
+                     },
+                     cellule(grilles[k], 2),
+                     [eleve](EveryWindowRows& t, Probe& f) {
+                         return fenetre_montree(
+                             eleve ? u"Maj_Bis"_s : u"M_Ag_Bis"_s, [&] { f.click(u"Image1_3"_s); },
+                             [&] {
+                                 return eleve ? t.nom_eleve(etat().eleve_courant)
+                                              : t.nom_agent(etat().agent_courant);
+                             });
+                     }});
+    }
+    return a;
+}
+
+// ---- The table ----------------------------------------------------------------------------
+
+std::vector<RowAction> actions()
+{
+    std::vector<RowAction> a;
+    const auto ajoute = [&a](std::vector<RowAction> v) {
+        for (RowAction& r : v)
+            a.push_back(std::move(r));
+    };
+    ajoute(situation("Sit_Soc", "Frais_Scol"));
+    ajoute(situation("S_Avances", "F_Avances"));
+    // The dossier of the class, on its first pupil AMRANI.
+    ajoute(versements({"maj", "Grid3", "Frais_Scol", "Image9_1", "Image9_2", "Image9_3", "Label1_51",
+                       [](EveryWindowRows&) { etat().eleve_courant = -1; }, [](Probe&) {}}));
+
+    // The strike-off window: its selection panel, and its page of the pupils who left.
+    const auto radiation = [](EveryWindowRows&) { etat().retour = 1; };
+    ajoute(panneau("Form17", radiation));
+    a.push_back({"Form17", "Grid1", "supprimer le dossier", 1, radiation,
+                 [](EveryWindowRows&, Probe& f) { f.clickTab(u"SSTab1"_s, 1); }, cellule("Grid1", 6),
+                 disparait("SELECT nom FROM EFFECTIF WHERE sortie <> '-'", {mb::Yes, mb::OK}, {"Image5"})});
+    ajoute(panneau("Form17A", {}));
+    ajoute(panneau("Import_W", {}));
+    a.push_back({"Form22B",
+                 "Grid1",
+                 "réintégrer",
+                 1,
+                 {},
+                 {},
+                 cellule("Grid1", 1),
+                 disparait("SELECT nom FROM EFFECTIF WHERE sortie <> '-'", {mb::OK}, {"Image3_0", "Image1_0"})});
+
+    // The classes, by cycle.
+    const auto correction = [](const char* grille, int onglet) {
+        return RowAction{"Form2",
+                         grille,
+                         "corriger la classe",
+                         1,
+                         {},
+                         [onglet](EveryWindowRows&, Probe& f) { f.clickTab(u"SSTab1"_s, onglet); },
+                         cellule(grille, 1),
+                         [](EveryWindowRows&, Probe& f) {
+                             f.click(u"Image3_0"_s);
+                             return f.text(u"Text1"_s).trimmed();
+                         }};
+    };
+    a.push_back(correction("Grid1_1", 0));
+    a.push_back(correction("Grid1_2", 1));
+    a.push_back(correction("Grid1_3", 2));
+    a.push_back({"Form2",
+                 "Grid1_1",
+                 "supprimer la classe",
+                 2,
+                 {},
+                 {},
+                 cellule("Grid1_1", 1),
+                 disparait("SELECT denom FROM DIVISIONS", {mb::Yes, mb::OK}, {"Image3_2"})});
+    const struct {
+        const char* image;
+        const char* action;
+        int arrivee;
+    } ordres[] = {{"Image1_1", "descendre la classe", 2}, {"Image1_2", "monter la classe", 0}};
+    for (const auto& o : ordres) {
+        a.push_back({"Form2",
+                     "Grid1_1",
+                     o.action,
+                     1,
+                     {},
+                     {},
+                     cellule("Grid1_1", 1),
+                     [image = o.image, arrivee = o.arrivee](EveryWindowRows&, Probe& f) {
+                         f.click(QString::fromLatin1(image));
+                         return f.row(u"Grid1_1"_s, arrivee).value(1).trimmed();
+                     }});
+    }
+
+    // The register.
+    a.push_back({"Form24A",
+                 "Grid1",
+                 "choisir l'élève (OK)",
+                 1,
+                 {},
+                 {},
+                 cellule("Grid1", 0),
+                 [](EveryWindowRows& t, Probe& f) {
+                     auto* picker = qobject_cast<Form24A*>(f.window());
+                     f.click(u"Image1_0"_s);
+                     return t.nom_eleve(picker->Tag().toInt());
+                 },
+                 [](Probe&) {}});
+    a.push_back({"Form4",
+                 "Grid1_1",
+                 "voir le dossier (Zoom)",
+                 1,
+                 {},
+                 [](EveryWindowRows&, Probe& f) {
+                     f.find<QListWidget>(u"List3_0"_s)->setCurrentRow(0);
+                     f.fill(u"Text3_1"_s, u"Ali"_s);
+                     f.click(u"Image1_3"_s);
+                 },
+                 cellule("Grid1_1", 1),
+                 [](EveryWindowRows& t, Probe& f) {
+                     return fenetre_montree(
+                         u"maj"_s, [&] { f.click(u"Image3_2"_s); },
+                         [&] { return t.nom_eleve(etat().eleve_courant); },
+                         [](Probe& d) { d.click(u"Image3_6"_s); });
+                 },
+                 [](Probe& f) { f.click(u"Image3_1"_s); }});
+    const auto inscrit = [](const Probe& f, const QString& nom) {
+        f.fill(u"Text1_0"_s, nom);
+        f.fill(u"Text1_1"_s, u"Amine"_s);
+        f.click(u"image1_0"_s);
+    };
+    a.push_back({"Form3",
+                 "Grid1",
+                 "supprimer l'élève saisi",
+                 1,
+                 {},
+                 [inscrit](EveryWindowRows&, Probe& f) {
+                     f.click(u"Image4_0"_s);
+                     for (const QString& nom : {u"ALPHA"_s, u"BRAVO"_s, u"CHARLIE"_s})
+                         inscrit(f, nom);
+                     f.click(u"image1_1"_s);
+                 },
+                 cellule("Grid1", 1),
+                 disparait("SELECT nom FROM EFFECTIF", {mb::Yes, mb::OK}, {"Image3_3"})});
+    a.push_back({"Form3",
+                 "Grid2",
+                 "inscrire dans la classe",
+                 1,
+                 {},
+                 [](EveryWindowRows&, Probe& f) {
+                     f.click(u"Image4_0"_s);
+                     f.clickTab(u"SSTab1"_s, 1);
+                 },
+                 cellule("Grid2", 0),
+                 [inscrit](EveryWindowRows& t, Probe& f) {
+                     f.clickTab(u"SSTab1"_s, 0);
+                     inscrit(f, u"ZED"_s);
+                     return t.valeur(
+                         u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe "
+                         "WHERE e.nom = 'ZED'"_s);
+                 }});
+
+    // The agents.
+    const auto trois_agents = [](EveryWindowRows&, Probe& f) {
+        for (const QString& nom : {u"PAUL"_s, u"QUENTIN"_s, u"RACHID"_s}) {
+            f.fill(u"Text1_0"_s, nom);
+            f.fill(u"Text1_1"_s, u"Ali"_s);
+            f.click(u"SSCommand1"_s);
+        }
+    };
+    a.push_back({"Form29",
+                 "Grid1",
+                 "reprendre le dernier agent",
+                 -1,
+                 {},
+                 trois_agents,
+                 cellule("Grid1", 1),
+                 [](EveryWindowRows&, Probe& f) {
+                     MessageBoxes::answer(mb::Yes);
+                     f.click(u"SSCommand3"_s);
+                     return f.text(u"Text1_0"_s).trimmed();
+                 }});
+    a.push_back({"Form29",
+                 "Grid1",
+                 "supprimer le dernier agent",
+                 -1,
+                 {},
+                 trois_agents,
+                 cellule("Grid1", 1),
+                 disparait("SELECT nom FROM Agents", {mb::Yes}, {"SSCommand4"})});
+    a.push_back({"j_Client",
+                 "Grid1",
+                 "ouvrir le compte (Zoom)",
+                 1,
+                 {},
+                 {},
+                 cellule("Grid1", 1),
+                 [](EveryWindowRows& t, Probe& f) {
+                     return fenetre_montree(
+                         u"M_AGENTS"_s, [&] { f.click(u"Crecettes_0"_s); },
+                         [&] { return t.nom_agent(etat().agent_courant); });
+                 }});
+    a.push_back(
+        {"j_Client", "Grid1", "modifier l'agent", 2, {}, {}, cellule("Grid1", 1), [](EveryWindowRows&, Probe& f) {
+             f.click(u"Crecettes_1"_s);
+             return f.text(u"Text3_0"_s).trimmed();
+         }});
+    a.push_back({"j_Client",
+                 "Grid1",
+                 "supprimer l'agent",
+                 3,
+                 {},
+                 {},
+                 cellule("Grid1", 1),
+                 disparait("SELECT nom FROM Agents", {mb::Yes}, {"Crecettes_2"})});
+    ajoute(compte());
+    ajoute(livre());
+    return a;
+}
+
+const SansAction sans_action[] = {
+    {"F_HLP", "Grid1", "the presentation's lines: no row is chosen"},
+    {"Sit_Soc", "Grid4", "hidden: the Latin names of the pupils' rows"},
+    {"Maj_Bis", "Grid3", "the read-only dossier's payments: no command"},
+    {"M_Ag_Bis", "Grid1_1", "the read-only account: no command"},
+    {"M_Ag_Bis", "Grid1_2", "the read-only account: no command"},
+    {"M_Ag_Bis", "Grid1_3", "the read-only account: no command"},
+};
+
+// Leaves the window as the action's table says, whatever happened before.
+void quitte(const RowAction& a, Probe& f)
+{
+    if (a.quitte) {
+        a.quitte(f);
+        return;
+    }
+    auto* form = qobject_cast<platform::Form*>(f.window());
+    if (form && !form->isUnloading())
+        form->unload();
+}
+
+}  // namespace
+
+// The row actions of one window, each on the year as seeded.
+TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
+{
+    bool premiere = true;
+    for (const RowAction& a : actions()) {
+        if (QString::fromLatin1(a.fenetre) != GetParam())
+            continue;
+        if (!premiere)
+            restaure();
+        premiere = false;
+        SCOPED_TRACE(std::string(a.fenetre) + " " + a.grille + ": " + a.action);
+        const QString grille = QString::fromLatin1(a.grille);
+        if (a.avant)
+            a.avant(*this);
+        testsupport::showWindow(QString::fromLatin1(a.fenetre), [&](Probe& f) {
+            [&] {
+                if (a.prepare)
+                    a.prepare(*this, f);
+                const int depart = f.highlightedRow(grille);
+                f.key(grille, Qt::Key_End);
+                f.key(grille, Qt::Key_Home);
+                for (int i = 0; i < a.ligne; ++i)
+                    f.key(grille, Qt::Key_Down);
+                const int ligne = f.highlightedRow(grille);
+                if (a.ligne >= 0) {
+                    ASSERT_NE(depart, a.ligne) << "the keys must take the row away from where the window put it";
+                    ASSERT_EQ(ligne, a.ligne);
+                } else {
+                    ASSERT_EQ(ligne, depart);
+                }
+                ASSERT_EQ(f.currentRow(grille), ligne);
+                const QString attendu = a.montre(f, ligne);
+                ASSERT_FALSE(attendu.isEmpty());
+                EXPECT_EQ(a.prend(*this, f), attendu);
+            }();
+            quitte(a, f);
+        });
+        EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "boxes the action never showed";
+        MessageBoxes::reset();
+    }
+    EXPECT_FALSE(premiere) << "no row action for this window";
+}
+
+std::vector<QString> fenetres_du_tableau()
+{
+    std::vector<QString> f;
+    for (const RowAction& a : actions()) {
+        if (std::find(f.begin(), f.end(), QString::fromLatin1(a.fenetre)) == f.end())
+            f.push_back(QString::fromLatin1(a.fenetre));
+    }
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryWindowRows, ::testing::ValuesIn(fenetres_du_tableau()),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+
+// Every grid of every registered window is in the table, with its actions or
+// with the reason it has none; and the table names no grid that is gone.
+TEST_F(EveryWindowRows, EveryGridOfTheRegistryIsInTheTable)
+{
+    std::set<std::pair<QString, QString>> trouvees;
+    std::set<QString> fenetres;
+    // The import's chooser opens on the home folder: the test's own.
+    const QByteArray maison = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(folder()));
+    testsupport::openEveryWindow([&](const QString&, QWidget* w) {
+        for (const auto* g : w->findChildren<platform::Grid*>()) {
+            trouvees.insert({w->objectName(), g->objectName()});
+            fenetres.insert(w->objectName());
+        }
+    });
+    qputenv("HOME", maison);
+    std::set<std::pair<QString, QString>> table;
+    std::set<QString> avec_action;
+    for (const RowAction& a : actions()) {
+        table.insert({QString::fromLatin1(a.fenetre), QString::fromLatin1(a.grille)});
+        avec_action.insert(QString::fromLatin1(a.fenetre) + u'/' + QString::fromLatin1(a.grille));
+    }
+    for (const SansAction& s : sans_action) {
+        const std::pair<QString, QString> cle{QString::fromLatin1(s.fenetre), QString::fromLatin1(s.grille)};
+        EXPECT_FALSE(avec_action.count(cle.first + u'/' + cle.second)) << s.fenetre << " " << s.grille;
+        table.insert(cle);
+    }
+    for (const auto& [w, g] : trouvees)
+        EXPECT_TRUE(table.count({w, g}))
+            << "window " << w.toStdString() << ", grid " << g.toStdString() << ": not in the table of row actions";
+    for (const auto& [w, g] : table)
+        EXPECT_TRUE(trouvees.count({w, g})) << "window " << w.toStdString() << ", grid " << g.toStdString()
+                                            << ": in the table, not in the registry's windows";
+    // What the sweep covers, said once.
+    RecordProperty("windows", int(fenetres.size()));
+    RecordProperty("grids", int(trouvees.size()));
+    RecordProperty("actions", int(actions().size()));
+    std::cout << "EveryWindowRows: " << platform::registeredWindows().size() << " registered names opened; "
+              << fenetres.size() << " windows with grids, " << trouvees.size() << " grids, " << actions().size()
+              << " row actions\n";
+}
