@@ -7,6 +7,7 @@
 #include "large_year.h"
 
 #include "frame/connexion_annee.h"
+#include "platform/windows/text_fit.h"
 #include "register/dossier.h"
 #include "register/windows/maj.h"
 #include "shared/etat.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv)
     bench::offscreenUnlessNamed();
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
+    // Labels fit their texts as the program's do.
+    platform::installTextFitting();
     const bench::OpenedYear year;
     classe = bench::classOf(eleve);
     sqlite3* bare = year.bare;

@@ -10,6 +10,7 @@
 #include "fees/windows/profils.h"
 #include "frame/connexion_annee.h"
 #include "platform/windows/modal.h"
+#include "platform/windows/text_fit.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 
@@ -156,6 +157,8 @@ int main(int argc, char** argv)
     bench::offscreenUnlessNamed();
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
+    // Labels fit their texts as the program's do.
+    platform::installTextFitting();
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path(), {.advances = true});
     etat().annee_ouverte = 1;

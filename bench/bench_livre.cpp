@@ -4,21 +4,30 @@
 // totals, credit, debit and balance), beside bare SQLite running the same five
 // joined selects and five sums, each row read into its typed values and the
 // tabs summed. Then the same books made into every cell and box the window
-// shows, beside the bare reads making the same cell texts by hand.
+// shows, beside the bare reads making the same cell texts by hand. Last, the
+// whole year's book shown in the window (its five grids filled, every text
+// fitted to its cell, the boxes and totals, drawn), beside the bare reads
+// filling five bare QTableWidgets of the same columns with the same texts.
 
 #include "large_year.h"
 #include "turns.h"
 
 #include "accounts/livre.h"
+#include "accounts/windows/FRecette.h"
 #include "frame/connexion_annee.h"
+#include "platform/windows/input_box.h"
+#include "platform/windows/text_fit.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 
-#include <QCoreApplication>
+#include <QAbstractTableModel>
+#include <QApplication>
 #include <QStringList>
+#include <QTableView>
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <vector>
 
 using bench::check;
@@ -120,12 +129,95 @@ size_t bareBook(Bare& b, const QByteArray& debut, const QByteArray& fin, bool sh
     return rows + size_t(credit - debit < 0);
 }
 
+// A tab's rows as a bare table model: each cell's text made when the view
+// asks for it (number, date, names, the fourth column, the amount, aligned
+// as the window's columns), as Qt shows a long list.
+class BareModel : public QAbstractTableModel {
+public:
+    std::vector<BareRow> rows;
+
+    void reset(std::vector<BareRow> r)
+    {
+        beginResetModel();
+        rows = std::move(r);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& = {}) const override { return int(rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 6; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return index.column() == 5 ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        const BareRow& r = rows[size_t(index.row())];
+        switch (index.column()) {
+        case 0:
+            return QStringLiteral("  ") + QString::number(index.row() + 1);
+        case 1:
+            return r.date.mid(8, 2) + QLatin1Char('/') + r.date.mid(5, 2) + QLatin1Char('/') + r.date.left(4);
+        case 2:
+            return QLatin1Char(' ') + r.nom;
+        case 3:
+            return QLatin1Char(' ') + r.prenom;
+        case 4:
+            return r.quatrieme;
+        default:
+            return QString::number(r.montant, 'f', 2) + QLatin1Char(' ');
+        }
+    }
+};
+
+// Five bare views of the window's columns in a window of its size, over the
+// same reads.
+struct BareWindow {
+    QWidget window;
+    BareModel models[5];
+    QTableView* views[5];
+
+    BareWindow()
+    {
+        window.resize(792, 584);
+        for (int t = 0; t < 5; ++t) {
+            views[t] = new QTableView(&window);
+            views[t]->setModel(&models[t]);
+            views[t]->setGeometry(16, 120, 776, 186);
+        }
+        window.show();
+        QApplication::processEvents();
+    }
+
+    void fill(Bare& b, const QByteArray& debut, const QByteArray& fin)
+    {
+        for (int t = 0; t < 5; ++t) {
+            sqlite3_stmt* sum = b.sums[t];
+            sqlite3_bind_text(sum, 1, debut.constData(), -1, SQLITE_STATIC);
+            (void)sqlite3_step(sum);
+            sqlite3_reset(sum);
+            sqlite3_stmt* s = b.rows[t];
+            sqlite3_bind_text(s, 1, debut.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, fin.constData(), -1, SQLITE_STATIC);
+            std::vector<BareRow> list;
+            while (sqlite3_step(s) == SQLITE_ROW)
+                list.push_back({textOf(s, 0), textOf(s, 3), textOf(s, 4), textOf(s, 5),
+                                sqlite3_column_double(s, 1), sqlite3_column_int(s, 2),
+                                sqlite3_column_type(s, 2) != SQLITE_NULL});
+            sqlite3_reset(s);
+            models[t].reset(std::move(list));
+            views[t]->selectRow(0);
+        }
+        QApplication::processEvents();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     bench::readScale(argc, argv);
-    QCoreApplication app(argc, argv);
+    bench::offscreenUnlessNamed();
+    QApplication app(argc, argv);
+    platform::installTextFitting();
     const bench::OpenedYear year({.advances = true, .largeBook = true});
     remplit_jours();
 
@@ -190,6 +282,42 @@ int main(int argc, char** argv)
             const QByteArray what = QByteArray("the book of ") + p.what + (shown ? ", shown" : ", loaded");
             bench::line(what.constData(), bench::Turns{ours, bare}, 3);
         }
+    }
+
+    // The whole year in the window as the user first asks for it: from the
+    // date panel's period to the book drawn, on a window just opened (opened,
+    // and closed after, untimed).
+    {
+        etat().langue = -1;
+        etat().annee_courante = 2023;
+        const Periode& annee = periodes[1];
+        const QByteArray debut = annee.debut.toUtf8();
+        const QByteArray fin = annee.fin.toUtf8();
+        std::unique_ptr<FRecette> livre;
+        std::unique_ptr<BareWindow> nu;
+        const auto ouvre = [&] {
+            livre.reset();
+            nu.reset();
+            livre = std::make_unique<FRecette>();
+            livre->show();
+            livre->findChild<platform::InputBox*>(QStringLiteral("Text1_1"))
+                ->setText(QStringLiteral("01/09/2023"));
+            livre->findChild<platform::InputBox*>(QStringLiteral("Text1_2"))
+                ->setText(QStringLiteral("31/08/2024"));
+            QApplication::processEvents();
+            nu = std::make_unique<BareWindow>();
+        };
+        const bench::Turns t = bench::turns(
+            5,
+            [&] {
+                check(livre->valide_periode(), "the book shown");
+                QApplication::processEvents();
+            },
+            [&] { nu->fill(b, debut, fin); }, ouvre);
+        livre.reset();
+        nu.reset();
+        bench::line("the book of the whole year in the window, grids filled", t, 1.5, "bare QTableViews");
+        std::printf("%-56s %9.2f ms   (target under 1000 ms)\n", "  the whole year's book shown", t.ours);
     }
 
     for (int t = 0; t < 5; ++t) {

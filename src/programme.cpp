@@ -15,6 +15,7 @@
 #include "platform/windows/qt_language.h"
 #include "platform/windows/report_preview.h"
 #include "platform/windows/style.h"
+#include "platform/windows/text_fit.h"
 #include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
 #include "years/windows/Mecano.h"
@@ -44,6 +45,7 @@ std::unique_ptr<WKORIM> demarre_programme()
     platform::loadFontsAhead();
     platform::installDesktopSeams();
     platform::installProgramStyle();
+    platform::installTextFitting();
     platform::setInterfaceLanguage([] { return etat().langue == 1; });
     platform::installReportPreview();
     // An immediate end still closes the year database cleanly.

@@ -42,11 +42,6 @@ QString filtre(const DescriptionOnglet& d, QVariantList& params)
 // figure of the book. Null stays Null; beyond the range an overflow.
 const QString centimes = QStringLiteral("CAST(round(t.montant * 100) AS INTEGER)");
 
-QString texte_ou_rien(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
 }  // namespace
 
 const DescriptionOnglet& description(Onglet onglet)
@@ -106,28 +101,28 @@ Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const
            QStringLiteral("t.Date >= ? AND t.Date <= ? ORDER BY t.Date, t.%1").arg(QString::fromLatin1(d.numero));
     params << debut << fin;
 
-    Result<platform::Recordset> r = base.openQuery(sql, params);
-    if (!r.ok())
-        return r.error();
+    // Read forward, each row once: a year's book is a hundred thousand rows.
     OngletLivre o;
-    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext()) {
+    const platform::Status lu = base.read(sql, params, [&](const platform::Row& q) {
         LigneLivre l;
-        l.Date = texte_ou_rien(q.value(0));
-        if (!q.value(1).isNull())
-            l.montant = Money::fromCents(q.value(1).toLongLong());
-        if (!q.value(2).isNull()) {
-            l.cle = q.value(2).toInt();
-            l.nom = texte_ou_rien(q.value(3));
-            l.prenom = texte_ou_rien(q.value(4));
-            if (d.personne == Personne::Agent && !q.value(5).isNull())
-                l.q = q.value(5).toInt();
+        l.Date = q.text(0);
+        if (!q.isNull(1))
+            l.montant = Money::fromCents(q.integer(1));
+        if (!q.isNull(2)) {
+            l.cle = qint32(q.integer(2));
+            l.nom = q.text(3);
+            l.prenom = q.text(4);
+            if (d.personne == Personne::Agent && !q.isNull(5))
+                l.q = int(q.integer(5));
         }
-        if (d.personne == Personne::Eleve && !q.value(5).isNull())
-            l.denom = q.value(5).toString();
-        l.ref = texte_ou_rien(q.value(6));
+        if (d.personne == Personne::Eleve && !q.isNull(5))
+            l.denom = q.text(5);
+        l.ref = q.text(6);
         o.somme += l.montant.value_or(Money());
         o.lignes.push_back(std::move(l));
-    }
+    });
+    if (!lu.ok())
+        return lu.error();
     return o;
 }
 

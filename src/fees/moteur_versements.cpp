@@ -7,6 +7,9 @@
 
 #include <QDate>
 
+#include <algorithm>
+#include <array>
+
 using platform::Money;
 using platform::Result;
 using platform::Status;
@@ -44,6 +47,12 @@ std::optional<QString> date_stockee(const QString& texte)
 
 QString date_montree(const QString& iso)
 {
+    // Taken apart by hand: a year's book turns a hundred thousand of them.
+    const auto chiffre = [&](int i) { return iso.at(i) >= u'0' && iso.at(i) <= u'9'; };
+    if (iso.size() == 10 && iso.at(4) == u'-' && iso.at(7) == u'-' &&
+        std::ranges::all_of(std::array{0, 1, 2, 3, 5, 6, 8, 9}, chiffre) &&
+        QDate(iso.left(4).toInt(), iso.mid(5, 2).toInt(), iso.right(2).toInt()).isValid())
+        return iso.right(2) + u'/' + iso.mid(5, 2) + u'/' + iso.left(4);
     const QDate d = QDate::fromString(iso, Qt::ISODate);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : iso;
 }

@@ -376,6 +376,44 @@ bool Row::isNull(int index) const
     return index < 0 || index >= count() || sqlite3_column_type(s_, index) == SQLITE_NULL;
 }
 
+QString Row::text(int index) const
+{
+    switch (isNull(index) ? SQLITE_NULL : sqlite3_column_type(s_, index)) {
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_, index)),
+                                 sqlite3_column_bytes(s_, index));
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return value(index).toString();
+    }
+}
+
+double Row::real(int index) const
+{
+    switch (isNull(index) ? SQLITE_NULL : sqlite3_column_type(s_, index)) {
+    case SQLITE_FLOAT:
+    case SQLITE_INTEGER:
+        return sqlite3_column_double(s_, index);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(index).toDouble();
+    }
+}
+
+qint64 Row::integer(int index) const
+{
+    switch (isNull(index) ? SQLITE_NULL : sqlite3_column_type(s_, index)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(s_, index);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(index).toLongLong();
+    }
+}
+
 // ---------------------------------------------------------------- Statement
 
 void Statement::keep(int rc)

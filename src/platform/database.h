@@ -53,6 +53,12 @@ public:
     int count() const;
     QVariant value(int index) const;
     bool isNull(int index) const;
+    // The value read straight as a text, a number or a whole number, as
+    // value(index).toString(), toDouble() or toLongLong() give it, without
+    // the QVariant between (a long list's hundred thousand rows).
+    QString text(int index) const;
+    double real(int index) const;
+    qint64 integer(int index) const;
 
     explicit Row(sqlite3_stmt* statement) : s_(statement) {}
 

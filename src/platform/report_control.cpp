@@ -1,4 +1,5 @@
 #include "platform/report_control.h"
+#include "platform/wait_cursor.h"
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace platform {
 namespace {
@@ -90,6 +93,7 @@ Result<std::shared_ptr<RenderedReport>> ReportControl::render() const
 
 Status ReportControl::run()
 {
+    std::optional<WaitCursor> attente(std::in_place);
     Result<std::shared_ptr<RenderedReport>> report = render();
     Status outcome = report.status();
     if (outcome.ok()) {
@@ -99,6 +103,8 @@ Status ReportControl::run()
                           ? Status(makeError(rpterr::Output, QStringLiteral("Aucun fichier PDF indiqué.")))
                           : r.writePdf(printFileName_);
         }
+        // The pages are laid out: the preview or the printer's dialog waits for the user.
+        attente.reset();
         if (outcome.ok() && capture) {
             capture->runs_.append({report.value(), destination_});
         } else if (outcome.ok() && destination_ != ReportDestination::File) {

@@ -18,7 +18,7 @@ void unregisterWindow(const QString& name);
 // Forgets every window (tests, between two tests).
 void unregisterAllWindows();
 bool windowRegistered(const QString& name);
-// The names registered, in alphabetical order.
+// Every name registered, in alphabetical order (the checks that sweep every window).
 QStringList registeredWindows();
 
 // Shows the registered window; a window not yet there says "Fonction non

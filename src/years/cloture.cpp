@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
+#include "platform/wait_cursor.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
@@ -24,12 +25,10 @@
 #include "years/controle_attache.h"
 #include "years/reparation.h"
 
-#include <QCursor>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <unistd.h>
 
@@ -39,21 +38,6 @@ using platform::Status;
 namespace mb = platform::mb;
 
 namespace {
-
-// The hourglass while the closing works, where there is a screen to show it.
-struct Sablier {
-    const bool actif = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    Sablier()
-    {
-        if (actif)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~Sablier()
-    {
-        if (actif)
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 bool deux_chiffres(const QString& t, int maximum)
 {
@@ -276,7 +260,8 @@ Status execute_cloture(const QString& date_entree, QString* garde)
         return platform::makeError(platform::dberr::InvalidArgument,
                                    QStringLiteral("Date incorrecte : ") + date_entree);
     const QString copie = nom_fichier_annee(nouvelle);
-    Sablier sablier;
+    // The hourglass while the closing works.
+    platform::WaitCursor sablier;
     // The closed year is copied byte for byte: never while another program writes it.
     if (Status s = copie_permise(avant.fichier_annee); !s.ok())
         return s;

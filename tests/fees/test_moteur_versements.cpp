@@ -330,6 +330,9 @@ TEST(TextesVersements, CellsDatesAndAmountsAsTheBoxesAndGridsShowThem)
     EXPECT_FALSE(date_stockee(u"29/02/2023"_s));
     EXPECT_FALSE(date_stockee(u"2024-02-29"_s));
     EXPECT_EQ(date_montree(u"2024-02-29"_s), u"29/02/2024"_s);
+    // What is no day is shown as stored.
+    for (const QString& autre : {u"2023-02-29"_s, u"2024-2-291"_s, u"+024-02-29"_s, QString()})
+        EXPECT_EQ(date_montree(autre), autre);
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include "shared/etat.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
-#include <QLabel>
 
 using platform::Money;
 using testsupport::MessageBoxes;
@@ -218,9 +216,7 @@ TEST_F(Panneau, ATotalInTheMillionsWithHundredthsFitsItsBox)
     show([&](WindowProbe& f) {
         ouvre(f, 2);
         EXPECT_EQ(f.text(u"Label1_16"_s), u"9 876 543.21 "_s);
-        const auto* total = f.window()->findChild<QLabel*>(u"Label1_16"_s);
-        ASSERT_NE(total, nullptr);
-        EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), total->contentsRect().width());
+        EXPECT_TRUE(f.showsWhole(u"Label1_16"_s));
         f.click(u"Image3_5"_s);
         f.click(u"Image1_2"_s);
     });

@@ -494,6 +494,18 @@ TEST_F(DatabaseTest, AForwardReadHandsEachRowAsAQueryRecordsetReadsIt)
                     .ok());
     EXPECT_EQ(rows, QStringList({u"qlonglong:2|QString:Dupont|double:200|<null>"_s,
                                  u"qlonglong:3|QString:Haddad|double:0|QString:frère"_s}));
+    // Read straight as a text, a number or a whole number, each value is what
+    // its QVariant gives, whatever it is stored as.
+    const QString tous = u"select 7, 2.5, 'douze', '3.25', NULL, x'41'"_s;
+    ASSERT_TRUE(db_.read(tous, {},
+                         [&](const Row& r) {
+                             for (int i = 0; i < r.count() + 1; ++i) {
+                                 EXPECT_EQ(r.text(i), r.value(i).toString()) << i;
+                                 EXPECT_EQ(r.real(i), r.value(i).toDouble()) << i;
+                                 EXPECT_EQ(r.integer(i), r.value(i).toLongLong()) << i;
+                             }
+                         })
+                    .ok());
     // The same values as the recordset's.
     Recordset q = query(db_, sql, {2});
     EXPECT_EQ(q.value(2).typeId(), QMetaType::Double);

@@ -6,7 +6,6 @@
 #include "support/velmora_test.h"
 #include "support/window_test.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -61,10 +60,7 @@ TEST_F(Confirmation, ALongQuestionShowsEveryLine)
     for (const QString& question : {courte, longue}) {
         ModalScript::expect(QStringLiteral("Form23"), [&](WindowProbe& f) {
             auto* l = f.find<QLabel>(QStringLiteral("Label1"));
-            const QRect place = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
-            const QRect texte =
-                QFontMetrics(l->font()).boundingRect(place, int(l->alignment()) | Qt::TextWordWrap, l->text());
-            EXPECT_LE(texte.height(), place.height()) << question.toStdString();
+            EXPECT_TRUE(f.showsWhole(QStringLiteral("Label1"))) << question.toStdString();
             if (question == courte)
                 taille_courte = l->font().pixelSize();
             else

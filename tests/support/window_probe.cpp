@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +18,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidgetItem>
 #include <QTest>
 
 namespace testsupport {
@@ -182,26 +183,87 @@ QString WindowProbe::text(const QString& name) const
     return {};
 }
 
+namespace {
+
+QString cut(int width, int room)
+{
+    return width > room ? QStringLiteral("%1 px of text in %2").arg(width).arg(room) : QString();
+}
+
+}  // namespace
+
+QString textCut(const QLabel* l)
+{
+    if (l->text().isEmpty() || !l->pixmap().isNull() || Qt::mightBeRichText(l->text()))
+        return {};
+    // The rectangle QLabel lays its text in: its contents less its margin,
+    // less the indent a framed label keeps on the sides its text is aligned
+    // to (half an x).
+    QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    int indent = l->indent();
+    if (indent < 0 && l->frameWidth() > 0)
+        indent = QFontMetrics(l->font()).horizontalAdvance(u'x') / 2 - l->margin();
+    if (indent > 0) {
+        const Qt::Alignment a = l->alignment();
+        r.setWidth(r.width() - (a & Qt::AlignLeft ? indent : 0) - (a & Qt::AlignRight ? indent : 0));
+        r.setHeight(r.height() - (a & Qt::AlignTop ? indent : 0) - (a & Qt::AlignBottom ? indent : 0));
+    }
+    const QFontMetrics fm(l->font());
+    if (l->wordWrap()) {
+        const QRect b = fm.boundingRect(r, int(l->alignment()) | Qt::TextWordWrap, l->text());
+        if (b.height() > r.height() || b.width() > r.width())
+            return QStringLiteral("%1x%2 of text in %3x%4")
+                .arg(b.width())
+                .arg(b.height())
+                .arg(r.width())
+                .arg(r.height());
+        return {};
+    }
+    int width = 0;
+    for (const QString& line : l->text().split(QLatin1Char('\n')))
+        width = qMax(width, fm.horizontalAdvance(line));
+    return cut(width, r.width());
+}
+
+QString textCut(const QLineEdit* e)
+{
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal)
+        return {};
+    // QLineEdit's contents less its text margins and the two pixels it keeps
+    // either side; the text with its caret and the pixel after it.
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect r =
+        e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+    return cut(QFontMetrics(e->font()).horizontalAdvance(e->text()) + 2, r.width() - 2 * 2);
+}
+
+QString cellCut(const platform::Grid* g, int row, int column)
+{
+    const QString text = g->text(row, column);
+    if (text.isEmpty() || g->isColumnHidden(column))
+        return {};
+    // The cell as the view draws it (less its grid line), less the text's
+    // margin either side.
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    const int room = g->visualRect(g->model()->index(row, column)).width() - 2 * margin;
+    return cut(QFontMetrics(g->cellFont(row, column)).horizontalAdvance(text), room);
+}
+
 bool WindowProbe::showsWhole(const QString& name) const
 {
-    const auto* l = find<QLabel>(name);
-    const int room = l->contentsRect().width() - 2 * l->margin() - qMax(0, l->indent());
-    return QFontMetrics(l->font()).horizontalAdvance(l->text()) <= room;
+    auto* l = find<QLabel>(name);
+    // As it is drawn: whatever fits a text before it shows has done so.
+    (void)l->grab();
+    return textCut(l).isEmpty();
 }
 
 bool WindowProbe::cellShowsWhole(const QString& grid, int row, int column) const
 {
-    auto* g = find<platform::Grid>(grid);
-    const QTableWidgetItem* cell = g->item(row, column);
-    if (!cell || cell->text().isEmpty())
-        return true;
-    const QVariant font = cell->data(Qt::FontRole);
-    const QFont f = font.isValid() ? font.value<QFont>() : g->font();
-    // The cell as the view draws it (less its grid line), less the text's
-    // margin either side.
-    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
-    const int cellule = g->visualRect(g->model()->index(row, column)).width();
-    return QFontMetrics(f).horizontalAdvance(cell->text()) <= cellule - 2 * margin;
+    return cellCut(find<platform::Grid>(grid), row, column).isEmpty();
 }
 
 QStringList WindowProbe::row(const QString& grid, int row) const
@@ -234,8 +296,9 @@ int WindowProbe::currentRow(const QString& grid) const
 
 int WindowProbe::highlightedRow(const QString& grid) const
 {
-    const QList<QTableWidgetItem*> cells = find<platform::Grid>(grid)->selectedItems();
-    return cells.isEmpty() ? -1 : cells.first()->row();
+    // By the selection itself: a long list's rows have no items.
+    const QModelIndexList cells = find<platform::Grid>(grid)->selectionModel()->selectedIndexes();
+    return cells.isEmpty() ? -1 : cells.first().row();
 }
 
 QStringList WindowProbe::list(const QString& name) const

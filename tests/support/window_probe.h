@@ -16,6 +16,9 @@
 #include <stdexcept>
 #include <string>
 
+class QLabel;
+class QLineEdit;
+
 namespace platform {
 class Grid;
 }
@@ -26,6 +29,12 @@ namespace testsupport {
 struct MissingControl : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// What keeps a control from showing its whole text in the font it has,
+// measured as Qt lays the text out; empty when it shows whole.
+QString textCut(const QLabel* label);
+QString textCut(const QLineEdit* box);
+QString cellCut(const platform::Grid* grid, int row, int column);
 
 class WindowProbe {
 public:

@@ -1,3 +1,4 @@
+#include "platform/windows/text_fit.h"
 #include "support/modal_script.h"
 #include "support/velmora_test.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testsupport::installSeams();
+    // Labels fit their texts as the program's do.
+    platform::installTextFitting();
     testsupport::ModalScript::install();
     testsupport::addTestHooks(&testsupport::ModalScript::reset, [] {
         testsupport::ModalScript::verifyAndReset();

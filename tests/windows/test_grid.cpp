@@ -194,6 +194,63 @@ TEST(GridRightToLeft, AnAmountKeepsItsGroupsInOrderWhereArabicNamesRunRightToLef
               distance(arabic, cell(Qt::LeftToRight, QStringLiteral("500.00 3 "))));
 }
 
+// A grid without a horizontal scroll bar shows every column whole: each as
+// narrow as the window asks, the last one ending at the grid's edge, and its
+// cells fitted to what is left of it.
+TEST_F(GridTest, ColumnsTakeTheirWidthsAndTheLastEndsAtTheEdge)
+{
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.setColWidth(0, 300);  // 20 px: narrower than the style would have a column
+    grid.setColWidth(1, 1500);
+    grid.setColWidth(2, 9000);
+    EXPECT_EQ(grid.columnWidth(0), 20);
+    EXPECT_EQ(grid.columnWidth(1), 100);
+    EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2), grid.viewport()->width());
+    grid.setText(0, 2, u"1 999 999 999 999 999 999 999 999 999 999.98 "_s);
+    EXPECT_TRUE(f.cellShowsWhole(u"Grid1"_s, 0, 2));
+    // Wider again: the last column takes the width it was given, its text its font.
+    grid.resize(1000, 300);
+    EXPECT_EQ(grid.columnWidth(2), 600);
+    grid.setText(0, 2, u"1.00"_s);
+    EXPECT_FALSE(grid.item(0, 2)->data(Qt::FontRole).isValid());
+    // Where the grid scrolls sideways, the columns keep their widths.
+    grid.resize(200, 300);
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid.setColWidth(2, 9000);
+    EXPECT_EQ(grid.columnWidth(2), 600);
+}
+
+// A long list: its rows without a cell made ahead, each row's cells read from
+// the source, drawn fitted and chosen as any row; a cell set takes the place
+// of the source's, and new rows end the source.
+TEST_F(GridTest, ARowSourceGivesItsRowsCellsWhenTheyAreDrawnOrRead)
+{
+    grid.setFont(platform::police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    grid.setColWidth(1, 1780);
+    int demandes = 0;
+    grid.setRowSource(100000, [&](int r) {
+        ++demandes;
+        return QStringList{QString::number(r), u" ABDELMOUMENE-WAHMANI"_s, u"1.00"_s};
+    });
+    EXPECT_EQ(grid.rows(), 100000);
+    EXPECT_EQ(grid.item(99999, 0), nullptr);
+    EXPECT_EQ(f.row(u"Grid1"_s, 99999), (QStringList{u"99999"_s, u" ABDELMOUMENE-WAHMANI"_s, u"1.00"_s}));
+    (void)grid.grab();
+    EXPECT_LT(demandes, 100);
+    EXPECT_TRUE(f.cellShowsWhole(u"Grid1"_s, 0, 1));
+    EXPECT_LT(grid.cellFont(0, 1).pixelSize(), grid.font().pixelSize());
+    f.clickRow(u"Grid1"_s, 2);
+    EXPECT_EQ(f.highlightedRow(u"Grid1"_s), 2);
+
+    grid.setText(2, 0, u"deux"_s);
+    EXPECT_EQ(grid.text(2, 0), u"deux"_s);
+    EXPECT_EQ(grid.text(2, 1), u" ABDELMOUMENE-WAHMANI"_s);
+    grid.setRows(3);
+    EXPECT_EQ(grid.text(1, 0), QString());
+    EXPECT_EQ(grid.text(2, 0), u"deux"_s);
+}
+
 // ---- The current row ----------------------------------------------------------------
 
 namespace {

@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/program_name.h"
 #include "platform/seams.h"
+#include "platform/wait_cursor.h"
 #include "platform/window_registry.h"
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
@@ -422,12 +423,12 @@ void FRecette::legendes_arabes()
     const QFont legendes = platform::police(QStringLiteral("MS Sans Serif"), 9.75, true);
     const auto texte = [&](int index, const char* arabe) {
         Label1[index]->setText(u8(arabe));
-        platform::ajuste_police(Label1[index], legendes);
+        Label1[index]->setFont(legendes);
     };
     for (const Outil& o : outils) {
         QLabel* l = Image1[o.index]->caption();
         l->setText(u8(o.arabe));
-        platform::ajuste_police(l, legendes);
+        l->setFont(legendes);
     }
     for (int i : {9, 69})
         texte(i, "الـمـداخـيـل");
@@ -441,7 +442,7 @@ void FRecette::legendes_arabes()
         }
         texte(c.legendeReport, "الأسـبـق");
         Label1[c.legendeSousTotal]->setText(u8("المجموع الجزئي %1").arg(int(o) + 1));
-        platform::ajuste_police(Label1[c.legendeSousTotal], legendes);
+        Label1[c.legendeSousTotal]->setFont(legendes);
     }
     texte(0, "الـقـسـم");
     texte(11, "الـقـسـم");
@@ -467,7 +468,7 @@ void FRecette::legendes_arabes()
     int i = 0;
     for (int index : {0, 3, 5}) {
         Label4[index]->setText(u8(dates[i++]));
-        platform::ajuste_police(Label4[index], legendes);
+        Label4[index]->setFont(legendes);
     }
 }
 
@@ -489,6 +490,8 @@ bool FRecette::charge(const ChoixDates& choix)
         MsgBox(choix.refus, mb::Critical, choix.titre_refus);
         return false;
     }
+    // A whole year's book is a hundred thousand rows.
+    platform::WaitCursor attente;
     platform::Result<LivreCaisse> livre = charge_livre(etat().base_annee, choix.debut, choix.fin);
     if (!livre.ok()) {
         MsgBox(texte_erreur(livre.error()), mb::Critical, platform::programName());
@@ -508,21 +511,24 @@ void FRecette::affiche_livre()
         const ControlesOnglet& c = de(o);
         const OngletLivre& onglet = livre_.de(o);
         platform::Grid* g = Grid[size_t(o)];
-        g->clearContents();
-        g->setRows(1);
-        for (int col = 0; col < 6; ++col)
-            g->setText(0, col, QString());
         std::vector<std::optional<qint32>>& cles = cles_[size_t(o)];
         cles.clear();
-        int n = 0;
-        for (const LigneLivre& l : onglet.lignes) {
-            ++n;
-            if (g->rows() < n)
-                g->setRows(n);
-            const QStringList cellules = cellules_livre(o, l, n);
-            for (int col = 0; col < 6; ++col)
-                g->setText(n - 1, col, cellules.at(col));
+        cles.reserve(onglet.lignes.size());
+        for (const LigneLivre& l : onglet.lignes)
             cles.push_back(l.cle);
+        if (onglet.lignes.empty()) {
+            // One empty row when the tab lists nothing.
+            g->clearContents();
+            g->setRows(1);
+            for (int col = 0; col < 6; ++col)
+                g->setText(0, col, QString());
+        } else {
+            // A row's cells are made when it is drawn: a whole year is a
+            // hundred thousand rows.
+            g->setRowSource(int(onglet.lignes.size()), [this, o](int r) {
+                const std::vector<LigneLivre>& lignes = livre_.de(o).lignes;
+                return size_t(r) < lignes.size() ? cellules_livre(o, lignes[size_t(r)], r + 1) : QStringList();
+            });
         }
         g->setRow(0);
         // The other receipts' carried-forward box has no trailing blank.

@@ -32,11 +32,6 @@ constexpr int cadre = 15;
 constexpr int barreDefilement = 270;
 constexpr int hautEntete = 285;
 
-QFont police_total()
-{
-    return police(QStringLiteral("MS Sans Serif"), 9.75, true);
-}
-
 }  // namespace
 
 int ListeVersements::largeur_twips()
@@ -116,17 +111,13 @@ bool ListeVersements::charge(qint32 eleve)
         return true;
     grille_->setRows(int(lignes_.size()));
     for (size_t i = 0; i < lignes_.size(); ++i) {
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < 4; ++c)
             grille_->setText(int(i), c, lignes_[i].cellules.value(c));
-            controles::ajuste_cellule(grille_, int(i), c);
-        }
         List4_.append(lignes_[i].versement.Num_recu);
     }
     const platform::Money total = lus.value().total;
     if (total > platform::Money())
         total_->setText(texte_versement(total, format));
-    // A total in the millions with its hundredths is wider than the box.
-    platform::ajuste_police(total_, police_total());
     grille_->setRow(profil_.derniere_ligne ? int(lignes_.size()) - 1 : 0);
     return true;
 }

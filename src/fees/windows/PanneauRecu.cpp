@@ -203,7 +203,6 @@ void PanneauRecu::legendes_arabes()
     }
     for (const Libelle& l : libelles) {
         Label1[l.index]->setText(l.texte.texte(true));
-        platform::ajuste_police(Label1[l.index], Label1[l.index]->font());
     }
     for (int i = 0; i < 2; ++i) {
         Option4[size_t(i)]->setText(langues[i].texte(true));

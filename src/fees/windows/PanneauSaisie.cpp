@@ -80,7 +80,7 @@ void PanneauSaisie::legendes_arabes()
     const QFont arabe = police(QStringLiteral("MS Sans Serif"), profil_.saisie->points_arabes, true);
     for (int i = 0; i < 4; ++i) {
         libelles_[size_t(i)]->setText(profil_.saisie->libelles[size_t(i)].texte.texte(true));
-        platform::ajuste_police(libelles_[size_t(i)], arabe);
+        libelles_[size_t(i)]->setFont(arabe);
     }
 }
 

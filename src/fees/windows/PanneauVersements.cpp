@@ -166,16 +166,16 @@ void PanneauVersements::legendes_arabes()
     const QFont gras = police(QStringLiteral("MS Sans Serif"), 8.25, true);
     for (const auto& [index, texte] : noms) {
         Label1[index]->setText(texte.texte(true));
-        platform::ajuste_police(Label1[index], gras);
+        Label1[index]->setFont(gras);
     }
     SSPanel2->legendes_arabes();
     Label1[11]->setText(profil_.detail.texte(true));
-    platform::ajuste_police(Label1[11], police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    Label1[11]->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
     liste_->legendes_arabes();
     for (const Bouton& b : boutons) {
         const Legende& l = b.index == 2 ? profil_.nouveau : b.index == 3 ? profil_.corriger : b.legende;
         Image3[b.index]->caption()->setText(l.texte(true));
-        platform::ajuste_police(Image3[b.index]->caption(), police(QStringLiteral("MS Sans Serif"), 12, true));
+        Image3[b.index]->caption()->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
     }
     SSPanel6->legendes_arabes();
 }

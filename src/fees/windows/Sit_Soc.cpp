@@ -354,7 +354,6 @@ void Sit_Soc::ouverture()
         Label1[41]->setText(profil_.titre.texte(false));
     }
     Label1[41]->setFont(police(QStringLiteral("Comic Sans MS"), 14, true));
-    platform::ajuste_police(Label1[41], Label1[41]->font());
     platform::centre_fenetre(this);
     prepare_grilles();
     Text3->setText(platform::today().toString(QStringLiteral("dd/MM/yyyy")));
@@ -385,15 +384,15 @@ void Sit_Soc::legendes_arabes()
             l->setText(profil_.quitter.texte(true));
         else
             l->setText(b.legende.texte(true));
-        platform::ajuste_police(l, taille12);
+        l->setFont(taille12);
     }
     if (profil_.impression_moyennes) {
         Image1[6]->caption()->setText(impressionMoyennes.texte(true));
-        platform::ajuste_police(Image1[6]->caption(), taille12);
+        Image1[6]->caption()->setFont(taille12);
     }
     if (profil_.langue_impression) {
         Label4->setText(entetImpression.texte(true));
-        platform::ajuste_police(Label4, entetes);
+        Label4->setFont(entetes);
         Combo1->clear();
         for (const Legende& l : languesImpression)
             Combo1->addItem(l.texte(true));
@@ -401,15 +400,15 @@ void Sit_Soc::legendes_arabes()
     }
     for (const Colonne& c : colonnesClasses) {
         Label1[c.entete]->setText(c.entete == 35 ? profil_.versement.texte(true) : c.titre.texte(true));
-        platform::ajuste_police(Label1[c.entete], entetes);
+        Label1[c.entete]->setFont(entetes);
     }
     for (const Colonne& c : colonnesEleves) {
         Label1[c.entete]->setText(c.titre.texte(true));
-        platform::ajuste_police(Label1[c.entete], entetes);
+        Label1[c.entete]->setFont(entetes);
     }
     if (!profil_.titre_annee_suivante) {
         Label1[41]->setText(profil_.titre.texte(true));
-        platform::ajuste_police(Label1[41], police(QStringLiteral("MS Sans Serif"), 14, true));
+        Label1[41]->setFont(police(QStringLiteral("MS Sans Serif"), 14, true));
     }
     Text2->setText(legendeDate.texte(true));
     for (const LigneRecap& l : lignesRecap)
@@ -517,7 +516,7 @@ void Sit_Soc::charge_eleves_classe()
     numero_classe_ = classe.Num;
     cycle_classe_ = classe.Cycle;
     Label1[8]->setText(List2.value(i));
-    platform::ajuste_police(Label1[8], police(QStringLiteral("MS Sans Serif"), 12, true));
+    Label1[8]->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
 
     platform::Result<std::vector<Eleve>> lus =
         eleves_situation(etat().base_annee, profil_.sorte, numero_classe_, tri_par_montant_ != 0);
@@ -580,7 +579,7 @@ void Sit_Soc::montre_total_eleve(int ligne, Money total)
 
 void Sit_Soc::totalise_grille_eleves()
 {
-    montre_valeur(Label1[10], texte_montant_positif(platform::sum(montants_eleves_)));
+    Label1[10]->setText(texte_montant_positif(platform::sum(montants_eleves_)));
 }
 
 void Sit_Soc::totalise_grille_classes()
@@ -589,9 +588,9 @@ void Sit_Soc::totalise_grille_classes()
         return;
     // Only the rows shown now: the chosen class's row may have changed since the opening.
     const TotauxClasses t = totaux_classes(classes_);
-    montre_valeur(TT[1], t.effectif > 0 ? QLatin1Char(' ') + QString::number(t.effectif) : QString());
-    montre_valeur(TT[2], texte_montant_positif(t.total));
-    montre_valeur(TT[3], texte_moyenne(t.total, t.effectif));
+    TT[1]->setText(t.effectif > 0 ? QLatin1Char(' ') + QString::number(t.effectif) : QString());
+    TT[2]->setText(texte_montant_positif(t.total));
+    TT[3]->setText(texte_moyenne(t.total, t.effectif));
 }
 
 void Sit_Soc::zoom()
@@ -713,9 +712,9 @@ void Sit_Soc::recapitule_cycles()
     }
     for (size_t k = 0; k < 3; ++k) {
         if (r.value()[k])
-            montre_valeur(Label1[lignesRecap[k].valeur], texte_montant(*r.value()[k]));
+            Label1[lignesRecap[k].valeur]->setText(texte_montant(*r.value()[k]));
     }
-    montre_valeur(Label1[30], texte_montant_positif(total_recapitulatif(r.value())));
+    Label1[30]->setText(texte_montant_positif(total_recapitulatif(r.value())));
 }
 
 void Sit_Soc::ouvre_panneau(QFrame* p)

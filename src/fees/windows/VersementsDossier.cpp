@@ -51,7 +51,7 @@ VersementsDossier::VersementsDossier(const PlaceVersements& place, const Crochet
         legende->setGeometry(twipsRect(gauche - 330, 930, 1140, 300));
         legende->setAlignment(Qt::AlignCenter);
         legende->setCursor(Qt::PointingHandCursor);
-        platform::ajuste_police(legende, gras);
+        legende->setFont(gras);
         if (place.survol_principal)
             place.survol_principal->add(b);
         Image9[size_t(i)] = b;
@@ -90,12 +90,12 @@ void VersementsDossier::legendes_arabes()
     if (etat().langue != 1 || !SSPanel2)
         return;
     Label1_69->setText(profil_.detail.texte(true));
-    platform::ajuste_police(Label1_69, police(QStringLiteral("MS Sans Serif"), 14, true));
+    Label1_69->setFont(police(QStringLiteral("MS Sans Serif"), 14, true));
     for (int i = 0; i < 4; ++i) {
         const Legende& l = i == 0 ? profil_.nouveau : i == 1 ? profil_.corriger : boutons_fixes[i - 2];
         QLabel* c = Image9[size_t(i)]->caption();
         c->setText(l.texte(true));
-        platform::ajuste_police(c, police(QStringLiteral("MS Sans Serif"), 12, true));
+        c->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
     }
     liste_->legendes_arabes();
     SSPanel2->legendes_arabes();

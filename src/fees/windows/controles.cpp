@@ -7,18 +7,12 @@
 
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
-#include "platform/windows/grid.h"
 #include "platform/windows/picture_button.h"
 
 #include <QFrame>
 #include <QLabel>
 
 namespace controles {
-
-void ajuste_cellule(platform::Grid* grille, int ligne, int colonne)
-{
-    grille->fitCell(ligne, colonne);
-}
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
 {

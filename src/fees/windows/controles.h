@@ -30,15 +30,9 @@ using habillage::entete;
 using habillage::etiquette;
 using habillage::fondFenetre;
 using habillage::fondPanneau;
-using habillage::montre_valeur;
 using habillage::panneau;
 using habillage::prepare_panneau;
 using habillage::rougeFonce;
-
-// Our fonts are wider than the old ones: a cell that would be cut gets a
-// smaller font, as ajuste_police does for a caption (the grid does it for
-// every text it is given).
-void ajuste_cellule(platform::Grid* grille, int ligne, int colonne);
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent);
 

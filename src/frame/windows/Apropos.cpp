@@ -41,7 +41,7 @@ Apropos::Apropos(QWidget* parent) : platform::Form(QStringLiteral("Apropos"), pa
         l->setGeometry(twipsRect(240, 240 + 360 * i, 3105, 300));
         l->setAlignment(Qt::AlignCenter);
         platform::setColours(l, i % 2 == 0 ? QColor(192, 0, 0) : QColor(255, 0, 0));
-        platform::ajuste_police(l, platform::police(QStringLiteral("Comic Sans MS"), 9.75, true));
+        l->setFont(platform::police(QStringLiteral("Comic Sans MS"), 9.75, true));
         // A click on a line is a click on the window.
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         Label4[i] = l;

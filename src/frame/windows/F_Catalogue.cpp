@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 
-using platform::ajuste_police;
 using platform::HoverGroup;
 using platform::Picture;
 using platform::PictureButton;
@@ -285,7 +284,7 @@ void F_Catalogue::lignes(const char* const (&textes)[35])
 {
     for (int n = 0; n < 35; ++n) {
         Label1[n]->setText(QString::fromUtf8(textes[n]));
-        ajuste_police(Label1[n], police(QStringLiteral("Arial"), Label1[n]->property("points").toDouble()));
+        Label1[n]->setFont(police(QStringLiteral("Arial"), Label1[n]->property("points").toDouble()));
     }
 }
 
@@ -313,13 +312,13 @@ void F_Catalogue::affiche_page_1()
         Label2_1->setText(QStringLiteral("الـبـرامـج الـمـدرسـيـة"));
         lignes(page1Arabe);
     }
-    ajuste_police(Label2_1, police(QStringLiteral("Arabic Transparent"), 15.75, true));
+    Label2_1->setFont(police(QStringLiteral("Arabic Transparent"), 15.75, true));
 }
 
 void F_Catalogue::affiche_page_2()
 {
     Label2_1->setText(QStringLiteral("Domaines divers"));
-    ajuste_police(Label2_1, police(QStringLiteral("Arabic Transparent"), 15.75, true));
+    Label2_1->setFont(police(QStringLiteral("Arabic Transparent"), 15.75, true));
     for (int p = 0; p < 7; ++p)
         SSPanel1[p]->setTitle(QString::fromUtf8(page2.titres[p]));
     for (int i = 0; i < 6; ++i)

@@ -89,7 +89,7 @@ F_HLP::F_HLP(QWidget* parent) : platform::Form(QStringLiteral("F_HLP"), parent)
     Label1_0->setFrameShape(QFrame::Box);
     platform::setColours(Label1_0, QColor(255, 0, 0), Qt::white);
     Label1_0->setText(QStringLiteral("Présentation succincte"));
-    platform::ajuste_police(Label1_0, platform::police(QStringLiteral("Comic Sans MS"), 12, true));
+    Label1_0->setFont(platform::police(QStringLiteral("Comic Sans MS"), 12, true));
 
     Grid1 = new platform::Grid(QStringLiteral("Grid1"), this);
     Grid1->setGeometry(twipsRect(188, 840, 9975, 7575));

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QRadioButton>
 
-using platform::ajuste_police;
 using platform::PictureButton;
 using platform::police;
 using platform::twipsRect;
@@ -99,7 +98,7 @@ void Form_R::choisit(int index)
     Label2_0->setText((etat().langue == 1 ? QStringLiteral(" مـديـريـة الـتربـية لـولايـة الـجـزائـر ")
                                           : QStringLiteral(" Direction de l'éducation d'Alger ")) +
                       suite);
-    ajuste_police(Label2_0, police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    Label2_0->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
 }
 
 void Form_R::sauve_region()

@@ -367,7 +367,7 @@ void WKORIM::applique_police(QLabel* label)
     QFont f = platform::police(label->property("police").toString(),
                                label->property("points").toDouble() * echelle_, label->property("gras").toBool());
     f.setUnderline(label->property("souligne").toBool());
-    platform::ajuste_police(label, f);
+    label->setFont(f);
 }
 
 void WKORIM::ecrit_label(QLabel* label, const QString& texte)

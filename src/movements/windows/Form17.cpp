@@ -42,9 +42,10 @@ constexpr int marge = 120;
 constexpr int hautPanneau = 900;
 constexpr int hautGrille = 4800;
 
-// Page 1's grid, from left to right: Label2(label) heads each column.
+// Page 1's grid, from left to right: Label2(label) heads each column. The
+// birth place holds twenty letters, as the names do.
 const ColonneGrille colonnesRadies[8] = {
-    {25, "Date de sortie", 1380}, {10, "N° Isnsc", 750}, {9, "Classe", 1000}, {7, "à", 1050},
+    {25, "Date de sortie", 1380}, {10, "N° Isnsc", 750}, {9, "Classe", 1000}, {7, "à", 1200},
     {6, "Né(e) le", 1380},        {5, "Prénom", 1200},   {4, "Nom", 1200},    {11, "N°", 450},
 };
 
@@ -205,7 +206,7 @@ void Form17::construit_page_eleves(QWidget* page)
     for (QLabel* l : {Label2_1, Label2_2}) {
         // Two lines where one does not hold the words.
         l->setWordWrap(true);
-        platform::ajuste_police_lignes(l, police(QStringLiteral("MS Sans Serif"), 9.75, true));
+        l->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
         l->setFrameShape(QFrame::Box);
         l->setCursor(Qt::PointingHandCursor);
         Label2.append(l);

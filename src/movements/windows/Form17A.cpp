@@ -51,9 +51,8 @@ Form17A::~Form17A() = default;
 void Form17A::legendes_arabes()
 {
     Label1->setText(QString::fromUtf8("الإنــتــقـال"));
-    platform::ajuste_police(Label1, platform::police(QStringLiteral("Arabic Transparent"), 18, true));
+    Label1->setFont(platform::police(QStringLiteral("Arabic Transparent"), 18, true));
     Label3_1->setText(QString::fromUtf8("القسم المقصود"));
-    platform::ajuste_police(Label3_1, Label3_1->font());
     Avance3->setText(QString::fromUtf8("الـشـروع في الإنـتـقال"));
     panneau_->legendes_arabes();
 }

@@ -49,7 +49,6 @@ Import::Import(QWidget* parent) : platform::Form(QStringLiteral("Import"), paren
                                         QRect(QPoint(0, 0), SSPanel2->size()), SSPanel2);
     titre->setAlignment(Qt::AlignCenter);
     titre->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
-    platform::ajuste_police(titre, titre->font());
     setColours(titre, Qt::white);
 
     SSPanel3 = new QFrame(this);

@@ -38,7 +38,6 @@ Import_W::Import_W(std::shared_ptr<const BaseSoeur> base, QWidget* parent)
 {
     place_panneau(new PanneauSelection(profil_import(), std::make_unique<SourceSoeur>(base_), this), hautPanneau);
     construit_titre(QStringLiteral("Import à partir de WKORIM"), 5400);
-    platform::ajuste_police(Label1, Label1->font());
 
     // The entry date of the imported pupils, above the panel.
     Label2_0 = new QLabel(QStringLiteral("En date du"), this);

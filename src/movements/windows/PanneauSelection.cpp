@@ -196,7 +196,7 @@ void PanneauSelection::construit()
             QLabel* l =
                 etiquette(QStringLiteral("Label2_%1").arg(indexes[k]), QString::fromUtf8(colonnesGrille[k].fr),
                           twipsRect(x, hautEntetes, profil_.largeurs[size_t(k)], hauteurLigne), this);
-            platform::ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 8.25, true));
+            l->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, true));
             platform::setColours(l, Qt::white, bleuEntete);
             Label2[indexes[k]] = l;
             x += profil_.largeurs[size_t(k)];
@@ -271,11 +271,9 @@ void PanneauSelection::legendes_arabes()
     for (int k = 0; k < 3; ++k) {
         for (const int i : {entetesChoisis[k], entetesRestants[k]}) {
             Label2[i]->setText(QString::fromUtf8(colonnesGrille[k].ar));
-            platform::ajuste_police(Label2[i], police(QStringLiteral("MS Sans Serif"), 8.25, true));
+            Label2[i]->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, true));
         }
     }
-    for (QLabel* l : {titre_, origine_})
-        platform::ajuste_police(l, l->font());
     const std::pair<const Bouton*, platform::PictureButton*> boutons[] = {{&boutonTout, SSCommand1},
                                                                           {&boutonUn, Command3D7},
                                                                           {&boutonRetour, Command3D5},

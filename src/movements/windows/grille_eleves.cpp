@@ -28,7 +28,7 @@ GrilleEleves place_grille_eleves(QWidget* parent, const QString& nom, const QStr
         l->setGeometry(platform::twipsRect(x, coin.y(), c.largeur, hautEntete));
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
-        platform::ajuste_police(l, platform::police(QStringLiteral("MS Sans Serif"), 8.25, true));
+        l->setFont(platform::police(QStringLiteral("MS Sans Serif"), 8.25, true));
         platform::setColours(l, Qt::white, bleuEntete);
         g.entetes.append(l);
         x += c.largeur;

@@ -107,7 +107,13 @@ int presentMessageBox(const MessageBoxRequest& request)
     const int defaultIndex = request.defaultButton() / 256;
     box.setDefaultButton(buttons.value(defaultIndex, buttons.first()));
 
+    // The user answers with the usual pointer, over an hourglass or not.
+    const bool attente = QApplication::overrideCursor() != nullptr;
+    if (attente)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
+    if (attente)
+        QApplication::restoreOverrideCursor();
     const int pressed = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     if (pressed >= 0)
         return answers.at(pressed);

@@ -53,29 +53,6 @@ QFont police(const QString& nom, double points, bool gras)
     return f;
 }
 
-void ajuste_police(QLabel* label, QFont f)
-{
-    // Room for a border of one pixel either side, drawn or not.
-    const int place = label->width() - 2 * label->margin() - 4;
-    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(label->text()) > place)
-        f.setPixelSize(f.pixelSize() - 1);
-    label->setFont(f);
-}
-
-void ajuste_police_lignes(QLabel* label, QFont f)
-{
-    const QRect place =
-        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
-    const auto hauteur = [&] {
-        return QFontMetrics(f)
-            .boundingRect(place, int(label->alignment()) | Qt::TextWordWrap, label->text())
-            .height();
-    };
-    while (f.pixelSize() > 6 && hauteur() > place.height())
-        f.setPixelSize(f.pixelSize() - 1);
-    label->setFont(f);
-}
-
 QFont captionFont()
 {
     return police(QStringLiteral("MS Sans Serif"), 9.75, true);
@@ -88,7 +65,7 @@ QLabel* makeCaption(const QString& name, const QString& text, QWidget* parent, c
     l->setObjectName(name);
     l->setGeometry(place);
     l->setAlignment(alignment);
-    ajuste_police(l, captionFont());
+    l->setFont(captionFont());
     return l;
 }
 
@@ -97,7 +74,7 @@ QLabel* makeHeading(const QString& name, const QString& text, QWidget* parent, c
     QLabel* l = makeCaption(name, text, parent, place, Qt::AlignCenter);
     l->setFrameShape(QFrame::Box);
     setColours(l, Qt::white, QColor(40, 70, 120));
-    ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 8.25, true));
+    l->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, true));
     return l;
 }
 

@@ -17,13 +17,6 @@ namespace platform {
 // at the twips layout's 15 twips a pixel.
 QFont police(const QString& nom, double points, bool gras = false);
 
-// The label's font, made smaller when its text is wider than the label: our
-// fonts are wider than the old ones, and a caption must never be cut.
-void ajuste_police(QLabel* label, QFont f);
-// The same for a label whose text wraps over several lines: smaller until
-// every line shows inside the label.
-void ajuste_police_lignes(QLabel* label, QFont f);
-
 // The system's fonts looked up on the thread of the start-up's work ahead:
 // the first text a window measures would wait for it. Their configuration
 // (some fifty files) is read first, from before the application object
@@ -35,12 +28,13 @@ void loadFontsAhead();
 QFont captionFont();
 
 // A caption (label) of the old forms, named after its control and placed in
-// pixels, in the usual font made smaller when its text would not fit.
+// pixels, in the usual font (made smaller when its text would not fit, as
+// every label is: text_fit.h).
 QLabel* makeCaption(const QString& name, const QString& text, QWidget* parent, const QRect& place,
                     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 // A heading over a grid's column: white on dark blue, framed and centred, in
-// a smaller bold font made smaller still when its text would not fit.
+// a smaller bold font.
 QLabel* makeHeading(const QString& name, const QString& text, QWidget* parent, const QRect& place);
 
 }  // namespace platform

@@ -1,16 +1,17 @@
 #include "platform/windows/grid.h"
 
+#include "platform/windows/text_fit.h"
 #include "platform/windows/twips.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 namespace platform {
 
@@ -43,19 +44,66 @@ bool hasRightToLeftLetter(const QString& text)
     return false;
 }
 
-// In a right-to-left window a cell without Arabic letters keeps its own
-// order: "3 500" would otherwise read "500 3", each group a run of its own.
-class CellDelegate : public QStyledItemDelegate {
+}  // namespace
+
+// A cell of the rows a source gives is drawn from the source's text, in its
+// column's alignment and the font that fits it. In a right-to-left window a
+// cell without Arabic letters keeps its own order: "3 500" would otherwise
+// read "500 3", each group a run of its own.
+class Grid::CellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CellDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        const int row = index.row(), col = index.column();
+        if (row < grid_->sourceRows_ && !grid_->item(row, col)) {
+            option->text = grid_->sourceText(row, col);
+            option->features |= QStyleOptionViewItem::HasDisplay;
+            option->displayAlignment = grid_->cellAlignment(col);
+            const QVariant f = grid_->fittedFont(option->text, grid_->textRoom(col));
+            if (f.isValid()) {
+                option->font = f.value<QFont>();
+                option->fontMetrics = QFontMetrics(option->font);
+            }
+        }
         if (option->direction == Qt::RightToLeft && !option->text.isEmpty() && !hasRightToLeftLetter(option->text))
             option->text = QChar(0x2066) + option->text + QChar(0x2069);  // left-to-right isolate
     }
+
+private:
+    Grid* grid_;
+};
+
+namespace {
+
+// A cell's alignment is its column's, held in the cell rather than in its
+// list of values: a year's book makes six hundred thousand cells.
+class Cell : public QTableWidgetItem {
+public:
+    Cell(const QString& text, Qt::Alignment alignment) : QTableWidgetItem(text), alignment_(alignment)
+    {
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return int(alignment_);
+        return QTableWidgetItem::data(role);
+    }
+
+    void setData(int role, const QVariant& value) override
+    {
+        if (role == Qt::TextAlignmentRole)
+            alignment_ = Qt::Alignment(value.toInt());
+        QTableWidgetItem::setData(role, value);
+    }
+
+private:
+    Qt::Alignment alignment_;
 };
 
 }  // namespace
@@ -65,11 +113,17 @@ Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
     setObjectName(name);
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // A column takes the width the window gives it, however narrow: the
+    // style's least width would push the last columns past the grid's edge.
+    horizontalHeader()->setMinimumSectionSize(1);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
+    measureFont();
+    // However a column's width changes, its cells fit it again.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) { fitColumn(col); });
     // A window disables the grid while the rows it lists may not be chosen
     // (the pupils entered, while the next one is typed): they stay readable.
     keepLookWhenDisabled(this);
@@ -82,10 +136,25 @@ void Grid::changeEvent(QEvent* event)
     QTableWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         keepLookWhenDisabled(this);
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measureFont();
         for (int c = 0; c < columnCount(); ++c)
             fitColumn(c);
     }
+}
+
+int Grid::textRoom(int col) const
+{
+    // The room the item view leaves the text: its margin either side, and the
+    // grid line it draws over the cell's last pixel.
+    return columnWidth(col) - (showGrid() ? 1 : 0) - 2 * textMargin_;
+}
+
+QVariant Grid::fittedFont(const QString& text, int room) const
+{
+    if (text.isEmpty() || textWidths_->width(text) <= room)
+        return QVariant();
+    return fittingFont(font(), text, room);
 }
 
 void Grid::fitCell(int row, int col)
@@ -93,20 +162,9 @@ void Grid::fitCell(int row, int col)
     QTableWidgetItem* cell = item(row, col);
     if (!cell)
         return;
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    // The room the item view leaves the text: its margin either side, and the
-    // grid line it draws over the cell's last pixel.
-    const int room = columnWidth(col) - (showGrid() ? 1 : 0) - 2 * margin;
-    QFont f = font();
-    if (cell->text().isEmpty() || QFontMetrics(f).horizontalAdvance(cell->text()) <= room) {
-        cell->setData(Qt::FontRole, QVariant());
-        return;
-    }
-    if (f.pixelSize() <= 0)
-        f.setPixelSize(QFontInfo(f).pixelSize());
-    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(cell->text()) > room)
-        f.setPixelSize(f.pixelSize() - 1);
-    cell->setFont(f);
+    const QVariant f = fittedFont(cell->text(), textRoom(col));
+    if (f != cell->data(Qt::FontRole))
+        cell->setData(Qt::FontRole, f);
 }
 
 void Grid::fitColumn(int col)
@@ -115,14 +173,24 @@ void Grid::fitColumn(int col)
         fitCell(r, col);
 }
 
+void Grid::measureFont()
+{
+    textWidths_ = textWidths(font());
+    textMargin_ = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+}
+
 void Grid::setRows(int n)
 {
+    source_ = {};
+    sourceRows_ = 0;
+    sourceCache_.clear();
     const int before = rowCount();
     {
         const QScopedValueRollback cutting(cuttingRows_, true);
         setRowCount(qMax(0, n));
     }
-    if (rowHeight_ >= 0) {
+    // New rows take the default height, which setRowHeightTwips set.
+    if (rowHeight_ >= 0 && verticalHeader()->defaultSectionSize() != rowHeight_) {
         for (int r = before; r < rowCount(); ++r)
             setRowHeight(r, rowHeight_);
     }
@@ -132,12 +200,62 @@ void Grid::setRows(int n)
 void Grid::setCols(int n)
 {
     setColumnCount(qMax(0, n));
+    layoutColumns();
 }
 
 void Grid::setColWidth(int col, int twips)
 {
-    setColumnWidth(col, twipsToPixels(twips));
-    fitColumn(col);
+    if (col < 0)
+        return;
+    if (col >= int(widths_.size()))
+        widths_.resize(size_t(col) + 1, -1);
+    widths_[size_t(col)] = twipsToPixels(twips);
+    layoutColumns();
+}
+
+void Grid::layoutColumns()
+{
+    // Where the grid cannot be scrolled sideways, its last column ends at its
+    // edge: a column cut by the edge would hide the end of its texts (an
+    // amount's hundredths), and the cells fit the room left.
+    const bool confined = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+    int left = 0;
+    int last = -1;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            last = c;
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        int w = c < int(widths_.size()) ? widths_[size_t(c)] : -1;
+        if (w < 0)
+            w = columnWidth(c);
+        if (confined && c == last)
+            w = qMax(1, qMin(w, viewport()->width() - left));
+        if (!isColumnHidden(c))
+            left += w;
+        if (columnWidth(c) != w)
+            setColumnWidth(c, w);
+    }
+}
+
+bool Grid::viewportEvent(QEvent* event)
+{
+    const bool done = QTableWidget::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        layoutColumns();
+    return done;
+}
+
+void Grid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    layoutColumns();
+}
+
+void Grid::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    layoutColumns();
 }
 
 void Grid::setRowHeightTwips(int twips)
@@ -172,22 +290,59 @@ void Grid::setColAlignment(int col, int alignment)
 QString Grid::text(int row, int col) const
 {
     const QTableWidgetItem* cell = item(row, col);
-    return cell ? cell->text() : QString();
+    if (cell)
+        return cell->text();
+    return row >= 0 && row < sourceRows_ && col >= 0 && col < columnCount() ? sourceText(row, col) : QString();
+}
+
+QFont Grid::cellFont(int row, int col) const
+{
+    if (const QTableWidgetItem* cell = item(row, col)) {
+        const QVariant f = cell->data(Qt::FontRole);
+        return f.isValid() ? f.value<QFont>() : font();
+    }
+    const QVariant f = fittedFont(text(row, col), textRoom(col));
+    return f.isValid() ? f.value<QFont>() : font();
+}
+
+void Grid::setRowSource(int count, RowCells cells)
+{
+    clearContents();
+    setRows(count);
+    source_ = std::move(cells);
+    sourceRows_ = source_ ? rowCount() : 0;
+    viewport()->update();
+}
+
+QString Grid::sourceText(int row, int col) const
+{
+    // The rows drawn together are asked for together: the last ones are kept.
+    auto it = sourceCache_.find(row);
+    if (it == sourceCache_.end()) {
+        if (sourceCache_.size() > 256)
+            sourceCache_.clear();
+        it = sourceCache_.emplace(row, source_(row)).first;
+    }
+    return it->second.value(col);
 }
 
 void Grid::setText(int row, int col, const QString& text)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         return;
+    const QVariant f = fittedFont(text, textRoom(col));
     QTableWidgetItem* cell = item(row, col);
     if (!cell) {
-        cell = new QTableWidgetItem;
-        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        cell->setTextAlignment(cellAlignment(col));
+        // Made whole before the table takes it: the view hears of it once.
+        cell = new Cell(text, cellAlignment(col));
+        if (f.isValid())
+            cell->setData(Qt::FontRole, f);
         setItem(row, col, cell);
+        return;
     }
     cell->setText(text);
-    fitCell(row, col);
+    if (f != cell->data(Qt::FontRole))
+        cell->setData(Qt::FontRole, f);
 }
 
 void Grid::addItem(const QStringList& cells)

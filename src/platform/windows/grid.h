@@ -3,7 +3,9 @@
 // The old grid control: rows of read-only text cells without header row or
 // column; a click selects the whole row. Disabled, it refuses clicks but keeps
 // its colours. A cell never cuts its text: our fonts are wider than the old
-// ones, and a text wider than its column is drawn in a smaller font.
+// ones, and a text wider than its column is drawn in a smaller size of the
+// grid's font (text_fit.h), fitted once when it is set, again only when its
+// column's width or the grid's font changes.
 //
 // The grid has one current row, the one drawn highlighted: a click, the arrow,
 // page, Home and End keys, a text typed (the first row from the current one
@@ -17,7 +19,14 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 namespace platform {
+
+class TextWidths;
 
 class Grid : public QTableWidget {
     Q_OBJECT
@@ -31,6 +40,8 @@ public:
     void setRows(int n);  // rows are added at the end or cut from it
     void setCols(int n);
 
+    // The width a window gives a column. Where the grid has no horizontal
+    // scroll bar, the last column takes no more than the room left to it.
     void setColWidth(int col, int twips);
     void setRowHeightTwips(int twips);  // every row, present and future
     void setColAlignment(int col, int alignment);
@@ -39,6 +50,16 @@ public:
     void setText(int row, int col, const QString& text);
     // The cell's font made to fit its text in the column (setText does it).
     void fitCell(int row, int col);
+
+    // A long list (a year's book, a hundred thousand rows): its rows, the
+    // cells of each given by `cells(row)` when the row is drawn or read,
+    // never made all at once; the contents before are cleared. setRows ends
+    // it, and a cell set with setText takes the source's place.
+    using RowCells = std::function<QStringList(int row)>;
+    void setRowSource(int count, RowCells cells);
+    // The font a cell's text is drawn in: the grid's, or a smaller size of it
+    // that fits the column.
+    QFont cellFont(int row, int col) const;
 
     // Appends a row with one cell a column; cells past the last column are dropped.
     void addItem(const QStringList& cells);
@@ -66,18 +87,35 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
 private:
+    class CellDelegate;
+
     Qt::Alignment cellAlignment(int col) const;
+    QString sourceText(int row, int col) const;
+    int textRoom(int col) const;
+    // No font (the grid's) when the text fits, else the size that fits.
+    QVariant fittedFont(const QString& text, int room) const;
     void fitColumn(int col);
+    void measureFont();
+    void layoutColumns();
     void selectRowAt(const QPoint& pos);
     void followCurrentRow();
     bool rowStartsWith(int row, const QString& text) const;
 
     QHash<int, int> alignments_;
+    std::shared_ptr<const TextWidths> textWidths_;  // of the grid's font
+    std::vector<int> widths_;                       // given by the window, in pixels; -1 none
+    int textMargin_ = 0;
+    RowCells source_;
+    int sourceRows_ = 0;
+    mutable std::unordered_map<int, QStringList> sourceCache_;
     int rowHeight_ = -1;
     bool afterDoubleClick_ = false;
     int announcedRow_ = -1;

@@ -2,6 +2,7 @@
 
 #include "platform/sqlite_functions.h"
 #include "platform/windows/qt_language.h"
+#include "platform/windows/text_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,10 +16,37 @@
 
 namespace platform {
 
-InputBox::InputBox(const QString& name, QWidget* parent) : QLineEdit(parent)
+InputBox::InputBox(const QString& name, QWidget* parent) : QLineEdit(parent), givenFont_(font())
 {
     setObjectName(name);
     connect(this, &QLineEdit::textChanged, this, &InputBox::textWasChanged);
+    connect(this, &QLineEdit::textChanged, this, &InputBox::fitText);
+}
+
+void InputBox::fitText()
+{
+    const QFont f = echoMode() == Normal ? boxFittingFont(this, givenFont_) : givenFont_;
+    if (f == font())
+        return;
+    fitting_ = true;
+    setFont(f);
+    fitting_ = false;
+}
+
+void InputBox::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    // A font the window gives is the one to start from; one of ours is not.
+    if (event->type() == QEvent::FontChange && !fitting_) {
+        givenFont_ = font();
+        fitText();
+    }
+}
+
+void InputBox::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    fitText();
 }
 
 void InputBox::keyPressEvent(QKeyEvent* event)

@@ -57,6 +57,8 @@ signals:
     void downPressed();
 
 protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -68,6 +70,7 @@ protected:
 private:
     void typeKey(int code);
     void textWasChanged();
+    void fitText();
 
     KeyFilter keyFilter_;
     Transform transform_;
@@ -76,6 +79,8 @@ private:
     bool inChangeHook_ = false;
     bool inLeaveHook_ = false;
     bool pasting_ = false;
+    QFont givenFont_;  // the window's; the text may take a smaller size of it
+    bool fitting_ = false;
 };
 
 // Enter and Down move the focus to the next enabled, visible widget of the list,

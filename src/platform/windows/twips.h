@@ -27,9 +27,13 @@ inline QSize twipsSize(double width, double height)
     return {twipsToPixels(width), twipsToPixels(height)};
 }
 
+// Its edges rounded, not its size: a control whose twips lie within its
+// panel's then lies within the panel's pixels too.
 inline QRect twipsRect(double left, double top, double width, double height)
 {
-    return {twipsPoint(left, top), twipsSize(width, height)};
+    const QPoint from = twipsPoint(left, top);
+    const QPoint to = twipsPoint(left + width, top + height);
+    return {from, QSize(to.x() - from.x(), to.y() - from.y())};
 }
 
 // A place given in twips, as the tables of the forms hold it.

@@ -38,7 +38,7 @@ PictureButton* FenetreDossier::bouton_barre(int index, const char* image, const 
     l->setGeometry(twipsRect(gauche, 705, 1245, 330));
     l->setAlignment(Qt::AlignCenter);
     l->setCursor(Qt::PointingHandCursor);
-    platform::ajuste_police(l, police(QStringLiteral("Comic Sans MS"), 9.75, true));
+    l->setFont(police(QStringLiteral("Comic Sans MS"), 9.75, true));
     b->setHighlightColours(jauneClair, rougeFonce);
     survol->add(b);
     Image3[size_t(index)] = b;
@@ -76,7 +76,7 @@ PictureButton* FenetreDossier::bouton_informations(const QRect& image, const QRe
     l->setGeometry(twipsRect(legende));
     l->setAlignment(alignement);
     l->setCursor(Qt::PointingHandCursor);
-    platform::ajuste_police(l, police(QStringLiteral("Comic Sans MS"), 9.75, true));
+    l->setFont(police(QStringLiteral("Comic Sans MS"), 9.75, true));
     return Image1[0];
 }
 
@@ -120,7 +120,7 @@ void FenetreDossier::montre_eleve(qint32 num, const FicheEleve& f, int langue)
     if (versements_)
         versements_->charge_versements(num);
     Label1[10]->setText(ligne_avance(e.annee_courante, langue));
-    platform::ajuste_police(Label1[10], captionFont());
+    Label1[10]->setFont(captionFont());
     Label1[12]->setText(f.avance);
     infos_->montre(f);
 }

@@ -217,7 +217,7 @@ void Form10::legendes_arabes()
     for (const Etiquette& e : etiquettes) {
         QLabel* l = Label1[size_t(e.index)];
         l->setText(u8(e.texte.ar));
-        platform::ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 12, true));
+        l->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
     }
     // Read from the right: the option's circle after its caption.
     for (int i = 0; i < 3; ++i) {

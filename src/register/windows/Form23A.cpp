@@ -114,7 +114,7 @@ void Form23A::construit()
 
     Label3[3] = makeCaption(QStringLiteral("Label3_3"), QStringLiteral("Convocation"), SSPanel1,
                             twipsRect(120, 120, largeurPanneau - 240, 540), Qt::AlignCenter);
-    platform::ajuste_police(Label3[3], police(QStringLiteral("Comic Sans MS"), 14, true));
+    Label3[3]->setFont(police(QStringLiteral("Comic Sans MS"), 14, true));
     platform::setColours(Label3[3], rougeFonce);
 
     for (const Legende& l : legendes) {
@@ -197,7 +197,7 @@ void Form23A::legendes_arabes()
     if (etat().langue != 1)
         return;
     Label3[3]->setText(u8("اسـتـدعـاء"));
-    platform::ajuste_police(Label3[3], police(QStringLiteral("MS Sans Serif"), 14, true));
+    Label3[3]->setFont(police(QStringLiteral("MS Sans Serif"), 14, true));
     Option1[0]->setText(u8("عـربـيـة"));
     Option1[1]->setText(u8("فـرنـسـيـة"));
     for (auto& [i, l] : Lab)

@@ -330,11 +330,10 @@ void Form3::legendes_arabes()
     for (const Bouton& b : boutons) {
         QLabel* legende = Image3[size_t(b.index)]->caption();
         legende->setText(u8(b.legendeAr));
-        platform::ajuste_police(legende, police(QStringLiteral("MS Sans Serif"), 12, true));
+        legende->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
     }
     for (const Colonne& c : colonnesSaisies) {
         Label2[size_t(c.label)]->setText(u8(c.titreAr));
-        platform::ajuste_police(Label2[size_t(c.label)], Label2[size_t(c.label)]->font());
     }
     QFont arabe = police(QStringLiteral("MS Sans Serif"), 12, true);
     Label1[11]->setText(u8(" تـسـجـيـل  جـديــد "));
@@ -344,7 +343,7 @@ void Form3::legendes_arabes()
     Label1[7]->setText(u8("تـاريـخ  الـتـسـجـيـل"));
     Label1[8]->setText(u8(" في  الـقـسـم"));
     for (QLabel* l : {Label1[7], Label1[8]})
-        platform::ajuste_police(l, arabe);
+        l->setFont(arabe);
     SSTab1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
     SSTab1->setTabText(0, u8("الـتـلـمــيـذ"));
     SSTab1->setTabText(1, u8("الأقــسـام"));

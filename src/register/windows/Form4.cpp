@@ -103,7 +103,7 @@ void Form4::construit_resultats()
     platform::setColours(Label2[32], QColor(128, 0, 0));
     Label2[4] = makeCaption(QStringLiteral("Label2_4"), QStringLiteral("Recherche ciblée"), SSFrame1_1,
                             twipsRect(2640, 180, 4200, 540), Qt::AlignCenter);
-    platform::ajuste_police(Label2[4], police(QStringLiteral("Comic Sans MS"), 14, true));
+    Label2[4]->setFont(police(QStringLiteral("Comic Sans MS"), 14, true));
 
     auto* survol = new platform::HoverGroup(SSFrame1_1);
     const struct {
@@ -173,7 +173,7 @@ void Form4::construit_criteres()
 
     Label2[26] = makeCaption(QStringLiteral("Label2_26"), QStringLiteral("Critères de Recherche"), SSPanel1,
                              twipsRect(120, 120, 5415, 420), Qt::AlignCenter);
-    platform::ajuste_police(Label2[26], police(QStringLiteral("Comic Sans MS"), 12, true));
+    Label2[26]->setFont(police(QStringLiteral("Comic Sans MS"), 12, true));
     platform::setColours(Label2[26], QColor(128, 0, 0));
     Label2[3] = makeCaption(QStringLiteral("Label2_3"), QStringLiteral("Année Scolaire"), SSPanel1,
                             twipsRect(120, 660, 2160, 360), Qt::AlignCenter);
@@ -256,7 +256,6 @@ void Form4::legendes_arabes()
     };
     for (const auto& l : legendes) {
         Label2[size_t(l.i)]->setText(u8(l.texte));
-        platform::ajuste_police(Label2[size_t(l.i)], Label2[size_t(l.i)]->font());
     }
     for (int i : {11, 12, 13})
         Label2[size_t(i)]->setAlignment(registre::aDroite);

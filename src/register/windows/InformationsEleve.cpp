@@ -88,7 +88,7 @@ void InformationsEleve::legendes_arabes()
     }
     legende_arabe(legendes_[5], u8("مـلاحـظـات"));
     titre_->setText(u8("مـعـلـومـات  مـخـتـلـفـة"));
-    platform::ajuste_police(titre_, police(QStringLiteral("MS Sans Serif"), 12, true));
+    titre_->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
 }
 
 void InformationsEleve::montre(const FicheEleve& f)

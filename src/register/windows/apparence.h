@@ -58,7 +58,6 @@ inline void legende_arabe(QLabel* l, const QString& texte, int marge = 6)
     l->setText(texte);
     l->setAlignment(aDroite);
     l->setContentsMargins(0, 0, marge, 0);
-    platform::ajuste_police(l, l->font());
 }
 
 // Label3(0) to Label3(2) at the dossier's top left, one under the other at

@@ -67,7 +67,7 @@ const char* const echeances[12] = {" Inscr.", "Sept.", "Oct.", "Nov.", "Déc.", 
 
 void ajuste(QLabel* l, double points, const QString& nom = QStringLiteral("MS Sans Serif"))
 {
-    platform::ajuste_police(l, police(nom, points, true));
+    l->setFont(police(nom, points, true));
 }
 
 }  // namespace

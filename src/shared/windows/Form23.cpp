@@ -46,8 +46,6 @@ Form23::Form23(QWidget* parent) : platform::Form(QStringLiteral("Form23"), paren
     }
 
     Label1->setText(e.texte);
-    // Our fonts are taller than the old ones: a long question still shows whole.
-    platform::ajuste_police_lignes(Label1, Label1->font());
     platform::centre_fenetre(this);
 }
 

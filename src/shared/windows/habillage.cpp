@@ -52,12 +52,6 @@ QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent)
     return l;
 }
 
-void montre_valeur(QLabel* boite, const QString& texte)
-{
-    boite->setText(texte);
-    platform::ajuste_police(boite, police_valeur());
-}
-
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
 {
     return platform::makeHeading(nom, texte, parent, place);

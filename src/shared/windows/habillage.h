@@ -25,11 +25,9 @@ QFrame* panneau(const QString& nom, const QRect& place, QWidget* parent);
 // A panel of our own made raised, named and placed.
 void prepare_panneau(QFrame* p, const QString& nom, const QRect& place);
 QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
-// A framed box of dark red figures on cream, right-aligned.
+// A framed box of dark red figures on cream, right-aligned. A figure wider
+// than the box shows whole in a smaller font (text_fit.h).
 QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent);
-// Shows a figure in such a box whole: a figure wider than the box (nine
-// digits and more, hundredths) gets a smaller font, never a cut.
-void montre_valeur(QLabel* boite, const QString& texte);
 // A heading over a grid's column (platform::makeHeading).
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
 

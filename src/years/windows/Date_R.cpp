@@ -48,8 +48,7 @@ Date_R::Date_R(QWidget* parent) : platform::Form(QStringLiteral("Date_R"), paren
                        this, twipsRect(240, 240, 4260, 540));
     Label1->setFrameShape(QFrame::Box);
     platform::setColours(Label1, QColor(0, 0, 128), QColor(192, 220, 255));
-    platform::ajuste_police(
-        Label1,
+    Label1->setFont(
         police(e.langue == 1 ? QStringLiteral("MS Sans Serif") : QStringLiteral("Comic Sans MS"), 12, true));
 
     const QFont chiffres = police(QStringLiteral("MS Sans Serif"), 12, true);

@@ -87,7 +87,7 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
     titre->setObjectName(QStringLiteral("SSPanel1_caption"));
     titre->setGeometry(SSPanel1->rect());
     titre->setAlignment(Qt::AlignCenter);
-    platform::ajuste_police(titre, police(QStringLiteral("Comic Sans MS"), 18, true));
+    titre->setFont(police(QStringLiteral("Comic Sans MS"), 18, true));
 
     survol_ = new platform::HoverGroup(this);
     Image1 = platform::makePictureButton(QStringLiteral("Image1"), QStringLiteral("fermer"),
@@ -307,7 +307,7 @@ void F_Arch2::legendes_arabes()
 {
     const auto arabe = [](QLabel* l, const QString& texte) {
         l->setText(texte);
-        platform::ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 12, true));
+        l->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
     };
     arabe(SSPanel1->findChild<QLabel*>(QStringLiteral("SSPanel1_caption")), QStringLiteral("'Velmora' مـعـطـيات"));
     arabe(Label4[1], QStringLiteral("الـموقع المقصود"));

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 
-using platform::ajuste_police;
 using platform::InputBox;
 using platform::MsgBox;
 using platform::PictureButton;
@@ -45,7 +44,7 @@ QLabel* etiquette(const QString& objet, const QString& texte, QWidget* parent, c
     l->setAlignment(Qt::AlignCenter);
     if (bordure)
         l->setFrameShape(QFrame::Box);
-    ajuste_police(l, police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    l->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
     return l;
 }
 

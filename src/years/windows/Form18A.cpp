@@ -30,8 +30,7 @@ Form18A::Form18A(QWidget* parent) : platform::Form(QStringLiteral("Form18A"), pa
     Label1->setGeometry(twipsRect(360, 240, 3240, 480));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFrameShape(QFrame::Box);
-    platform::ajuste_police(
-        Label1,
+    Label1->setFont(
         police(e.langue == 1 ? QStringLiteral("MS Sans Serif") : QStringLiteral("Comic Sans MS"), 12, true));
 
     List1 = new QListWidget(this);

@@ -1,6 +1,7 @@
 #include "years/windows/Mecano.h"
 
 #include "frame/demarrage.h"
+#include "platform/wait_cursor.h"
 #include "platform/window_registry.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/picture_button.h"
@@ -76,6 +77,8 @@ void Mecano::repare()
     QListWidgetItem* choisi = File2->currentItem();
     if (!choisi)
         return;
+    // A large year's repair takes seconds.
+    const platform::WaitCursor attente;
     etat().retour = repare_base(choisi->text()) ? 0 : 8;
     unload();
 }

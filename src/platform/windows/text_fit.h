@@ -1,0 +1,64 @@
+#pragma once
+
+// Texts shown whole in the room they have. Our fonts are wider than the old
+// forms' fonts, and a figure never loses a digit, a sign or its hundredths,
+// nor a name a letter: a text wider than its room is drawn in a smaller size
+// of its font, never cut.
+//
+// A text's width is measured once per font: each character's advance is
+// asked once and kept, so a text of characters that need no shaping (Latin
+// letters, digits, signs) is the sum of their advances, which is never less
+// than the width Qt draws it at; any other text (Arabic) is shaped. The size
+// that fits is computed from the width at once, then checked.
+
+#include <QFont>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+
+namespace platform {
+
+// The widths of texts in one font.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font);
+    ~TextWidths();
+    TextWidths(const TextWidths&) = delete;
+    TextWidths& operator=(const TextWidths&) = delete;
+
+    // In pixels, rounded up.
+    int width(const QString& text) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d_;
+};
+
+// The widths of that font, shared by everything drawn in it.
+std::shared_ptr<const TextWidths> textWidths(const QFont& font);
+
+// `font` when `text` takes at most `room` pixels in it; else the largest
+// smaller size of it in which it does, 6 pixels at the least.
+QFont fittingFont(const QFont& font, const QString& text, int room);
+
+// The font in which a label shows its whole text in the rectangle it lays
+// text in: `font` itself, or a smaller size of it (a wrapped text, until
+// every line shows).
+QFont labelFittingFont(const QLabel* label, const QFont& font);
+
+// The font in which a text box shows its whole text with its caret: `font`,
+// or a smaller size of it.
+QFont boxFittingFont(const QLineEdit* box, const QFont& font);
+
+// From now on every label a window places itself (a label a layout sizes
+// takes the room its text asks) shows its whole text: before it is drawn,
+// a label whose text, size or font changed takes the size of its font that
+// fits (labelFittingFont), or its own font again when that fits. A font the
+// window gives a label is the one it starts from. Once the application
+// object exists, before any window.
+void installTextFitting();
+
+}  // namespace platform

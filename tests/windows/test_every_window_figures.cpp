@@ -1,0 +1,380 @@
+// Every window of the program, opened through the registry (and the main
+// window, which nobody opens by name) on a year of extreme figures, in French
+// and in Arabic: every label, box and grid cell shows its whole text in the
+// font it has, within the room it lays the text in, and every control lies
+// within its window. Measured, not looked at: each text's advance in its own
+// font beside its control's text rectangle, as Qt lays it out. A window
+// registered tomorrow is swept without a line here.
+
+#include "frame/windows/WKORIM.h"
+#include "platform/window_registry.h"
+#include "platform/windows/grid.h"
+#include "platform/windows/modal.h"
+#include "programme.h"
+#include "shared/etat.h"
+#include "support/jet_writer.h"
+#include "support/window_test.h"
+#include "support/year_fixture.h"
+
+#include "data/agents.h"
+#include "data/eleves.h"
+#include "data/mouvements.h"
+#include "frame/connexion_annee.h"
+#include "frame/demarrage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+
+#include <functional>
+#include <map>
+
+using platform::Money;
+
+namespace {
+
+// ---- What is measured --------------------------------------------------------
+
+// Counts of what the sweep covered, and the faults it found.
+struct Releve {
+    int fenetres = 0, etats = 0, controles = 0, cellules = 0;
+    QStringList fautes;
+};
+
+bool controle(const QWidget* w)
+{
+    return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) && !w->isWindow();
+}
+
+// One state of a window as a user sees it: painted first, so that whatever
+// fits a text before it shows has done so.
+void mesure(QWidget* fenetre, const QString& etat, Releve& r)
+{
+    (void)fenetre->grab();
+    ++r.etats;
+    const QString ou = fenetre->objectName() + etat;
+    const QRect cadre = fenetre->rect();
+    for (QWidget* w : fenetre->findChildren<QWidget*>()) {
+        if (!controle(w) || !w->isVisibleTo(fenetre))
+            continue;
+        ++r.controles;
+        // Within its window, and within the panel that holds it, which cuts
+        // what lies beyond its edge.
+        const QRect place(w->mapTo(fenetre, QPoint(0, 0)), w->size());
+        const QWidget* parent = w->parentWidget();
+        if (!cadre.contains(place) || (parent && !parent->rect().contains(w->geometry())))
+            r.fautes.append(QStringLiteral("%1 %2: at %3,%4 %5x%6 in %7 %8x%9")
+                                .arg(ou, w->objectName())
+                                .arg(w->x())
+                                .arg(w->y())
+                                .arg(w->width())
+                                .arg(w->height())
+                                .arg(parent ? parent->objectName() : QString())
+                                .arg(parent ? parent->width() : 0)
+                                .arg(parent ? parent->height() : 0));
+        QString coupe;
+        QString texte;
+        if (const auto* l = qobject_cast<QLabel*>(w)) {
+            coupe = testsupport::textCut(l);
+            texte = l->text();
+        } else if (const auto* e = qobject_cast<QLineEdit*>(w)) {
+            coupe = testsupport::textCut(e);
+            texte = e->text();
+        } else if (const auto* g = qobject_cast<platform::Grid*>(w)) {
+            // No column cut by the grid's edge where it cannot be scrolled to.
+            int largeur = 0;
+            for (int col = 0; col < g->cols(); ++col)
+                largeur += g->isColumnHidden(col) ? 0 : g->columnWidth(col);
+            if (g->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && largeur > g->viewport()->width())
+                r.fautes.append(QStringLiteral("%1 %2: %3 px of columns in %4")
+                                    .arg(ou, g->objectName())
+                                    .arg(largeur)
+                                    .arg(g->viewport()->width()));
+            for (int row = 0; row < g->rows(); ++row) {
+                for (int col = 0; col < g->cols(); ++col) {
+                    ++r.cellules;
+                    const QString c = testsupport::cellCut(g, row, col);
+                    if (!c.isEmpty())
+                        r.fautes.append(QStringLiteral("%1 %2(%3, %4) \"%5\": %6")
+                                            .arg(ou, g->objectName())
+                                            .arg(row)
+                                            .arg(col)
+                                            .arg(g->text(row, col), c));
+                }
+            }
+        }
+        if (!coupe.isEmpty())
+            r.fautes.append(QStringLiteral("%1 %2 \"%3\": %4").arg(ou, w->objectName(), texte, coupe));
+    }
+}
+
+// Every tab of every tab control in turn: what a click on each would show.
+void mesure_onglets(QWidget* fenetre, const QString& etat, Releve& r)
+{
+    mesure(fenetre, etat, r);
+    for (QTabWidget* t : fenetre->findChildren<QTabWidget*>()) {
+        if (!t->isVisibleTo(fenetre))
+            continue;
+        const int avant = t->currentIndex();
+        for (int i = 0; i < t->count(); ++i) {
+            if (i == avant || !t->isTabEnabled(i))
+                continue;
+            t->setCurrentIndex(i);
+            mesure(fenetre, etat + QStringLiteral(" %1[%2]").arg(t->objectName()).arg(i), r);
+        }
+        t->setCurrentIndex(avant);
+    }
+}
+
+// ---- Where figures show only once the user acts ------------------------------
+
+// What a user does in a window before its figures show: each step is
+// measured after it is done. Every window is measured as it opens without a
+// line here.
+using Etape = std::function<void(WindowProbe&)>;
+const std::map<QString, std::vector<std::pair<const char*, Etape>>>& etapes()
+{
+    // The fees and advances windows: the recapitulation, then a pupil's payments.
+    static const std::vector<std::pair<const char*, Etape>> frais = {
+        {" recapitulation", [](WindowProbe& f) { f.click(u"Image1_4"_s); }},
+        {" payments",
+         [](WindowProbe& f) {
+             f.click(u"Image3_7"_s);
+             f.click(u"Image1_0"_s);
+         }},
+    };
+    static const std::map<QString, std::vector<std::pair<const char*, Etape>>> e = {
+        {u"FRecette"_s,
+         {{" today's book", [](WindowProbe& f) { f.click(u"Image2_2"_s); }},
+          {" the year's book",
+           [](WindowProbe& f) {
+               f.click(u"Image1_2"_s);
+               f.clickTab(u"SSTab2"_s, 1);
+               f.fill(u"Text1_1"_s, u"01092023"_s);
+               f.fill(u"Text1_2"_s, u"15032024"_s);
+               f.click(u"Image2_4"_s);
+           }}}},
+        {u"Sit_Soc"_s, frais},
+        {u"S_Avances"_s, frais},
+        {u"Form4"_s,
+         {{" found",
+           [](WindowProbe& f) {
+               f.fill(u"Text3_0"_s, u"A"_s);
+               f.click(u"Image1_3"_s);
+           }}}},
+    };
+    return e;
+}
+
+// ---- The year ----------------------------------------------------------------
+
+// 20 letters, the width of the names' fields.
+const QString nomLong = u"ABDELMOUMENE-WAHMANI"_s;
+const QString prenomLong = u"MOHAMMED-WASSIM AMIR"_s;
+const QString nomArabe = u"بن عبد المؤمن وهماني"_s;
+const QString prenomArabe = u"محمد وسيم أمير الدين"_s;
+
+class EveryWindowFigures : public testsupport::YearTest {
+protected:
+    void SetUp() override
+    {
+        YearTest::SetUp();
+        home_ = qgetenv("HOME");
+        ASSERT_TRUE(QDir().mkpath(path(u"maison/WKORIM"_s)));
+        qputenv("HOME", QFile::encodeName(path(u"maison"_s)));
+        annee();
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", home_);
+        testsupport::installSeams();
+        testsupport::ModalScript::install();
+        YearTest::TearDown();
+    }
+
+    void annee();
+    void balaie(int langue, Releve& r);
+
+    qint32 classe = 0, eleve = 0, agent = 0;
+    QByteArray home_;
+};
+
+void EveryWindowFigures::annee()
+{
+    // A class name as long as its field, with the 12-digit payments.
+    classe = addClass(u"2AS MATHS"_s, u"ثانيةرياض"_s, 2, 1);
+    ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET long_denom = ? WHERE Num = ?"_s,
+                             {u"SCIENCES EXPERIMENTALES"_s, classe})
+                    .ok());
+    const qint32 autre = addClass(u"2AS"_s, u"ثانية"_s, 3, 2);
+
+    const auto eleve_extreme = [&](qint32 c, const QString& sortie) {
+        Eleve e;
+        e.classe = c;
+        e.insc = e.matricule = prochain_insc(db()).value() + 99990;
+        e.nom = nomLong;
+        e.prenom = prenomLong;
+        e.a_Nom = nomArabe;
+        e.a_Prenom = prenomArabe;
+        e.lieu = u"BORDJ EL BAHRI-ALGER"_s;
+        e.a_lieu = u"برج بوعريريج الجديدة"_s;
+        e.naiss = u"29/02/2008"_s;
+        e.entree = u"15/09/2023"_s;
+        e.sortie = sortie;
+        e.telephone1 = e.telephone2 = u"+213 555 123 456"_s.left(15);
+        e.pere = u"ABDELHAMID BOUKHALFA"_s;
+        e.mere = u"FATIMA-ZOHRA WAHMANI"_s;
+        e.prof_p = e.prof_m = u"ENSEIGNANT UNIV"_s;
+        e.adresse1 = e.adresse2 = u"12 RUE DES FRERES BOUADOU APT3"_s;
+        const platform::Result<qint32> n = ajoute_eleve(db(), e);
+        EXPECT_TRUE(n.ok()) << n.status().description().toStdString();
+        return n.ok() ? n.value() : 0;
+    };
+    // 12 and 10 digits with hundredths; a pupil whose refund passes what he paid.
+    eleve = eleve_extreme(classe, u"-"_s);
+    addPayment(eleve, Money::fromCents(98765432109876), false, u"2023-10-02"_s);
+    addPayment(eleve, Money::fromCents(123456789012), false, u"2024-03-15"_s);
+    addPayment(eleve, Money::fromCents(98765432109876), true, u"2023-10-02"_s);
+    addPayment(eleve, Money::fromCents(123456789012), true, u"2024-03-15"_s);
+    const qint32 rembourse = eleve_extreme(classe, u"-"_s);
+    addPayment(rembourse, Money::fromCents(30000), false, u"2024-03-15"_s);
+    addPayment(rembourse, Money::fromCents(-80000), false, u"2024-03-15"_s);
+    addPayment(rembourse, Money::fromCents(-80000), true, u"2024-03-15"_s);
+    (void)eleve_extreme(autre, u"-"_s);
+    // A pupil who left, with his payments: the lists of those who left and the read-only dossier.
+    const qint32 parti = eleve_extreme(autre, u"-"_s);
+    addPayment(parti, Money::fromCents(12345678901234), false, u"2023-11-02"_s);
+    Radiation rad;
+    rad.sortie = u"2024/03/01"_s;
+    rad.Sortie_bis = u"01/03/2024"_s;
+    rad.motif_sortie = u"MUTATION A BORDJ BOU ARRERIDJ"_s.left(25);
+    rad.num_sortie = 99;
+    ASSERT_TRUE(radie_eleve(db(), parti, rad).ok());
+
+    Agent a;
+    a.nom = nomLong;
+    a.prenom = prenomLong;
+    a.naiss = u"29/02/1980"_s;
+    a.lieu = u"BORDJ EL BAHRI-ALGER"_s;
+    a.tel = u"+213 555 123 456 789"_s;
+    a.Mail = u"abdelmoumene.wahmani@ecole.dz"_s;
+    a.Adr = u"12 RUE DES FRERES WAHMANI, CITE DES 1200 LOGEMENTS"_s;
+    a.ville = u"BORDJ EL BAHRI-ALGER"_s;
+    agent = addAgent(a);
+    // Advances, repayments and salaries of 12 digits: a balance below zero.
+    addMovement(agent, Livre::Depenses, Money::fromCents(98765432109876), 0, u"2023-10-05"_s,
+                u"AVANCE EXCEPTIONNELLE"_s.left(20));
+    addMovement(agent, Livre::Depenses, Money::fromCents(98765432109876), 0, u"2024-03-15"_s,
+                u"AVANCE EXCEPTIONNELLE"_s.left(20));
+    addMovement(agent, Livre::Recettes, Money::fromCents(123456789012), 0, u"2024-03-15"_s, u"REMBOURSEMENT"_s);
+    addMovement(agent, Livre::Depenses, Money::fromCents(12345678901234), 1, u"2023-10-30"_s, u"10/2023"_s);
+    addMovement(agent, Livre::Depenses, Money::fromCents(12345678901234), 1, u"2024-03-15"_s, u"03/2024"_s);
+
+    // The sister file of the import: the same pupils.
+    namespace jet = testsupport::jet;
+    jet::SisterPupil p;
+    p.Num = 1;
+    p.classe = 5;
+    p.matricule = p.insc = 999999;
+    p.nom = nomLong;
+    p.prenom = prenomLong;
+    p.a_Nom = nomArabe;
+    p.a_Prenom = prenomArabe;
+    p.naiss = u"29/02/2008"_s;
+    p.lieu = u"BORDJ EL BAHRI-ALGER"_s;
+    p.sexe = 1;
+    p.q = 1;
+    jet::write(path(u"maison/WKORIM/2022.MDB"_s), jet::sisterTables({{5, u"2AS MATHS"_s, 1, 1}}, {p}));
+}
+
+// Every registered window, and the main window, measured in one language.
+void EveryWindowFigures::balaie(int langue, Releve& r)
+{
+    openYear();
+    EtatPartage& e = etat();
+    e.langue = langue;
+    const QString suffixe = langue == 1 ? u" (arabe)"_s : u" (français)"_s;
+
+    // Every box answered as the most prudent user would: no, cancel, OK.
+    platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& q) {
+        const QList<int> a = q.answers();
+        for (int prudent : {platform::mb::Cancel, platform::mb::No})
+            if (a.contains(prudent))
+                return prudent;
+        return a.first();
+    });
+    QStringList montrees;
+    platform::setModalDriver([&](QWidget* fenetre, platform::ModalEnd) {
+        QPointer<QWidget> garde(fenetre);
+        const QString nom = fenetre->objectName();
+        montrees.append(nom);
+        ++r.fenetres;
+        mesure_onglets(fenetre, suffixe, r);
+        const auto it = etapes().find(nom);
+        if (it != etapes().end()) {
+            WindowProbe f(fenetre);
+            for (const auto& [quoi, etape] : it->second) {
+                if (!garde)
+                    break;
+                etape(f);
+                mesure_onglets(fenetre, QString::fromUtf8(quoi) + suffixe, r);
+            }
+        }
+        if (!garde)
+            return;
+        if (auto* form = qobject_cast<platform::Form*>(fenetre))
+            form->unload();
+        else
+            fenetre->hide();
+    });
+
+    enregistre_fenetres();
+    for (const QString& nom : platform::registeredWindows()) {
+        // What the windows opened by name are handed.
+        e.classe_courante = classe;
+        e.eleve_courant = eleve;
+        e.agent_courant = agent;
+        e.fichier_import = path(u"maison/WKORIM/2022.MDB"_s);
+        e.retour = 0;
+        montrees.clear();
+        platform::showWindow(nom);
+        testsupport::flushDeletes();
+        // A window that did not open on this year is not swept: say so. The
+        // menus' commands and the start's offer of a copy are no windows of
+        // their own: they open windows registered under their own names.
+        const bool commande = nom.startsWith(QLatin1String("mnu_")) || nom == fenetre_restauration();
+        if (!commande && !montrees.contains(nom))
+            r.fautes.append(nom + suffixe + u": did not open"_s);
+        if (!e.base_annee.isOpen())
+            openYear();
+    }
+
+    // The main window, at the smallest size the program offers.
+    {
+        WKORIM principale;
+        principale.resize(800, 600);
+        principale.actualise_fenetre();
+        principale.show();
+        ++r.fenetres;
+        mesure(&principale, suffixe, r);
+        principale.hide();
+    }
+    platform::unregisterAllWindows();
+    ferme_base_ou_quitte();
+}
+
+}  // namespace
+
+TEST_F(EveryWindowFigures, EveryTextShowsWholeAndEveryControlLiesWithinItsWindow)
+{
+    Releve r;
+    for (const int langue : {-1, 1})
+        balaie(langue, r);
+    std::printf("%d windows in %d states, %d controls, %d grid cells measured\n", r.fenetres, r.etats, r.controles,
+                r.cellules);
+    EXPECT_GE(r.fenetres, 2 * 35);
+    EXPECT_TRUE(r.fautes.isEmpty()) << r.fautes.size() << " faults:\n" << r.fautes.join(u'\n').toStdString();
+}
