@@ -9,6 +9,7 @@
 #include "accounts/impression_livre.h"
 #include "frame/connexion_annee.h"
 #include "platform/report_control.h"
+#include "platform/report_memory.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
 {
     // Reports lay their pages out with fonts: a GUI application, no window.
     bench::readScale(argc, argv);
+    platform::keepFreedMemoryForPrints();  // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
