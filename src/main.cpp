@@ -1,5 +1,6 @@
 #include "frame/windows/WKORIM.h"
 #include "platform/program_name.h"
+#include "platform/report_memory.h"
 #include "platform/windows/fonts.h"
 #include "programme.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::keepFreedMemoryForPrints();
     platform::readFontConfigurationAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(platform::programName());
