@@ -19,6 +19,7 @@
 #include "frame/connexion_annee.h"
 #include "platform/program_folder.h"
 #include "report/report_control.h"
+#include "report/report_memory.h"
 #include "shared/etat.h"
 
 #include <QDir>
@@ -539,7 +540,11 @@ int main(int argc, char** argv)
     if (args.value(0) == QStringLiteral("child") && args.size() >= 3) {
         const QString kind = args[1];
         const bool arabic = kind.endsWith(QStringLiteral("-ar"));
-        return kind.startsWith(QStringLiteral("ours")) ? ours(args[2], arabic) : bare(args[2], arabic);
+        if (!kind.startsWith(QStringLiteral("ours")))
+            return bare(args[2], arabic);
+        // As the program starts; the bare side keeps glibc's defaults.
+        platform::keepFreedMemoryForPrints();
+        return ours(args[2], arabic);
     }
 
     QTemporaryDir dir;

@@ -9,6 +9,7 @@
 #include "accounts/impression_livre.h"
 #include "frame/connexion_annee.h"
 #include "report/report_control.h"
+#include "report/report_memory.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
 {
     // Reports lay their pages out with fonts: a GUI application, no window.
     bench::readScale(argc, argv);
+    platform::keepFreedMemoryForPrints();  // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
@@ -100,9 +102,15 @@ int main(int argc, char** argv)
     DemandeEtat demande = demande_liste_recettes(source);
     demande.destination = platform::ReportDestination::File;
     demande.fichier_pdf = dir.filePath(QStringLiteral("livre.pdf"));
+    // What the print takes beyond the rows and the book this bench holds.
+    const double held = bench::residentMb();
+    bench::resetPeak();
     const double printMs = bench::medianMs(3, [&] { check(imprime_etat(demande), "list"); });
-    std::printf("book list print laid out and drawn to PDF: %.1f ms, %d pages, %.1f MB\n", printMs,
-                capture.last()->pageCount(), double(QFile(demande.fichier_pdf).size()) / 1e6);
+    std::printf(
+        "book list print laid out and drawn to PDF: %.1f ms, %d pages, %.1f MB; peak %.1f MB beyond the "
+        "%.1f MB held before (under 100 MB)\n",
+        printMs, capture.last()->pageCount(), double(QFile(demande.fichier_pdf).size()) / 1e6,
+        bench::peakMb() - held, held);
     check(ferme_base(), "close");
     return 0;
 }

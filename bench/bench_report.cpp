@@ -15,6 +15,7 @@
 #include "platform/program_folder.h"
 #include "report/report_control.h"
 #include "report/report_formula.h"
+#include "report/report_memory.h"
 #include "shared/etat.h"
 
 #include <QDir>
@@ -305,7 +306,11 @@ int main(int argc, char** argv)
     if (args.value(0) == QStringLiteral("child") && args.size() >= 3) {
         const QString kind = args[1];
         const bool arabic = kind.endsWith(QStringLiteral("-ar"));
-        return kind.startsWith(QStringLiteral("ours")) ? ours(args[2], arabic) : bare(args[2], arabic);
+        if (!kind.startsWith(QStringLiteral("ours")))
+            return bare(args[2], arabic);
+        // As the program starts; the bare side keeps glibc's defaults.
+        platform::keepFreedMemoryForPrints();
+        return ours(args[2], arabic);
     }
 
     // A chain that costs its length costs as much a term for 50,000 terms as

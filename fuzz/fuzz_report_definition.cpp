@@ -50,6 +50,17 @@ void lit_definition()
             }
         }
     }
+    for (const platform::ReportHolding& h : d.holds) {
+        const bool sized = h.kind == platform::ReportHolding::Kind::Text ||
+                           h.kind == platform::ReportHolding::Kind::Name ||
+                           h.kind == platform::ReportHolding::Kind::Number;
+        if (sized != (h.length > 0))
+            fuzz::faute(QStringLiteral("contenu accepté sans sa longueur, ou avec une longueur de trop"));
+    }
+    for (const platform::ReportTotal& t : d.totals) {
+        if (t.addends.isEmpty())
+            fuzz::faute(QStringLiteral("total accepté sans rien à additionner"));
+    }
     if (!d.pageSize.isValid())
         fuzz::faute(QStringLiteral("format de page accepté sans être valide"));
     if (!std::isfinite(d.fontSize) || d.fontSize <= 0)

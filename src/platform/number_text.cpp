@@ -6,6 +6,7 @@
 #include <QLatin1StringView>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -302,20 +303,110 @@ Strong strongOf(QChar c)
 
 }  // namespace
 
+namespace {
+
+bool isBlankChar(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
+}
+
+bool isFigureSeparator(QChar c)
+{
+    return c == u'_' || c == u'/' || c == u'.' || c == u':' || c == u',' || c == u'-';
+}
+
+}  // namespace
+
+bool isFigure(QStringView text)
+{
+    // The characters that count, direction marks left out.
+    QVarLengthArray<QChar, 40> c;
+    for (const QChar ch : text) {
+        if (ch.category() != QChar::Other_Format)
+            c.append(ch);
+    }
+    qsizetype i = 0;
+    const qsizetype n = c.size();
+    const auto at = [&](qsizetype k) { return k < n ? c[k] : QChar(); };
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && isAsciiDigit(c[i]))
+            ++i;
+        return i > from;
+    };
+    while (i < n && isBlankChar(c[i]))
+        ++i;
+    if (at(i) == u'-' || at(i) == u'+') {
+        ++i;
+        while (at(i) == u' ')
+            ++i;
+    }
+    if (at(i) == u'.' && isAsciiDigit(at(i + 1)))
+        ++i;
+    if (!digits())
+        return false;
+    for (;;) {
+        const qsizetype mark = i;
+        if (isBlankChar(at(i)) && at(i) != u'\t')
+            ++i;
+        if (isFigureSeparator(at(i))) {
+            ++i;
+            if (at(i) == u' ' || at(i) == QChar::Nbsp)
+                ++i;
+        } else if (i == mark) {
+            break;  // neither a blank nor a separator
+        }
+        if (!digits()) {
+            i = mark;
+            break;
+        }
+    }
+    while (i < n && isBlankChar(c[i]))
+        ++i;
+    return i == n;
+}
+
+QString joinFigureGroups(const QString& text)
+{
+    QString out = text;
+    for (qsizetype i = 1; i + 1 < out.size(); ++i) {
+        if (out.at(i) != u' ' || !(isAsciiDigit(out.at(i + 1)) ||
+                                   (out.at(i + 1) == u'.' && i + 2 < out.size() && isAsciiDigit(out.at(i + 2)))))
+            continue;
+        // Between two groups, or after the sign that opens a figure ("- 500").
+        const QChar before = out.at(i - 1);
+        const bool sign = (before == u'-' || before == u'+') &&
+                          (i == 1 || out.at(i - 2).isSpace() || out.at(i - 2).category() == QChar::Other_Format);
+        if (isAsciiDigit(before) || sign)
+            out[i] = QChar::Nbsp;
+    }
+    return out;
+}
+
 QString keepReadingOrder(const QString& text, bool rightToLeft)
 {
     // Nothing to keep without a digit or a letter written against the page.
     const Strong against = rightToLeft ? Strong::Left : Strong::Right;
     bool digit = false;
     bool crossing = false;
+    Strong first = Strong::None;
     for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
+        if (c >= u'0' && c <= u'9') {
             digit = true;
-        else if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
-            crossing = crossing || strongOf(c) == against;
+        } else if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
+            const Strong s = strongOf(c);
+            crossing = crossing || s == against;
+            if (first == Strong::None)
+                first = s;
+        }
     }
     if (!crossing && (!digit || !rightToLeft))
         return text;
+    // A text written the other way from its first letter (a French sentence
+    // on an Arabic page, an Arabic name on a French one) reads whole in its
+    // own direction, what it holds of the page's kept in order inside.
+    if (first == against)
+        return (rightToLeft ? lri : rli) + keepReadingOrder(text, !rightToLeft) + pdi;
 
     // The numbers, each kept whole.
     struct Span {
@@ -357,6 +448,79 @@ QString keepReadingOrder(const QString& text, bool rightToLeft)
         runs.push_back({open, end});
     if (numbers.empty() && runs.empty())
         return text;
+
+    // A run takes with it the signs that cling to its start ("%s", "-Ali"),
+    // the brackets and quotes around it or closing one it opens ("(Sara)",
+    // "Sara (B)"), and a number that stands just before it ("1 إ"): left
+    // outside, the page's direction would set them on its other side. A
+    // bracket goes with the run only together with its pair.
+    const auto isBlank = [](QChar c) { return c.isSpace(); };
+    const auto neutral = [&](QChar c) {
+        return !isBlank(c) && strongOf(c) == Strong::None && !(c >= u'0' && c <= u'9');
+    };
+    const auto opens = [](QChar c) {
+        return c.category() == QChar::Punctuation_Open || c.category() == QChar::Punctuation_InitialQuote;
+    };
+    const auto closes = [](QChar c) {
+        return c.category() == QChar::Punctuation_Close || c.category() == QChar::Punctuation_FinalQuote;
+    };
+    qsizetype previousEnd = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        Span& run = runs[k];
+        const qsizetype nextStart = k + 1 < runs.size() ? runs[k + 1].from : text.size();
+        QVarLengthArray<QChar, 8> opened;  // opened in the run and not closed there
+        QVarLengthArray<QChar, 8> closed;  // closed in the run, opened before it
+        for (qsizetype i = run.from; i < run.to; ++i) {
+            const QChar c = text.at(i);
+            if (opens(c))
+                opened.append(c);
+            else if (closes(c) && !opened.isEmpty() && opened.back().mirroredChar() == c)
+                opened.removeLast();
+            else if (closes(c))
+                closed.append(c);
+        }
+        // Up to the last bracket that closes one the run opened.
+        for (qsizetype i = run.to; i < nextStart && neutral(text.at(i)) && !opens(text.at(i)); ++i) {
+            if (closes(text.at(i))) {
+                if (opened.isEmpty() || opened.back().mirroredChar() != text.at(i))
+                    break;
+                opened.removeLast();
+                run.to = i + 1;
+            }
+        }
+        // Back over the signs before it, a bracket only with its pair.
+        while (run.from > previousEnd && neutral(text.at(run.from - 1)) && !closes(text.at(run.from - 1))) {
+            const QChar c = text.at(run.from - 1);
+            if (opens(c)) {
+                if (closed.isEmpty() || c.mirroredChar() != closed.front())
+                    break;
+                closed.erase(closed.begin());
+            }
+            --run.from;
+        }
+        // The pairs around it.
+        while (run.from > previousEnd && opens(text.at(run.from - 1))) {
+            const QChar pair = text.at(run.from - 1).mirroredChar();
+            qsizetype i = run.to;
+            while (i < nextStart && neutral(text.at(i)) && !opens(text.at(i)) && text.at(i) != pair)
+                ++i;
+            if (i >= nextStart || text.at(i) != pair)
+                break;
+            --run.from;
+            run.to = i + 1;
+        }
+        // A number before it, a blank at most between them, that does not
+        // cling to a letter of the page's.
+        qsizetype at = run.from;
+        if (at > previousEnd && text.at(at - 1) == u' ')
+            --at;
+        for (const Span& number : numbers) {
+            if (number.to == at && number.from >= previousEnd &&
+                (number.from == 0 || strongOf(text.at(number.from - 1)) == Strong::None))
+                run.from = number.from;
+        }
+        previousEnd = run.to;
+    }
 
     // A number keeps its order where the text around it runs right to left:
     // on a right-to-left page outside the left-to-right runs, and inside the

@@ -54,9 +54,23 @@ requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
 // A value shown or printed read in order in either direction: on a page or a
 // label of the given direction, what is written the other way (Arabic words
 // on a French page, Latin ones on an Arabic page) is isolated with its
-// numbers, and a number
-// amid right-to-left text keeps its sign, point, groups and digits in their
-// written order ("-2 250.50", ".10", "- 500", "2023_2024").
+// numbers, and a number amid right-to-left text keeps its sign, point, groups
+// and digits in their written order ("-2 250.50", ".10", "- 500",
+// "2023_2024"). A text whose first letter is written the other way (a French
+// class line on an Arabic page) is isolated whole, in its own order inside;
+// an isolated run takes with it the signs that cling to its start ("%s"),
+// the brackets around it or closing one it opens ("Sara (B)"), and a number
+// just before it ("1 إ" in a French line).
 QString keepReadingOrder(const QString& text, bool rightToLeft);
+
+// Whether a text is one figure that a reader takes in whole, and that a print
+// never breaks: a number, an amount, a date, a year label ("-2 250.50",
+// "13/12/2026", "2023_2024"), the blanks around it and direction marks aside.
+bool isFigure(QStringView text);
+
+// The text with the blanks inside its figures (between digit groups, after
+// the sign that opens one) made unbreakable (U+00A0), so that a line breaks
+// around a figure, not inside it.
+QString joinFigureGroups(const QString& text);
 
 }  // namespace platform

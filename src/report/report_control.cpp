@@ -89,7 +89,7 @@ Result<std::shared_ptr<RenderedReport>> ReportControl::render() const
     (void)db.value().close();
     if (!data.ok())
         return data.error();
-    return RenderedReport::render(definition.value(), data.value());
+    return RenderedReport::render(definition.value(), std::move(data.value()));
 }
 
 Status ReportControl::run()

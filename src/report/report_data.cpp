@@ -33,7 +33,104 @@ QString ReportData::text(int row, const QString& field) const
     const int i = fieldIndex(field);
     if (row < 0 || row >= rows.size() || i < 0)
         return {};
-    return rows.at(row).value(i);
+    return rows.text(row, i);
+}
+
+namespace {
+
+void putNumber(QByteArray& out, quint64 n)
+{
+    while (n >= 0x80) {
+        out.append(char(0x80 | (n & 0x7f)));
+        n >>= 7;
+    }
+    out.append(char(n));
+}
+
+quint64 takeNumber(const char*& p)
+{
+    quint64 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = quint8(*p++);
+        n |= quint64(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            return n;
+    }
+}
+
+// Past this many cells of a field, one in four must have been met before for
+// the field to be looked up still; and no field keeps more cells than this.
+constexpr qsizetype trial = 4096;
+
+}  // namespace
+
+void ReportRows::append(const QStringList& cells)
+{
+    if (seen_.size() != size_t(width_))
+        seen_.resize(size_t(width_));
+    starts_.push_back(quint32(bytes_.size()));
+    for (int i = 0; i < width_; ++i) {
+        const QByteArray utf8 = i < cells.size() ? cells.at(i).toUtf8() : QByteArray();
+        Seen& s = seen_[size_t(i)];
+        // A cell of two bytes or fewer is as short as a reference to it.
+        if (utf8.size() > 2 && !s.given_up) {
+            const auto found = s.at.constFind(utf8);
+            if (found != s.at.constEnd()) {
+                putNumber(bytes_, (quint64(*found) << 1) | 1);
+                continue;
+            }
+            if (++s.misses >= trial && s.misses * 4 > qsizetype(size() * 3)) {
+                s.given_up = true;
+                s.at = {};
+            } else if (s.at.size() < trial)
+                s.at.insert(utf8, quint32(bytes_.size()));
+        }
+        putNumber(bytes_, quint64(utf8.size()) << 1);
+        bytes_.append(utf8);
+    }
+}
+
+void ReportRows::finish()
+{
+    seen_ = {};
+    starts_.shrink_to_fit();
+    bytes_.squeeze();
+}
+
+const char* ReportRows::cell(qsizetype row, int field, qsizetype* length) const
+{
+    const char* p = bytes_.constData() + starts_[size_t(row)];
+    for (int i = 0;; ++i) {
+        const quint64 tag = takeNumber(p);
+        const char* at = p;
+        if (tag & 1) {
+            at = bytes_.constData() + (tag >> 1);
+            *length = qsizetype(takeNumber(at) >> 1);
+        } else {
+            *length = qsizetype(tag >> 1);
+            p += *length;
+        }
+        if (i == field)
+            return at;
+    }
+}
+
+QString ReportRows::text(qsizetype row, int field) const
+{
+    if (row < 0 || row >= size() || field < 0 || field >= width_)
+        return {};
+    qsizetype length = 0;
+    const char* at = cell(row, field, &length);
+    return QString::fromUtf8(at, length);
+}
+
+QStringList ReportRows::at(qsizetype row) const
+{
+    QStringList cells;
+    cells.reserve(width_);
+    for (int i = 0; i < width_; ++i)
+        cells.append(text(row, i));
+    return cells;
 }
 
 namespace {
@@ -456,6 +553,7 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
     // Read forward, each row formatted as it comes: a long list is held once,
     // as it prints.
     const int width = int(data.fields.size());
+    data.rows = ReportRows(width);
     QString lastGroup;
     const Status read = db.read(sql, condition.value().parameters, [&](const Row& r) {
         QStringList texts;
@@ -481,6 +579,9 @@ Result<ReportData> readReportData(Database& db, const ReportDefinition& definiti
     });
     if (!read.ok())
         return makeError(rpterr::DataFile, read.error().description);
+    data.rows.finish();
+    data.set.shrink_to_fit();
+    data.amounts.shrink_to_fit();
     return data;
 }
 

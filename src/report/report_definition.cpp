@@ -41,7 +41,8 @@ public:
                 argument_ = words.value(1);
                 static const QStringList known = {QStringLiteral("page"),   QStringLiteral("data"),
                                                   QStringLiteral("format"), QStringLiteral("words"),
-                                                  QStringLiteral("fields"), QStringLiteral("template")};
+                                                  QStringLiteral("fields"), QStringLiteral("holds"),
+                                                  QStringLiteral("totals"), QStringLiteral("template")};
                 if (!known.contains(section) || words.size() > 2 ||
                     (section == QStringLiteral("words")) != (words.size() == 2))
                     return fail(QStringLiteral("section inconnue ") + trimmed);
@@ -90,6 +91,10 @@ public:
                 s = formatKey(key, value);
             else if (section == QStringLiteral("words"))
                 s = wordsKey(key, value);
+            else if (section == QStringLiteral("holds"))
+                s = holdsKey(key, value);
+            else if (section == QStringLiteral("totals"))
+                s = totalsKey(key, value);
             else
                 s = fieldsKey(key, value);
             if (!s.ok())
@@ -293,6 +298,59 @@ private:
                 return fail(QStringLiteral("champs incorrects ") + value + QStringLiteral(" (champ | champ ...)"));
         }
         d_.fallbacks.append({name, fields});
+        return {};
+    }
+
+    // "text 75", "name 20", "number 6", "amount", "date", "year", "tick".
+    Status holdsKey(const QString& field, const QString& value)
+    {
+        if (!isIdentifier(field))
+            return fail(QStringLiteral("nom de champ incorrect ") + field);
+        static const QList<std::pair<const char*, ReportHolding::Kind>> kinds = {
+            {"text", ReportHolding::Kind::Text},     {"name", ReportHolding::Kind::Name},
+            {"number", ReportHolding::Kind::Number}, {"amount", ReportHolding::Kind::Amount},
+            {"date", ReportHolding::Kind::Date},     {"year", ReportHolding::Kind::Year},
+            {"tick", ReportHolding::Kind::Tick}};
+        const QStringList words = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ReportHolding h;
+        h.field = field;
+        bool known = false;
+        for (const auto& [name, kind] : kinds) {
+            if (words.value(0).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+                h.kind = kind;
+                known = true;
+            }
+        }
+        const bool sized = h.kind == ReportHolding::Kind::Text || h.kind == ReportHolding::Kind::Name ||
+                           h.kind == ReportHolding::Kind::Number;
+        bool ok = words.size() == (sized ? 2 : 1);
+        if (ok && sized) {
+            h.length = words[1].toInt(&ok);
+            ok = ok && h.length >= 1 && h.length <= 1000;
+        }
+        if (!known || !ok)
+            return fail(QStringLiteral("contenu inconnu ") + value +
+                        QStringLiteral(" (text N, name N, number N, amount, date, year ou tick)"));
+        d_.holds.append(h);
+        return {};
+    }
+
+    // "total = addend + addend ...".
+    Status totalsKey(const QString& total, const QString& value)
+    {
+        const auto isName = [](const QString& n) {
+            return isIdentifier(n.startsWith(QStringLiteral("sum."), Qt::CaseInsensitive) ? n.mid(4) : n);
+        };
+        if (!isName(total))
+            return fail(QStringLiteral("nom de champ incorrect ") + total);
+        ReportTotal t{total, {}};
+        for (const QString& part : value.split(QLatin1Char('+'))) {
+            const QString addend = part.trimmed();
+            if (!isName(addend))
+                return fail(QStringLiteral("total incorrect ") + value + QStringLiteral(" (champ + champ ...)"));
+            t.addends.append(addend);
+        }
+        d_.totals.append(t);
         return {};
     }
 

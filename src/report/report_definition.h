@@ -49,6 +49,22 @@ struct ReportFallback {
     QStringList fields;
 };
 
+// [holds]: the most a field of the header or of the rows can hold, what the
+// check that fills every shipped report with its extreme data puts there.
+struct ReportHolding {
+    enum class Kind { Text, Name, Amount, Number, Date, Year, Tick };
+    QString field;
+    Kind kind = Kind::Text;
+    int length = 0;  // Text, Name, Number: characters at most
+};
+
+// [totals]: a printed total and the printed figures it adds, those of a row
+// field over the rows it stands under, or a header field.
+struct ReportTotal {
+    QString total;        // a header field, a row field or "sum." and a field
+    QStringList addends;  // likewise
+};
+
 struct ReportDefinition {
     QString fileName;  // as found in the folder
 
@@ -72,6 +88,8 @@ struct ReportDefinition {
     QList<std::pair<QString, QString>> formats;
     QList<ReportWords> words;
     QList<ReportFallback> fallbacks;
+    QList<ReportHolding> holds;
+    QList<ReportTotal> totals;
 
     // [template]
     QString htmlTemplate;

@@ -202,12 +202,98 @@ private:
 
 // ---------------------------------------------------------------- filling
 
-QString escapeHtml(const QString& raw, bool rightToLeft)
+// A figure without the blanks around it, one blank at most after its sign:
+// a pattern's places left empty ("-      1 500.00") print nothing.
+QString tidyFigure(const QString& figure)
 {
-    const QString text = keepReadingOrder(raw, rightToLeft);
+    QString text = figure.trimmed();
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        qsizetype blanks = 1;
+        while (blanks < text.size() && text.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        if (blanks > 2)
+            text.remove(2, blanks - 2);
+    }
+    return text;
+}
+
+// The isolates of a text as embeddings (LRE, RLE ... PDF): the fonts of
+// a print draw these marks themselves, while Qt takes another face for the
+// isolates, whose height then makes its line taller than its neighbours.
+// Those of the template (FSI) stay.
+QString asEmbeddings(QString text)
+{
+    QVarLengthArray<bool, 8> ours;  // for each isolate open: one turned
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case 0x2066:
+            c = QChar(0x202a);
+            ours.append(true);
+            break;
+        case 0x2067:
+            c = QChar(0x202b);
+            ours.append(true);
+            break;
+        case 0x2068:
+            ours.append(false);
+            break;
+        case 0x2069:
+            if (!ours.isEmpty()) {
+                if (ours.back())
+                    c = QChar(0x202c);
+                ours.removeLast();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// A value as it prints, read in order: a figure without the blanks around it
+// (a box's text keeps a trailing one), the digit groups of its figures never
+// parted by a line's end.
+QString printedValue(const QString& raw, bool rightToLeft)
+{
+    const bool blanks = raw.contains(QLatin1Char(' '));
+    const QString text = keepReadingOrder(blanks && isFigure(raw) ? tidyFigure(raw) : raw, rightToLeft);
+    return blanks ? joinFigureGroups(text) : text;
+}
+
+// The face figures are drawn in on a right-to-left page: the Arabic faces
+// set their point low, as a comma, and their digits apart from the Latin
+// ones; every print shows one point, the format's.
+const QString& figureFamily()
+{
+    static const QString family = QStringLiteral("DejaVu Sans");
+    return family;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// `latinFigures`: every figure of the value drawn in the figures' face.
+QString escapeHtml(const QString& raw, bool rightToLeft, bool latinFigures)
+{
+    const QString text = asEmbeddings(printedValue(raw, rightToLeft));
     QString out;
     out.reserve(text.size() + 16);
-    for (const QChar c : text) {
+    bool figure = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool digitNext = i + 1 < text.size() && isDigit(text.at(i + 1));
+        if (latinFigures && !figure && (isDigit(c) || (digitNext && (c == u'-' || c == u'+' || c == u'.')))) {
+            out += QStringLiteral("<span style=\"font-family:") + figureFamily() + QStringLiteral("\">");
+            figure = true;
+        } else if (figure && !isDigit(c) &&
+                   !(i + 1 < text.size() && isDigit(text.at(i + 1)) &&
+                     (c == QChar::Nbsp || QStringLiteral(" _/.:,-").contains(c)))) {
+            out += QStringLiteral("</span>");
+            figure = false;
+        }
         switch (c.unicode()) {
         case '&':
             out += QStringLiteral("&amp;");
@@ -233,6 +319,8 @@ QString escapeHtml(const QString& raw, bool rightToLeft)
             out += c;
         }
     }
+    if (figure)
+        out += QStringLiteral("</span>");
     return out;
 }
 
@@ -250,7 +338,7 @@ bool hasRightToLeft(const QString& text)
 // A value in a plain cell: as typed, a line feed a line of its own.
 QString plainValue(const QString& raw, bool rightToLeft)
 {
-    QString text = keepReadingOrder(raw, rightToLeft);
+    QString text = printedValue(raw, rightToLeft);
     text.remove(QLatin1Char('\r'));
     text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
     return text;
@@ -302,7 +390,52 @@ struct Context {
 struct FilledRow {
     int form = -1;
     QStringList cells;
+    // What each cell holds (CellKind): one figure, which never wraps, is as
+    // wide as it is and stands on its units; a text wholly of one direction
+    // other than the page's, laid out in it rather than isolated.
+    QVarLengthArray<quint8, 24> kinds;
 };
+
+enum CellKind : quint8 { Figure = 1, LeftToRight = 2, RightToLeft = 4 };
+
+// A text isolated whole (LRI or RLI ... PDI) runs in that direction without
+// its marks: drawn without them, it needs no face of their own, whose
+// height would then be its line's.
+quint8 wholeDirection(QString& text)
+{
+    if (text.size() < 2 || (text.front() != QChar(0x2066) && text.front() != QChar(0x2067)))
+        return 0;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x2066 && c <= 0x2068)
+            ++depth;
+        else if (c == 0x2069 && --depth == 0 && i + 1 < text.size())
+            return 0;
+    }
+    if (depth != 0)
+        return 0;
+    const quint8 kind = text.front() == QChar(0x2066) ? LeftToRight : RightToLeft;
+    text = text.mid(1, text.size() - 2);
+    return kind;
+}
+
+// A cell of markup as a reader sees it: its tags left out.
+QString visibleText(const QString& html)
+{
+    QString text;
+    text.reserve(html.size());
+    bool tag = false;
+    for (const QChar c : html) {
+        if (c == QLatin1Char('<'))
+            tag = true;
+        else if (c == QLatin1Char('>'))
+            tag = false;
+        else if (!tag)
+            text += c;
+    }
+    return rpt::readEntities(text);
+}
 
 class Filler {
 public:
@@ -321,7 +454,7 @@ public:
                 const QString v = value(b.ref, c);
                 // An Arabic value on a French page runs right to left too.
                 const bool rtl = rtl_ || hasRightToLeft(v);
-                out += mode == Mode::Html ? escapeHtml(v, rtl) : plainValue(v, rtl);
+                out += mode == Mode::Html ? escapeHtml(v, rtl, rtl_) : plainValue(v, rtl);
                 break;
             }
             case Bound::Kind::Section:
@@ -346,23 +479,39 @@ public:
         }
     }
 
+    // One row of a table, its cells filled in their context.
+    void row(int form, const Context& c, const rpt::TableTemplate& table,
+             const std::vector<std::vector<std::vector<Bound>>>& cells, FilledRow& out) const
+    {
+        out.form = form;
+        out.cells.clear();
+        out.kinds.clear();
+        const rpt::RowTemplate& r = table.rows[size_t(form)];
+        for (size_t i = 0; i < r.cells.size(); ++i) {
+            QString content;
+            nodes(cells[size_t(form)][i], c, r.cells[i].rich ? Mode::Html : Mode::Plain, content);
+            quint8 kind = 0;
+            if (!r.cells[i].rich) {
+                content = collapseBlanks(content);
+                kind = wholeDirection(content);
+                content = asEmbeddings(content);
+            }
+            if (isFigure(r.cells[i].rich ? visibleText(content) : content))
+                kind |= Figure;
+            out.kinds.append(kind);
+            out.cells.append(std::move(content));
+        }
+    }
+
+    // Every row of a table's items (its headings), in order.
     void items(const std::vector<BoundItem>& in, const Context& c, const rpt::TableTemplate& form,
                const std::vector<std::vector<std::vector<Bound>>>& cells, std::vector<FilledRow>& out) const
     {
         for (const BoundItem& b : in) {
             switch (b.kind) {
-            case Bound::Kind::Text: {
-                FilledRow row{b.row, {}};
-                const rpt::RowTemplate& r = form.rows[size_t(b.row)];
-                row.cells.reserve(qsizetype(r.cells.size()));
-                for (size_t i = 0; i < r.cells.size(); ++i) {
-                    QString content;
-                    nodes(cells[size_t(b.row)][i], c, r.cells[i].rich ? Mode::Html : Mode::Plain, content);
-                    row.cells.append(r.cells[i].rich ? content : collapseBlanks(content));
-                }
-                out.push_back(std::move(row));
+            case Bound::Kind::Text:
+                row(b.row, c, form, cells, out.emplace_back());
                 break;
-            }
             case Bound::Kind::Section:
             case Bound::Kind::Inverted:
                 if (truth(b.ref, c) == (b.kind == Bound::Kind::Section))
@@ -387,39 +536,13 @@ public:
         }
     }
 
-private:
+    int groups() const { return int(data_.groupStarts.size()); }
+
     Context group(int g) const
     {
         const int from = data_.groupStarts.at(g);
         const int to = g + 1 < data_.groupStarts.size() ? data_.groupStarts.at(g + 1) : int(data_.rows.size());
         return {from, from, to};
-    }
-
-    Money sum(const Ref& ref, const Context& c) const
-    {
-        Money total;
-        for (int r = c.from; r < c.to; ++r)
-            total += data_.amount(r, ref.index);
-        return total;
-    }
-
-    QString value(const Ref& ref, const Context& c) const
-    {
-        switch (ref.kind) {
-        case Ref::Kind::Header:
-            return data_.header.value(ref.index);
-        case Ref::Kind::Field:
-            return c.row >= 0 ? data_.rows.at(c.row).value(ref.index) : QString();
-        case Ref::Kind::RowNumber:
-            return QString::number(c.row + 1);
-        case Ref::Kind::RowCount:
-            return QString::number(c.to - c.from);
-        case Ref::Kind::Sum: {
-            const Money total = sum(ref, c);
-            return ref.pattern.isEmpty() ? Str(total.toDouble()).trimmed() : total.format(ref.pattern);
-        }
-        }
-        return {};
     }
 
     // Empty, blank and zero are false, as the old report engine tested them.
@@ -440,8 +563,109 @@ private:
         return false;
     }
 
+private:
+    Money sum(const Ref& ref, const Context& c) const
+    {
+        Money total;
+        for (int r = c.from; r < c.to; ++r)
+            total += data_.amount(r, ref.index);
+        return total;
+    }
+
+    QString value(const Ref& ref, const Context& c) const
+    {
+        switch (ref.kind) {
+        case Ref::Kind::Header:
+            return data_.header.value(ref.index);
+        case Ref::Kind::Field:
+            return c.row >= 0 ? data_.rows.text(c.row, ref.index) : QString();
+        case Ref::Kind::RowNumber:
+            return QString::number(c.row + 1);
+        case Ref::Kind::RowCount:
+            return QString::number(c.to - c.from);
+        case Ref::Kind::Sum: {
+            const Money total = sum(ref, c);
+            return ref.pattern.isEmpty() ? Str(total.toDouble()).trimmed() : total.format(ref.pattern);
+        }
+        }
+        return {};
+    }
+
     const ReportData& data_;
     bool rtl_;
+};
+
+// Where a table's listing stands: the rows of its body one after the other,
+// each with the context it is filled in, from the first or from where a page
+// starts. A page keeps a copy to draw its rows again; nothing else of a row
+// is kept once it is measured or drawn.
+class RowCursor {
+public:
+    RowCursor() = default;
+    RowCursor(const std::vector<BoundItem>& items, const Context& c) { frames_.push_back({&items, 0, c}); }
+
+    // The next row's template and context; false after the last.
+    bool next(const Filler& filler, int& form, Context& context)
+    {
+        while (!frames_.empty()) {
+            Frame& f = frames_.back();
+            if (f.loop != Loop::None) {
+                if (f.at >= f.end) {
+                    frames_.pop_back();
+                    continue;
+                }
+                const Context c = f.loop == Loop::Rows ? Context{f.at, f.c.from, f.c.to} : filler.group(f.at);
+                ++f.at;
+                const std::vector<BoundItem>* children = &f.item->children;
+                frames_.push_back({children, 0, c});
+                continue;
+            }
+            if (f.next >= f.items->size()) {
+                frames_.pop_back();
+                continue;
+            }
+            const BoundItem& b = (*f.items)[f.next++];
+            const Context c = f.c;
+            switch (b.kind) {
+            case Bound::Kind::Text:
+                form = b.row;
+                context = c;
+                return true;
+            case Bound::Kind::Section:
+            case Bound::Kind::Inverted:
+                if (filler.truth(b.ref, c) == (b.kind == Bound::Kind::Section))
+                    frames_.push_back({&b.children, 0, c});
+                break;
+            case Bound::Kind::Rows:
+                frames_.push_back({nullptr, 0, c, Loop::Rows, &b, c.from, c.to});
+                break;
+            case Bound::Kind::Groups:
+                frames_.push_back({nullptr, 0, c, Loop::Groups, &b, 0, filler.groups()});
+                break;
+            case Bound::Kind::NoRows:
+            case Bound::Kind::NoGroups:
+                if (c.to == c.from)
+                    frames_.push_back({&b.children, 0, c});
+                break;
+            case Bound::Kind::Value:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    enum class Loop { None, Rows, Groups };
+    struct Frame {
+        const std::vector<BoundItem>* items = nullptr;
+        size_t next = 0;
+        Context c;
+        Loop loop = Loop::None;
+        const BoundItem* item = nullptr;  // a loop's
+        int at = 0;
+        int end = 0;
+    };
+    std::vector<Frame> frames_;
 };
 
 // A flow with nothing to show (what stands between two tables, the closing
@@ -476,9 +700,10 @@ PageGeometry pageGeometry(const ReportDefinition& d, const QPaintDevice* device)
     const QMarginsF& m = d.marginsMm;
     const QRectF content(m.left() * x, m.top() * y, device->width() - (m.left() + m.right()) * x,
                          device->height() - (m.top() + m.bottom()) * y);
-    const double footerHeight = std::min(m.bottom(), 12.0) * y;
-    const QRectF footer(content.left(), content.bottom() + (m.bottom() * y - footerHeight) / 2, content.width(),
-                        footerHeight);
+    // The page number close under the content, well within what a printer
+    // reaches at the foot of a sheet.
+    const QRectF footer(content.left(), content.bottom() + 1.5 * y, content.width(),
+                        std::max(1.0, m.bottom() - 1.5) * y);
     return {content, footer};
 }
 
@@ -504,30 +729,70 @@ void setRightToLeft(QTextDocument& doc)
 }
 
 // A flow of the page laid out in the page's width, on one long sheet that the
-// report cuts into pages between its lines.
-std::unique_ptr<QTextDocument> flowDocument(const ReportDefinition& d, const QString& html, QPaintDevice* device,
-                                            const QFont& font, double width)
+// report cuts into pages between its lines; drawn at `scale`.
+struct Flow {
+    std::unique_ptr<QTextDocument> doc;
+    double scale = 1;
+};
+
+// Lines break between words, so that a figure (its groups joined) stays
+// whole and a table gives its column the figure's width. What would still run
+// off the page wraps: a paragraph of blanks kept ("white-space: pre") wraps as
+// "pre-wrap"; then the flow is drawn smaller, down to two thirds; then words
+// break anywhere.
+Flow flowDocument(const ReportDefinition& d, const QString& html, QPaintDevice* device, const QFont& font,
+                  double width)
 {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setUndoRedoEnabled(false);
-    doc->documentLayout()->setPaintDevice(device);
-    doc->setDocumentMargin(0);
-    doc->setDefaultFont(font);
-    if (d.rightToLeft) {
-        QTextOption option = doc->defaultTextOption();
+    Flow f;
+    f.doc = std::make_unique<QTextDocument>();
+    QTextDocument& doc = *f.doc;
+    doc.setUndoRedoEnabled(false);
+    doc.documentLayout()->setPaintDevice(device);
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font);
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    if (d.rightToLeft)
         option.setTextDirection(Qt::RightToLeft);
-        doc->setDefaultTextOption(option);
+    doc.setDefaultTextOption(option);
+    if (d.rightToLeft) {
         static const QRegularExpression body(QStringLiteral("<body(?![^>]*\\bdir\\s*=)"),
                                              QRegularExpression::CaseInsensitiveOption);
         QString rtl = html;
         rtl.replace(body, QStringLiteral("<body dir=\"rtl\""));
-        doc->setHtml(rtl);
-        setRightToLeft(*doc);
+        doc.setHtml(rtl);
+        setRightToLeft(doc);
     } else {
-        doc->setHtml(html);
+        doc.setHtml(html);
     }
-    doc->setTextWidth(width);
-    return doc;
+    doc.setTextWidth(width);
+    const auto overflows = [&] { return doc.size().width() > doc.textWidth() + 0.5; };
+    if (!overflows())
+        return f;
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().nonBreakableLines())
+            continue;
+        QTextBlockFormat format;
+        format.setNonBreakableLines(false);
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
+    cursor.endEditBlock();
+    doc.setTextWidth(width);
+    for (int tries = 0; tries < 4 && overflows(); ++tries) {
+        f.scale = std::min(f.scale * 0.98, f.scale * doc.textWidth() / doc.size().width());
+        if (f.scale < 2.0 / 3) {
+            f.scale = 1;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            doc.setDefaultTextOption(option);
+            doc.setTextWidth(width);
+            return f;
+        }
+        doc.setTextWidth(width / f.scale);
+    }
+    return f;
 }
 
 // Lays a plain text out in lines of `width`, one under the other; its height.
@@ -565,10 +830,14 @@ public:
         line.setLineWidth(1000);
         empty.endLayout();
         lineHeight_ = line.height();
+        // A line's leading, included, stands above its text.
+        ascent_ = line.height() - line.descent();
     }
 
     // The height of an empty line, and of a line drawn in the font's own face.
     double lineHeight() const { return lineHeight_; }
+    // Where its baseline stands in such a line.
+    double ascent() const { return ascent_; }
 
     // Whether a text surely lays out as one line of the font's own face
     // within `width`. A line's height depends on the faces it is drawn with:
@@ -588,6 +857,34 @@ public:
             total += a;
         }
         return !wraps || total * 1.125 + metrics_.height() / 4 <= width;
+    }
+
+    // The width of a text in the font's own face without shaping; -1 when a
+    // letter of it is not the face's.
+    double width(QStringView text)
+    {
+        double total = 0;
+        for (const QChar c : text) {
+            const float a = advance(c);
+            if (a < 0)
+                return -1;
+            total += a;
+        }
+        return total;
+    }
+
+    // Whether a text that does not wrap surely fits in `width`.
+    bool fits(QStringView text, double room)
+    {
+        const double w = width(text);
+        return w >= 0 && w * 1.02 + 1 <= room;
+    }
+
+    // Its width, shaped where the face does not draw every letter.
+    double measure(const QString& text, QPaintDevice* device)
+    {
+        const double w = width(text);
+        return w >= 0 ? w * 1.02 + 1 : QFontMetricsF(font_, device).horizontalAdvance(text) * 1.02 + 1;
     }
 
 private:
@@ -621,6 +918,10 @@ private:
 
     bool drawnByFace(QChar c)
     {
+        // Direction marks are drawn by whatever face has them, with its height.
+        if ((c.unicode() >= 0x2066 && c.unicode() <= 0x2069) || (c.unicode() >= 0x202a && c.unicode() <= 0x202e) ||
+            c.unicode() == 0x200e || c.unicode() == 0x200f)
+            return false;
         switch (c.category()) {
         case QChar::Other_Control:  // tabs and line feeds
         case QChar::Separator_Line:
@@ -655,6 +956,7 @@ private:
     QHash<char16_t, float> others_;
     int arabicInFace_ = -1;  // not looked up yet
     double lineHeight_ = 0;
+    double ascent_ = 0;
 };
 
 // The content of one cell, laid out in its width: plain text by a text
@@ -681,13 +983,20 @@ public:
             height_ = facts.lineHeight();
             return;
         }
-        if (facts.oneLine(p.content, p.width, p.option.wrapMode() != QTextOption::NoWrap)) {
+        const bool wraps = p.option.wrapMode() != QTextOption::NoWrap;
+        if (facts.oneLine(p.content, p.width, wraps) && (wraps || facts.fits(p.content, p.width))) {
             height_ = facts.lineHeight();
+            ascent_ = facts.ascent();
             later_ = true;
             return;
         }
         layout_ = std::make_unique<QTextLayout>(p.content, p.font, p.device);
         height_ = layOutLines(*layout_, p.option, p.width);
+        if (!wraps)
+            shrinkToFit(p.width, layout_->maximumWidth(),
+                        [&](double width) { return layOutLines(*layout_, p.option, width); });
+        if (layout_->lineCount() == 1)
+            ascent_ = (layout_->lineAt(0).height() - layout_->lineAt(0).descent()) * scale_;
     }
 
     CellBox(const QString& html, const QFont& font, const QTextOption& option, double width, QPaintDevice* device,
@@ -707,9 +1016,19 @@ public:
             block.layout()->setCacheEnabled(true);
         doc_->setTextWidth(width);
         height_ = doc_->size().height();
+        if (option.wrapMode() == QTextOption::NoWrap)
+            shrinkToFit(width, doc_->idealWidth(), [&](double w) {
+                doc_->setTextWidth(w);
+                return doc_->size().height();
+            });
     }
 
     double height() const { return height_; }
+
+    // Where the baseline of a box of one line stands, from its top; none
+    // (-1) for more lines, markup or nothing.
+    double ascent() const { return ascent_; }
+
     // Empty, or laid out when drawn: one line of its font.
     bool simple() const { return !layout_ && !doc_; }
 
@@ -722,25 +1041,39 @@ public:
             layout.draw(&painter, at);
             return;
         }
-        if (layout_) {
-            layout_->draw(&painter, at);
-            return;
-        }
-        if (!doc_)
+        if (!layout_ && !doc_)
             return;
         painter.save();
         painter.translate(at);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette.setColor(QPalette::Text, painter.pen().color());
-        doc_->documentLayout()->draw(&painter, context);
+        painter.scale(scale_, scale_);
+        if (layout_) {
+            layout_->draw(&painter, QPointF());
+        } else {
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette.setColor(QPalette::Text, painter.pen().color());
+            doc_->documentLayout()->draw(&painter, context);
+        }
         painter.restore();
     }
 
 private:
+    // A figure wider than its cell, when the table could not give it room, is
+    // drawn smaller: whole, and within its cell.
+    template <class LayOut>
+    void shrinkToFit(double width, double natural, LayOut layOut)
+    {
+        if (natural <= width)
+            return;
+        scale_ = std::max(0.4, width / (natural * 1.01 + 1));
+        height_ = layOut(width / scale_) * scale_;
+    }
+
     std::unique_ptr<QTextLayout> layout_;
     std::unique_ptr<QTextDocument> doc_;
     bool later_ = false;
     double height_ = 0;
+    double scale_ = 1;
+    double ascent_ = -1;
 };
 
 // Where each line of a laid-out document stands: its top and bottom, tables'
@@ -780,10 +1113,9 @@ double breakBefore(const std::vector<std::pair<double, double>>& lines, double l
 
 QString plainCellText(const QString& content, bool rich)
 {
-    if (rich)
-        return QTextDocumentFragment::fromHtml(content).toPlainText();
-    QString text = content;
+    QString text = rich ? QTextDocumentFragment::fromHtml(content).toPlainText() : content;
     text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
     return text;
 }
 
@@ -799,9 +1131,19 @@ QString pageNumberText(const ReportDefinition& d, int page, int pages)
 
 // ---------------------------------------------------------------- the report
 
+// What a report keeps of its template, bound to the data: the flows, and
+// each table's rows, filled anew wherever a page measures or draws them.
+struct BoundBlock {
+    std::vector<Bound> flow;
+    std::vector<BoundItem> heading, body;
+    std::vector<std::vector<std::vector<Bound>>> cells;
+};
+
 struct RenderedReport::Impl {
     ReportDefinition definition;
     ReportData data;
+    std::vector<BoundBlock> bound;
+    std::unique_ptr<Filler> filler;
     std::unique_ptr<QIODevice> referenceBuffer;
     std::unique_ptr<QPagedPaintDevice> reference;  // the layout's device, never painted
     PageGeometry geometry;
@@ -809,26 +1151,43 @@ struct RenderedReport::Impl {
     QFont bold;
     std::unique_ptr<FontFacts> fontFacts;
     std::unique_ptr<FontFacts> boldFacts;
-    mutable std::vector<CellBox> scratch;  // a row's boxes while it is measured
+    // Figures on a right-to-left page are drawn in the figures' face.
+    QFont figureFont;
+    QFont figureBold;
+    std::unique_ptr<FontFacts> figureFacts;
+    std::unique_ptr<FontFacts> figureBoldFacts;
+
+    const QFont& cellFont(bool heading, bool figure) const
+    {
+        return figure ? (heading ? figureBold : figureFont) : (heading ? bold : font);
+    }
+    FontFacts& cellFacts(bool heading, bool figure) const
+    {
+        return figure ? (heading ? *figureBoldFacts : *figureFacts) : (heading ? *boldFacts : *fontFacts);
+    }
+    // The row being measured or drawn, and its cells' boxes: a list of any
+    // length holds one row at a time.
+    mutable FilledRow scratchRow;
+    mutable std::vector<CellBox> scratch;
 
     struct Table {
         const rpt::TableTemplate* form = nullptr;
+        const BoundBlock* bound = nullptr;
+        Context root;
         double left = 0;            // from the content's left edge
         std::vector<double> edges;  // of the columns, from the table's left edge
+        // The headings, measured once, serve every page.
         std::vector<FilledRow> heading;
-        std::vector<FilledRow> rows;
-        // Each row's cells as measured when the pages are laid out, and drawn
-        // from there (none for a row of simple cells); the headings serve
-        // every page.
         std::vector<std::vector<CellBox>> headingBoxes;
-        std::vector<std::vector<CellBox>> rowBoxes;
-        // Each cell template's options, by row template and cell.
-        std::vector<std::vector<QTextOption>> options;
         std::vector<double> headingHeights;
-        std::vector<float> rowHeights;
         double headingHeight = 0;
+        // Each cell template's options, by row template and cell, and by
+        // what the cell holds (CellKind).
+        std::vector<std::vector<std::array<QTextOption, 8>>> options;
+
+        RowCursor rows() const { return RowCursor(bound->body, root); }
     };
-    std::vector<std::unique_ptr<QTextDocument>> flows;
+    std::vector<Flow> flows;
     std::vector<Table> tables;
     std::vector<std::pair<bool, int>> order;  // (a table, its index) as they print
 
@@ -837,24 +1196,29 @@ struct RenderedReport::Impl {
         bool table = false;
         int index = 0;
         double top = 0;  // on the page
-        // A flow: the part of its document from `from` to `to`.
+        // A flow: the part of its document from `from` to `to`, on the page's scale.
         double from = 0;
         double to = 0;
-        // A table: its headings, then its rows from `first` to `last`.
+        // A table: its headings, then `count` rows from `start`.
         bool headings = false;
-        int first = 0;
-        int last = 0;
+        RowCursor start;
+        int count = 0;
     };
     std::vector<std::vector<Slice>> pages;
 
-    QTextOption cellOption(const rpt::CellTemplate& cell) const
+    QTextOption cellOption(const rpt::CellTemplate& cell, quint8 kind) const
     {
+        const bool figure = kind & Figure;
         QTextOption option;
         // The start of the line is the right in Arabic; a text layout does not
         // turn its alignment with its direction, so it is given on the page.
         Qt::Alignment align = cell.align & Qt::AlignHorizontal_Mask;
         if (!align)
             align = Qt::AlignLeft;
+        // A figure stands on its units, so that those of a column line up, in
+        // either direction; a centred one stays centred.
+        if (figure && !(align & Qt::AlignHCenter))
+            align = Qt::AlignRight | Qt::AlignAbsolute;
         if (definition.rightToLeft && !(align & Qt::AlignAbsolute)) {
             if (align & Qt::AlignLeft)
                 align = Qt::AlignRight;
@@ -862,9 +1226,28 @@ struct RenderedReport::Impl {
                 align = Qt::AlignLeft;
         }
         option.setAlignment(align | Qt::AlignAbsolute);
-        option.setWrapMode(cell.noWrap ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTextDirection(definition.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setWrapMode(cell.noWrap || figure ? QTextOption::NoWrap
+                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTextDirection((kind & LeftToRight)                             ? Qt::LeftToRight
+                                : (kind & RightToLeft) || definition.rightToLeft ? Qt::RightToLeft
+                                                                                 : Qt::LeftToRight);
         return option;
+    }
+
+    // The cells of a row in a callback: (the cell's index in its row
+    // template, its first column, its last column + 1, its content).
+    template <class Each>
+    void eachSpan(const Table& t, const FilledRow& row, Each each) const
+    {
+        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+        int column = 0;
+        const int columns = std::max(1, t.form->columns);
+        static const QString none;
+        for (size_t i = 0; i < form.cells.size() && column < columns; ++i) {
+            const int end = std::min(columns, column + form.cells[i].span);
+            each(i, column, end, i < size_t(row.cells.size()) ? row.cells.at(qsizetype(i)) : none);
+            column = end;
+        }
     }
 
     // The cells of a row in a callback: (the cell's index in its row
@@ -872,67 +1255,121 @@ struct RenderedReport::Impl {
     template <class Each>
     void eachCell(const Table& t, const FilledRow& row, Each each) const
     {
-        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
-        int column = 0;
         const int columns = int(t.edges.size()) - 1;
-        static const QString none;
-        for (size_t i = 0; i < form.cells.size() && column < columns; ++i) {
-            const int end = std::min(columns, column + form.cells[i].span);
-            each(i, t.edges[size_t(column)], t.edges[size_t(end)] - t.edges[size_t(column)],
-                 i < size_t(row.cells.size()) ? row.cells.at(qsizetype(i)) : none);
-            column = end;
-        }
+        eachSpan(t, row, [&](size_t i, int from, int to, const QString& content) {
+            if (from < columns)
+                each(i, t.edges[size_t(from)], t.edges[size_t(std::min(to, columns))] - t.edges[size_t(from)],
+                     content);
+        });
     }
 
     double inset(const Table& t) const { return t.form->padding + t.form->border / 2; }
 
+    static quint8 kindAt(const FilledRow& row, size_t i)
+    {
+        return i < size_t(row.kinds.size()) ? row.kinds[qsizetype(i)] : 0;
+    }
+    static bool figureAt(const FilledRow& row, size_t i) { return kindAt(row, i) & Figure; }
+
     // A cell's content as laid out: its font, its options and its width inside the insets.
-    CellBox::Plain plain(const Table& t, const rpt::RowTemplate& form, size_t i, double width,
+    CellBox::Plain plain(const Table& t, const FilledRow& row, size_t i, double width,
                          const QString& content) const
     {
+        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
         const rpt::CellTemplate& cell = form.cells[i];
-        return {content, cell.heading ? bold : font, t.options[size_t(&form - t.form->rows.data())][i],
+        return {content, cellFont(cell.heading, figureAt(row, i)), t.options[size_t(row.form)][i][kindAt(row, i)],
                 std::max(1.0, width - 2 * inset(t)), reference.get()};
     }
 
-    CellBox box(const Table& t, const rpt::RowTemplate& form, size_t i, double width, const QString& content) const
+    CellBox box(const Table& t, const FilledRow& row, size_t i, double width, const QString& content) const
     {
-        const CellBox::Plain p = plain(t, form, i, width, content);
-        if (form.cells[i].rich)
+        const CellBox::Plain p = plain(t, row, i, width, content);
+        const rpt::CellTemplate& cell = t.form->rows[size_t(row.form)].cells[i];
+        if (cell.rich)
             return CellBox(content, p.font, p.option, p.width, p.device, definition.rightToLeft);
-        return CellBox(p, form.cells[i].heading ? *boldFacts : *fontFacts);
+        return CellBox(p, cellFacts(cell.heading, figureAt(row, i)));
     }
 
-    // A row's height; its cells' boxes go to `keep`, unless every one is
-    // simple (a row of texts of one line, drawn from the texts).
-    double rowHeight(const Table& t, const FilledRow& row, std::vector<CellBox>& keep) const
+    // The baseline a row's boxes of one line share, centred cells only: its
+    // place from the top of their band, and the band's height. Texts of
+    // other faces (Latin names and figures amid Arabic) then sit on one line.
+    static std::pair<double, double> sharedBaseline(const Table& t, const FilledRow& row,
+                                                    const std::vector<CellBox>& boxes)
     {
+        double above = 0;
+        double below = 0;
         const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+        for (size_t n = 0, i = 0; n < boxes.size() && i < form.cells.size(); ++n, ++i) {
+            if (boxes[n].ascent() < 0 || !(form.cells[i].valign & Qt::AlignVCenter))
+                continue;
+            above = std::max(above, boxes[n].ascent());
+            below = std::max(below, boxes[n].height() - boxes[n].ascent());
+        }
+        return {above, above + below};
+    }
+
+    // A row's height, its cells' boxes left in `scratch`.
+    double rowHeight(const Table& t, const FilledRow& row) const
+    {
         double content = 0;
         bool any = false;
-        bool simple = true;
         scratch.clear();
         eachCell(t, row, [&](size_t i, double, double width, const QString& text) {
-            scratch.push_back(box(t, form, i, width, text));
+            scratch.push_back(box(t, row, i, width, text));
             content = std::max(content, scratch.back().height());
-            simple = simple && scratch.back().simple();
             any = true;
         });
-        if (!simple)
-            keep = std::move(scratch);
-        return any ? content + 2 * inset(t) : 0;
+        content = std::max(content, sharedBaseline(t, row, scratch).second);
+        return any ? std::max(content + 2 * inset(t), t.form->rows[size_t(row.form)].height) : 0;
     }
 
-    // A cell's box as measured, or made again for a row that kept none.
-    const CellBox& boxOf(const std::vector<CellBox>& boxes, size_t n, const rpt::CellTemplate& cell,
-                         const QString& text, CellBox& made) const
+    // A text of markup as wide as it must be: on one line (a figure), or as
+    // its widest word.
+    double richWidth(const QString& html, const QFont& f, QTextOption::WrapMode wrap) const
     {
-        if (!boxes.empty())
-            return boxes[n];
-        made = CellBox((cell.heading ? *boldFacts : *fontFacts).lineHeight(), !text.isEmpty());
-        return made;
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(false);
+        doc.documentLayout()->setPaintDevice(reference.get());
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(f);
+        QTextOption option;
+        option.setWrapMode(wrap);
+        doc.setDefaultTextOption(option);
+        doc.setHtml(html);
+        doc.setTextWidth(0);
+        return doc.idealWidth() * 1.02 + 1;
     }
 
+    // What a cell needs of its column: a figure its whole width, a heading
+    // its widest word; any other text may wrap.
+    double needed(const Table& t, const FilledRow& row, size_t i, const QString& content) const
+    {
+        const rpt::CellTemplate& cell = t.form->rows[size_t(row.form)].cells[i];
+        const bool figure = figureAt(row, i);
+        if (content.isEmpty() || (!figure && !cell.heading))
+            return 0;
+        FontFacts& facts = cellFacts(cell.heading, figure);
+        // Two blanks more, so that two figures side by side never read as one.
+        const double gutter = figure ? 2 * facts.width(u" ") : 0;
+        if (cell.rich)
+            return richWidth(content, cell.heading ? bold : font,
+                             figure ? QTextOption::NoWrap : QTextOption::WordWrap) +
+                   gutter;
+        if (figure)
+            return facts.measure(content, reference.get()) + gutter;
+        static const QRegularExpression blanks(QStringLiteral("[ \u2028]"));
+        // A heading's words, shaped: Arabic letters join narrower than they stand alone.
+        const QFontMetricsF metrics(cellFont(true, false), reference.get());
+        double widest = 0;
+        for (const QString& word : content.split(blanks, Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word) * 1.02 + 1);
+        return widest;
+    }
+
+    // A column takes the first width a cell of its own gives it; the others
+    // share what is left. A column then gets at least the width of its widest
+    // figure and of its headings' widest word, taken from the room the others
+    // do not need; a table that cannot hold them all draws its figures smaller.
     void columns(Table& t) const
     {
         const rpt::TableTemplate& form = *t.form;
@@ -945,8 +1382,6 @@ struct RenderedReport::Impl {
         t.left = align & Qt::AlignHCenter ? (available - width) / 2
                  : align & Qt::AlignRight ? available - width
                                           : 0;
-        // A column takes the first width a cell of its own gives it; the
-        // others share what is left.
         const int n = std::max(1, form.columns);
         std::vector<double> given(size_t(n), -1);
         for (const rpt::RowTemplate& row : form.rows) {
@@ -973,15 +1408,56 @@ struct RenderedReport::Impl {
         for (const double w : widths)
             total += w;
         const double scale = total > 0 && (total > width || free == 0) ? width / total : 1;
-        t.edges.assign(1, 0);
-        for (const double w : widths)
-            t.edges.push_back(t.edges.back() + w * scale);
+        for (double& w : widths)
+            w *= scale;
+
         t.options.clear();
         for (const rpt::RowTemplate& row : form.rows) {
-            std::vector<QTextOption>& options = t.options.emplace_back();
-            for (const rpt::CellTemplate& cell : row.cells)
-                options.push_back(cellOption(cell));
+            auto& options = t.options.emplace_back();
+            for (const rpt::CellTemplate& cell : row.cells) {
+                std::array<QTextOption, 8>& kinds = options.emplace_back();
+                for (quint8 k = 0; k < kinds.size(); ++k)
+                    kinds[k] = cellOption(cell, k);
+            }
         }
+
+        std::vector<double> need(size_t(n), 0);
+        const auto note = [&](const FilledRow& row) {
+            eachSpan(t, row, [&](size_t i, int from, int to, const QString& content) {
+                if (to == from + 1)
+                    need[size_t(from)] = std::max(need[size_t(from)], needed(t, row, i, content) + 2 * inset(t));
+            });
+        };
+        for (const FilledRow& row : t.heading)
+            note(row);
+        RowCursor cursor = t.rows();
+        int rowForm = 0;
+        Context c;
+        while (cursor.next(*filler, rowForm, c)) {
+            filler->row(rowForm, c, form, t.bound->cells, scratchRow);
+            note(scratchRow);
+        }
+        double deficit = 0;
+        double slack = 0;
+        double wanted = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            wanted += std::max(widths[i], need[i]);
+            if (need[i] > widths[i])
+                deficit += need[i] - widths[i];
+            else
+                slack += widths[i] - need[i];
+        }
+        for (size_t i = 0; deficit > 0 && i < widths.size(); ++i) {
+            if (slack < deficit)  // no room for all: each its share of what it wants, its figures smaller
+                widths[i] = std::max(widths[i], need[i]) * width / wanted;
+            else if (need[i] > widths[i])
+                widths[i] = need[i];
+            else
+                widths[i] -= deficit * (widths[i] - need[i]) / slack;
+        }
+        t.edges.assign(1, 0);
+        for (const double w : widths)
+            t.edges.push_back(t.edges.back() + w);
     }
 
     // The backgrounds, then the texts, then the borders: the pen changes twice
@@ -1003,18 +1479,20 @@ struct RenderedReport::Impl {
                 painter.fillRect(rects.back(), background);
         });
         painter.setPen(Qt::black);
+        const std::pair<double, double> shared = sharedBaseline(t, row, boxes);
+        const double baseline = shared.first;
+        const double band = shared.second;
         size_t n = 0;
-        CellBox made(0, false);
         eachCell(t, row, [&](size_t i, double, double width, const QString& text) {
             const rpt::CellTemplate& cell = rowForm.cells[i];
-            const CellBox& b = boxOf(boxes, n, cell, text, made);
+            const CellBox& b = boxes[n];
             const QRectF& rect = rects[qsizetype(n++)];
             const double room = height - 2 * pad;
-            const double shift = cell.valign & Qt::AlignBottom    ? room - b.height()
-                                 : cell.valign & Qt::AlignVCenter ? (room - b.height()) / 2
-                                                                  : 0;
-            b.draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift),
-                   plain(t, rowForm, i, width, text));
+            const double shift = cell.valign & Qt::AlignBottom       ? room - b.height()
+                                 : !(cell.valign & Qt::AlignVCenter) ? 0
+                                 : b.ascent() >= 0                   ? (room - band) / 2 + baseline - b.ascent()
+                                                                     : (room - b.height()) / 2;
+            b.draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift), plain(t, row, i, width, text));
         });
         if (form.border > 0 && !rects.isEmpty()) {
             painter.setPen(QPen(form.borderColor, form.border));
@@ -1036,9 +1514,13 @@ struct RenderedReport::Impl {
             if (!isTable) {
                 // A flow runs on from where the page is left, and breaks
                 // between two lines where the page ends.
-                const QTextDocument& doc = *flows[size_t(index)];
-                const std::vector<std::pair<double, double>> lines = lineExtents(doc);
-                const double height = doc.size().height();
+                const Flow& flow = flows[size_t(index)];
+                std::vector<std::pair<double, double>> lines = lineExtents(*flow.doc);
+                for (auto& [top, bottom] : lines) {
+                    top *= flow.scale;
+                    bottom *= flow.scale;
+                }
+                const double height = flow.doc->size().height() * flow.scale;
                 double from = 0;
                 for (;;) {
                     double to = height;
@@ -1048,7 +1530,7 @@ struct RenderedReport::Impl {
                             to = from + pageHeight;  // a line taller than a page
                     }
                     if (to > from)
-                        pages.back().push_back({false, index, y, from, to, false, 0, 0});
+                        pages.back().push_back({false, index, y, from, to, false, {}, 0});
                     y += to - from;
                     from = to;
                     if (from >= height)
@@ -1059,32 +1541,49 @@ struct RenderedReport::Impl {
             }
             Table& t = tables[size_t(index)];
             columns(t);
-            t.headingBoxes.resize(t.heading.size());
+            t.headingBoxes.clear();
+            t.headingHeights.clear();
             t.headingHeight = 0;
-            for (size_t i = 0; i < t.heading.size(); ++i) {
-                t.headingHeights.push_back(rowHeight(t, t.heading[i], t.headingBoxes[i]));
+            for (const FilledRow& row : t.heading) {
+                t.headingHeights.push_back(rowHeight(t, row));
+                t.headingBoxes.push_back(std::move(scratch));
+                scratch.clear();
                 t.headingHeight += t.headingHeights.back();
             }
-            t.rowHeights.reserve(t.rows.size());
-            t.rowBoxes.resize(t.rows.size());
-            for (size_t r = 0; r < t.rows.size(); ++r)
-                t.rowHeights.push_back(float(rowHeight(t, t.rows[r], t.rowBoxes[r])));
-            // The headings never stand alone at the foot of a page.
-            const double first = t.headingHeight + (t.rowHeights.empty() ? 0 : t.rowHeights.front());
-            if (y > 0 && y + first > pageHeight)
-                newPage();
-            pages.back().push_back({true, index, y, 0, 0, true, 0, 0});
-            y += t.headingHeight;
-            for (size_t r = 0; r < t.rows.size(); ++r) {
-                const double h = t.rowHeights[r];
-                if (y + h > pageHeight && pages.back().back().last > pages.back().back().first) {
+            // The rows measured one after the other: a page keeps where its
+            // rows start and how many it holds.
+            RowCursor cursor = t.rows();
+            RowCursor before = cursor;
+            int rowForm = 0;
+            Context c;
+            bool first = true;
+            for (;;) {
+                before = cursor;
+                const bool more = cursor.next(*filler, rowForm, c);
+                double h = 0;
+                if (more) {
+                    filler->row(rowForm, c, *t.form, t.bound->cells, scratchRow);
+                    h = rowHeight(t, scratchRow);
+                }
+                if (first) {
+                    // The headings never stand alone at the foot of a page.
+                    if (y > 0 && y + t.headingHeight + h > pageHeight)
+                        newPage();
+                    pages.back().push_back({true, index, y, 0, 0, true, before, 0});
+                    y += t.headingHeight;
+                    first = false;
+                }
+                if (!more)
+                    break;
+                if (y + h > pageHeight && pages.back().back().count > 0) {
                     newPage();
-                    pages.back().push_back({true, index, 0, 0, 0, true, int(r), int(r)});
+                    pages.back().push_back({true, index, 0, 0, 0, true, before, 0});
                     y = t.headingHeight;
                 }
-                pages.back().back().last = int(r) + 1;
+                ++pages.back().back().count;
                 y += h;
             }
+            scratch.clear();
         }
     }
 
@@ -1096,14 +1595,18 @@ struct RenderedReport::Impl {
         for (const Slice& s : pages[size_t(page)]) {
             painter.save();
             if (!s.table) {
-                painter.translate(content.left(), content.top() + s.top - s.from);
-                const QRectF part(0, s.from, content.width(), s.to - s.from);
+                const Flow& flow = flows[size_t(s.index)];
+                const double k = flow.scale;
+                painter.translate(content.left(), content.top() + s.top);
+                painter.scale(k, k);
+                painter.translate(0, -s.from / k);
+                const QRectF part(0, s.from / k, content.width() / k, (s.to - s.from) / k);
                 painter.setClipRect(part, Qt::IntersectClip);
                 // Lines that only touch the part belong to the next or the
                 // previous page: not drawn at all, so that a PDF holds each once.
                 QAbstractTextDocumentLayout::PaintContext context;
                 context.clip = part.adjusted(0, 0.5, 0, -0.5);
-                flows[size_t(s.index)]->documentLayout()->draw(&painter, context);
+                flow.doc->documentLayout()->draw(&painter, context);
             } else {
                 painter.translate(content.left(), content.top());
                 // A row taller than the page stops at its foot.
@@ -1118,10 +1621,17 @@ struct RenderedReport::Impl {
                         y += t.headingHeights[i];
                     }
                 }
-                for (int r = s.first; r < s.last; ++r) {
-                    drawRow(painter, t, t.rows[size_t(r)], y, t.rowHeights[size_t(r)], t.rowBoxes[size_t(r)]);
-                    y += t.rowHeights[size_t(r)];
+                // The page's rows filled, measured and drawn, then let go.
+                RowCursor cursor = s.start;
+                int rowForm = 0;
+                Context c;
+                for (int r = 0; r < s.count && cursor.next(*filler, rowForm, c); ++r) {
+                    filler->row(rowForm, c, *t.form, t.bound->cells, scratchRow);
+                    const double h = rowHeight(t, scratchRow);
+                    drawRow(painter, t, scratchRow, y, h, scratch);
+                    y += h;
                 }
+                scratch.clear();
             }
             painter.restore();
         }
@@ -1131,7 +1641,7 @@ struct RenderedReport::Impl {
             footerFont.setPixelSize(qRound(std::max(6.0, definition.fontSize - 1) * layoutDpi / 72));
             painter.setFont(footerFont);
             painter.setPen(Qt::black);
-            painter.drawText(geometry.footer, Qt::AlignCenter,
+            painter.drawText(geometry.footer, Qt::AlignHCenter | Qt::AlignTop,
                              pageNumberText(definition, page + 1, int(pages.size())));
         }
     }
@@ -1143,6 +1653,7 @@ RenderedReport::~RenderedReport()
 {
     d_->flows.clear();
     d_->tables.clear();
+    d_->scratch.clear();
     d_->reference.reset();
 }
 
@@ -1156,8 +1667,7 @@ const ReportData& RenderedReport::data() const
     return d_->data;
 }
 
-Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefinition& definition,
-                                                               const ReportData& data)
+Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefinition& definition, ReportData data)
 {
     if (!definition.compiled)
         return makeError(rpterr::BadDefinition,
@@ -1165,16 +1675,10 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
     std::shared_ptr<RenderedReport> report(new RenderedReport);
     Impl& d = *report->d_;
     d.definition = definition;
-    d.data = data;
+    d.data = std::move(data);
 
     // Every name is checked before anything prints, whether rows are listed or not.
     Binder binder(d.definition, d.data);
-    struct BoundBlock {
-        std::vector<Bound> flow;
-        std::vector<BoundItem> heading, body;
-        std::vector<std::vector<std::vector<Bound>>> cells;
-    };
-    std::vector<BoundBlock> bound;
     for (const rpt::Block& block : d.definition.compiled->blocks) {
         BoundBlock b;
         if (!block.isTable) {
@@ -1184,7 +1688,7 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
             b.heading = binder.items(block.table.heading, Scope::Root, block.table, b.cells);
             b.body = binder.items(block.table.body, Scope::Root, block.table, b.cells);
         }
-        bound.push_back(std::move(b));
+        d.bound.push_back(std::move(b));
     }
     if (!binder.fault.isEmpty())
         return makeError(rpterr::BadDefinition, QStringLiteral("Modèle de l'état ") + definition.fileName +
@@ -1209,16 +1713,27 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
     d.bold.setBold(true);
     d.fontFacts = std::make_unique<FontFacts>(d.font, writer.get());
     d.boldFacts = std::make_unique<FontFacts>(d.bold, writer.get());
+    if (d.definition.rightToLeft) {
+        d.figureFont = QFont(QFont(figureFamily()), writer.get());
+        d.figureFont.setPointSizeF(d.definition.fontSize);
+        d.figureBold = d.figureFont;
+        d.figureBold.setBold(true);
+    } else {
+        d.figureFont = d.font;
+        d.figureBold = d.bold;
+    }
+    d.figureFacts = std::make_unique<FontFacts>(d.figureFont, writer.get());
+    d.figureBoldFacts = std::make_unique<FontFacts>(d.figureBold, writer.get());
     d.reference = std::move(writer);
     d.referenceBuffer = std::move(buffer);
 
-    const Filler filler(d.data, d.definition.rightToLeft);
+    d.filler = std::make_unique<Filler>(d.data, d.definition.rightToLeft);
     const Context root{-1, 0, int(d.data.rows.size())};
     const auto& blocks = d.definition.compiled->blocks;
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i].isTable) {
             QString html;
-            filler.nodes(bound[i].flow, root, Filler::Mode::Html, html);
+            d.filler->nodes(d.bound[i].flow, root, Filler::Mode::Html, html);
             if (!hasContent(html))
                 continue;
             d.order.push_back({false, int(d.flows.size())});
@@ -1228,8 +1743,9 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
         }
         Impl::Table t;
         t.form = &blocks[i].table;
-        filler.items(bound[i].heading, root, *t.form, bound[i].cells, t.heading);
-        filler.items(bound[i].body, root, *t.form, bound[i].cells, t.rows);
+        t.bound = &d.bound[i];
+        t.root = root;
+        d.filler->items(d.bound[i].heading, root, *t.form, d.bound[i].cells, t.heading);
         d.order.push_back({true, int(d.tables.size())});
         d.tables.push_back(std::move(t));
     }
@@ -1248,16 +1764,25 @@ QString RenderedReport::text() const
     for (const auto& [isTable, index] : d_->order) {
         if (!isTable) {
             // The blanks around a flow are the template's line ends.
-            parts.append(d_->flows[size_t(index)]->toPlainText().trimmed());
+            parts.append(
+                d_->flows[size_t(index)].doc->toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')).trimmed());
             continue;
         }
         const Impl::Table& t = d_->tables[size_t(index)];
-        for (const std::vector<FilledRow>* rows : {&t.heading, &t.rows}) {
-            for (const FilledRow& row : *rows) {
-                const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
-                for (qsizetype i = 0; i < row.cells.size(); ++i)
-                    parts.append(plainCellText(row.cells.at(i), form.cells[size_t(i)].rich));
-            }
+        const auto add = [&](const FilledRow& row) {
+            const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+            for (qsizetype i = 0; i < row.cells.size(); ++i)
+                parts.append(plainCellText(row.cells.at(i), form.cells[size_t(i)].rich));
+        };
+        for (const FilledRow& row : t.heading)
+            add(row);
+        RowCursor cursor = t.rows();
+        int form = 0;
+        Context c;
+        FilledRow row;
+        while (cursor.next(*d_->filler, form, c)) {
+            d_->filler->row(form, c, *t.form, t.bound->cells, row);
+            add(row);
         }
     }
     return parts.join(QLatin1Char('\n'));

@@ -23,8 +23,7 @@ namespace platform {
 class RenderedReport {
 public:
     // Fills the template. A name the data does not hold is refused.
-    static Result<std::shared_ptr<RenderedReport>> render(const ReportDefinition& definition,
-                                                          const ReportData& data);
+    static Result<std::shared_ptr<RenderedReport>> render(const ReportDefinition& definition, ReportData data);
     ~RenderedReport();
 
     const ReportDefinition& definition() const;
@@ -41,7 +40,9 @@ public:
     Status print(QPagedPaintDevice* device) const;
     Status writePdf(const QString& path) const;
 
-    // The page (from 0) as an image at `dpi` dots an inch, as it prints.
+    // The page (from 0) as an image at `dpi` dots an inch, as it prints. A
+    // page's rows are filled and laid out anew as it is drawn: one thread
+    // draws the pages of a report at a time.
     QImage pageImage(int page, double dpi) const;
     QSizeF pageSizeMm() const;
 

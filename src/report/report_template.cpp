@@ -739,6 +739,8 @@ private:
         for (const auto& [name, value] : tr.attributes) {
             if (name == QLatin1String("bgcolor") && !color(tr, value, r.background))
                 return false;
+            if (name == QLatin1String("height") && !number(tr, QStringLiteral("height"), value, 3000, r.height))
+                return false;
         }
         ++k;
         while (k < end) {

@@ -42,6 +42,7 @@ struct CellTemplate {
 
 struct RowTemplate {
     QColor background;
+    double height = 0;  // at least, in the layout's dots: room to write in by hand
     std::vector<CellTemplate> cells;
     int line = 0;
 };

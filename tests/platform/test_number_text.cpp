@@ -187,6 +187,38 @@ TEST(RoundScaled, RoundsOrRefuses)
     EXPECT_EQ(roundScaled(std::numeric_limits<double>::infinity(), 2), std::nullopt);
 }
 
+TEST(IsFigure, NumbersAmountsDatesAndYearsAloneAreFigures)
+{
+    const struct {
+        QString text;
+        bool figure;
+    } cases[] = {
+        {u"45"_s, true},
+        {u" 246 913 578.02 "_s, true},
+        {u"-  1 500.00"_s, true},
+        {u".10"_s, true},
+        {u"13/12/2026"_s, true},
+        {u"2023_2024"_s, true},
+        {u"\u20661\u00a0500.50\u2069"_s, true},
+        {u"0555 12 34 56"_s, true},
+        {u""_s, false},
+        {u"-"_s, false},
+        {u"--------"_s, false},
+        {u"N°"_s, false},
+        {u"12."_s, false},
+        {u"1/2 Pens."_s, false},
+        {u"1 500.00 DA"_s, false},
+        {u"Classe 5"_s, false},
+        {u"1  500"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(isFigure(c.text), c.figure);
+    }
+    EXPECT_EQ(joinFigureGroups(u"Total 1 500.00 à 2 pupils"_s), u"Total 1\u00a0500.00 à 2 pupils"_s);
+    EXPECT_EQ(joinFigureGroups(u"- 2 250.50 et - .10, a-b 5"_s), u"-\u00a02\u00a0250.50 et -\u00a0.10, a-b 5"_s);
+}
+
 TEST(KeepReadingOrder, IsolatesWhatRunsAgainstThePageAndNothingElse)
 {
     // \u2066 isolates left to right, \u2067 right to left, \u2069 ends either.
@@ -208,6 +240,24 @@ TEST(KeepReadingOrder, IsolatesWhatRunsAgainstThePageAndNothingElse)
         // On a French page Arabic words run apart, their numbers kept in order.
         {false, u"بن علي 12"_s, u"\u2067بن علي \u206612\u2069\u2069"_s},
         {false, u"Classe بن"_s, u"Classe \u2067بن\u2069"_s},
+        // A run takes its clinging signs and paired brackets with it, not a
+        // bracket of the text around it.
+        {true, u"بن علي Sara (B)"_s, u"بن علي \u2066Sara (B)\u2069"_s},
+        {true, u"علي (Sara) و %s"_s, u"علي \u2066(Sara)\u2069 و \u2066%s\u2069"_s},
+        {true, u"علي Sara, و"_s, u"علي \u2066Sara\u2069, و"_s},
+        {true, u"(علي Sara)"_s, u"(علي \u2066Sara\u2069)"_s},
+        {false, u"Ali «بن علي»."_s, u"Ali \u2067«بن علي»\u2069."_s},
+        // A text that starts the other way reads whole in its own direction.
+        {true, u"Sara (B)"_s, u"\u2066Sara (B)\u2069"_s},
+        {true, u"%s %n"_s, u"\u2066%s %n\u2069"_s},
+        {false, u"(بن علي) 12"_s, u"\u2067(بن علي) \u206612\u2069\u2069"_s},
+        // A class line: the class's number goes with its Arabic name.
+        {false, u"Classe :  1 إ 5 س  (à la date du 13/12/2026)"_s,
+         u"Classe :  \u2067\u20661\u2069 إ \u20665\u2069 س\u2069  (à la date du 13/12/2026)"_s},
+        {true, u"Classe :  1 إ 5 س  (à la date du 13/12/2026)"_s,
+         u"\u2066Classe :  \u2067\u20661\u2069 إ \u20665\u2069 س\u2069  (à la date du 13/12/2026)\u2069"_s},
+        {true, u"الـسـنـة : 12 Rue Ali"_s, u"الـسـنـة : \u206612 Rue Ali\u2069"_s},
+        {true, u"رقم12 Ali"_s, u"رقم\u206612\u2069 \u2066Ali\u2069"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.rightToLeft ? "right to left: " : "left to right: ") + c.text.toStdString());

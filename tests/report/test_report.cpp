@@ -16,6 +16,7 @@
 #include <QTextLayout>
 
 using namespace platform;
+using namespace Qt::StringLiterals;
 using testsupport::MessageBoxes;
 
 namespace {
@@ -227,6 +228,15 @@ TEST_F(Report, DamagedDefinitionsAreRefusedWithTheLineAtFault)
         {QStringLiteral("[fields]\nnom_ar = a_Nom |\n") + tail, QStringLiteral("champs incorrects a_Nom |")},
         {QStringLiteral("[fields]\nrows = a_Nom | nom\n") + tail, QStringLiteral("nom de champ incorrect rows")},
         {QStringLiteral("[data]\ngroup = obs5\n") + tail, QStringLiteral("un regroupement sans lignes")},
+        // What fields hold, and totals.
+        {QStringLiteral("[holds]\nch6 = text\n") + tail, QStringLiteral("ligne 2 : contenu inconnu text")},
+        {QStringLiteral("[holds]\nch6 = amount 12\n") + tail, QStringLiteral("contenu inconnu amount 12")},
+        {QStringLiteral("[holds]\nch6 = colour\n") + tail, QStringLiteral("contenu inconnu colour")},
+        {QStringLiteral("[holds]\nch 6 = date\n") + tail, QStringLiteral("nom de champ incorrect ch 6")},
+        {QStringLiteral("[totals]\nch7 = ch6 + \n") + tail, QStringLiteral("total incorrect ch6 +")},
+        {QStringLiteral("[totals]\nsum. = Obs4\n") + tail, QStringLiteral("nom de champ incorrect sum.")},
+        {QStringLiteral("[template]\n<table>{{#rows}}<tr height=\"tall\"><td>a</td></tr>{{/rows}}</table>\n"),
+         QStringLiteral("height incorrect")},
     };
     for (const auto& c : cases) {
         const Result<ReportDefinition> d = parseReportDefinition(c.text, QStringLiteral("X.RPT"));
@@ -245,6 +255,26 @@ TEST_F(Report, DamagedDefinitionsAreRefusedWithTheLineAtFault)
     EXPECT_TRUE(d.value().sort[0].descending);
     EXPECT_FALSE(d.value().sort[1].descending);
     EXPECT_TRUE(d.value().htmlTemplate.startsWith(QStringLiteral("<html><body>")));
+}
+
+TEST(ReportRows, GiveBackEveryCellAsStoredThoughRepeatsAreKeptOnce)
+{
+    // A field that repeats (a date, a group), one that never does (a row
+    // number), long and empty cells, Arabic.
+    ReportRows rows(4);
+    QList<QStringList> added;
+    for (int r = 0; r < 6000; ++r) {
+        added.append({u"%1/09/2023"_s.arg(1 + r % 30), QString::number(r), r % 7 == 0 ? QString() : u"بن علي"_s,
+                      QString(r % 500, QChar(u'a' + r % 26))});
+        rows.append(added.last());
+    }
+    ASSERT_EQ(rows.size(), added.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(rows.at(r), added.at(r)) << r;
+        EXPECT_EQ(rows.text(r, 3), added.at(r).at(3));
+    }
+    EXPECT_EQ(rows.text(6000, 0), QString());
+    EXPECT_EQ(rows.text(0, 4), QString());
 }
 
 TEST_F(Report, ListsTheKeptRowsSortedAndFormattedUnderTheHeader)
@@ -731,6 +761,33 @@ TEST_F(Report, TextAfterATableRunsOnUnderItAndBreaksBetweenLines)
     ASSERT_EQ(lines.size(), 60) << lines.join(QLatin1Char('\n')).toStdString();
     for (int i = 0; i < 60; ++i)
         EXPECT_EQ(lines[i], QStringLiteral("Ligne %1 de la note.").arg(i, 2, 10, QLatin1Char('0')));
+}
+
+TEST_F(Report, ALineOfKeptBlanksTooLongForThePageWrapsAndLosesNothing)
+{
+    // A class line of 75 characters in a paragraph that keeps its blanks.
+    writeDefinition(QStringLiteral("Classe.RPT"), R"([page]
+margins = 12 12 12 14
+font-size = 9
+[template]
+<html><body><p align="center" style="white-space: pre">{{ch6}}</p>
+<table width="100%"><tr><td width="30%">Total</td><td width="70%" align="right"><b>{{ch7}}</b></td></tr></table>
+</body></html>
+)");
+    const QString line = QStringLiteral("Classe :  ") + QString(75, QLatin1Char('M')) +
+                         QStringLiteral("  (à  la  date  du  13/12/2026)");
+    setHeader({QStringLiteral("(R)"), {}, {}, {}, {}, line, QStringLiteral("246 913 578.02")});
+    const QString pdf = path(QStringLiteral("classe.pdf"));
+    ReportControl r = control(QStringLiteral("Classe.RPT"), QString(), ReportDestination::File);
+    r.setPrintFileName(pdf);
+    ASSERT_TRUE(r.run().ok());
+    const QString text = pdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // The date is printed whole, and so is the total, on one line.
+    const QString words = text.simplified();
+    EXPECT_TRUE(words.contains(QStringLiteral("13/12/2026)"))) << text.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("Total 246 913 578.02"))) << text.toStdString();
 }
 
 TEST_F(Report, FrenchPdfHoldsTheLinesInOrderWithItsFontsEmbedded)
