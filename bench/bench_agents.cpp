@@ -10,8 +10,8 @@
 #include "accounts/liste_agents.h"
 #include "frame/connexion_annee.h"
 #include "platform/program_folder.h"
-#include "platform/report_data.h"
-#include "platform/report_definition.h"
+#include "report/report_data.h"
+#include "report/report_definition.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 
 #include "large_year.h"
 
+#include "database/sqlite_functions.h"
 #include "frame/connexion_annee.h"
 #include "platform/program_folder.h"
-#include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 #include "years/cloture.h"
 

@@ -4,9 +4,9 @@
 
 #include "large_year.h"
 
+#include "database/checked_files.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
-#include "platform/checked_files.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>

@@ -18,8 +18,8 @@
 #include "fees/situation.h"
 #include "frame/connexion_annee.h"
 #include "platform/program_folder.h"
-#include "platform/report_control.h"
-#include "platform/report_memory.h"
+#include "report/report_control.h"
+#include "report/report_memory.h"
 #include "shared/etat.h"
 
 #include <QDir>

@@ -8,8 +8,8 @@
 
 #include "accounts/impression_livre.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
-#include "platform/report_memory.h"
+#include "report/report_control.h"
+#include "report/report_memory.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 

@@ -13,7 +13,7 @@
 #include "large_year.h"
 
 #include "data/schema.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "years/reparation.h"
 
 #include <QCoreApplication>

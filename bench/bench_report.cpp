@@ -13,9 +13,9 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
-#include "platform/report_control.h"
-#include "platform/report_formula.h"
-#include "platform/report_memory.h"
+#include "report/report_control.h"
+#include "report/report_formula.h"
+#include "report/report_memory.h"
 #include "shared/etat.h"
 
 #include <QDir>

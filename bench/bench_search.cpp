@@ -6,8 +6,8 @@
 
 #include "large_year.h"
 
+#include "database/checked_files.h"
 #include "frame/connexion_annee.h"
-#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "register/recherche_rapide.h"
 #include "shared/etat.h"

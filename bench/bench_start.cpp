@@ -21,9 +21,9 @@
 
 #include "large_year.h"
 
+#include "database/checked_files.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
-#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "shared/noms_fichiers.h"
 

@@ -3,10 +3,10 @@
 
 #include "large_year.h"
 
+#include "database/checked_files.h"
 #include "fees/moteur_versements.h"
 #include "fees/situation.h"
 #include "frame/connexion_annee.h"
-#include "platform/checked_files.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>

@@ -6,13 +6,13 @@
 #include "data/grand_livre.h"
 #include "data/mouvements.h"
 #include "data/versements.h"
+#include "database/database.h"
+#include "database/sqlite_functions.h"
 #include "frame/connexion_annee.h"
 #include "frame/program_layout.h"
-#include "platform/database.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
-#include "platform/sqlite_functions.h"
 #include "shared/etat.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include "first_paint.h"
 
-#include "platform/sqlite_functions.h"
+#include "database/sqlite_functions.h"
 
 #include <QApplication>
 #include <QLabel>

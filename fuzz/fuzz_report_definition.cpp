@@ -4,8 +4,8 @@
 #include "support.h"
 
 #include "platform/program_folder.h"
-#include "platform/report_definition.h"
-#include "platform/report_template.h"
+#include "report/report_definition.h"
+#include "report/report_template.h"
 
 #include <QFile>
 

@@ -3,8 +3,8 @@
 #include "support.h"
 
 #include "data/schema.h"
-#include "platform/database.h"
-#include "platform/report_formula.h"
+#include "database/database.h"
+#include "report/report_formula.h"
 
 #include <QDir>
 

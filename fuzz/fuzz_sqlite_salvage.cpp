@@ -4,9 +4,9 @@
 #include "support.h"
 
 #include "data/schema.h"
-#include "platform/database.h"
+#include "database/database.h"
+#include "database/sqlite_salvage.h"
 #include "platform/program_folder.h"
-#include "platform/sqlite_salvage.h"
 
 #include <QDir>
 

@@ -3,7 +3,7 @@
 // names with that file's exact state.
 #include "support.h"
 
-#include "platform/checked_files.h"
+#include "database/checked_files.h"
 
 #include <QDir>
 #include <QFile>

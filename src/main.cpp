@@ -1,8 +1,8 @@
 #include "frame/windows/WKORIM.h"
 #include "platform/program_name.h"
-#include "platform/report_memory.h"
 #include "platform/windows/fonts.h"
 #include "programme.h"
+#include "report/report_memory.h"
 
 #include <QApplication>
 

@@ -13,10 +13,10 @@
 #include "platform/windows/desktop.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/qt_language.h"
-#include "platform/windows/report_preview.h"
 #include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "register/windows/fenetres_registre.h"
+#include "report/windows/report_preview.h"
 #include "shared/etat.h"
 #include "years/windows/Mecano.h"
 

@@ -2,8 +2,8 @@
 
 #include "accounts/saisie_mouvement.h"
 #include "data/garde.h"
+#include "database/database.h"
 #include "fees/moteur_versements.h"
-#include "platform/database.h"
 #include "platform/number_text.h"
 #include "platform/seams.h"
 #include "shared/etat.h"

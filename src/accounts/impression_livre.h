@@ -8,7 +8,7 @@
 // Recap2, so they also run while an earlier year is open.
 
 #include "accounts/livre.h"
-#include "frame/impression.h"
+#include "print/impression.h"
 
 #include <QString>
 

@@ -6,8 +6,8 @@
 // the listed agents. No widgets here.
 
 #include "data/agents.h"
-#include "frame/impression.h"
 #include "platform/error.h"
+#include "print/impression.h"
 
 #include <QList>
 #include <QString>

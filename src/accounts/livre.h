@@ -13,7 +13,7 @@
 // that every shown column adds up to its shown total; only 0 shows empty.
 // Advances towards the next year take no part in the credit nor the balance.
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/error.h"
 #include "platform/money.h"
 

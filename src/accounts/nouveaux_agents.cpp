@@ -1,6 +1,6 @@
 #include "accounts/nouveaux_agents.h"
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "shared/etat.h"
 
 using platform::Result;

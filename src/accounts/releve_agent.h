@@ -5,8 +5,8 @@
 // totals and the balance in the header row, and the advances beside the
 // repayments, line for line, in Recap2. Salaries are not on it.
 
-#include "frame/impression.h"
 #include "platform/error.h"
+#include "print/impression.h"
 
 #include <QList>
 #include <QString>

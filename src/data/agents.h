@@ -4,7 +4,7 @@
 // it has an account (mouvements.h). Numbered by the program, the highest plus
 // one; archived agents (suppr) stay with their movements.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 #include <QVariant>

@@ -7,7 +7,7 @@
 // year, so that a copy of the file (an archive) still says which year it is.
 // INI is no record of a year: an earlier year open does not refuse its writes.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // its order inside the cycle. Its Nombre and totals are the ledger's
 // (grand_livre.h): no function here writes them.
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/money.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "data/champs.h"
 #include "data/garde.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/money.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 // and totals follow; the pupil's own totals move only with his payments.
 
 #include "data/grand_livre.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/money.h"
 
 #include <QList>

@@ -7,7 +7,7 @@
 // totals back to their rows (the recount at opening, the repair) is no write
 // of records either.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 

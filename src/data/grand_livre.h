@@ -10,7 +10,7 @@
 // A class total is the sum of its pupils' totals, struck-off pupils included;
 // Nombre counts the class's pupils on the roll (sortie "-").
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/money.h"
 
 #include <QString>

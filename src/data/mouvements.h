@@ -5,7 +5,7 @@
 // one row a movement of money with an agent, numbered in each table. No
 // running total is kept of them: every total is summed from the rows.
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/money.h"
 
 #include <QString>

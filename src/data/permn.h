@@ -3,7 +3,7 @@
 // Table Permn of a year file: the one row of settings that every settings save
 // writes. A record of the year: refused while an earlier year is open.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 // report, and Recap2, the rows of the report being printed. They are no
 // records of the year: an earlier year's prints fill them too.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 

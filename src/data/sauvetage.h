@@ -5,7 +5,7 @@
 // indexes still name but whose pages are lost, made again with what is known.
 // A repair is upkeep, not a change of records: an earlier year is repaired too.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // The tables of the control database Velmora_0.mdb, which is also the template
 // of every year file: a year file is a copy of it (or of the previous year).
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 // the ledger in the same step, so a total is always the sum of its rows.
 
 #include "data/grand_livre.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/money.h"
 
 #include <QString>

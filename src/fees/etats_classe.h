@@ -6,8 +6,8 @@
 // Recap2 and run their report; the year may be an earlier one (the work
 // tables are no records of the year).
 
-#include "frame/impression.h"
-#include "platform/database.h"
+#include "database/database.h"
+#include "print/impression.h"
 
 #include <QString>
 

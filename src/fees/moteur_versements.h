@@ -9,7 +9,7 @@
 
 #include "data/grand_livre.h"
 #include "data/versements.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/money.h"
 
 #include <QString>

@@ -5,8 +5,8 @@
 // receipt panel (fees window, dossier, advances window); what differs between
 // them is the rule the panel gives.
 
-#include "frame/impression.h"
 #include "platform/error.h"
+#include "print/impression.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 #include "data/divisions.h"
 #include "data/eleves.h"
 #include "data/grand_livre.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/money.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 #include "data/annees.h"
 #include "data/eleves.h"
 #include "data/grand_livre.h"
-#include "platform/checked_files.h"
+#include "database/checked_files.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"

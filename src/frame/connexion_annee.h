@@ -4,7 +4,7 @@
 // with its five table recordsets, closing it, recounting the classes and
 // recomputing their totals.
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/error.h"
 
 #include <QString>
@@ -83,7 +83,7 @@ private:
 // SQLite's quick check of a year file through our own connection: "ok" when
 // every page of the file is sound, else what it found. It reads the file
 // whatever was found before (the quit's check before its archive copy), and
-// a file found whole is remembered with its state (platform/checked_files),
+// a file found whole is remembered with its state (database/checked_files),
 // so that the openings that follow need not read it again.
 platform::Result<QString> controle_rapide(const QString& chemin);
 // Closes base_annee; a failure ends the program after its message.

@@ -3,6 +3,7 @@
 #include "shared/noms_fichiers.h"
 
 #include "data/annees.h"
+#include "database/checked_files.h"
 #include "frame/configuration.h"
 #include "frame/connexion_annee.h"
 #include "frame/environnement.h"
@@ -10,7 +11,6 @@
 #include "frame/parametres.h"
 #include "frame/restes.h"
 #include "frame/secrets.h"
-#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"

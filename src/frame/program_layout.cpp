@@ -2,13 +2,13 @@
 #include "shared/noms_fichiers.h"
 
 #include "data/schema.h"
+#include "database/workgroup.h"
 #include "frame/fichiers_programme.h"
 #include "frame/mot_passe.h"
 #include "frame/secrets.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/record_file.h"
-#include "platform/workgroup.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "frame/restes.h"
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "shared/noms_fichiers.h"

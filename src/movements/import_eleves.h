@@ -8,10 +8,10 @@
 
 #include "data/champs.h"
 #include "data/eleves.h"
+#include "database/database.h"
 #include "movements/boite.h"
 #include "movements/lecteur_jet.h"
 #include "movements/source_eleves.h"
-#include "platform/database.h"
 
 #include <QHash>
 #include <QList>

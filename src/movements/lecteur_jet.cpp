@@ -1,6 +1,6 @@
 #include "movements/lecteur_jet.h"
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -4,8 +4,8 @@
 // who left and the deletion of their dossiers. The window asks and shows; these
 // procedures check and write, and give the boxes in the user's words.
 
+#include "database/database.h"
 #include "movements/boite.h"
-#include "platform/database.h"
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 // Reinstatement ("Réintégration"): a pupil who left put back on the roll of
 // his class, under his registration number or a new one.
 
+#include "database/database.h"
 #include "movements/boite.h"
-#include "platform/database.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 // chosen in the selection panel, moved into another class. The import of
 // pupils from the sister product asks and answers in the same words.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/program_folder.h"
-#include "platform/sqlite_functions.h"
+#include "platform/text_compare.h"
 
 #include <QDir>
 #include <QFile>

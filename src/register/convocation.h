@@ -3,8 +3,8 @@
 // The letter to the parents of one pupil: what its window shows of him when
 // it opens, and its print in Arabic or in French through the report header.
 
-#include "frame/impression.h"
 #include "platform/error.h"
+#include "print/impression.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 // language, the selection formula by the pupils chosen, the header fields,
 // the check that somebody of the class was ever struck off, and the print.
 
-#include "frame/impression.h"
 #include "platform/error.h"
+#include "print/impression.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // surname and first name and by their birth date, as the search window's grid
 // shows them.
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/error.h"
 
 #include <QString>

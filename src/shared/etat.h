@@ -5,7 +5,7 @@
 // through arguments: a caller sets a variable, shows a window modally and reads
 // a variable once the window has unloaded itself.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 

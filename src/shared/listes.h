@@ -2,7 +2,7 @@
 
 // The services every class choice shares: the lists of classes, the pupil
 // picker and the weekday names. (The report header and the print sequence,
-// which write the year file, are the frame's: frame/impression.h.)
+// which write the year file, are their own: print/impression.h.)
 
 #include "platform/error.h"
 

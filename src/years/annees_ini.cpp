@@ -2,8 +2,8 @@
 #include "shared/noms_fichiers.h"
 
 #include "data/annees.h"
+#include "database/database.h"
 #include "frame/fichiers_programme.h"
-#include "platform/database.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "shared/etat.h"

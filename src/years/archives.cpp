@@ -3,9 +3,9 @@
 
 #include "data/annees.h"
 #include "data/schema.h"
+#include "database/database.h"
 #include "frame/connexion_annee.h"
 #include "frame/fichiers_programme.h"
-#include "platform/database.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"

@@ -3,7 +3,7 @@
 #include "data/annees.h"
 #include "data/divisions.h"
 #include "data/garde.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "shared/etat.h"
 #include "years/controle_attache.h"
 

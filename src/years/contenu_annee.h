@@ -4,7 +4,7 @@
 // restore lists them, and the closing says them when it will not replace a
 // file that holds a year.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // transaction: Velmora_0.mdb is attached to the year's connection for the
 // work, and detached once it is committed or rolled back.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "accounts/livre_fixture.h"
 #include "fees/ecole.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "years/bascule_annee.h"
 

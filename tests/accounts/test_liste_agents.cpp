@@ -4,7 +4,7 @@
 
 #include "accounts/liste_agents.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "support/year_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "fees/ecole.h"
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "support/window_test.h"
 

@@ -4,8 +4,8 @@
 
 #include "accounts/windows/fenetres_comptes.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
 #include "platform/window_registry.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"

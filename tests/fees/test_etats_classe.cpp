@@ -6,7 +6,7 @@
 #include "fees/etats_classe.h"
 #include "frame/connexion_annee.h"
 #include "platform/files.h"
-#include "platform/report_control.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "support/year_fixture.h"
 

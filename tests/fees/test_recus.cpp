@@ -7,7 +7,7 @@
 #include "fees/moteur_versements.h"
 #include "fees/recus.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "support/year_fixture.h"
 

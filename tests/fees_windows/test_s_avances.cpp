@@ -5,12 +5,12 @@
 #include "data/divisions.h"
 #include "data/eleves.h"
 #include "data/grand_livre.h"
+#include "database/recordset.h"
 #include "fees/ecole.h"
 #include "fees/windows/Sit_Soc.h"
 #include "fees_windows/fees_window_fixture.h"
-#include "platform/recordset.h"
-#include "platform/report_control.h"
 #include "platform/seams.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "fees/windows/Sit_Soc.h"
 #include "fees_windows/fees_window_fixture.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
 #include "platform/window_registry.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // A year file found whole is not read whole again while it stays as it was:
 // in the same run, and at the next start after a clean quit.
 
+#include "database/checked_files.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
-#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"

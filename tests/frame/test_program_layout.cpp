@@ -1,8 +1,8 @@
+#include "database/database.h"
+#include "database/workgroup.h"
 #include "frame/program_layout.h"
 #include "frame/secrets.h"
-#include "platform/database.h"
 #include "platform/files.h"
-#include "platform/workgroup.h"
 #include "support/velmora_test.h"
 
 #include <QCryptographicHash>

@@ -4,8 +4,8 @@
 
 #include "fees/ecole.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
 #include "register/convocation.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "support/year_fixture.h"
 

@@ -5,11 +5,11 @@
 
 #include "fees/ecole.h"
 #include "frame/connexion_annee.h"
-#include "platform/report_control.h"
 #include "platform/seams.h"
 #include "platform/window_registry.h"
 #include "register/listes_eleves.h"
 #include "register/windows/fenetres_registre.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"

@@ -4,11 +4,11 @@
 
 #include "frame/connexion_annee.h"
 #include "platform/files.h"
-#include "platform/report_control.h"
 #include "platform/seams.h"
 #include "platform/sequential_file.h"
 #include "platform/window_registry.h"
 #include "register/windows/fenetres_registre.h"
+#include "report/report_control.h"
 #include "shared/etat.h"
 #include "support/ordinary_user.h"
 #include "support/window_test.h"

@@ -3,7 +3,7 @@
 #include "journal.h"
 #include "sequence.h"
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/program_folder.h"
 
 #include <QCryptographicHash>

@@ -5,7 +5,7 @@
 // the check reads the key and compares.
 
 #include "data/annees.h"
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QHash>
 #include <QList>

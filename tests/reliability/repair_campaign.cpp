@@ -6,11 +6,11 @@
 
 #include "data/annees.h"
 #include "data/grand_livre.h"
+#include "database/checked_files.h"
+#include "database/database.h"
+#include "database/sqlite_functions.h"
 #include "frame/connexion_annee.h"
-#include "platform/checked_files.h"
-#include "platform/database.h"
 #include "platform/program_folder.h"
-#include "platform/sqlite_functions.h"
 #include "shared/noms_fichiers.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "campaigns.h"
 #include "sequence.h"
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QDir>
 #include <QFile>

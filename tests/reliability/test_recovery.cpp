@@ -2,9 +2,9 @@
 // close and be made again as if nothing had happened.
 
 #include "data/annees.h"
+#include "database/database.h"
 #include "frame/connexion_annee.h"
 #include "frame/program_layout.h"
-#include "platform/database.h"
 #include "platform/files.h"
 #include "shared/etat.h"
 #include "support/year_fixture.h"

@@ -4,10 +4,10 @@
 #include "keys.h"
 
 #include "data/grand_livre.h"
+#include "database/checked_files.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/restes.h"
-#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"

@@ -1,6 +1,6 @@
 #include "support/damaged_file.h"
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QFile>
 

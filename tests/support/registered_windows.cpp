@@ -2,6 +2,7 @@
 
 #include "frame/demarrage.h"
 #include "platform/msgbox.h"
+#include "platform/seams.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 #include "programme.h"
@@ -13,6 +14,8 @@
 #include <QTextLayout>
 
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -41,11 +44,11 @@ Opened openWindow(const QString& name, const std::function<void(QWidget*)>& visi
         visit(window);
         if (!guard)
             return;
-        guard->close();
-        // A window whose quit asked and was refused goes all the same.
+        // Put away as the script puts a window away: its own quit, which may
+        // ask or change the shared state, is not run.
         if (auto* form = qobject_cast<platform::Form*>(guard.data()); form && !platform::isUnloaded(form))
             form->unload();
-        else if (guard)
+        else
             guard->hide();
     });
     platform::setMessageBoxPresenter([&opened](const platform::MessageBoxRequest& request) {
@@ -54,14 +57,24 @@ Opened openWindow(const QString& name, const std::function<void(QWidget*)>& visi
         for (const int safe : {platform::mb::No, platform::mb::Cancel})
             if (answers.contains(safe))
                 return safe;
-        return answers.first();
+        return answers.isEmpty() ? int(platform::mb::OK) : answers.first();
     });
-    platform::showWindow(name);
+    try {
+        platform::showWindow(name);
+    } catch (const platform::ProgramEnded&) {
+        ADD_FAILURE() << "opening \"" << name.toStdString() << "\" ended the program";
+    }
     flushDeletes();
     // The test's own script again.
     installSeams();
     ModalScript::install();
     return opened;
+}
+
+void openEveryWindow(const std::function<void(const QString& registered, QWidget* window)>& visit)
+{
+    for (const QString& name : platform::registeredWindows())
+        openWindow(name, [&](QWidget* window) { visit(name, window); });
 }
 
 bool yearsReadInOrder(const QString& text, const QFont& font, Qt::LayoutDirection direction)

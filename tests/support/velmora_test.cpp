@@ -1,8 +1,8 @@
 #include "support/velmora_test.h"
 
+#include "database/checked_files.h"
 #include "frame/demarrage.h"
 #include "movements/lecteur_jet.h"
-#include "platform/checked_files.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/window_registry.h"

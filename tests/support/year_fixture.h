@@ -2,7 +2,7 @@
 
 #include "data/agents.h"
 #include "data/mouvements.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/money.h"
 #include "support/velmora_test.h"
 

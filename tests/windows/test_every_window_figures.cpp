@@ -10,9 +10,9 @@
 #include "platform/window_registry.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/modal.h"
-#include "programme.h"
 #include "shared/etat.h"
 #include "support/jet_writer.h"
+#include "support/registered_windows.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
 
@@ -298,40 +298,25 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
     e.langue = langue;
     const QString suffixe = langue == 1 ? u" (arabe)"_s : u" (français)"_s;
 
-    // Every box answered as the most prudent user would: no, cancel, OK.
-    platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& q) {
-        const QList<int> a = q.answers();
-        for (int prudent : {platform::mb::Cancel, platform::mb::No})
-            if (a.contains(prudent))
-                return prudent;
-        return a.first();
-    });
-    QStringList montrees;
-    platform::setModalDriver([&](QWidget* fenetre, platform::ModalEnd) {
+    // Each window measured, and measured again after each of its steps.
+    const auto visite = [&](QWidget* fenetre) {
         QPointer<QWidget> garde(fenetre);
-        const QString nom = fenetre->objectName();
-        montrees.append(nom);
         ++r.fenetres;
         mesure_onglets(fenetre, suffixe, r);
-        const auto it = etapes().find(nom);
-        if (it != etapes().end()) {
-            WindowProbe f(fenetre);
-            for (const auto& [quoi, etape] : it->second) {
-                if (!garde)
-                    break;
-                etape(f);
-                mesure_onglets(fenetre, QString::fromUtf8(quoi) + suffixe, r);
-            }
-        }
-        if (!garde)
+        const auto it = etapes().find(fenetre->objectName());
+        if (it == etapes().end())
             return;
-        if (auto* form = qobject_cast<platform::Form*>(fenetre))
-            form->unload();
-        else
-            fenetre->hide();
-    });
+        WindowProbe f(fenetre);
+        for (const auto& [quoi, etape] : it->second) {
+            if (!garde)
+                break;
+            etape(f);
+            mesure_onglets(fenetre, QString::fromUtf8(quoi) + suffixe, r);
+        }
+    };
 
-    enregistre_fenetres();
+    testsupport::registerEveryWindow();
+    const QStringList fenetres = testsupport::everyWindowName();
     for (const QString& nom : platform::registeredWindows()) {
         // What the windows opened by name are handed.
         e.classe_courante = classe;
@@ -339,14 +324,11 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
         e.agent_courant = agent;
         e.fichier_import = path(u"maison/WKORIM/2022.MDB"_s);
         e.retour = 0;
-        montrees.clear();
-        platform::showWindow(nom);
-        testsupport::flushDeletes();
+        const testsupport::Opened o = testsupport::openWindow(nom, visite);
         // A window that did not open on this year is not swept: say so. The
         // menus' commands and the start's offer of a copy are no windows of
         // their own: they open windows registered under their own names.
-        const bool commande = nom.startsWith(QLatin1String("mnu_")) || nom == fenetre_restauration();
-        if (!commande && !montrees.contains(nom))
+        if (fenetres.contains(nom) && !o.windows.contains(nom))
             r.fautes.append(nom + suffixe + u": did not open"_s);
         if (!e.base_annee.isOpen())
             openYear();

@@ -5,17 +5,17 @@
 // of what must be covered: a window with a grid that the table does not name
 // fails the sweep.
 
+#include "database/recordset.h"
 #include "frame/connexion_annee.h"
-#include "platform/recordset.h"
-#include "platform/report_control.h"
-#include "platform/report_data.h"
 #include "platform/window_registry.h"
 #include "platform/windows/grid.h"
 #include "programme.h"
 #include "register/windows/Form24A.h"
+#include "report/report_control.h"
+#include "report/report_data.h"
 #include "shared/etat.h"
-#include "support/every_window.h"
 #include "support/jet_writer.h"
+#include "support/registered_windows.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
 

@@ -2,9 +2,9 @@
 // mend of INI's class count that a restore cut short needs.
 
 #include "data/annees.h"
+#include "database/database.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
-#include "platform/database.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"

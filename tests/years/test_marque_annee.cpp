@@ -5,9 +5,9 @@
 // earlier version's) goes on as before.
 
 #include "data/annees.h"
+#include "database/database.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
-#include "platform/database.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"

@@ -3,8 +3,8 @@
 // chooses is restored, leaving restores nothing.
 
 #include "data/annees.h"
+#include "database/database.h"
 #include "frame/demarrage.h"
-#include "platform/database.h"
 #include "platform/files.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"

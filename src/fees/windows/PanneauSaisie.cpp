@@ -12,6 +12,7 @@
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
+#include "shared/windows/habillage.h"
 
 #include <QLabel>
 
@@ -22,10 +23,7 @@ namespace mb = platform::mb;
 
 namespace {
 
-QString u8(const char* t)
-{
-    return QString::fromUtf8(t);
-}
+using habillage::u8;
 
 QString titre_boite(const StyleBoite& style)
 {

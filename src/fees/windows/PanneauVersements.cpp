@@ -14,6 +14,7 @@
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
+#include "shared/windows/habillage.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -50,10 +51,7 @@ constexpr int gauche = 240;
 constexpr int gaucheDroite = 5040;  // the entry and the marks
 constexpr int hautBoutons = 5160;
 
-QString u8(const char* t)
-{
-    return QString::fromUtf8(t);
-}
+using habillage::u8;
 
 }  // namespace
 

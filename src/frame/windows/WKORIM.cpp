@@ -11,6 +11,7 @@
 #include "platform/windows/twips.h"
 #include "shared/annees_en_ordre.h"
 #include "shared/etat.h"
+#include "shared/windows/habillage.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -119,10 +120,7 @@ const char* const menusAnneeOuverte[] = {"mnu_passages", "mnu_radiation", "MNU_R
 const QColor rougeFonce(192, 0, 0);
 const QColor jaune(255, 255, 0);
 
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
+using habillage::u8;
 
 void bordure(QLabel* label, bool on)
 {

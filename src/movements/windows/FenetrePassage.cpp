@@ -121,6 +121,16 @@ void FenetrePassage::construit_action(const QString& texte)
     panneau_->definit_regle_action([this] { regle_action(); });
 }
 
+void FenetrePassage::construit_bas(int hautFleche, bool pointillee, const QString& action)
+{
+    construit_destination();
+    construit_fleche(hautFleche, pointillee);
+    construit_action(action);
+    setWindowTitle(QStringLiteral(" "));
+    platform::centre_fenetre(this);
+    panneau_->prepare_grilles();
+}
+
 void FenetrePassage::clic_destination()
 {
     const int i = combo1->listIndex();

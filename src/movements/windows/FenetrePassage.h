@@ -33,11 +33,11 @@ protected:
     void place_panneau(PanneauSelection* panneau, int haut);
     // The title, `largeurTitre` twips wide, in the middle of the window's top.
     void construit_titre(const QString& texte, int largeurTitre);
-    void construit_destination();
-    // The arrow from `haut` twips down to the panel; dashed for the import.
-    void construit_fleche(int haut, bool pointillee);
-    // The action button; the window's size follows from its panel.
-    void construit_action(const QString& texte);
+    // The rest, once the window's own controls over the panel are placed: the
+    // destination list, the arrow from `hautFleche` twips down to the panel
+    // (dashed for the import) and the action button, the window's size
+    // following from its panel; then the window centred, its grids ready.
+    void construit_bas(int hautFleche, bool pointillee, const QString& action);
 
     // The class number of the destination list's entry `index`; 0 for none.
     virtual qint32 numero_destination(int index) const = 0;
@@ -66,6 +66,9 @@ protected:
     int largeur() const;
 
 private:
+    void construit_destination();
+    void construit_fleche(int haut, bool pointillee);
+    void construit_action(const QString& texte);
     void clic_destination();
 
     int hautPanneau_ = 0;

@@ -340,9 +340,7 @@ void Form17::radie_eleves()
 void Form17::charge_liste_radies()
 {
     Grid1->clearRow();
-    Grid1->setRows(1);
-    for (int c = 0; c < 8; ++c)
-        Grid1->setText(0, c, QString());
+    vide_grille(Grid1, 8);
     SSCommand1->hide();
     List4.clear();
     const platform::Result<std::vector<LigneRadie>> lignes = liste_radies(etat().base_annee);
@@ -353,16 +351,8 @@ void Form17::charge_liste_radies()
         return;
     }
     SSCommand1->setVisible(mode_suppression_);
-    Grid1->setRows(int(lignes.value().size()));
-    int r = 0;
-    for (const LigneRadie& l : lignes.value()) {
-        for (int c = 0; c < 8; ++c)
-            Grid1->setText(r, c, l.cellules.value(c));
-        List4.append(l.Num);
-        ++r;
-    }
     Grid1->setEnabled(true);
-    Grid1->setRow(0);
+    List4 = remplit_grille(Grid1, lignes.value(), 8);
 }
 
 int Form17::ligne_radie() const

@@ -28,14 +28,9 @@ Form17A::Form17A(QWidget* parent) : FenetrePassage(QStringLiteral("Form17A"), QC
     place_panneau(new PanneauSelection(profil_transfert(), std::make_unique<SourceAnnee>(false), this),
                   hautPanneau);
     construit_titre(QStringLiteral("Passages"), 3600);
-    construit_destination();
-    construit_fleche(hautFleche, false);
-    construit_action(QStringLiteral("Procéder au transfert"));
+    construit_bas(hautFleche, false, QStringLiteral("Procéder au transfert"));
 
     // Loading, in the old order.
-    setWindowTitle(QStringLiteral(" "));
-    platform::centre_fenetre(this);
-    panneau_->prepare_grilles();
     if (etat().langue == 1)
         legendes_arabes();
     if (panneau_->charge_liste_classes()) {

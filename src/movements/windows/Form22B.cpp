@@ -202,9 +202,7 @@ void Form22B::legendes_survol(int image, bool montre)
 
 void Form22B::charge_liste_reintegration()
 {
-    Grid1->setRows(1);
-    for (int c = 0; c < 6; ++c)
-        Grid1->setText(0, c, QString());
+    vide_grille(Grid1, 6);
     List1.clear();
     const platform::Result<ListeReintegration> liste = liste_reintegration(etat().base_annee);
     if (!liste.ok()) {
@@ -212,15 +210,7 @@ void Form22B::charge_liste_reintegration()
         return;
     }
     numero_propose_ = liste.value().numero_propose;
-    Grid1->setRows(qMax(1, int(liste.value().lignes.size())));
-    int r = 0;
-    for (const LigneReintegration& l : liste.value().lignes) {
-        for (int c = 0; c < 6; ++c)
-            Grid1->setText(r, c, l.cellules.value(c));
-        List1.append(l.Num);
-        ++r;
-    }
-    Grid1->setRow(0);
+    List1 = remplit_grille(Grid1, liste.value().lignes, 6);
     montre_ligne();
 }
 

@@ -42,14 +42,14 @@ Import_W::Import_W(std::shared_ptr<const BaseSoeur> base, QWidget* parent)
     // The entry date of the imported pupils, above the panel.
     Label2_0 = new QLabel(QStringLiteral("En date du"), this);
     Label2_0->setObjectName(QStringLiteral("Label2_0"));
-    Label2_0->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    Label2_0->setFont(platform::captionFont());
     Label2_0->setGeometry(QRect(largeur() / 2 - platform::twipsToPixels(1800), platform::twipsToPixels(hautDate),
                                 platform::twipsToPixels(1500), platform::twipsToPixels(375)));
     Label2_0->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text1 = new platform::InputBox(QStringLiteral("Text1"), this);
     Text1->setGeometry(QRect(Label2_0->geometry().right() + platform::twipsToPixels(120), Label2_0->y(),
                              platform::twipsToPixels(1560), platform::twipsToPixels(375)));
-    Text1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
+    Text1->setFont(platform::captionFont());
     Text1->setAlignment(Qt::AlignCenter);
     makeDateBox(Text1);
 
@@ -63,14 +63,9 @@ Import_W::Import_W(std::shared_ptr<const BaseSoeur> base, QWidget* parent)
     PageCode->setWordWrap(true);
     PageCode->setVisible(!PageCode->text().isEmpty());
 
-    construit_destination();
-    construit_fleche(hautFleche, true);
-    construit_action(QStringLiteral("Procéder à l'importation"));
+    construit_bas(hautFleche, true, QStringLiteral("Procéder à l'importation"));
 
     // Opening, in the old order.
-    setWindowTitle(QStringLiteral(" "));
-    platform::centre_fenetre(this);
-    panneau_->prepare_grilles();
     Text1->setText(platform::today().toString(QStringLiteral("dd/MM/yyyy")));
     panneau_->charge_liste_classes();
     charge_liste_classes_Destination();

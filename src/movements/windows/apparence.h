@@ -2,7 +2,7 @@
 
 // What the movement windows share of their look, beside the program's
 // (habillage.h): the kit's controls and calls they are made of, their dark
-// red, texts from UTF-8, and the height of a heading over a grid's column, in
+// red, and the height of a heading over a grid's column, in
 // twips.
 
 #include "platform/windows/colours.h"
@@ -27,21 +27,10 @@ using platform::twipsToPixels;
 
 using habillage::bleuEntete;
 using habillage::creme;
+using habillage::legende;
+using habillage::u8;
 inline const QColor rougeFonce(128, 0, 0);
 
 constexpr int hautEntete = 285;
-
-inline QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
-
-// A label in the usual bold font, named and placed.
-inline QLabel* legende(const QString& nom, const QString& texte, const QRect& place, QWidget* parent)
-{
-    QLabel* l = habillage::etiquette(nom, texte, place, parent);
-    l->setFont(platform::captionFont());
-    return l;
-}
 
 }  // namespace mouvements

@@ -51,3 +51,10 @@ void prepare_colonnes(platform::Grid* grille, std::span<const ColonneGrille> col
         grille->setColAlignment(c, platform::Grid::Centre);
     }
 }
+
+void vide_grille(platform::Grid* grille, int colonnes)
+{
+    grille->setRows(1);
+    for (int c = 0; c < colonnes; ++c)
+        grille->setText(0, c, QString());
+}

@@ -8,13 +8,14 @@
 #include <QPoint>
 #include <QString>
 
+#include <algorithm>
 #include <span>
+#include <vector>
+
+#include "platform/windows/grid.h"
 
 class QLabel;
 class QWidget;
-namespace platform {
-class Grid;
-}
 
 struct ColonneGrille {
     int label;  // the number of the heading label in its control array
@@ -37,3 +38,25 @@ GrilleEleves place_grille_eleves(QWidget* parent, const QString& nom, const QStr
 
 // The column widths and their centring.
 void prepare_colonnes(platform::Grid* grille, std::span<const ColonneGrille> colonnes);
+
+// One blank row of `colonnes` cells: the grid before its list is read.
+void vide_grille(platform::Grid* grille, int colonnes);
+
+// The list's pupils into the grid, a row each with its first `colonnes`
+// cells, at least one row, the first one current; gives back their numbers
+// in the rows' order.
+template <class Ligne>
+QList<qint32> remplit_grille(platform::Grid* grille, const std::vector<Ligne>& lignes, int colonnes)
+{
+    QList<qint32> numeros;
+    grille->setRows(std::max(1, int(lignes.size())));
+    int r = 0;
+    for (const Ligne& l : lignes) {
+        for (int c = 0; c < colonnes; ++c)
+            grille->setText(r, c, l.cellules.value(c));
+        numeros.append(l.Num);
+        ++r;
+    }
+    grille->setRow(0);
+    return numeros;
+}

@@ -1,6 +1,6 @@
 #include "platform/windows/input_box.h"
 
-#include "platform/sqlite_functions.h"
+#include "platform/text_compare.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/text_fit.h"
 

@@ -10,6 +10,7 @@
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "shared/windows/entry_boxes.h"
+#include "shared/windows/habillage.h"
 
 #include <QColor>
 #include <QFrame>
@@ -30,10 +31,7 @@ using platform::twipsRect;
 
 inline const QColor jauneClair(255, 255, 225);
 
-inline QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
+using habillage::u8;
 
 // Arabic texts stand on the right whatever the direction Qt finds in them.
 constexpr Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;

@@ -57,4 +57,10 @@ QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWi
     return platform::makeHeading(nom, texte, parent, place);
 }
 
+QLabel* legende(const QString& nom, const QString& texte, const QRect& place, QWidget* parent,
+                Qt::Alignment alignement)
+{
+    return platform::makeCaption(nom, texte, parent, place, alignement);
+}
+
 }  // namespace habillage

@@ -30,5 +30,15 @@ QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, 
 QLabel* boite_valeur(const QString& nom, const QRect& place, QWidget* parent);
 // A heading over a grid's column (platform::makeHeading).
 QLabel* entete(const QString& nom, const QString& texte, const QRect& place, QWidget* parent);
+// A caption in the usual bold font, made smaller when it would not fit
+// (platform::makeCaption).
+QLabel* legende(const QString& nom, const QString& texte, const QRect& place, QWidget* parent,
+                Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A text of the sources, written in UTF-8.
+inline QString u8(const char* texte)
+{
+    return QString::fromUtf8(texte);
+}
 
 }  // namespace habillage

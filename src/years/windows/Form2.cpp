@@ -12,6 +12,7 @@
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
+#include "shared/windows/habillage.h"
 #include "years/classes.h"
 
 #include <QFrame>
@@ -75,10 +76,7 @@ const Bouton boutons[4] = {
 constexpr int largeurGrille = 6200 + 300;  // the columns, the frame and a scroll bar
 constexpr int gaucheGrille = 840;
 
-QString u8(const char* texte)
-{
-    return QString::fromUtf8(texte);
-}
+using habillage::u8;
 
 platform::PictureButton* bouton_image(const QString& nom, const char* source, const QRect& place, QWidget* parent)
 {

@@ -1,0 +1,65 @@
+# A logic library that prints no report does not link the report engine: every
+# library of src/ but the windows ones is checked, whether velmora_report is
+# among what it links, directly or through another library, against whether
+# its own sources print (include the print sequence or the report engine).
+# The engine's own libraries print by definition.
+
+# Every velmora_* library that `target` links, directly or not.
+function(velmora_links_of target out)
+  set(_seen)
+  set(_queue ${target})
+  while(_queue)
+    list(POP_FRONT _queue _current)
+    get_target_property(_links ${_current} INTERFACE_LINK_LIBRARIES)
+    if(NOT _links)
+      continue()
+    endif()
+    foreach(_link ${_links})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _link "${_link}")
+      if(_link MATCHES "^velmora_" AND TARGET ${_link} AND NOT _link IN_LIST _seen)
+        list(APPEND _seen ${_link})
+        list(APPEND _queue ${_link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# Whether a source of `target` includes a header of the print sequence or of the engine.
+function(velmora_prints target out)
+  set(_prints OFF)
+  get_target_property(_sources ${target} SOURCES)
+  foreach(_source ${_sources})
+    if(_source MATCHES "\\.(cpp|h)$")
+      file(STRINGS ${_source} _includes REGEX "^#include \"(print|report)/")
+      if(_includes)
+        set(_prints ON)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${_prints} PARENT_SCOPE)
+endfunction()
+
+get_property(_velmora_targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+set(_velmora_printing)
+foreach(_target ${_velmora_targets})
+  if(NOT _target MATCHES "^velmora_" OR _target MATCHES "_windows$"
+     OR _target MATCHES "^velmora_(report|program)$")
+    continue()
+  endif()
+  get_target_property(_type ${_target} TYPE)
+  if(NOT _type STREQUAL "STATIC_LIBRARY")
+    continue()
+  endif()
+  velmora_links_of(${_target} _links)
+  velmora_prints(${_target} _prints)
+  if("velmora_report" IN_LIST _links)
+    if(NOT _prints)
+      message(FATAL_ERROR "${_target} prints no report but links velmora_report (through: ${_links}); "
+                          "link only the libraries it uses")
+    endif()
+    list(APPEND _velmora_printing ${_target})
+  endif()
+endforeach()
+message(STATUS "Libraries that link the report engine: ${_velmora_printing}")

@@ -1,0 +1,1863 @@
+#include "report/report_render.h"
+
+#include "platform/number_text.h"
+#include "platform/program_name.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// ---------------------------------------------------------------- binding
+
+// What a name of the template stands for.
+struct Ref {
+    enum class Kind { Header, Field, RowNumber, RowCount, Sum };
+    Kind kind = Kind::Header;
+    int index = -1;
+    QString pattern;  // Sum
+};
+
+struct Bound {
+    enum class Kind { Text, Value, Section, Inverted, Rows, NoRows, Groups, NoGroups };
+    Kind kind = Kind::Text;
+    QString text;
+    Ref ref;
+    std::vector<Bound> children;
+};
+
+// A table's rows and sections, with each row's cells bound where it stands.
+struct BoundItem {
+    Bound::Kind kind = Bound::Kind::Text;  // Text: a row
+    int row = -1;
+    Ref ref;
+    std::vector<BoundItem> children;
+};
+
+enum class Scope { Root, Group, Row };
+
+class Binder {
+public:
+    Binder(const ReportDefinition& d, const ReportData& data) : d_(d), data_(data) {}
+
+    std::vector<Bound> nodes(const rpt::Nodes& in, Scope scope)
+    {
+        std::vector<Bound> out;
+        for (const rpt::Node& n : in) {
+            Bound b;
+            switch (n.kind) {
+            case rpt::Node::Kind::Text:
+                b.text = n.text;
+                break;
+            case rpt::Node::Kind::Field:
+                b.kind = Bound::Kind::Value;
+                if (!resolve(n.text, scope, b.ref, false))
+                    continue;
+                break;
+            case rpt::Node::Kind::Section:
+            case rpt::Node::Kind::Inverted: {
+                const bool inverted = n.kind == rpt::Node::Kind::Inverted;
+                Scope inner = scope;
+                if (!section(n.text, inverted, scope, b.kind, b.ref, inner))
+                    continue;
+                b.children = nodes(n.children, inner);
+                break;
+            }
+            }
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
+
+    // Binds the rows of a table where they stand; cells[row] gets each row's cells.
+    std::vector<BoundItem> items(const std::vector<rpt::TableItem>& in, Scope scope,
+                                 const rpt::TableTemplate& form,
+                                 std::vector<std::vector<std::vector<Bound>>>& cells)
+    {
+        std::vector<BoundItem> out;
+        for (const rpt::TableItem& item : in) {
+            BoundItem b;
+            if (item.kind == rpt::TableItem::Kind::Row) {
+                b.row = item.row;
+                std::vector<std::vector<Bound>>& row = cells[size_t(item.row)];
+                for (const rpt::CellTemplate& cell : form.rows[size_t(item.row)].cells)
+                    row.push_back(nodes(cell.content, scope));
+            } else {
+                Scope inner = scope;
+                if (!section(item.name, item.kind == rpt::TableItem::Kind::Inverted, scope, b.kind, b.ref, inner))
+                    continue;
+                b.children = items(item.children, inner, form, cells);
+            }
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
+
+    std::set<QString> unknown;
+    QString fault;
+
+private:
+    bool section(const QString& name, bool inverted, Scope scope, Bound::Kind& kind, Ref& ref, Scope& inner)
+    {
+        const QString lower = name.toLower();
+        if (lower == QLatin1String("rows")) {
+            if (scope == Scope::Row)
+                return refuse(QStringLiteral("{{#rows}} dans les lignes elles-mêmes"));
+            kind = inverted ? Bound::Kind::NoRows : Bound::Kind::Rows;
+            if (!inverted)
+                inner = Scope::Row;
+            return true;
+        }
+        if (lower == QLatin1String("groups")) {
+            if (scope != Scope::Root)
+                return refuse(QStringLiteral("{{#groups}} dans un groupe ou une ligne"));
+            if (d_.group.isEmpty())
+                return refuse(QStringLiteral("{{#groups}} sans regroupement ([data] group = champ)"));
+            kind = inverted ? Bound::Kind::NoGroups : Bound::Kind::Groups;
+            if (!inverted)
+                inner = Scope::Group;
+            return true;
+        }
+        kind = inverted ? Bound::Kind::Inverted : Bound::Kind::Section;
+        return resolve(name, scope, ref, true);
+    }
+
+    bool resolve(const QString& name, Scope scope, Ref& ref, bool asSection)
+    {
+        const QString lower = name.toLower();
+        if (!asSection && (lower == QLatin1String("rows") || lower == QLatin1String("groups")))
+            return refuse(QStringLiteral("{{") + name + QStringLiteral("}} s'emploie en section : {{#") + name +
+                          QStringLiteral("}} ... {{/") + name + QStringLiteral("}}"));
+        if (lower == QLatin1String("row_number") && scope == Scope::Row) {
+            ref.kind = Ref::Kind::RowNumber;
+            return true;
+        }
+        if (lower == QLatin1String("row_count")) {
+            ref.kind = Ref::Kind::RowCount;
+            return true;
+        }
+        if (lower.startsWith(QLatin1String("sum."))) {
+            for (int i = 0; i < data_.summed.size(); ++i) {
+                if (data_.summed.at(i).compare(lower.mid(4), Qt::CaseInsensitive) == 0) {
+                    ref.kind = Ref::Kind::Sum;
+                    ref.index = i;
+                    ref.pattern = d_.formatOf(lower);
+                    return true;
+                }
+            }
+        } else {
+            if (scope != Scope::Root) {
+                ref.index = data_.fieldIndex(name);
+                if (ref.index >= 0) {
+                    ref.kind = Ref::Kind::Field;
+                    return true;
+                }
+            }
+            for (int i = 0; i < data_.headerFields.size(); ++i) {
+                if (data_.headerFields.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                    ref.kind = Ref::Kind::Header;
+                    ref.index = i;
+                    return true;
+                }
+            }
+        }
+        unknown.insert(name);
+        return false;
+    }
+
+    bool refuse(const QString& what)
+    {
+        if (fault.isEmpty())
+            fault = what;
+        return false;
+    }
+
+    const ReportDefinition& d_;
+    const ReportData& data_;
+};
+
+// ---------------------------------------------------------------- filling
+
+// A figure without the blanks around it, one blank at most after its sign:
+// a pattern's places left empty ("-      1 500.00") print nothing.
+QString tidyFigure(const QString& figure)
+{
+    QString text = figure.trimmed();
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        qsizetype blanks = 1;
+        while (blanks < text.size() && text.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        if (blanks > 2)
+            text.remove(2, blanks - 2);
+    }
+    return text;
+}
+
+// The isolates of a text as embeddings (LRE, RLE ... PDF): the fonts of
+// a print draw these marks themselves, while Qt takes another face for the
+// isolates, whose height then makes its line taller than its neighbours.
+// Those of the template (FSI) stay.
+QString asEmbeddings(QString text)
+{
+    QVarLengthArray<bool, 8> ours;  // for each isolate open: one turned
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case 0x2066:
+            c = QChar(0x202a);
+            ours.append(true);
+            break;
+        case 0x2067:
+            c = QChar(0x202b);
+            ours.append(true);
+            break;
+        case 0x2068:
+            ours.append(false);
+            break;
+        case 0x2069:
+            if (!ours.isEmpty()) {
+                if (ours.back())
+                    c = QChar(0x202c);
+                ours.removeLast();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// A value as it prints, read in order: a figure without the blanks around it
+// (a box's text keeps a trailing one), the digit groups of its figures never
+// parted by a line's end.
+QString printedValue(const QString& raw, bool rightToLeft)
+{
+    const bool blanks = raw.contains(QLatin1Char(' '));
+    const QString text = keepReadingOrder(blanks && isFigure(raw) ? tidyFigure(raw) : raw, rightToLeft);
+    return blanks ? joinFigureGroups(text) : text;
+}
+
+// The face figures are drawn in on a right-to-left page: the Arabic faces
+// set their point low, as a comma, and their digits apart from the Latin
+// ones; every print shows one point, the format's.
+const QString& figureFamily()
+{
+    static const QString family = QStringLiteral("DejaVu Sans");
+    return family;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// `latinFigures`: every figure of the value drawn in the figures' face.
+QString escapeHtml(const QString& raw, bool rightToLeft, bool latinFigures)
+{
+    const QString text = asEmbeddings(printedValue(raw, rightToLeft));
+    QString out;
+    out.reserve(text.size() + 16);
+    bool figure = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool digitNext = i + 1 < text.size() && isDigit(text.at(i + 1));
+        if (latinFigures && !figure && (isDigit(c) || (digitNext && (c == u'-' || c == u'+' || c == u'.')))) {
+            out += QStringLiteral("<span style=\"font-family:") + figureFamily() + QStringLiteral("\">");
+            figure = true;
+        } else if (figure && !isDigit(c) &&
+                   !(i + 1 < text.size() && isDigit(text.at(i + 1)) &&
+                     (c == QChar::Nbsp || QStringLiteral(" _/.:,-").contains(c)))) {
+            out += QStringLiteral("</span>");
+            figure = false;
+        }
+        switch (c.unicode()) {
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        case '\'':
+            out += QStringLiteral("&#39;");
+            break;
+        case '\r':
+            break;
+        case '\n':
+            out += QStringLiteral("<br/>");
+            break;
+        default:
+            out += c;
+        }
+    }
+    if (figure)
+        out += QStringLiteral("</span>");
+    return out;
+}
+
+// Whether a text holds a right-to-left letter (Arabic, Hebrew).
+bool hasRightToLeft(const QString& text)
+{
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
+// A value in a plain cell: as typed, a line feed a line of its own.
+QString plainValue(const QString& raw, bool rightToLeft)
+{
+    QString text = printedValue(raw, rightToLeft);
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    return text;
+}
+
+// Blanks run together as HTML runs them; line separators stay.
+QString collapseBlanks(const QString& s)
+{
+    const auto isBlank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r') || c == QLatin1Char('\f');
+    };
+    // Most texts have single spaces between words and none around: kept as they are.
+    bool plain = s.isEmpty() || (!isBlank(s.front()) && !isBlank(s.back()));
+    for (qsizetype i = 0; plain && i < s.size(); ++i)
+        plain = s.at(i) == QLatin1Char(' ') ? !isBlank(s.at(i + 1)) && s.at(i + 1) != QChar::LineSeparator &&
+                                                  (i == 0 || s.at(i - 1) != QChar::LineSeparator)
+                                            : !isBlank(s.at(i));
+    if (plain)
+        return s;
+    QString out;
+    out.reserve(s.size());
+    bool blank = false;
+    for (const QChar c : s) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\f')) {
+            blank = true;
+            continue;
+        }
+        if (c == QChar::LineSeparator) {
+            out += c;
+            blank = false;
+            continue;
+        }
+        if (blank && !out.isEmpty() && out.back() != QChar::LineSeparator)
+            out += QLatin1Char(' ');
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+struct Context {
+    int row = -1;  // the current row, or the first of the current group
+    int from = 0;  // the rows in scope
+    int to = 0;
+};
+
+struct FilledRow {
+    int form = -1;
+    QStringList cells;
+    // What each cell holds (CellKind): one figure, which never wraps, is as
+    // wide as it is and stands on its units; a text wholly of one direction
+    // other than the page's, laid out in it rather than isolated.
+    QVarLengthArray<quint8, 24> kinds;
+};
+
+enum CellKind : quint8 { Figure = 1, LeftToRight = 2, RightToLeft = 4 };
+
+// A text isolated whole (LRI or RLI ... PDI) runs in that direction without
+// its marks: drawn without them, it needs no face of their own, whose
+// height would then be its line's.
+quint8 wholeDirection(QString& text)
+{
+    if (text.size() < 2 || (text.front() != QChar(0x2066) && text.front() != QChar(0x2067)))
+        return 0;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x2066 && c <= 0x2068)
+            ++depth;
+        else if (c == 0x2069 && --depth == 0 && i + 1 < text.size())
+            return 0;
+    }
+    if (depth != 0)
+        return 0;
+    const quint8 kind = text.front() == QChar(0x2066) ? LeftToRight : RightToLeft;
+    text = text.mid(1, text.size() - 2);
+    return kind;
+}
+
+// A cell of markup as a reader sees it: its tags left out.
+QString visibleText(const QString& html)
+{
+    QString text;
+    text.reserve(html.size());
+    bool tag = false;
+    for (const QChar c : html) {
+        if (c == QLatin1Char('<'))
+            tag = true;
+        else if (c == QLatin1Char('>'))
+            tag = false;
+        else if (!tag)
+            text += c;
+    }
+    return rpt::readEntities(text);
+}
+
+class Filler {
+public:
+    Filler(const ReportData& data, bool rightToLeft) : data_(data), rtl_(rightToLeft) {}
+
+    enum class Mode { Html, Plain };
+
+    void nodes(const std::vector<Bound>& in, const Context& c, Mode mode, QString& out) const
+    {
+        for (const Bound& b : in) {
+            switch (b.kind) {
+            case Bound::Kind::Text:
+                out += b.text;
+                break;
+            case Bound::Kind::Value: {
+                const QString v = value(b.ref, c);
+                // An Arabic value on a French page runs right to left too.
+                const bool rtl = rtl_ || hasRightToLeft(v);
+                out += mode == Mode::Html ? escapeHtml(v, rtl, rtl_) : plainValue(v, rtl);
+                break;
+            }
+            case Bound::Kind::Section:
+            case Bound::Kind::Inverted:
+                if (truth(b.ref, c) == (b.kind == Bound::Kind::Section))
+                    nodes(b.children, c, mode, out);
+                break;
+            case Bound::Kind::Rows:
+                for (int r = c.from; r < c.to; ++r)
+                    nodes(b.children, {r, c.from, c.to}, mode, out);
+                break;
+            case Bound::Kind::Groups:
+                for (int g = 0; g < data_.groupStarts.size(); ++g)
+                    nodes(b.children, group(g), mode, out);
+                break;
+            case Bound::Kind::NoRows:
+            case Bound::Kind::NoGroups:
+                if (c.to == c.from)
+                    nodes(b.children, c, mode, out);
+                break;
+            }
+        }
+    }
+
+    // One row of a table, its cells filled in their context.
+    void row(int form, const Context& c, const rpt::TableTemplate& table,
+             const std::vector<std::vector<std::vector<Bound>>>& cells, FilledRow& out) const
+    {
+        out.form = form;
+        out.cells.clear();
+        out.kinds.clear();
+        const rpt::RowTemplate& r = table.rows[size_t(form)];
+        for (size_t i = 0; i < r.cells.size(); ++i) {
+            QString content;
+            nodes(cells[size_t(form)][i], c, r.cells[i].rich ? Mode::Html : Mode::Plain, content);
+            quint8 kind = 0;
+            if (!r.cells[i].rich) {
+                content = collapseBlanks(content);
+                kind = wholeDirection(content);
+                content = asEmbeddings(content);
+            }
+            if (isFigure(r.cells[i].rich ? visibleText(content) : content))
+                kind |= Figure;
+            out.kinds.append(kind);
+            out.cells.append(std::move(content));
+        }
+    }
+
+    // Every row of a table's items (its headings), in order.
+    void items(const std::vector<BoundItem>& in, const Context& c, const rpt::TableTemplate& form,
+               const std::vector<std::vector<std::vector<Bound>>>& cells, std::vector<FilledRow>& out) const
+    {
+        for (const BoundItem& b : in) {
+            switch (b.kind) {
+            case Bound::Kind::Text:
+                row(b.row, c, form, cells, out.emplace_back());
+                break;
+            case Bound::Kind::Section:
+            case Bound::Kind::Inverted:
+                if (truth(b.ref, c) == (b.kind == Bound::Kind::Section))
+                    items(b.children, c, form, cells, out);
+                break;
+            case Bound::Kind::Rows:
+                for (int r = c.from; r < c.to; ++r)
+                    items(b.children, {r, c.from, c.to}, form, cells, out);
+                break;
+            case Bound::Kind::Groups:
+                for (int g = 0; g < data_.groupStarts.size(); ++g)
+                    items(b.children, group(g), form, cells, out);
+                break;
+            case Bound::Kind::NoRows:
+            case Bound::Kind::NoGroups:
+                if (c.to == c.from)
+                    items(b.children, c, form, cells, out);
+                break;
+            case Bound::Kind::Value:
+                break;
+            }
+        }
+    }
+
+    int groups() const { return int(data_.groupStarts.size()); }
+
+    Context group(int g) const
+    {
+        const int from = data_.groupStarts.at(g);
+        const int to = g + 1 < data_.groupStarts.size() ? data_.groupStarts.at(g + 1) : int(data_.rows.size());
+        return {from, from, to};
+    }
+
+    // Empty, blank and zero are false, as the old report engine tested them.
+    bool truth(const Ref& ref, const Context& c) const
+    {
+        switch (ref.kind) {
+        case Ref::Kind::Header:
+            return isSetText(data_.header.value(ref.index));
+        case Ref::Kind::Field:
+            return c.row >= 0 && data_.isSet(c.row, ref.index);
+        case Ref::Kind::RowNumber:
+            return true;
+        case Ref::Kind::RowCount:
+            return c.to > c.from;
+        case Ref::Kind::Sum:
+            return !sum(ref, c).isZero();
+        }
+        return false;
+    }
+
+private:
+    Money sum(const Ref& ref, const Context& c) const
+    {
+        Money total;
+        for (int r = c.from; r < c.to; ++r)
+            total += data_.amount(r, ref.index);
+        return total;
+    }
+
+    QString value(const Ref& ref, const Context& c) const
+    {
+        switch (ref.kind) {
+        case Ref::Kind::Header:
+            return data_.header.value(ref.index);
+        case Ref::Kind::Field:
+            return c.row >= 0 ? data_.rows.text(c.row, ref.index) : QString();
+        case Ref::Kind::RowNumber:
+            return QString::number(c.row + 1);
+        case Ref::Kind::RowCount:
+            return QString::number(c.to - c.from);
+        case Ref::Kind::Sum: {
+            const Money total = sum(ref, c);
+            return ref.pattern.isEmpty() ? Str(total.toDouble()).trimmed() : total.format(ref.pattern);
+        }
+        }
+        return {};
+    }
+
+    const ReportData& data_;
+    bool rtl_;
+};
+
+// Where a table's listing stands: the rows of its body one after the other,
+// each with the context it is filled in, from the first or from where a page
+// starts. A page keeps a copy to draw its rows again; nothing else of a row
+// is kept once it is measured or drawn.
+class RowCursor {
+public:
+    RowCursor() = default;
+    RowCursor(const std::vector<BoundItem>& items, const Context& c) { frames_.push_back({&items, 0, c}); }
+
+    // The next row's template and context; false after the last.
+    bool next(const Filler& filler, int& form, Context& context)
+    {
+        while (!frames_.empty()) {
+            Frame& f = frames_.back();
+            if (f.loop != Loop::None) {
+                if (f.at >= f.end) {
+                    frames_.pop_back();
+                    continue;
+                }
+                const Context c = f.loop == Loop::Rows ? Context{f.at, f.c.from, f.c.to} : filler.group(f.at);
+                ++f.at;
+                const std::vector<BoundItem>* children = &f.item->children;
+                frames_.push_back({children, 0, c});
+                continue;
+            }
+            if (f.next >= f.items->size()) {
+                frames_.pop_back();
+                continue;
+            }
+            const BoundItem& b = (*f.items)[f.next++];
+            const Context c = f.c;
+            switch (b.kind) {
+            case Bound::Kind::Text:
+                form = b.row;
+                context = c;
+                return true;
+            case Bound::Kind::Section:
+            case Bound::Kind::Inverted:
+                if (filler.truth(b.ref, c) == (b.kind == Bound::Kind::Section))
+                    frames_.push_back({&b.children, 0, c});
+                break;
+            case Bound::Kind::Rows:
+                frames_.push_back({nullptr, 0, c, Loop::Rows, &b, c.from, c.to});
+                break;
+            case Bound::Kind::Groups:
+                frames_.push_back({nullptr, 0, c, Loop::Groups, &b, 0, filler.groups()});
+                break;
+            case Bound::Kind::NoRows:
+            case Bound::Kind::NoGroups:
+                if (c.to == c.from)
+                    frames_.push_back({&b.children, 0, c});
+                break;
+            case Bound::Kind::Value:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    enum class Loop { None, Rows, Groups };
+    struct Frame {
+        const std::vector<BoundItem>* items = nullptr;
+        size_t next = 0;
+        Context c;
+        Loop loop = Loop::None;
+        const BoundItem* item = nullptr;  // a loop's
+        int at = 0;
+        int end = 0;
+    };
+    std::vector<Frame> frames_;
+};
+
+// A flow with nothing to show (what stands between two tables, the closing
+// tags) takes no room on the page.
+bool hasContent(const QString& html)
+{
+    static const QRegularExpression hidden(
+        QStringLiteral("<(head|style|title)\\b.*?</\\1\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression visible(QStringLiteral("<(img|hr|br)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString text = html;
+    text.remove(hidden);
+    if (visible.match(text).hasMatch())
+        return true;
+    text.remove(tag);
+    return !text.trimmed().isEmpty();
+}
+
+// ---------------------------------------------------------------- layout
+
+struct PageGeometry {
+    QRectF content;  // layout dots, from the page's corner
+    QRectF footer;
+};
+
+PageGeometry pageGeometry(const ReportDefinition& d, const QPaintDevice* device)
+{
+    const double x = device->logicalDpiX() / 25.4;
+    const double y = device->logicalDpiY() / 25.4;
+    const QMarginsF& m = d.marginsMm;
+    const QRectF content(m.left() * x, m.top() * y, device->width() - (m.left() + m.right()) * x,
+                         device->height() - (m.top() + m.bottom()) * y);
+    // The page number close under the content, well within what a printer
+    // reaches at the foot of a sheet.
+    const QRectF footer(content.left(), content.bottom() + 1.5 * y, content.width(),
+                        std::max(1.0, m.bottom() - 1.5) * y);
+    return {content, footer};
+}
+
+void setPage(const ReportDefinition& d, QPagedPaintDevice* device)
+{
+    device->setPageLayout(QPageLayout(d.pageSize, d.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+// Qt gives every block of an HTML document the direction of its <body>.
+void setRightToLeft(QTextDocument& doc)
+{
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().layoutDirection() != Qt::LayoutDirectionAuto)
+            continue;
+        QTextBlockFormat format;
+        format.setLayoutDirection(Qt::RightToLeft);
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+// A flow of the page laid out in the page's width, on one long sheet that the
+// report cuts into pages between its lines; drawn at `scale`.
+struct Flow {
+    std::unique_ptr<QTextDocument> doc;
+    double scale = 1;
+};
+
+// Lines break between words, so that a figure (its groups joined) stays
+// whole and a table gives its column the figure's width. What would still run
+// off the page wraps: a paragraph of blanks kept ("white-space: pre") wraps as
+// "pre-wrap"; then the flow is drawn smaller, down to two thirds; then words
+// break anywhere.
+Flow flowDocument(const ReportDefinition& d, const QString& html, QPaintDevice* device, const QFont& font,
+                  double width)
+{
+    Flow f;
+    f.doc = std::make_unique<QTextDocument>();
+    QTextDocument& doc = *f.doc;
+    doc.setUndoRedoEnabled(false);
+    doc.documentLayout()->setPaintDevice(device);
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font);
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    if (d.rightToLeft)
+        option.setTextDirection(Qt::RightToLeft);
+    doc.setDefaultTextOption(option);
+    if (d.rightToLeft) {
+        static const QRegularExpression body(QStringLiteral("<body(?![^>]*\\bdir\\s*=)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QString rtl = html;
+        rtl.replace(body, QStringLiteral("<body dir=\"rtl\""));
+        doc.setHtml(rtl);
+        setRightToLeft(doc);
+    } else {
+        doc.setHtml(html);
+    }
+    doc.setTextWidth(width);
+    const auto overflows = [&] { return doc.size().width() > doc.textWidth() + 0.5; };
+    if (!overflows())
+        return f;
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().nonBreakableLines())
+            continue;
+        QTextBlockFormat format;
+        format.setNonBreakableLines(false);
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
+    cursor.endEditBlock();
+    doc.setTextWidth(width);
+    for (int tries = 0; tries < 4 && overflows(); ++tries) {
+        f.scale = std::min(f.scale * 0.98, f.scale * doc.textWidth() / doc.size().width());
+        if (f.scale < 2.0 / 3) {
+            f.scale = 1;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            doc.setDefaultTextOption(option);
+            doc.setTextWidth(width);
+            return f;
+        }
+        doc.setTextWidth(width / f.scale);
+    }
+    return f;
+}
+
+// Lays a plain text out in lines of `width`, one under the other; its height.
+double layOutLines(QTextLayout& layout, const QTextOption& option, double width)
+{
+    // Its glyphs kept from the layout to the drawing: shaped once.
+    layout.setCacheEnabled(true);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// What the layout knows of a font: the height of one of its lines, and of each
+// character met whether the font's own face draws it, and how wide it is.
+class FontFacts {
+public:
+    FontFacts(const QFont& font, QPaintDevice* device) : font_(font), metrics_(font, device)
+    {
+        advances_.fill(std::numeric_limits<float>::quiet_NaN());
+        QTextLayout empty(QString(), font, device);
+        empty.beginLayout();
+        QTextLine line = empty.createLine();
+        line.setLeadingIncluded(true);
+        line.setLineWidth(1000);
+        empty.endLayout();
+        lineHeight_ = line.height();
+        // A line's leading, included, stands above its text.
+        ascent_ = line.height() - line.descent();
+    }
+
+    // The height of an empty line, and of a line drawn in the font's own face.
+    double lineHeight() const { return lineHeight_; }
+    // Where its baseline stands in such a line.
+    double ascent() const { return ascent_; }
+
+    // Whether a text surely lays out as one line of the font's own face
+    // within `width`. A line's height depends on the faces it is drawn with:
+    // a text is drawn by the font's own face alone when the face has all its
+    // letters and signs, and each script it writes in takes that face (Latin
+    // and the common signs always do; Arabic when it is the face Qt takes for
+    // Arabic); else a fallback face may draw a letter. Its width is measured
+    // without shaping, with room to spare for kerning and joined letters;
+    // anything else is shaped to know.
+    bool oneLine(const QString& text, double width, bool wraps)
+    {
+        double total = 0;
+        for (const QChar c : text) {
+            const float a = advance(c);
+            if (a < 0)
+                return false;
+            total += a;
+        }
+        return !wraps || total * 1.125 + metrics_.height() / 4 <= width;
+    }
+
+    // The width of a text in the font's own face without shaping; -1 when a
+    // letter of it is not the face's.
+    double width(QStringView text)
+    {
+        double total = 0;
+        for (const QChar c : text) {
+            const float a = advance(c);
+            if (a < 0)
+                return -1;
+            total += a;
+        }
+        return total;
+    }
+
+    // Whether a text that does not wrap surely fits in `width`.
+    bool fits(QStringView text, double room)
+    {
+        const double w = width(text);
+        return w >= 0 && w * 1.02 + 1 <= room;
+    }
+
+    // Its width, shaped where the face does not draw every letter.
+    double measure(const QString& text, QPaintDevice* device)
+    {
+        const double w = width(text);
+        return w >= 0 ? w * 1.02 + 1 : QFontMetricsF(font_, device).horizontalAdvance(text) * 1.02 + 1;
+    }
+
+private:
+    // A character's width in the font's own face; -1 when the face does not draw it.
+    float advance(QChar c)
+    {
+        float* a = c.unicode() < advances_.size() ? &advances_[c.unicode()] : nullptr;
+        if (!a) {
+            const auto met = others_.constFind(c.unicode());
+            if (met != others_.constEnd())
+                return *met;
+        } else if (!std::isnan(*a)) {
+            return *a;
+        }
+        const float found = drawnByFace(c) ? float(metrics_.horizontalAdvance(c)) : -1;
+        if (a)
+            *a = found;
+        else
+            others_.insert(c.unicode(), found);
+        return found;
+    }
+
+    // Qt keeps a face of its own for each script: the same face when it is
+    // the same file at the same size.
+    static bool sameFace(const QRawFont& a, const QRawFont& b)
+    {
+        return a.isValid() && b.isValid() && a.familyName() == b.familyName() && a.styleName() == b.styleName() &&
+               a.pixelSize() == b.pixelSize() && a.ascent() == b.ascent() && a.descent() == b.descent() &&
+               a.leading() == b.leading();
+    }
+
+    bool drawnByFace(QChar c)
+    {
+        // Direction marks are drawn by whatever face has them, with its height.
+        if ((c.unicode() >= 0x2066 && c.unicode() <= 0x2069) || (c.unicode() >= 0x202a && c.unicode() <= 0x202e) ||
+            c.unicode() == 0x200e || c.unicode() == 0x200f)
+            return false;
+        switch (c.category()) {
+        case QChar::Other_Control:  // tabs and line feeds
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+            return false;
+        default:
+            break;
+        }
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Inherited:
+        case QChar::Script_Latin:
+            return metrics_.inFontUcs4(c.unicode());
+        case QChar::Script_Arabic:
+            // Looked up at the first Arabic letter: a French list needs no Arabic face.
+            if (arabicInFace_ < 0)
+                arabicInFace_ =
+                    sameFace(QRawFont::fromFont(font_, QFontDatabase::Arabic), QRawFont::fromFont(font_)) ? 1 : 0;
+            return arabicInFace_ == 1 && metrics_.inFontUcs4(c.unicode());
+        default:
+            return false;
+        }
+    }
+
+    QFont font_;
+    QFontMetricsF metrics_;
+    // By character, Latin and Arabic at hand; NaN not met yet, -1 not the face's.
+    std::array<float, 0x800> advances_;
+    QHash<char16_t, float> others_;
+    int arabicInFace_ = -1;  // not looked up yet
+    double lineHeight_ = 0;
+    double ascent_ = 0;
+};
+
+// The content of one cell, laid out in its width: plain text by a text
+// layout, markup by a small text document; an empty plain cell keeps the
+// height of one line and nothing to draw. A plain text that surely takes one
+// line of its font's own face keeps that height, and is laid out (shaped
+// once) only when it is drawn: a long list keeps no glyphs of its own.
+class CellBox {
+public:
+    struct Plain {
+        const QString& content;
+        const QFont& font;
+        const QTextOption& option;
+        double width;
+        QPaintDevice* device;
+    };
+
+    // One line of a font, its text laid out when drawn; none when empty.
+    CellBox(double lineHeight, bool text) : later_(text), height_(lineHeight) {}
+
+    CellBox(const Plain& p, FontFacts& facts)
+    {
+        if (p.content.isEmpty()) {
+            height_ = facts.lineHeight();
+            return;
+        }
+        const bool wraps = p.option.wrapMode() != QTextOption::NoWrap;
+        if (facts.oneLine(p.content, p.width, wraps) && (wraps || facts.fits(p.content, p.width))) {
+            height_ = facts.lineHeight();
+            ascent_ = facts.ascent();
+            later_ = true;
+            return;
+        }
+        layout_ = std::make_unique<QTextLayout>(p.content, p.font, p.device);
+        height_ = layOutLines(*layout_, p.option, p.width);
+        if (!wraps)
+            shrinkToFit(p.width, layout_->maximumWidth(),
+                        [&](double width) { return layOutLines(*layout_, p.option, width); });
+        if (layout_->lineCount() == 1)
+            ascent_ = (layout_->lineAt(0).height() - layout_->lineAt(0).descent()) * scale_;
+    }
+
+    CellBox(const QString& html, const QFont& font, const QTextOption& option, double width, QPaintDevice* device,
+            bool rightToLeft)
+    {
+        doc_ = std::make_unique<QTextDocument>();
+        doc_->setUndoRedoEnabled(false);
+        doc_->documentLayout()->setPaintDevice(device);
+        doc_->setDocumentMargin(0);
+        doc_->setDefaultFont(font);
+        doc_->setDefaultTextOption(option);
+        doc_->setHtml(html);
+        if (rightToLeft)
+            setRightToLeft(*doc_);
+        // Its glyphs kept: a heading drawn on every page is shaped once.
+        for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
+        doc_->setTextWidth(width);
+        height_ = doc_->size().height();
+        if (option.wrapMode() == QTextOption::NoWrap)
+            shrinkToFit(width, doc_->idealWidth(), [&](double w) {
+                doc_->setTextWidth(w);
+                return doc_->size().height();
+            });
+    }
+
+    double height() const { return height_; }
+
+    // Where the baseline of a box of one line stands, from its top; none
+    // (-1) for more lines, markup or nothing.
+    double ascent() const { return ascent_; }
+
+    // Empty, or laid out when drawn: one line of its font.
+    bool simple() const { return !layout_ && !doc_; }
+
+    // `plain` is what the box was made of, for a text laid out when drawn.
+    void draw(QPainter& painter, const QPointF& at, const Plain& plain) const
+    {
+        if (later_) {
+            QTextLayout layout(plain.content, plain.font, plain.device);
+            layOutLines(layout, plain.option, plain.width);
+            layout.draw(&painter, at);
+            return;
+        }
+        if (!layout_ && !doc_)
+            return;
+        painter.save();
+        painter.translate(at);
+        painter.scale(scale_, scale_);
+        if (layout_) {
+            layout_->draw(&painter, QPointF());
+        } else {
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette.setColor(QPalette::Text, painter.pen().color());
+            doc_->documentLayout()->draw(&painter, context);
+        }
+        painter.restore();
+    }
+
+private:
+    // A figure wider than its cell, when the table could not give it room, is
+    // drawn smaller: whole, and within its cell.
+    template <class LayOut>
+    void shrinkToFit(double width, double natural, LayOut layOut)
+    {
+        if (natural <= width)
+            return;
+        scale_ = std::max(0.4, width / (natural * 1.01 + 1));
+        height_ = layOut(width / scale_) * scale_;
+    }
+
+    std::unique_ptr<QTextLayout> layout_;
+    std::unique_ptr<QTextDocument> doc_;
+    bool later_ = false;
+    double height_ = 0;
+    double scale_ = 1;
+    double ascent_ = -1;
+};
+
+// Where each line of a laid-out document stands: its top and bottom, tables'
+// cells included.
+std::vector<std::pair<double, double>> lineExtents(const QTextDocument& doc)
+{
+    std::vector<std::pair<double, double>> lines;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* l = block.layout();
+        if (!l || l->lineCount() == 0)
+            continue;
+        const double top = layout->blockBoundingRect(block).top() - l->boundingRect().top();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QRectF r = l->lineAt(i).rect();
+            lines.push_back({top + r.top(), top + r.bottom()});
+        }
+    }
+    return lines;
+}
+
+// The lowest place at or above `limit` that cuts no line.
+double breakBefore(const std::vector<std::pair<double, double>>& lines, double limit)
+{
+    double cut = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [top, bottom] : lines) {
+            if (top < cut && cut < bottom) {
+                cut = top;
+                moved = true;
+            }
+        }
+    }
+    return cut;
+}
+
+QString plainCellText(const QString& content, bool rich)
+{
+    QString text = rich ? QTextDocumentFragment::fromHtml(content).toPlainText() : content;
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
+}
+
+QString pageNumberText(const ReportDefinition& d, int page, int pages)
+{
+    QString text = d.pageNumber;
+    text.replace(QStringLiteral("{page}"), QString::number(page));
+    text.replace(QStringLiteral("{pages}"), QString::number(pages));
+    return keepReadingOrder(text, d.rightToLeft);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the report
+
+// What a report keeps of its template, bound to the data: the flows, and
+// each table's rows, filled anew wherever a page measures or draws them.
+struct BoundBlock {
+    std::vector<Bound> flow;
+    std::vector<BoundItem> heading, body;
+    std::vector<std::vector<std::vector<Bound>>> cells;
+};
+
+struct RenderedReport::Impl {
+    ReportDefinition definition;
+    ReportData data;
+    std::vector<BoundBlock> bound;
+    std::unique_ptr<Filler> filler;
+    std::unique_ptr<QIODevice> referenceBuffer;
+    std::unique_ptr<QPagedPaintDevice> reference;  // the layout's device, never painted
+    PageGeometry geometry;
+    QFont font;
+    QFont bold;
+    std::unique_ptr<FontFacts> fontFacts;
+    std::unique_ptr<FontFacts> boldFacts;
+    // Figures on a right-to-left page are drawn in the figures' face.
+    QFont figureFont;
+    QFont figureBold;
+    std::unique_ptr<FontFacts> figureFacts;
+    std::unique_ptr<FontFacts> figureBoldFacts;
+
+    const QFont& cellFont(bool heading, bool figure) const
+    {
+        return figure ? (heading ? figureBold : figureFont) : (heading ? bold : font);
+    }
+    FontFacts& cellFacts(bool heading, bool figure) const
+    {
+        return figure ? (heading ? *figureBoldFacts : *figureFacts) : (heading ? *boldFacts : *fontFacts);
+    }
+    // The row being measured or drawn, and its cells' boxes: a list of any
+    // length holds one row at a time.
+    mutable FilledRow scratchRow;
+    mutable std::vector<CellBox> scratch;
+
+    struct Table {
+        const rpt::TableTemplate* form = nullptr;
+        const BoundBlock* bound = nullptr;
+        Context root;
+        double left = 0;            // from the content's left edge
+        std::vector<double> edges;  // of the columns, from the table's left edge
+        // The headings, measured once, serve every page.
+        std::vector<FilledRow> heading;
+        std::vector<std::vector<CellBox>> headingBoxes;
+        std::vector<double> headingHeights;
+        double headingHeight = 0;
+        // Each cell template's options, by row template and cell, and by
+        // what the cell holds (CellKind).
+        std::vector<std::vector<std::array<QTextOption, 8>>> options;
+
+        RowCursor rows() const { return RowCursor(bound->body, root); }
+    };
+    std::vector<Flow> flows;
+    std::vector<Table> tables;
+    std::vector<std::pair<bool, int>> order;  // (a table, its index) as they print
+
+    // What a page holds: a page of a flow, or rows of a table.
+    struct Slice {
+        bool table = false;
+        int index = 0;
+        double top = 0;  // on the page
+        // A flow: the part of its document from `from` to `to`, on the page's scale.
+        double from = 0;
+        double to = 0;
+        // A table: its headings, then `count` rows from `start`.
+        bool headings = false;
+        RowCursor start;
+        int count = 0;
+    };
+    std::vector<std::vector<Slice>> pages;
+
+    QTextOption cellOption(const rpt::CellTemplate& cell, quint8 kind) const
+    {
+        const bool figure = kind & Figure;
+        QTextOption option;
+        // The start of the line is the right in Arabic; a text layout does not
+        // turn its alignment with its direction, so it is given on the page.
+        Qt::Alignment align = cell.align & Qt::AlignHorizontal_Mask;
+        if (!align)
+            align = Qt::AlignLeft;
+        // A figure stands on its units, so that those of a column line up, in
+        // either direction; a centred one stays centred.
+        if (figure && !(align & Qt::AlignHCenter))
+            align = Qt::AlignRight | Qt::AlignAbsolute;
+        if (definition.rightToLeft && !(align & Qt::AlignAbsolute)) {
+            if (align & Qt::AlignLeft)
+                align = Qt::AlignRight;
+            else if (align & Qt::AlignRight)
+                align = Qt::AlignLeft;
+        }
+        option.setAlignment(align | Qt::AlignAbsolute);
+        option.setWrapMode(cell.noWrap || figure ? QTextOption::NoWrap
+                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTextDirection((kind & LeftToRight)                             ? Qt::LeftToRight
+                                : (kind & RightToLeft) || definition.rightToLeft ? Qt::RightToLeft
+                                                                                 : Qt::LeftToRight);
+        return option;
+    }
+
+    // The cells of a row in a callback: (the cell's index in its row
+    // template, its first column, its last column + 1, its content).
+    template <class Each>
+    void eachSpan(const Table& t, const FilledRow& row, Each each) const
+    {
+        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+        int column = 0;
+        const int columns = std::max(1, t.form->columns);
+        static const QString none;
+        for (size_t i = 0; i < form.cells.size() && column < columns; ++i) {
+            const int end = std::min(columns, column + form.cells[i].span);
+            each(i, column, end, i < size_t(row.cells.size()) ? row.cells.at(qsizetype(i)) : none);
+            column = end;
+        }
+    }
+
+    // The cells of a row in a callback: (the cell's index in its row
+    // template, its left edge in the table, its width, its content).
+    template <class Each>
+    void eachCell(const Table& t, const FilledRow& row, Each each) const
+    {
+        const int columns = int(t.edges.size()) - 1;
+        eachSpan(t, row, [&](size_t i, int from, int to, const QString& content) {
+            if (from < columns)
+                each(i, t.edges[size_t(from)], t.edges[size_t(std::min(to, columns))] - t.edges[size_t(from)],
+                     content);
+        });
+    }
+
+    double inset(const Table& t) const { return t.form->padding + t.form->border / 2; }
+
+    static quint8 kindAt(const FilledRow& row, size_t i)
+    {
+        return i < size_t(row.kinds.size()) ? row.kinds[qsizetype(i)] : 0;
+    }
+    static bool figureAt(const FilledRow& row, size_t i) { return kindAt(row, i) & Figure; }
+
+    // A cell's content as laid out: its font, its options and its width inside the insets.
+    CellBox::Plain plain(const Table& t, const FilledRow& row, size_t i, double width,
+                         const QString& content) const
+    {
+        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+        const rpt::CellTemplate& cell = form.cells[i];
+        return {content, cellFont(cell.heading, figureAt(row, i)), t.options[size_t(row.form)][i][kindAt(row, i)],
+                std::max(1.0, width - 2 * inset(t)), reference.get()};
+    }
+
+    CellBox box(const Table& t, const FilledRow& row, size_t i, double width, const QString& content) const
+    {
+        const CellBox::Plain p = plain(t, row, i, width, content);
+        const rpt::CellTemplate& cell = t.form->rows[size_t(row.form)].cells[i];
+        if (cell.rich)
+            return CellBox(content, p.font, p.option, p.width, p.device, definition.rightToLeft);
+        return CellBox(p, cellFacts(cell.heading, figureAt(row, i)));
+    }
+
+    // The baseline a row's boxes of one line share, centred cells only: its
+    // place from the top of their band, and the band's height. Texts of
+    // other faces (Latin names and figures amid Arabic) then sit on one line.
+    static std::pair<double, double> sharedBaseline(const Table& t, const FilledRow& row,
+                                                    const std::vector<CellBox>& boxes)
+    {
+        double above = 0;
+        double below = 0;
+        const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+        for (size_t n = 0, i = 0; n < boxes.size() && i < form.cells.size(); ++n, ++i) {
+            if (boxes[n].ascent() < 0 || !(form.cells[i].valign & Qt::AlignVCenter))
+                continue;
+            above = std::max(above, boxes[n].ascent());
+            below = std::max(below, boxes[n].height() - boxes[n].ascent());
+        }
+        return {above, above + below};
+    }
+
+    // A row's height, its cells' boxes left in `scratch`.
+    double rowHeight(const Table& t, const FilledRow& row) const
+    {
+        double content = 0;
+        bool any = false;
+        scratch.clear();
+        eachCell(t, row, [&](size_t i, double, double width, const QString& text) {
+            scratch.push_back(box(t, row, i, width, text));
+            content = std::max(content, scratch.back().height());
+            any = true;
+        });
+        content = std::max(content, sharedBaseline(t, row, scratch).second);
+        return any ? std::max(content + 2 * inset(t), t.form->rows[size_t(row.form)].height) : 0;
+    }
+
+    // A text of markup as wide as it must be: on one line (a figure), or as
+    // its widest word.
+    double richWidth(const QString& html, const QFont& f, QTextOption::WrapMode wrap) const
+    {
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(false);
+        doc.documentLayout()->setPaintDevice(reference.get());
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(f);
+        QTextOption option;
+        option.setWrapMode(wrap);
+        doc.setDefaultTextOption(option);
+        doc.setHtml(html);
+        doc.setTextWidth(0);
+        return doc.idealWidth() * 1.02 + 1;
+    }
+
+    // What a cell needs of its column: a figure its whole width, a heading
+    // its widest word; any other text may wrap.
+    double needed(const Table& t, const FilledRow& row, size_t i, const QString& content) const
+    {
+        const rpt::CellTemplate& cell = t.form->rows[size_t(row.form)].cells[i];
+        const bool figure = figureAt(row, i);
+        if (content.isEmpty() || (!figure && !cell.heading))
+            return 0;
+        FontFacts& facts = cellFacts(cell.heading, figure);
+        // Two blanks more, so that two figures side by side never read as one.
+        const double gutter = figure ? 2 * facts.width(u" ") : 0;
+        if (cell.rich)
+            return richWidth(content, cell.heading ? bold : font,
+                             figure ? QTextOption::NoWrap : QTextOption::WordWrap) +
+                   gutter;
+        if (figure)
+            return facts.measure(content, reference.get()) + gutter;
+        static const QRegularExpression blanks(QStringLiteral("[ \u2028]"));
+        // A heading's words, shaped: Arabic letters join narrower than they stand alone.
+        const QFontMetricsF metrics(cellFont(true, false), reference.get());
+        double widest = 0;
+        for (const QString& word : content.split(blanks, Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word) * 1.02 + 1);
+        return widest;
+    }
+
+    // A column takes the first width a cell of its own gives it; the others
+    // share what is left. A column then gets at least the width of its widest
+    // figure and of its headings' widest word, taken from the room the others
+    // do not need; a table that cannot hold them all draws its figures smaller.
+    void columns(Table& t) const
+    {
+        const rpt::TableTemplate& form = *t.form;
+        const double available = geometry.content.width();
+        const double width =
+            std::min(available, form.percent ? available * std::min(form.width, 100.0) / 100 : form.width);
+        Qt::Alignment align = form.align;
+        if (!align)
+            align = definition.rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        t.left = align & Qt::AlignHCenter ? (available - width) / 2
+                 : align & Qt::AlignRight ? available - width
+                                          : 0;
+        const int n = std::max(1, form.columns);
+        std::vector<double> given(size_t(n), -1);
+        for (const rpt::RowTemplate& row : form.rows) {
+            int column = 0;
+            for (const rpt::CellTemplate& cell : row.cells) {
+                if (cell.span == 1 && column < n && cell.width > 0 && given[size_t(column)] < 0)
+                    given[size_t(column)] = cell.percent ? width * cell.width / 100 : cell.width;
+                column += cell.span;
+            }
+        }
+        double fixed = 0;
+        int free = 0;
+        for (const double g : given) {
+            if (g < 0)
+                ++free;
+            else
+                fixed += g;
+        }
+        const double share = free > 0 ? std::max(0.0, width - fixed) / free : 0;
+        std::vector<double> widths;
+        for (const double g : given)
+            widths.push_back(g < 0 ? share : g);
+        double total = 0;
+        for (const double w : widths)
+            total += w;
+        const double scale = total > 0 && (total > width || free == 0) ? width / total : 1;
+        for (double& w : widths)
+            w *= scale;
+
+        t.options.clear();
+        for (const rpt::RowTemplate& row : form.rows) {
+            auto& options = t.options.emplace_back();
+            for (const rpt::CellTemplate& cell : row.cells) {
+                std::array<QTextOption, 8>& kinds = options.emplace_back();
+                for (quint8 k = 0; k < kinds.size(); ++k)
+                    kinds[k] = cellOption(cell, k);
+            }
+        }
+
+        std::vector<double> need(size_t(n), 0);
+        const auto note = [&](const FilledRow& row) {
+            eachSpan(t, row, [&](size_t i, int from, int to, const QString& content) {
+                if (to == from + 1)
+                    need[size_t(from)] = std::max(need[size_t(from)], needed(t, row, i, content) + 2 * inset(t));
+            });
+        };
+        for (const FilledRow& row : t.heading)
+            note(row);
+        RowCursor cursor = t.rows();
+        int rowForm = 0;
+        Context c;
+        while (cursor.next(*filler, rowForm, c)) {
+            filler->row(rowForm, c, form, t.bound->cells, scratchRow);
+            note(scratchRow);
+        }
+        double deficit = 0;
+        double slack = 0;
+        double wanted = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            wanted += std::max(widths[i], need[i]);
+            if (need[i] > widths[i])
+                deficit += need[i] - widths[i];
+            else
+                slack += widths[i] - need[i];
+        }
+        for (size_t i = 0; deficit > 0 && i < widths.size(); ++i) {
+            if (slack < deficit)  // no room for all: each its share of what it wants, its figures smaller
+                widths[i] = std::max(widths[i], need[i]) * width / wanted;
+            else if (need[i] > widths[i])
+                widths[i] = need[i];
+            else
+                widths[i] -= deficit * (widths[i] - need[i]) / slack;
+        }
+        t.edges.assign(1, 0);
+        for (const double w : widths)
+            t.edges.push_back(t.edges.back() + w);
+    }
+
+    // The backgrounds, then the texts, then the borders: the pen changes twice
+    // a row, not twice a cell (a PDF writes the whole state at each change).
+    void drawRow(QPainter& painter, const Table& t, const FilledRow& row, double y, double height,
+                 const std::vector<CellBox>& boxes) const
+    {
+        const rpt::TableTemplate& form = *t.form;
+        const rpt::RowTemplate& rowForm = form.rows[size_t(row.form)];
+        const double pad = inset(t);
+        QVarLengthArray<QRectF, 32> rects;
+        eachCell(t, row, [&](size_t i, double x, double width, const QString&) {
+            const rpt::CellTemplate& cell = rowForm.cells[i];
+            rects.append(QRectF(t.left + x, y, width, height));
+            const QColor background = cell.background.isValid()      ? cell.background
+                                      : rowForm.background.isValid() ? rowForm.background
+                                                                     : form.background;
+            if (background.isValid())
+                painter.fillRect(rects.back(), background);
+        });
+        painter.setPen(Qt::black);
+        const std::pair<double, double> shared = sharedBaseline(t, row, boxes);
+        const double baseline = shared.first;
+        const double band = shared.second;
+        size_t n = 0;
+        eachCell(t, row, [&](size_t i, double, double width, const QString& text) {
+            const rpt::CellTemplate& cell = rowForm.cells[i];
+            const CellBox& b = boxes[n];
+            const QRectF& rect = rects[qsizetype(n++)];
+            const double room = height - 2 * pad;
+            const double shift = cell.valign & Qt::AlignBottom       ? room - b.height()
+                                 : !(cell.valign & Qt::AlignVCenter) ? 0
+                                 : b.ascent() >= 0                   ? (room - band) / 2 + baseline - b.ascent()
+                                                                     : (room - b.height()) / 2;
+            b.draw(painter, QPointF(rect.left() + pad, rect.top() + pad + shift), plain(t, row, i, width, text));
+        });
+        if (form.border > 0 && !rects.isEmpty()) {
+            painter.setPen(QPen(form.borderColor, form.border));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRects(rects.constData(), int(rects.size()));
+        }
+    }
+
+    void layOut()
+    {
+        const double pageHeight = geometry.content.height();
+        pages.assign(1, {});
+        double y = 0;
+        const auto newPage = [&] {
+            pages.emplace_back();
+            y = 0;
+        };
+        for (const auto& [isTable, index] : order) {
+            if (!isTable) {
+                // A flow runs on from where the page is left, and breaks
+                // between two lines where the page ends.
+                const Flow& flow = flows[size_t(index)];
+                std::vector<std::pair<double, double>> lines = lineExtents(*flow.doc);
+                for (auto& [top, bottom] : lines) {
+                    top *= flow.scale;
+                    bottom *= flow.scale;
+                }
+                const double height = flow.doc->size().height() * flow.scale;
+                double from = 0;
+                for (;;) {
+                    double to = height;
+                    if (from + (pageHeight - y) < height) {
+                        to = breakBefore(lines, from + (pageHeight - y));
+                        if (to <= from && y == 0)
+                            to = from + pageHeight;  // a line taller than a page
+                    }
+                    if (to > from)
+                        pages.back().push_back({false, index, y, from, to, false, {}, 0});
+                    y += to - from;
+                    from = to;
+                    if (from >= height)
+                        break;
+                    newPage();
+                }
+                continue;
+            }
+            Table& t = tables[size_t(index)];
+            columns(t);
+            t.headingBoxes.clear();
+            t.headingHeights.clear();
+            t.headingHeight = 0;
+            for (const FilledRow& row : t.heading) {
+                t.headingHeights.push_back(rowHeight(t, row));
+                t.headingBoxes.push_back(std::move(scratch));
+                scratch.clear();
+                t.headingHeight += t.headingHeights.back();
+            }
+            // The rows measured one after the other: a page keeps where its
+            // rows start and how many it holds.
+            RowCursor cursor = t.rows();
+            RowCursor before = cursor;
+            int rowForm = 0;
+            Context c;
+            bool first = true;
+            for (;;) {
+                before = cursor;
+                const bool more = cursor.next(*filler, rowForm, c);
+                double h = 0;
+                if (more) {
+                    filler->row(rowForm, c, *t.form, t.bound->cells, scratchRow);
+                    h = rowHeight(t, scratchRow);
+                }
+                if (first) {
+                    // The headings never stand alone at the foot of a page.
+                    if (y > 0 && y + t.headingHeight + h > pageHeight)
+                        newPage();
+                    pages.back().push_back({true, index, y, 0, 0, true, before, 0});
+                    y += t.headingHeight;
+                    first = false;
+                }
+                if (!more)
+                    break;
+                if (y + h > pageHeight && pages.back().back().count > 0) {
+                    newPage();
+                    pages.back().push_back({true, index, 0, 0, 0, true, before, 0});
+                    y = t.headingHeight;
+                }
+                ++pages.back().back().count;
+                y += h;
+            }
+            scratch.clear();
+        }
+    }
+
+    void paintPage(QPainter& painter, int page, double layoutDpi) const
+    {
+        if (definition.rightToLeft)
+            painter.setLayoutDirection(Qt::RightToLeft);
+        const QRectF& content = geometry.content;
+        for (const Slice& s : pages[size_t(page)]) {
+            painter.save();
+            if (!s.table) {
+                const Flow& flow = flows[size_t(s.index)];
+                const double k = flow.scale;
+                painter.translate(content.left(), content.top() + s.top);
+                painter.scale(k, k);
+                painter.translate(0, -s.from / k);
+                const QRectF part(0, s.from / k, content.width() / k, (s.to - s.from) / k);
+                painter.setClipRect(part, Qt::IntersectClip);
+                // Lines that only touch the part belong to the next or the
+                // previous page: not drawn at all, so that a PDF holds each once.
+                QAbstractTextDocumentLayout::PaintContext context;
+                context.clip = part.adjusted(0, 0.5, 0, -0.5);
+                flow.doc->documentLayout()->draw(&painter, context);
+            } else {
+                painter.translate(content.left(), content.top());
+                // A row taller than the page stops at its foot.
+                painter.setClipRect(QRectF(QPointF(-content.left(), 0),
+                                           QSizeF(content.width() + 2 * content.left(), content.height())),
+                                    Qt::IntersectClip);
+                const Table& t = tables[size_t(s.index)];
+                double y = s.top;
+                if (s.headings) {
+                    for (size_t i = 0; i < t.heading.size(); ++i) {
+                        drawRow(painter, t, t.heading[i], y, t.headingHeights[i], t.headingBoxes[i]);
+                        y += t.headingHeights[i];
+                    }
+                }
+                // The page's rows filled, measured and drawn, then let go.
+                RowCursor cursor = s.start;
+                int rowForm = 0;
+                Context c;
+                for (int r = 0; r < s.count && cursor.next(*filler, rowForm, c); ++r) {
+                    filler->row(rowForm, c, *t.form, t.bound->cells, scratchRow);
+                    const double h = rowHeight(t, scratchRow);
+                    drawRow(painter, t, scratchRow, y, h, scratch);
+                    y += h;
+                }
+                scratch.clear();
+            }
+            painter.restore();
+        }
+        if (!definition.pageNumber.isEmpty()) {
+            // In the layout's dots: a size in points would follow the painter's device.
+            QFont footerFont(definition.fontFamily);
+            footerFont.setPixelSize(qRound(std::max(6.0, definition.fontSize - 1) * layoutDpi / 72));
+            painter.setFont(footerFont);
+            painter.setPen(Qt::black);
+            painter.drawText(geometry.footer, Qt::AlignHCenter | Qt::AlignTop,
+                             pageNumberText(definition, page + 1, int(pages.size())));
+        }
+    }
+};
+
+RenderedReport::RenderedReport() : d_(std::make_unique<Impl>()) {}
+
+RenderedReport::~RenderedReport()
+{
+    d_->flows.clear();
+    d_->tables.clear();
+    d_->scratch.clear();
+    d_->reference.reset();
+}
+
+const ReportDefinition& RenderedReport::definition() const
+{
+    return d_->definition;
+}
+
+const ReportData& RenderedReport::data() const
+{
+    return d_->data;
+}
+
+Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefinition& definition, ReportData data)
+{
+    if (!definition.compiled)
+        return makeError(rpterr::BadDefinition,
+                         QStringLiteral("Modèle de l'état ") + definition.fileName + QStringLiteral(" absent"));
+    std::shared_ptr<RenderedReport> report(new RenderedReport);
+    Impl& d = *report->d_;
+    d.definition = definition;
+    d.data = std::move(data);
+
+    // Every name is checked before anything prints, whether rows are listed or not.
+    Binder binder(d.definition, d.data);
+    for (const rpt::Block& block : d.definition.compiled->blocks) {
+        BoundBlock b;
+        if (!block.isTable) {
+            b.flow = binder.nodes(block.flow, Scope::Root);
+        } else {
+            b.cells.resize(block.table.rows.size());
+            b.heading = binder.items(block.table.heading, Scope::Root, block.table, b.cells);
+            b.body = binder.items(block.table.body, Scope::Root, block.table, b.cells);
+        }
+        d.bound.push_back(std::move(b));
+    }
+    if (!binder.fault.isEmpty())
+        return makeError(rpterr::BadDefinition, QStringLiteral("Modèle de l'état ") + definition.fileName +
+                                                    QStringLiteral(" incorrect : ") + binder.fault);
+    if (!binder.unknown.empty()) {
+        QStringList names;
+        for (const QString& n : binder.unknown)
+            names.append(QStringLiteral("{{") + n + QStringLiteral("}}"));
+        return makeError(rpterr::UnknownField, QStringLiteral("Modèle de l'état ") + definition.fileName +
+                                                   QStringLiteral(" : champ inconnu ") +
+                                                   names.join(QStringLiteral(", ")));
+    }
+
+    auto buffer = std::make_unique<QBuffer>();
+    auto writer = std::make_unique<QPdfWriter>(buffer.get());
+    writer->setResolution(300);
+    setPage(d.definition, writer.get());
+    d.geometry = pageGeometry(d.definition, writer.get());
+    d.font = QFont(QFont(d.definition.fontFamily), writer.get());
+    d.font.setPointSizeF(d.definition.fontSize);
+    d.bold = d.font;
+    d.bold.setBold(true);
+    d.fontFacts = std::make_unique<FontFacts>(d.font, writer.get());
+    d.boldFacts = std::make_unique<FontFacts>(d.bold, writer.get());
+    if (d.definition.rightToLeft) {
+        d.figureFont = QFont(QFont(figureFamily()), writer.get());
+        d.figureFont.setPointSizeF(d.definition.fontSize);
+        d.figureBold = d.figureFont;
+        d.figureBold.setBold(true);
+    } else {
+        d.figureFont = d.font;
+        d.figureBold = d.bold;
+    }
+    d.figureFacts = std::make_unique<FontFacts>(d.figureFont, writer.get());
+    d.figureBoldFacts = std::make_unique<FontFacts>(d.figureBold, writer.get());
+    d.reference = std::move(writer);
+    d.referenceBuffer = std::move(buffer);
+
+    d.filler = std::make_unique<Filler>(d.data, d.definition.rightToLeft);
+    const Context root{-1, 0, int(d.data.rows.size())};
+    const auto& blocks = d.definition.compiled->blocks;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (!blocks[i].isTable) {
+            QString html;
+            d.filler->nodes(d.bound[i].flow, root, Filler::Mode::Html, html);
+            if (!hasContent(html))
+                continue;
+            d.order.push_back({false, int(d.flows.size())});
+            d.flows.push_back(
+                flowDocument(d.definition, html, d.reference.get(), d.font, d.geometry.content.width()));
+            continue;
+        }
+        Impl::Table t;
+        t.form = &blocks[i].table;
+        t.bound = &d.bound[i];
+        t.root = root;
+        d.filler->items(d.bound[i].heading, root, *t.form, d.bound[i].cells, t.heading);
+        d.order.push_back({true, int(d.tables.size())});
+        d.tables.push_back(std::move(t));
+    }
+    d.layOut();
+    return report;
+}
+
+int RenderedReport::pageCount() const
+{
+    return int(d_->pages.size());
+}
+
+QString RenderedReport::text() const
+{
+    QStringList parts;
+    for (const auto& [isTable, index] : d_->order) {
+        if (!isTable) {
+            // The blanks around a flow are the template's line ends.
+            parts.append(
+                d_->flows[size_t(index)].doc->toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')).trimmed());
+            continue;
+        }
+        const Impl::Table& t = d_->tables[size_t(index)];
+        const auto add = [&](const FilledRow& row) {
+            const rpt::RowTemplate& form = t.form->rows[size_t(row.form)];
+            for (qsizetype i = 0; i < row.cells.size(); ++i)
+                parts.append(plainCellText(row.cells.at(i), form.cells[size_t(i)].rich));
+        };
+        for (const FilledRow& row : t.heading)
+            add(row);
+        RowCursor cursor = t.rows();
+        int form = 0;
+        Context c;
+        FilledRow row;
+        while (cursor.next(*d_->filler, form, c)) {
+            d_->filler->row(form, c, *t.form, t.bound->cells, row);
+            add(row);
+        }
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+Status RenderedReport::print(QPagedPaintDevice* device) const
+{
+    // Every destination draws the one layout, scaled to its dots: the preview,
+    // the printer and the PDF break their pages at the same rows.
+    setPage(d_->definition, device);
+    const double layoutDpi = d_->reference->logicalDpiX();
+    QPainter painter;
+    if (!painter.begin(device))
+        return makeError(rpterr::Output, QStringLiteral("L'impression n'a pas pu commencer."));
+    painter.scale(device->logicalDpiX() / layoutDpi, device->logicalDpiY() / layoutDpi);
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page > 0 && !device->newPage()) {
+            painter.end();
+            return makeError(rpterr::Output, QStringLiteral("Page suivante refusée par l'imprimante."));
+        }
+        d_->paintPage(painter, page, layoutDpi);
+    }
+    if (!painter.end())
+        return makeError(rpterr::Output, QStringLiteral("L'impression n'a pas pu se terminer."));
+    return {};
+}
+
+QSizeF RenderedReport::pageSizeMm() const
+{
+    const QSizeF size = d_->definition.pageSize.size(QPageSize::Millimeter);
+    return d_->definition.orientation == QPageLayout::Landscape ? size.transposed() : size;
+}
+
+QImage RenderedReport::pageImage(int page, double dpi) const
+{
+    const QSizeF mm = pageSizeMm();
+    QImage image(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    if (page < 0 || page >= pageCount())
+        return image;
+    // Drawn in the layout's own units (its device's dots), scaled to the
+    // image: the fonts keep the sizes the layout measured them at.
+    const double layoutDpi = d_->reference->logicalDpiX();
+    image.setDotsPerMeterX(qRound(layoutDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(layoutDpi / 0.0254));
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(dpi / layoutDpi, dpi / layoutDpi);
+    d_->paintPage(painter, page, layoutDpi);
+    return image;
+}
+
+Status RenderedReport::writePdf(const QString& path) const
+{
+    // Written beside the target and renamed over it: an old PDF stays whole
+    // until the new one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return makeError(rpterr::Output, QStringLiteral("Impossible d'écrire ") + QFileInfo(path).fileName() +
+                                             QStringLiteral(" : ") + file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setCreator(programName());
+        writer.setTitle(d_->definition.fileName);
+        if (Status s = print(&writer); !s.ok()) {
+            file.cancelWriting();
+            return s;
+        }
+    }
+    if (!file.commit())
+        return makeError(rpterr::Output, QStringLiteral("Impossible d'écrire ") + QFileInfo(path).fileName() +
+                                             QStringLiteral(" : ") + file.errorString());
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+// A report made ready to print: its template filled with the data and laid
+// out on the definition's pages. Flowing parts are laid out by Qt's text
+// document; tables that list rows are laid out and drawn row by row, their
+// headings at the top of every page. The same pages go to the preview, a
+// printer or a PDF file.
+
+#include "platform/error.h"
+#include "report/report_data.h"
+#include "report/report_definition.h"
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class QPagedPaintDevice;
+
+namespace platform {
+
+class RenderedReport {
+public:
+    // Fills the template. A name the data does not hold is refused.
+    static Result<std::shared_ptr<RenderedReport>> render(const ReportDefinition& definition, ReportData data);
+    ~RenderedReport();
+
+    const ReportDefinition& definition() const;
+    const ReportData& data() const;
+    int pageCount() const;
+
+    // The texts as laid out, in order: the flowing text as Qt's document gives
+    // it, and each table row once (headings once), its cells from left to
+    // right, one a line.
+    QString text() const;
+
+    // Sets the device's page to the definition's and paints every page with
+    // its number. The device must not be painting yet.
+    Status print(QPagedPaintDevice* device) const;
+    Status writePdf(const QString& path) const;
+
+    // The page (from 0) as an image at `dpi` dots an inch, as it prints. A
+    // page's rows are filled and laid out anew as it is drawn: one thread
+    // draws the pages of a report at a time.
+    QImage pageImage(int page, double dpi) const;
+    QSizeF pageSizeMm() const;
+
+private:
+    RenderedReport();
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace platform
