@@ -47,6 +47,7 @@ void onFree(const volatile void* p)
 }
 #endif
 
+#ifndef VELMORA_HEAP_HOOKS
 // What a process holds, "VmRSS:" or "VmHWM:" of its status, in bytes.
 qint64 status(const char* key)
 {
@@ -59,6 +60,7 @@ qint64 status(const char* key)
     }
     return -1;
 }
+#endif
 
 // The most `work` takes beyond what the process held before it, in bytes.
 template <class Work>
