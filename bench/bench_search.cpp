@@ -6,6 +6,7 @@
 
 #include "large_year.h"
 
+#include "data/annees.h"
 #include "database/checked_files.h"
 #include "frame/connexion_annee.h"
 #include "platform/files.h"
@@ -130,8 +131,14 @@ int main(int argc, char** argv)
                   "INI");
         check(control.close(), "close");
     }
-    for (int a = bench::year - 19; a < bench::year; ++a)
+    // Each file marked with its own year, as a closing leaves it: a file
+    // marked otherwise is not opened for the year its name says.
+    for (int a = bench::year - 19; a < bench::year; ++a) {
         check(platform::Files::copy(modele, nom_fichier_annee(a)), "copy");
+        platform::Database y = etat().espace.openDatabase(nom_fichier_annee(a)).value();
+        check(marque_annee(y, a, 0), "mark");
+        check(y.close(), "close");
+    }
 
     EtatPartage& e = etat();
     e.annee_courante = autre;
