@@ -297,11 +297,8 @@ QString Grid::text(int row, int col) const
 
 QFont Grid::cellFont(int row, int col) const
 {
-    if (const QTableWidgetItem* cell = item(row, col)) {
-        const QVariant f = cell->data(Qt::FontRole);
-        return f.isValid() ? f.value<QFont>() : font();
-    }
-    const QVariant f = fittedFont(text(row, col), textRoom(col));
+    const QTableWidgetItem* cell = item(row, col);
+    const QVariant f = cell ? cell->data(Qt::FontRole) : fittedFont(text(row, col), textRoom(col));
     return f.isValid() ? f.value<QFont>() : font();
 }
 
