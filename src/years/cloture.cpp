@@ -14,7 +14,6 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
-#include "platform/program_folder.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
@@ -277,9 +276,8 @@ Status execute_cloture(const QString& date_entree, QString* garde)
         return abandonne(avant, copie, false, s);
     if (Status s = platform::Files::copy(avant.fichier_annee, copie); !s.ok()) {
         // The file stayed as it was: its copy kept is one too many.
-        if (gardee && !gardee->journal)
-            (void)platform::Files::remove(
-                QDir(platform::programFolder()).filePath(QDir::fromNativeSeparators(gardee->chemin)));
+        if (gardee)
+            retire_garde(*gardee);
         return abandonne(avant, copie, false, erreur_copie(copie, s.error()));
     }
     // The copy says the closed year until its transaction marks it.
