@@ -137,7 +137,6 @@ BaseSoeur::BaseSoeur(const LectureJet& lecture) : codage_(lecture.codage)
     const std::vector<TableJet>& tables = lecture.tables;
     for (size_t t = 0; t < 3; ++t)
         comptes_[t] = {tables.at(t).lignes.size(), tables.at(t).attendues};
-    classes_lues_ = tables.at(0).lignes.size();
 
     // A row whose key is not a number cannot be chosen: it is left out.
     struct Classe {

@@ -68,7 +68,7 @@ public:
     std::optional<QString> dommage() const;
     // The rows of EFFECTIF_suite and of DIVISIONS read.
     qsizetype eleves_lus() const { return qsizetype(eleves_.size()); }
-    qsizetype classes_lues() const { return classes_lues_; }
+    qsizetype classes_lues() const { return comptes_[0].lues; }
 
 private:
     std::vector<ClasseSource> classes_;
@@ -79,7 +79,6 @@ private:
         qint64 attendues = 0;
     };
     Compte comptes_[3];
-    qsizetype classes_lues_ = 0;
 };
 
 // What the import window says of the file before it opens, in order: a file

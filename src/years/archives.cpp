@@ -163,9 +163,8 @@ IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QStri
         s = platform::Files::copy(chemin, e.fichier_annee);
     if (!s.ok()) {
         // The year file stayed as it was: its copy kept is one too many.
-        if (gardee && !gardee->journal)
-            (void)platform::Files::remove(
-                QDir(platform::programFolder()).filePath(QDir::fromNativeSeparators(gardee->chemin)));
+        if (gardee)
+            retire_garde(*gardee);
         attente.normal();
         signale(gardee || s.number() == platform::err::PermissionDenied
                     ? erreur_fichier(e.fichier_annee, s.error())

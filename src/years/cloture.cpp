@@ -14,7 +14,6 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/number_text.h"
-#include "platform/program_folder.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
@@ -128,11 +127,6 @@ platform::Error erreur_copie(const QString& copie, const platform::Error& erreur
             .arg(info.fileName(), pourquoi));
 }
 
-QString compte(qint64 n, const char* un, const char* plusieurs)
-{
-    return QStringLiteral("%1 ").arg(n) + QString::fromUtf8(n > 1 ? plusieurs : un);
-}
-
 // What `cible` holds that the closed year `source` (attached) does not: what
 // was entered in it after a closing. The rows are told by their fields, for a
 // closing starts the new year's receipt numbers again.
@@ -207,13 +201,13 @@ Status examine_fichier_existant(const QString& copie, const AnneeEnPlace& close)
     const SaisiApres& n = saisi.value();
     QStringList tenu;
     if (n.eleves > 0)
-        tenu.append(compte(n.eleves, "élève", "élèves") + QStringLiteral(" que l'année close n'a pas"));
+        tenu.append(pluriel(n.eleves, "élève", "élèves") + QStringLiteral(" que l'année close n'a pas"));
     if (n.versements > 0)
-        tenu.append(compte(n.versements, "versement", "versements"));
+        tenu.append(pluriel(n.versements, "versement", "versements"));
     if (n.avances > 0)
-        tenu.append(compte(n.avances, "avance", "avances"));
+        tenu.append(pluriel(n.avances, "avance", "avances"));
     if (n.mouvements > 0)
-        tenu.append(compte(n.mouvements, "recette ou dépense", "recettes ou dépenses"));
+        tenu.append(pluriel(n.mouvements, "recette ou dépense", "recettes ou dépenses"));
     if (tenu.isEmpty())
         return {};
     const int nouvelle = close.annee_courante + 1;
@@ -282,9 +276,8 @@ Status execute_cloture(const QString& date_entree, QString* garde)
         return abandonne(avant, copie, false, s);
     if (Status s = platform::Files::copy(avant.fichier_annee, copie); !s.ok()) {
         // The file stayed as it was: its copy kept is one too many.
-        if (gardee && !gardee->journal)
-            (void)platform::Files::remove(
-                QDir(platform::programFolder()).filePath(QDir::fromNativeSeparators(gardee->chemin)));
+        if (gardee)
+            retire_garde(*gardee);
         return abandonne(avant, copie, false, erreur_copie(copie, s.error()));
     }
     // The copy says the closed year until its transaction marks it.

@@ -24,12 +24,12 @@ QString date_montree(const QString& iso)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : iso;
 }
 
+}  // namespace
+
 QString pluriel(qint64 n, const char* un, const char* plusieurs)
 {
     return QStringLiteral("%1 ").arg(n) + QString::fromUtf8(n > 1 ? plusieurs : un);
 }
-
-}  // namespace
 
 Result<ContenuAnnee> contenu_annee(platform::Database& base)
 {

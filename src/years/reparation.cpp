@@ -728,6 +728,13 @@ Result<OriginalGarde> garde_original(const QString& chemin, const QString& quoi)
     return garde;
 }
 
+void retire_garde(const OriginalGarde& garde)
+{
+    if (!garde.journal)
+        (void)platform::Files::remove(
+            QDir(platform::programFolder()).filePath(QDir::fromNativeSeparators(garde.chemin)));
+}
+
 Result<BilanReparation> repare_fichier(const QString& chemin)
 {
     const QString copie = prov();

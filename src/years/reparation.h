@@ -60,6 +60,9 @@ inline const QString avant_cloture = QStringLiteral("avant-cloture");  // a file
 QString autre_annee(int annee);
 }  // namespace garde
 platform::Result<OriginalGarde> garde_original(const QString& chemin, const QString& quoi = garde::endommage);
+// The copy kept by garde_original removed when the file it kept stayed as it
+// was; one that took the file's journal with it stays.
+void retire_garde(const OriginalGarde& garde);
 
 // Repairs `chemin` in place; its damaged original is kept in ARCHIVES. A
 // transaction cut short is first played back; one this account cannot play
