@@ -57,8 +57,3 @@ platform::Result<std::vector<EleveTrouve>> cherche_eleves(platform::Database& ba
     }
     return trouves;
 }
-
-QString libelle_annee_cherchee(int annee)
-{
-    return QStringLiteral("%1/%2").arg(annee).arg(annee + 1);
-}

@@ -31,6 +31,3 @@ struct EleveTrouve {
 
 // The pupils of `base` that answer the criteria, by surname and first name.
 platform::Result<std::vector<EleveTrouve>> cherche_eleves(platform::Database& base, const CriteresRecherche& c);
-
-// The label of a year as the search shows it once switched: "2023/2024".
-QString libelle_annee_cherchee(int annee);

@@ -286,7 +286,7 @@ bool Form4::change_annee()
         return false;
     }
     const int annee = List3_0->item(ligne)->text().trimmed().left(4).toInt();
-    const QString libelle = libelle_annee_cherchee(annee);
+    const QString libelle = libelle_annee_scolaire(annee);
     const AnneeEnPlace cible = annee_de_l_ini(annee, nb_classes_[size_t(ligne)], ligne == List3_0->count() - 1);
     switch (bascule_annee(cible)) {
     case Bascule::Inexistante:
