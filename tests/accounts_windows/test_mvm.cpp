@@ -60,7 +60,9 @@ TEST_F(Dialogues, EachEntryIsHandedBackOrRefusedAsTheTableSays)
         const char* montant;  // typed into the amount box
         const char* troisieme;
         bool entree;        // confirmed by Enter in the third box, else by the picture
-        const char* refus;  // "Saisie incomplète", "date" (emptied with its beeps), or "" handed back
+        // The box's text ("Saisie incomplète", "Montant incorrect"), "date"
+        // (emptied with its beeps), or "" handed back.
+        const char* refus;
         const char* montantRendu;
         const char* objetRendu;
     } cas[] = {
@@ -71,9 +73,10 @@ TEST_F(Dialogues, EachEntryIsHandedBackOrRefusedAsTheTableSays)
         {false, "31022026", "10", "x", false, "date", "", ""},
         {false, "29022100", "10", "x", false, "date", "", ""},
         {false, "05092026", "", "x", false, "Saisie incomplète", "", ""},
-        {false, "05092026", "-", "x", false, "Saisie incomplète", "", ""},
-        {false, "05092026", ".", "x", false, "Saisie incomplète", "", ""},
-        {false, "05092026", "12-5", "x", false, "Saisie incomplète", "", ""},
+        // Every box filled, but no amount.
+        {false, "05092026", "-", "x", false, "Montant incorrect", "", ""},
+        {false, "05092026", ".", "x", false, "Montant incorrect", "", ""},
+        {true, "05092026", "12-5", "2026", false, "Montant incorrect", "", ""},
         {false, "05092026", "10", "   ", true, "Saisie incomplète", "", ""},
         {true, "05092026", "2000", "", false, "Saisie incomplète", "", ""},
         // The month proposed is the one of the date handed in (March), whatever is typed after.
@@ -84,7 +87,8 @@ TEST_F(Dialogues, EachEntryIsHandedBackOrRefusedAsTheTableSays)
     for (const auto& c : cas) {
         const QString refus = QString::fromUtf8(c.refus);
         const int beeps = platform::beepCount();
-        if (refus == u"Saisie incomplète"_s)
+        const bool boite = !refus.isEmpty() && refus != u"date"_s;
+        if (boite)
             MessageBoxes::answer(mb::OK);
         montre(c.salaire, "0", "1", u"15/03/2024"_s, {}, {}, [&](WindowProbe& f) {
             f.fill(u"Text1_2"_s, QString::fromUtf8(c.montant));
@@ -114,7 +118,7 @@ TEST_F(Dialogues, EachEntryIsHandedBackOrRefusedAsTheTableSays)
         } else {
             EXPECT_EQ(sortie().last().trimmed(), u"Annulé"_s);
         }
-        if (refus == u"Saisie incomplète"_s) {
+        if (boite) {
             ASSERT_EQ(MessageBoxes::shown().size(), 1) << c.date << c.montant;
             EXPECT_EQ(MessageBoxes::shown()[0].text, refus);
             EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Information);

@@ -3,7 +3,10 @@
 // the table below runs after the grid's current row was moved with the keys
 // alone, and must take the row the grid highlights. The registry is the list
 // of what must be covered: a window with a grid that the table does not name
-// fails the sweep.
+// fails the sweep, and so does a command of such a window, in any state its
+// commands reach, that neither the table's actions click nor the table says
+// acts on no row. No window can keep a clicked row: the grid tells it only
+// its current row.
 
 #include "database/recordset.h"
 #include "frame/connexion_annee.h"
@@ -22,10 +25,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -143,6 +148,10 @@ public:
     void ouvre()
     {
         openYear();
+        remet_etat();
+    }
+    void remet_etat()
+    {
         EtatPartage& e = etat();
         e.annee_courante = year();
         e.annee_ouverte = 1;
@@ -649,6 +658,42 @@ const SansAction sans_action[] = {
     {"M_Ag_Bis", "Grid1_3", "the read-only account: no command"},
 };
 
+// The commands that the row actions of each window click, every one of them:
+// a command that acts on a row is in the table of row actions.
+const struct {
+    const char* fenetre;
+    const char* commandes;
+} sur_la_ligne[] = {
+};
+
+// The commands of the windows with a grid that act on no row, and why. A
+// command added to such a window is in one table or the other, or the sweep
+// fails naming it.
+const struct {
+    const char* fenetre;
+    const char* commandes;
+    const char* raison;
+} sans_ligne[] = {
+};
+
+QSet<QString> commandes(const char* liste)
+{
+    QSet<QString> c;
+    for (const QString& n : QString::fromLatin1(liste).split(u' ', Qt::SkipEmptyParts))
+        c.insert(n);
+    return c;
+}
+
+QSet<QString> commandes_sur_la_ligne(const QString& fenetre)
+{
+    QSet<QString> c;
+    for (const auto& s : sur_la_ligne) {
+        if (QString::fromLatin1(s.fenetre) == fenetre)
+            c.unite(commandes(s.commandes));
+    }
+    return c;
+}
+
 // Leaves the window as the action's table says, whatever happened before.
 void quitte(const RowAction& a, Probe& f)
 {
@@ -667,6 +712,7 @@ void quitte(const RowAction& a, Probe& f)
 TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
 {
     bool premiere = true;
+    QSet<QString> cliquees;  // the window's commands its row actions clicked
     for (const RowAction& a : actions()) {
         if (QString::fromLatin1(a.fenetre) != GetParam())
             continue;
@@ -696,7 +742,12 @@ TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
                 ASSERT_EQ(f.currentRow(grille), ligne);
                 const QString attendu = a.montre(f, ligne);
                 ASSERT_FALSE(attendu.isEmpty());
+                (void)WindowProbe::takeClicks();
                 EXPECT_EQ(a.prend(*this, f), attendu);
+                for (const QString& c : WindowProbe::takeClicks()) {
+                    if (c.section(u'/', 0, 0) == GetParam())
+                        cliquees.insert(c.section(u'/', 1));
+                }
             }();
             quitte(a, f);
         });
@@ -704,6 +755,14 @@ TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
         MessageBoxes::reset();
     }
     EXPECT_FALSE(premiere) << "no row action for this window";
+    // The table says which commands act on a row: those its actions click.
+    const QSet<QString> dites = commandes_sur_la_ligne(GetParam());
+    for (const QString& c : cliquees)
+        EXPECT_TRUE(dites.contains(c)) << "the row actions click " << c.toStdString()
+                                       << ", which the table of commands on a row does not name";
+    for (const QString& c : dites)
+        EXPECT_TRUE(cliquees.contains(c)) << "the table names " << c.toStdString()
+                                          << " as acting on a row, but no row action clicks it";
 }
 
 std::vector<QString> fenetres_du_tableau()
@@ -720,20 +779,38 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryWindowRows, ::testing::ValuesIn(fenetres_du
                          [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
 // Every grid of every registered window is in the table, with its actions or
-// with the reason it has none; and the table names no grid that is gone.
-TEST_F(EveryWindowRows, EveryGridOfTheRegistryIsInTheTable)
+// with the reason it has none; the table names no grid that is gone; and
+// every command of a window with a grid, in every state its commands reach,
+// acts on a row in the table's actions or is said to act on none.
+TEST_F(EveryWindowRows, EveryGridAndCommandOfTheRegistryIsInTheTable)
 {
     std::set<std::pair<QString, QString>> trouvees;
-    std::set<QString> fenetres;
+    std::map<QString, QSet<QString>> commandes_des_fenetres;  // of the windows with a grid
+    int etats = 0;
     // The import's chooser opens on the home folder: the test's own.
     const QByteArray maison = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(folder()));
-    testsupport::openEveryWindow([&](const QString&, QWidget* w) {
-        for (const auto* g : w->findChildren<platform::Grid*>()) {
-            trouvees.insert({w->objectName(), g->objectName()});
-            fenetres.insert(w->objectName());
-        }
-    });
+    for (const QString& nom : testsupport::everyWindowName()) {
+        testsupport::Explore x;
+        x.prepare = [this] {
+            if (!etat().base_annee.isOpen())
+                openYear();
+            remet_etat();
+        };
+        bool grille = false;
+        x.visit = [&](QWidget* w, const QString&) {
+            if (w->objectName() != nom)
+                return;
+            for (const auto* g : w->findChildren<platform::Grid*>()) {
+                trouvees.insert({w->objectName(), g->objectName()});
+                grille = true;
+            }
+        };
+        const testsupport::Exploration ex = testsupport::exploreWindow(nom, x);
+        etats += ex.states;
+        if (grille)
+            commandes_des_fenetres[nom] = ex.commands;
+    }
     qputenv("HOME", maison);
     std::set<std::pair<QString, QString>> table;
     std::set<QString> avec_action;
@@ -752,11 +829,43 @@ TEST_F(EveryWindowRows, EveryGridOfTheRegistryIsInTheTable)
     for (const auto& [w, g] : table)
         EXPECT_TRUE(trouvees.count({w, g})) << "window " << w.toStdString() << ", grid " << g.toStdString()
                                             << ": in the table, not in the registry's windows";
+
+    int nombre_commandes = 0;
+    for (const auto& [fenetre, cs] : commandes_des_fenetres) {
+        QSet<QString> placees = commandes_sur_la_ligne(fenetre);
+        for (const auto& s : sans_ligne) {
+            if (QString::fromLatin1(s.fenetre) == fenetre) {
+                const QSet<QString> sans = commandes(s.commandes);
+                for (const QString& c : sans)
+                    EXPECT_FALSE(placees.contains(c)) << fenetre.toStdString() << " " << c.toStdString()
+                                                      << ": said to act on a row and on none";
+                placees.unite(sans);
+            }
+        }
+        nombre_commandes += int(cs.size());
+        QStringList manquantes;
+        for (const QString& c : cs) {
+            if (!placees.contains(c))
+                manquantes.append(c);
+        }
+        manquantes.sort();
+        EXPECT_TRUE(manquantes.isEmpty())
+            << "window " << fenetre.toStdString() << ": commands neither acting on a row in the table's actions nor "
+            << "said to act on none: " << manquantes.join(u' ').toStdString();
+        for (const QString& c : placees)
+            EXPECT_TRUE(cs.contains(c)) << "window " << fenetre.toStdString() << ": the table names a command "
+                                        << c.toStdString() << " the window does not have";
+    }
+    for (const auto& s : sans_ligne)
+        EXPECT_TRUE(commandes_des_fenetres.count(QString::fromLatin1(s.fenetre)))
+            << s.fenetre << ": no window with a grid of that name";
+
     // What the sweep covers, said once.
-    RecordProperty("windows", int(fenetres.size()));
+    RecordProperty("windows", int(commandes_des_fenetres.size()));
     RecordProperty("grids", int(trouvees.size()));
     RecordProperty("actions", int(actions().size()));
-    std::cout << "EveryWindowRows: " << platform::registeredWindows().size() << " registered names opened; "
-              << fenetres.size() << " windows with grids, " << trouvees.size() << " grids, " << actions().size()
-              << " row actions\n";
+    RecordProperty("commands", nombre_commandes);
+    std::cout << "EveryWindowRows: " << testsupport::everyWindowName().size() << " windows explored in " << etats
+              << " states; " << commandes_des_fenetres.size() << " windows with grids, " << trouvees.size()
+              << " grids, " << nombre_commandes << " commands, " << actions().size() << " row actions\n";
 }
