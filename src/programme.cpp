@@ -18,9 +18,9 @@
 #include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "register/windows/fenetres_registre.h"
-#include "shared/windows/Form23.h"
 #include "report/windows/report_preview.h"
 #include "shared/etat.h"
+#include "shared/windows/Form23.h"
 #include "years/windows/Mecano.h"
 
 #include <QAccessible>

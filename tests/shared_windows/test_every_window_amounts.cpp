@@ -107,8 +107,8 @@ protected:
                 e.retour = 0;
             };
             x.visit = [&](QWidget* w, const QString& road) { visit(w->objectName(), w, road); };
-            EXPECT_TRUE(testsupport::exploreWindow(name, x).opened) << "window " << name.toStdString()
-                                                                    << " did not open";
+            EXPECT_TRUE(testsupport::exploreWindow(name, x).opened)
+                << "window " << name.toStdString() << " did not open";
         }
     }
 
@@ -178,15 +178,14 @@ TEST_F(EveryWindow, EveryAmountBoxTakesNoMoreDigitsThanAStoredAmountKeeps)
             for (const QString& text : typed) {
                 const int beeps = platform::beepCount();
                 const QString kept = typedIn(box, text);
-                EXPECT_TRUE(montant_tient(kept)) << "typed \"" << text.toStdString() << "\", took \""
-                                                 << kept.toStdString() << "\"";
+                EXPECT_TRUE(montant_tient(kept))
+                    << "typed \"" << text.toStdString() << "\", took \"" << kept.toStdString() << "\"";
                 const std::optional<platform::Money> m = platform::Money::parse(kept);
                 EXPECT_TRUE(!m || m->isStorable()) << kept.toStdString();
                 // What the box did not take, it said with a beep.
                 if (kept.size() < text.size())
-                    EXPECT_GT(platform::beepCount(), beeps)
-                        << "typed \"" << text.toStdString() << "\", kept \"" << kept.toStdString()
-                        << "\" in silence";
+                    EXPECT_GT(platform::beepCount(), beeps) << "typed \"" << text.toStdString() << "\", kept \""
+                                                            << kept.toStdString() << "\" in silence";
             }
             for (const QString& text : refused) {
                 const int beeps = platform::beepCount();

@@ -12,8 +12,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextLayout>
 
 #include <cstdlib>
@@ -42,9 +44,9 @@ const QSet<QString>& namesOfTheProgram()
 {
     static const QSet<QString> names = [] {
         enregistre_fenetres();
-        QSet<QString> all(platform::registeredWindows().cbegin(), platform::registeredWindows().cend());
+        const QStringList registered = platform::registeredWindows();
         platform::unregisterAllWindows();
-        return all;
+        return QSet<QString>(registered.cbegin(), registered.cend());
     }();
     return names;
 }
@@ -53,9 +55,9 @@ const QSet<QString>& namesOfTheProgram()
 // dialog, a file dialog), are not windows of the program.
 bool dialogOfQt(const QWidget* w)
 {
-    for (const char* c : {"QMessageBox", "QFileDialog", "QPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog",
-                          "QColorDialog", "QFontDialog", "QInputDialog", "QProgressDialog", "QErrorMessage",
-                          "QWizard"}) {
+    for (const char* c :
+         {"QMessageBox", "QFileDialog", "QPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog", "QColorDialog",
+          "QFontDialog", "QInputDialog", "QProgressDialog", "QErrorMessage", "QWizard"}) {
         if (w->inherits(c))
             return true;
     }
@@ -220,7 +222,9 @@ void turn(const Control& c)
 }
 
 // What a user sees of a state: the controls shown, which of them are
-// enabled or locked, the tab turned.
+// enabled or locked, the tab turned, the texts of labels and boxes (a
+// correction shows its figures where an entry showed blanks), the rows of
+// grids.
 QString stateOf(QWidget* window)
 {
     QStringList parts;
@@ -230,10 +234,17 @@ QString stateOf(QWidget* window)
         QString part = baseName(w);
         if (!w->isEnabled())
             part += u'!';
-        if (const auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly())
-            part += u'~';
+        if (const auto* e = qobject_cast<QLineEdit*>(w)) {
+            part += u'=' + e->text();
+            if (e->isReadOnly())
+                part += u'~';
+        }
+        if (const auto* l = qobject_cast<QLabel*>(w))
+            part += u'=' + l->text();
         if (const auto* t = qobject_cast<QTabWidget*>(w))
             part += QStringLiteral("[%1]").arg(t->currentIndex());
+        if (const auto* g = qobject_cast<QTableWidget*>(w))
+            part += QStringLiteral("#%1").arg(g->rowCount());
         parts.append(part);
     }
     return parts.join(u',');

@@ -65,11 +65,11 @@ struct Step {
 
 // What the exploration of a window met.
 struct Exploration {
-    int states = 0;           // the window's states visited
-    QSet<QString> commands;   // every command it holds in any state
-    QSet<QString> clicked;    // the commands turned
-    QStringList shown;        // every window shown, the explored one first
-    bool opened = false;      // the window itself showed
+    int states = 0;          // the window's states visited
+    QSet<QString> commands;  // every command it holds in any state
+    QSet<QString> clicked;   // the commands turned
+    QStringList shown;       // every window shown, the explored one first
+    bool opened = false;     // the window itself showed
 };
 
 struct Explore {
@@ -79,8 +79,8 @@ struct Explore {
     // command that led there, with the road taken (" Image1_0 > Image3_2").
     std::function<void(QWidget* window, const QString& road)> visit;
     std::vector<Step> steps;
-    int depth = 4;        // commands in a row from the opening
-    int maxStates = 80;   // of one window
+    int depth = 4;       // commands in a row from the opening
+    int maxStates = 80;  // of one window
 };
 
 // Every state of the window `name` that its commands reach from its opening,

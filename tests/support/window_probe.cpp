@@ -4,17 +4,9 @@
 #include "platform/windows/picture_button.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
-#include <QRadioButton>
-#include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionGroupBox>
-#include <QTableWidget>
-#include <QTextDocument>
-#include <QToolButton>
-#include <QListView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -23,15 +15,23 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
 
 #include <cmath>
 #include <utility>
@@ -255,7 +255,11 @@ QString textCut(const QLabel* l)
         const int width = int(std::ceil(doc.idealWidth()));
         const int height = int(std::ceil(doc.size().height()));
         if (width > r.width() || (l->wordWrap() && height > r.height()))
-            return QStringLiteral("%1x%2 of rich text in %3x%4").arg(width).arg(height).arg(r.width()).arg(r.height());
+            return QStringLiteral("%1x%2 of rich text in %3x%4")
+                .arg(width)
+                .arg(height)
+                .arg(r.width())
+                .arg(r.height());
         return {};
     }
     const QFontMetrics fm(l->font());
@@ -397,12 +401,16 @@ QStringList tabsCut(const QTabWidget* t)
     for (int i = 0; i < bar->count(); ++i) {
         if (!bar->isTabVisible(i))
             continue;
-        const QString why = cut(fm.horizontalAdvance(drawnCaption(bar->tabText(i))) + space, bar->tabRect(i).width());
+        const QString why =
+            cut(fm.horizontalAdvance(drawnCaption(bar->tabText(i))) + space, bar->tabRect(i).width());
         if (!why.isEmpty())
             cuts.append(QStringLiteral("tab %1 \"%2\": %3").arg(i).arg(bar->tabText(i), why));
         // A tab beyond the bar's edge is not shown.
         if (bar->tabRect(i).right() > bar->width() || bar->tabRect(i).left() < 0)
-            cuts.append(QStringLiteral("tab %1 \"%2\": beyond the bar's %3 px").arg(i).arg(bar->tabText(i)).arg(bar->width()));
+            cuts.append(QStringLiteral("tab %1 \"%2\": beyond the bar's %3 px")
+                            .arg(i)
+                            .arg(bar->tabText(i))
+                            .arg(bar->width()));
     }
     return cuts;
 }
@@ -451,7 +459,8 @@ QStringList textsCut(const QWidget* w)
             opt.initFrom(box);
             opt.text = box->title();
             opt.subControls = QStyle::SC_GroupBoxLabel;
-            const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+            const QRect label =
+                box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
             add(cut(label.right() + 1, box->width()), box->title());
         }
     } else {

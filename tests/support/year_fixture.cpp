@@ -150,7 +150,8 @@ void YearTest::copyYearToArchives()
     closeDb();
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("ARCHIVES"))));
     ASSERT_TRUE(
-        platform::Files::copy(yearFile(), path(QStringLiteral("ARCHIVES/") + QFileInfo(yearFile()).fileName())).ok());
+        platform::Files::copy(yearFile(), path(QStringLiteral("ARCHIVES/") + QFileInfo(yearFile()).fileName()))
+            .ok());
 }
 
 QString YearTest::addYear(int annee, int classes)

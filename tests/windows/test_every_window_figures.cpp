@@ -27,22 +27,18 @@
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
-
-#include <functional>
-#include <map>
 
 using platform::Money;
 
@@ -114,6 +110,9 @@ void mesure(QWidget* fenetre, const QString& etat, Releve& r)
                                 .arg(parent ? nom(parent) : QString())
                                 .arg(parent ? parent->width() : 0)
                                 .arg(parent ? parent->height() : 0));
+        // What another control covers whole is not read (nor drawn, nor fitted).
+        if (w->visibleRegion().isEmpty())
+            continue;
         for (const QString& coupe : testsupport::textsCut(w))
             r.fautes.append(QStringLiteral("%1 %2 %3").arg(ou, nom(w), coupe));
         if (const auto* g = qobject_cast<platform::Grid*>(w)) {
@@ -351,9 +350,10 @@ TEST_F(EveryWindowFigures, EveryTextShowsWholeAndEveryControlLiesWithinItsWindow
     Releve r;
     for (const int langue : {-1, 1})
         balaie(langue, r);
-    std::printf("EveryWindowFigures: %d windows opened by name, %d windows shown, in %d states: %d controls, %d grid "
-                "cells measured\n",
-                r.fenetres, int(r.montrees.size()), r.etats, r.controles, r.cellules);
-    EXPECT_GE(r.fenetres, 2 * 37);
+    std::printf(
+        "EveryWindowFigures: %d windows opened by name, %d windows shown, in %d states: %d controls, %d grid "
+        "cells measured\n",
+        r.fenetres, int(r.montrees.size()), r.etats, r.controles, r.cellules);
+    EXPECT_GE(r.fenetres, 2 * 39);
     EXPECT_TRUE(r.fautes.isEmpty()) << r.fautes.size() << " faults:\n" << r.fautes.join(u'\n').toStdString();
 }

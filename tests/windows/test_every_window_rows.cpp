@@ -357,6 +357,35 @@ std::vector<RowAction> situation(const char* fenetre, const char* table)
              return f.text(u"Label1_12"_s).trimmed();
          }},
     };
+    // The class statement (or list of advances) of the class highlighted,
+    // and its pupils ordered again.
+    a.push_back({fenetre,
+                 "Grid3",
+                 "imprimer l'état de la classe",
+                 1,
+                 {},
+                 {},
+                 cellule("Grid3", 0),
+                 [](EveryWindowRows& t, Probe& f) {
+                     f.click(u"Image1_1"_s);
+                     const QString ch6 = t.recus.last() ? t.recus.last()->data().headerText(u"ch6"_s) : QString();
+                     return ch6.section(u"de la classe "_s, 1).section(u" à la date"_s, 0, 0).trimmed();
+                 }});
+    a.push_back({fenetre,
+                 "Grid3",
+                 "classer les élèves de la classe",
+                 1,
+                 {},
+                 {},
+                 cellule("Grid3", 0),
+                 [](EveryWindowRows& t, Probe& f) {
+                     f.click(u"Image1_5"_s);
+                     f.click(u"Image3_8"_s);
+                     return t.valeur(
+                         u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe "
+                         "WHERE e.nom = ?"_s,
+                         {f.row(u"Grid1"_s, 0).value(1).trimmed()});
+                 }});
     const Liste l{fenetre,     "Grid2",    table,
                   "Image3_3",  "Image3_4", "Image3_6",
                   "Label1_21", {},         [](Probe& f) { f.click(u"Image1_0"_s); }};
@@ -664,6 +693,21 @@ const struct {
     const char* fenetre;
     const char* commandes;
 } sur_la_ligne[] = {
+    {"Sit_Soc", "Image1_0 Image1_1 Image1_5 Image3_8 Image3_3 Image3_4 Image3_6 Image4_0"},
+    {"S_Avances", "Image1_0 Image1_1 Image1_5 Image3_8 Image3_3 Image3_4 Image3_6 Image4_0"},
+    {"maj", "Image9_1 Image9_2 Image9_3 Image4_0"},
+    {"Form17", "Command3D7 Command3D5 Image5"},
+    {"Form17A", "Command3D7 Command3D5"},
+    {"Import_W", "Command3D7 Command3D5"},
+    {"Form22B", "Image3_0 Image1_0"},
+    {"Form2", "Image3_0 Image3_2 Image1_1 Image1_2"},
+    {"Form24A", "Image1_0"},
+    {"Form4", "Image3_2"},
+    {"Form3", "Image3_3 image1_0"},
+    {"Form29", "SSCommand3 SSCommand4"},
+    {"j_Client", "Crecettes_0 Crecettes_1 Crecettes_2"},
+    {"M_AGENTS", "Image2_1 Image2_2 Image2_5 Image2_6 Image2_8 Image2_9"},
+    {"FRecette", "Image1_3"},
 };
 
 // The commands of the windows with a grid that act on no row, and why. A
@@ -674,6 +718,63 @@ const struct {
     const char* commandes;
     const char* raison;
 } sans_ligne[] = {
+    {"Sit_Soc", "Image1_2 Image3_5 Image3_7 Image4_1", "closes the window or a panel"},
+    {"Sit_Soc", "Image1_4 Image1_6", "the recapitulation and the averages: every class"},
+    {"Sit_Soc", "Image3_2", "a new payment of the pupil the panel shows"},
+    {"Sit_Soc", "Image3_0 Image3_1",
+     "the entry's OK and cancel: the receipt the entry shows by its number, which Modifier took from the "
+     "highlighted row while the list is disabled, or a new one"},
+    {"S_Avances", "Image1_2 Image3_5 Image3_7 Image4_1", "closes the window or a panel"},
+    {"S_Avances", "Image1_4", "the recapitulation: every class"},
+    {"S_Avances", "Image3_2", "a new advance of the pupil the panel shows"},
+    {"S_Avances", "Image3_0 Image3_1",
+     "the entry's OK and cancel: the receipt the entry shows by its number, which Modifier took from the "
+     "highlighted row while the list is disabled, or a new one"},
+    {"maj", "Image3_6 Image1_1 Image4_1", "closes the window or a panel"},
+    {"maj", "Image3_0 Image3_1 Image3_2 Image3_3 Image3_4", "moves through the class's pupils, or picks one"},
+    {"maj", "Image3_5 Image1_0 Image2", "the pupil shown: his letter, his parents, his names copied"},
+    {"maj", "Image9_0", "a new payment of the pupil shown"},
+    {"maj", "Image3_7 Image3_8",
+     "the entry's OK and cancel: the receipt the entry shows by its number, which Modifier took from the "
+     "highlighted row while the list is disabled, or a new one"},
+    {"Maj_Bis", "Image1_0 Image1_1 Image3_5 Image3_6", "the pupil shown: his parents, his letter; quit"},
+    {"Form17", "Command3D1_1 Image2", "the strike-off of the pupils chosen, and its option"},
+    {"Form17", "SSCommand1 SSCommand2", "every pupil who left, or every pupil chosen"},
+    {"Form17", "Image3", "quit"},
+    {"Form17A", "Avance_3", "the transfer of the pupils chosen into the class the list shows"},
+    {"Form17A", "SSCommand1 SSCommand2", "every pupil of the class, or every pupil chosen"},
+    {"Form17A", "Image1", "quit"},
+    {"Import_W", "Avance_3", "the import of the pupils chosen into the class the list shows"},
+    {"Import_W", "SSCommand1 SSCommand2", "every pupil of the class, or every pupil chosen"},
+    {"Import_W", "Image1", "quit"},
+    {"Form22B", "Image3_1 Image1_1", "closes the window or the panel"},
+    {"Form2", "Image3_1", "a new class"},
+    {"Form2", "Image1_0 Image1_3",
+     "the panel's OK and cancel: the class the panel shows, which Corriger took from the highlighted row "
+     "while the grid is disabled, or a new one"},
+    {"Form2", "Image3_3", "quit"},
+    {"Form24A", "Image1_1", "cancel"},
+    {"Form4", "Image1_3 Image3_0", "a search"},
+    {"Form4", "Image1_2 Image3_1", "quit"},
+    {"Form3", "Image3_1 Image4_0", "a new batch, its date and class typed"},
+    {"Form3", "Image3_2 Image4_1", "quit"},
+    {"Form3", "image1_1 image1_2 Image2", "the pupils entered shown; the names copied"},
+    {"Form29", "SSCommand1", "a new agent"},
+    {"Form29", "Image1", "quit"},
+    {"j_Client", "Crecettes_3 Image2_0 Image2_1", "the filter"},
+    {"j_Client", "Crecettes_4", "the print of every agent listed"},
+    {"j_Client", "Crecettes_5", "quit"},
+    {"j_Client", "Image1_0 Image1_1",
+     "the correction's save and close: the agent Modifier took from the highlighted row while the grid is "
+     "disabled"},
+    {"M_AGENTS", "Image2_0 Image2_4 Image2_7", "a new movement"},
+    {"M_AGENTS", "Image2_3", "the statement of the whole account"},
+    {"M_AGENTS", "Image1", "quit"},
+    {"M_Ag_Bis", "Image1", "quit"},
+    {"FRecette", "Image1_0 Image3_0 Image3_1", "the prints of the whole book"},
+    {"FRecette", "Image1_2 Image2_2 Image2_3 Image2_4 Image2_5", "the day or the period"},
+    {"FRecette", "Image1_1", "quit"},
+    {"F_HLP", "Image1_2", "quit"},
 };
 
 QSet<QString> commandes(const char* liste)
@@ -761,8 +862,8 @@ TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
         EXPECT_TRUE(dites.contains(c)) << "the row actions click " << c.toStdString()
                                        << ", which the table of commands on a row does not name";
     for (const QString& c : dites)
-        EXPECT_TRUE(cliquees.contains(c)) << "the table names " << c.toStdString()
-                                          << " as acting on a row, but no row action clicks it";
+        EXPECT_TRUE(cliquees.contains(c))
+            << "the table names " << c.toStdString() << " as acting on a row, but no row action clicks it";
 }
 
 std::vector<QString> fenetres_du_tableau()
@@ -837,8 +938,8 @@ TEST_F(EveryWindowRows, EveryGridAndCommandOfTheRegistryIsInTheTable)
             if (QString::fromLatin1(s.fenetre) == fenetre) {
                 const QSet<QString> sans = commandes(s.commandes);
                 for (const QString& c : sans)
-                    EXPECT_FALSE(placees.contains(c)) << fenetre.toStdString() << " " << c.toStdString()
-                                                      << ": said to act on a row and on none";
+                    EXPECT_FALSE(placees.contains(c))
+                        << fenetre.toStdString() << " " << c.toStdString() << ": said to act on a row and on none";
                 placees.unite(sans);
             }
         }
@@ -849,9 +950,9 @@ TEST_F(EveryWindowRows, EveryGridAndCommandOfTheRegistryIsInTheTable)
                 manquantes.append(c);
         }
         manquantes.sort();
-        EXPECT_TRUE(manquantes.isEmpty())
-            << "window " << fenetre.toStdString() << ": commands neither acting on a row in the table's actions nor "
-            << "said to act on none: " << manquantes.join(u' ').toStdString();
+        EXPECT_TRUE(manquantes.isEmpty()) << "window " << fenetre.toStdString()
+                                          << ": commands neither acting on a row in the table's actions nor "
+                                          << "said to act on none: " << manquantes.join(u' ').toStdString();
         for (const QString& c : placees)
             EXPECT_TRUE(cs.contains(c)) << "window " << fenetre.toStdString() << ": the table names a command "
                                         << c.toStdString() << " the window does not have";

@@ -60,7 +60,7 @@ protected:
         VelmoraTest::TearDown();
     }
 
-    static constexpr const char* names[] = {"F_Demande", "F_Simple", "F_Touches", "F_Un",  "F_Cache",
+    static constexpr const char* names[] = {"F_Demande", "F_Simple",  "F_Touches", "F_Un",     "F_Cache",
                                             "F_Choix",   "F_Dossier", "F_Reponse", "F_Cachee", "F_Imprevue",
                                             "F_B",       "F_Ouverte", "F_Centre"};
 };
@@ -223,7 +223,8 @@ TEST_F(ModalFormTest, AWindowShownUnregisteredFailsTheTestThatShowsIt)
 {
     QPointer<Form> modal = new Form(QStringLiteral("F_Nouvelle"));
     ModalScript::expect(QStringLiteral("F_Nouvelle"), [](QWidget* w) { static_cast<Form*>(w)->unload(); });
-    EXPECT_NONFATAL_FAILURE(showModal(modal), "\"F_Nouvelle\" (platform::Form) shown, but the program does not register it");
+    EXPECT_NONFATAL_FAILURE(showModal(modal),
+                            "\"F_Nouvelle\" (platform::Form) shown, but the program does not register it");
     Form plain(QStringLiteral("F_Nouvelle"));
     EXPECT_NONFATAL_FAILURE(plain.show(), "the program does not register it");
     plain.hide();
