@@ -81,15 +81,16 @@ QString nom(const QWidget* w)
         .arg(QString::fromLatin1(w->metaObject()->className()), p ? nom(p) : QString());
 }
 
-// One state of a window as a user sees it: painted first, so that whatever
-// fits a text before it shows has done so. Every control shown, whatever
-// its kind and whether it has a name.
+// One state of a window as a user sees it (`etat` says which: the window
+// explored, the road, the language): painted first, so that whatever fits
+// a text before it shows has done so. Every control shown, whatever its
+// kind and whether it has a name.
 void mesure(QWidget* fenetre, const QString& etat, Releve& r)
 {
     (void)fenetre->grab();
     ++r.etats;
     r.montrees.insert(fenetre->objectName());
-    const QString ou = fenetre->objectName() + etat;
+    const QString& ou = etat;
     const QRect cadre = fenetre->rect();
     for (QWidget* w : fenetre->findChildren<QWidget*>()) {
         if (w->isWindow() || !w->isVisibleTo(fenetre) || interne(w, fenetre))
@@ -307,7 +308,7 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
             e.fichier_import = path(u"maison/WKORIM/2022.MDB"_s);
             e.retour = 0;
         };
-        x.visit = [&](QWidget* fenetre, const QString& chemin) { mesure(fenetre, chemin + suffixe, r); };
+        x.visit = [&](QWidget* fenetre, const QString& chemin) { mesure(fenetre, nom + chemin + suffixe, r); };
         x.steps = etapes(nom);
         const testsupport::Exploration ex = testsupport::exploreWindow(nom, x);
         // A window that did not open on this year is not swept: say so. The
@@ -330,7 +331,7 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
         principale.actualise_fenetre();
         principale.show();
         ++r.fenetres;
-        mesure(&principale, suffixe, r);
+        mesure(&principale, principale.objectName() + suffixe, r);
         principale.hide();
     }
     // Every window the program registers was shown: by its name, or by the
