@@ -26,6 +26,7 @@
 #include "data/mouvements.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "movements/transfert.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -307,6 +308,9 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
             e.agent_courant = agent;
             e.fichier_import = path(u"maison/WKORIM/2022.MDB"_s);
             e.retour = 0;
+            // The question the confirmation asks, as long as a transfer's.
+            e.texte =
+                nom == u"Form23"_s ? texte_transfert(99, u"2AS MATHS"_s, u"SCIENCES EXPERIMENTALES"_s) : QString();
         };
         x.visit = [&](QWidget* fenetre, const QString& chemin) { mesure(fenetre, nom + chemin + suffixe, r); };
         x.steps = etapes(nom);
