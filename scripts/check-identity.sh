@@ -68,7 +68,7 @@ for k in 0 1 2 3 4 5; do
   printf '%s' "$line" | iconv -f UTF-8 -t CP1256 >/dev/null 2>&1 && held=1 || held=0
   for ((c = 0; c < ${#line}; c++)); do
     char="${line:c:1}"
-    code=$(printf '%d' "'$char")
+    printf -v code '%d' "'$char"
     if [ "$code" -lt 32 ] || [ "$code" -eq 127 ]; then
       refuse "$where : un caractère de contrôle (une tabulation ?)."
     fi

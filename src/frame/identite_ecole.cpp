@@ -73,13 +73,14 @@ Result<IdentiteEcole> lit_identite(const QByteArray& contenu, const QString& nom
         const QString ligne = brute.trimmed().normalized(QString::NormalizationForm_C);
         const QString ou = QStringLiteral("ligne %1 (%2)").arg(numero).arg(sens_ligne_identite(k + 1));
         // Characters as typed, not UTF-16 halves: an emoji is one, named whole.
-        const QList<char32_t> caracteres = ligne.toUcs4();
+        const QList<uint> caracteres = ligne.toUcs4();
         if (caracteres.size() > longueur_enregistrement)
             return refus(nom, QStringLiteral("%1 : %2 caractères, Velmora.cfg en garde %3 au plus.")
                                   .arg(ou)
                                   .arg(caracteres.size())
                                   .arg(longueur_enregistrement));
-        for (const char32_t c : caracteres) {
+        for (const uint code : caracteres) {
+            const char32_t c = code;
             if (c < 0x20 || c == 0x7f)
                 return refus(nom, QStringLiteral("%1 : un caractère de contrôle (une tabulation ?).").arg(ou));
             if (c > 0xffff || !platform::cp1256CanHold(QChar(char16_t(c))))
