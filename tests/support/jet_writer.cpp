@@ -286,7 +286,13 @@ QByteArray rowBytes(const Format& f, const QList<Column>& columns, const Layout&
             appendDouble(value, jetDate(v));
             break;
         case Type::Text:
-            value = textBytes(f, v.toString(), compressed);
+            if (v.typeId() == QMetaType::QByteArray) {
+                if (f.jet4())
+                    throw std::runtime_error("jet writer: bytes for a Jet 4 text");
+                value = v.toByteArray();
+            } else {
+                value = textBytes(f, v.toString(), compressed);
+            }
             break;
         }
         if (l.fixedOffset[i] >= 0)
@@ -534,6 +540,11 @@ QByteArray build(const QList<Table>& tables, const Options& options)
     return file;
 }
 
+QByteArray encode(const QString& text, int codePage)
+{
+    return textBytes({Version::Jet3, pageSizeOf(Version::Jet3), 0x08, codePage}, text, false);
+}
+
 QList<int> dataPages(const QByteArray& file, Version version, int index)
 {
     // Page 2 is the catalogue's definition; then each table's definition and its data pages.
@@ -602,9 +613,14 @@ QList<Table> sisterTables(const QList<SisterClass>& classes, const QList<SisterP
                     {QStringLiteral("a_lieu"), Type::Text, 20}},
                    {}};
     for (const SisterPupil& p : pupils) {
-        suite.rows.append(
-            {p.Num, p.classe, p.matricule, p.insc, p.nom, p.prenom, p.naiss, p.lieu, p.sexe, p.q, p.sortie, 12.5});
-        effectif.rows.append({p.Num, p.a_Nom, p.a_Prenom, QVariant()});
+        // A pupil typed on another machine: his texts in its code page.
+        const auto typed = [&](const QVariant& v) {
+            return p.codePage != 0 && v.typeId() == QMetaType::QString ? QVariant(encode(v.toString(), p.codePage))
+                                                                       : v;
+        };
+        suite.rows.append({p.Num, p.classe, p.matricule, p.insc, typed(p.nom), typed(p.prenom), typed(p.naiss),
+                           typed(p.lieu), p.sexe, p.q, typed(p.sortie), 12.5});
+        effectif.rows.append({p.Num, typed(p.a_Nom), typed(p.a_Prenom), QVariant()});
     }
     return {divisions, suite, effectif};
 }

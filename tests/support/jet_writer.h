@@ -28,7 +28,8 @@ struct Column {
 };
 
 // A value: a null QVariant is Null; a number for Long, Integer and Double, a
-// QDate or QDateTime for Date, a QString for Text.
+// QDate or QDateTime for Date, a QString for Text (or, in a Jet 3 file, a
+// QByteArray: the text's bytes as they stand, whatever the file's code page).
 using Row = QList<QVariant>;
 
 struct Table {
@@ -49,6 +50,8 @@ struct Options {
 };
 
 QByteArray build(const QList<Table>& tables, const Options& options = {});
+// A text in a Jet 3 code page, 1252 or 1256.
+QByteArray encode(const QString& text, int codePage);
 void write(const QString& path, const QList<Table>& tables, const Options& options = {});
 
 int pageSize(Version version);
@@ -72,6 +75,9 @@ struct SisterPupil {
     QVariant nom, prenom, a_Nom, a_Prenom;
     QVariant naiss, lieu, sexe, q;
     QVariant sortie = QStringLiteral("-");
+    // The code page his texts were typed in (1252 or 1256) in a Jet 3 file
+    // typed on two machines; 0 for the file's own.
+    int codePage = 0;
 };
 QList<Table> sisterTables(const QList<SisterClass>& classes, const QList<SisterPupil>& pupils);
 

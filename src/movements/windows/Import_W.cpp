@@ -54,7 +54,7 @@ Import_W::Import_W(std::shared_ptr<const BaseSoeur> base, QWidget* parent)
     makeDateBox(Text1);
 
     // The code page a Jet 3 file's texts were read in, left of the date.
-    PageCode = new QLabel(texte_codage(base_->codage()), this);
+    PageCode = new QLabel(texte_codage(*base_), this);
     PageCode->setObjectName(QStringLiteral("PageCode"));
     PageCode->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, false));
     PageCode->setGeometry(QRect(platform::twipsToPixels(240), Label2_0->y(),
@@ -131,7 +131,7 @@ void Import_W::procede()
     // stored are named together, and the user imports the others or none.
     QList<Eleve> eleves;
     QList<RefusSoeur> refuses;
-    int naissances_illisibles = 0;
+    QList<std::pair<qsizetype, NaissanceIllisible>> naissances;  // by rank among `eleves`
     for (const qint32 cle : panneau_->cles_choisies()) {
         const EleveSoeur* s = base_->eleve(cle);
         if (!s)
@@ -141,8 +141,13 @@ void Import_W::procede()
             refuses.append({base_->source(cle), c.depassements});
             continue;
         }
+        if (c.naiss_illisible) {
+            const CellulesEleve cellules = cellules_eleve(base_->source(cle), etat().langue == 1);
+            naissances.append(
+                {eleves.size(),
+                 {{}, (cellules.nom + QLatin1Char(' ') + cellules.prenom).trimmed(), c.naiss_fichier}});
+        }
         eleves.append(c.eleve);
-        naissances_illisibles += c.naiss_illisible ? 1 : 0;
     }
     if (!refuses.isEmpty()) {
         const int reponse = boite_eleves_refuses(refuses, eleves.size(), etat().langue == 1).montre();
@@ -151,10 +156,10 @@ void Import_W::procede()
     }
     if (confirme(texte_transfert(int(eleves.size()), panneau_->nom_origine(), combo1->listText())) != 1)
         return;
-    importe(eleves, naissances_illisibles);
+    importe(eleves, naissances);
 }
 
-void Import_W::importe(const QList<Eleve>& eleves, int naissances_illisibles)
+void Import_W::importe(const QList<Eleve>& eleves, QList<std::pair<qsizetype, NaissanceIllisible>> naissances)
 {
     const platform::Result<QList<qint32>> nums =
         importe_eleves(etat().base_annee, classe_destination(), Text1->text().trimmed(), eleves);
@@ -165,7 +170,14 @@ void Import_W::importe(const QList<Eleve>& eleves, int naissances_illisibles)
     }
     for (const qint32 n : nums.value())
         suit_ajout_eleve(n);
-    MsgBox(texte_import_effectue(naissances_illisibles), mb::Information, platform::programName());
+    // Those whose birth date was not read, by the number the year gave them.
+    QList<NaissanceIllisible> illisibles;
+    for (auto& [rang, n] : naissances) {
+        if (const auto e = lit_eleve(etat().base_annee, nums.value().value(rang)); e.ok() && e.value())
+            n.insc = e.value()->insc;
+        illisibles.append(n);
+    }
+    MsgBox(texte_import_effectue(illisibles), mb::Information, platform::programName());
     // The first class of both lists, its pupils loaded, nothing chosen; the date stays.
     recommence();
 }
