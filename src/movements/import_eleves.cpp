@@ -111,6 +111,7 @@ QList<DemandeJet> demandes_import()
     return {{QStringLiteral("DIVISIONS"),
              {QStringLiteral("Num"), QStringLiteral("denom"), QStringLiteral("nombre"), QStringLiteral("ordre")},
              {},
+             {},
              {}},
             {QStringLiteral("EFFECTIF_suite"),
              {QStringLiteral("Num"), QStringLiteral("classe"), QStringLiteral("sortie"),

@@ -89,10 +89,12 @@ private:
     std::vector<EleveSoeur> eleves_;  // EFFECTIF_suite in the file's order, each row once
     CodageJet codage_;
     struct Compte {
+        qsizetype lignes = 0;      // rows read
         qsizetype lues = 0;        // rows kept: keyed by a number, each once
         qint64 attendues = 0;      // rows its definition counts
         qsizetype copies = 0;      // rows read again as they stand
         qsizetype doubles = 0;     // rows of a key already read, with other values
+        qsizetype sans_cle = 0;    // rows whose key is no number
         qsizetype sans_autre = 0;  // pupils' rows whose key the other pupils' table lacks
     };
     Compte comptes_[3];

@@ -109,7 +109,7 @@ TEST_F(Import, TheSisterFileIsListedAsItsTablesSay)
     EXPECT_TRUE(base->eleves(9).empty()) << "the pupil who left is not listed";
     const std::vector<EleveSource> seconde = base->eleves(7);
     ASSERT_EQ(seconde.size(), 3u);
-    EXPECT_TRUE(seconde[2].a_Nom.isNull());
+    EXPECT_EQ(seconde[2].a_Nom, u"Chaabane"_s) << "no Arabic names: the Latin ones";
     // The panel's rule of names: a one-letter surname shows the Arabic names.
     const CellulesEleve h = cellules_eleve(seconde[1], false);
     EXPECT_EQ(QStringList({h.prenom, h.nom, h.insc}), QStringList({u"ريم"_s, u"حمدي"_s, u" 1022"_s}));
@@ -298,7 +298,7 @@ TEST_F(Import, APageCopiedOverAnotherIsToldWithItsCountsAndNoPupilIsListedTwice)
 TEST(LectureSoeur, AFileReadShortIsToldWithItsCountsBeforeAnythingIsListed)
 {
     const auto table = [](const QString& nom, int lues, qint64 attendues) {
-        TableJet t{nom, {}, {}, attendues, {}, 0};
+        TableJet t{nom, {}, {}, attendues, {}, 0, {}};
         for (int i = 0; i < lues; ++i)
             t.lignes.append(nom == u"DIVISIONS"_s  ? QVariantList{qint64(i + 1), u"C"_s, qint64(1), qint64(i)}
                             : nom == u"EFFECTIF"_s ? QVariantList{qint64(i + 1), QVariant(), QVariant()}

@@ -174,8 +174,9 @@ TEST_F(LecteurJet, DatesRealsAndTablesOverManyPagesAreReadWhole)
             {{QStringLiteral("EFFECTIF_suite"),
               {QStringLiteral("Num"), QStringLiteral("naiss"), QStringLiteral("moyenne"), QStringLiteral("q")},
               {},
+              {},
               {}},
-             {QStringLiteral("effectif"), {QStringLiteral("A_NOM"), QStringLiteral("a_prenom")}, {}, {}}});
+             {QStringLiteral("effectif"), {QStringLiteral("A_NOM"), QStringLiteral("a_prenom")}, {}, {}, {}}});
         ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
         const TableJet& suite = r.value().tables[0];
         ASSERT_EQ(suite.lignes.size(), 5002);
@@ -473,7 +474,8 @@ TEST_F(LecteurJet, AReaderThatDiesRunsAwayOrFailsIsSaidAndTheProgramGoesOn)
 
 TEST(SortieJet, OnlyAWholeOutputIsReadAndAnUnreadableValueIsNullInItsRow)
 {
-    const QList<DemandeJet> asked = {{QStringLiteral("T"), {QStringLiteral("a"), QStringLiteral("b")}, {}, {}}};
+    const QList<DemandeJet> asked = {
+        {QStringLiteral("T"), {QStringLiteral("a"), QStringLiteral("b")}, {}, {}, {}}};
     const QByteArray whole =
         "velmora-jet 3\ncodepage\t1252\ttext\ntable\tT\nfields\ta\tb\nrow\tI-3\tTx\\ty\\\\z\nrow\tN\tD2012-03-05 "
         "10:20:30\nwarning\tpage 7 from map doesn't match\nend\t2\t3\nfin\n";

@@ -454,14 +454,17 @@ TEST_F(ImportWkorim, AFileThatLostAPageIsToldWithItsCountsBeforeTheWindowOpens)
     run([](WindowProbe& c) { c.click(u"Image1_0"_s); });
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     const QString texte = MessageBoxes::shown()[0].text;
-    const QRegularExpression forme(u"^fichier endommagé : (\\d+) élèves lisibles sur 307\n"_s +
-                                   QRegularExpression::escape(QDir::toNativeSeparators(fichier)) +
-                                   u"\n\nContinuer avec les élèves lisibles \\?$"_s);
+    const QRegularExpression forme(
+        u"^fichier endommagé : (\\d+) élèves lisibles sur 307\n(\\d+) noms arabes sans "
+        u"leur élève\n"_s +
+        QRegularExpression::escape(QDir::toNativeSeparators(fichier)) +
+        u"\n\nContinuer avec les élèves lisibles \\?$"_s);
     const QRegularExpressionMatch m = forme.match(texte);
     ASSERT_TRUE(m.hasMatch()) << texte.toStdString();
     const int lisibles = m.captured(1).toInt();
     EXPECT_GT(lisibles, 0);
     EXPECT_LT(lisibles, 307);
+    EXPECT_EQ(m.captured(2).toInt(), 307 - lisibles) << "the Arabic names of the pupils lost";
     EXPECT_EQ(MessageBoxes::shown()[0].buttons, mb::YesNo);
     EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Exclamation);
     // Yes: the window lists what was read.
@@ -667,14 +670,20 @@ TEST_F(ImportWkorim, EveryKindOfSisterFileImportsEveryPupilByHisNamesInBothInter
             QStringList grille;  // the names the origin grid showed
             run([](WindowProbe& c) { c.click(u"Image1_0"_s); },
                 [&](WindowProbe& f) {
-                    EXPECT_TRUE(f.text(u"PageCode"_s).startsWith(QString::fromUtf8(k.pageCode)))
-                        << f.text(u"PageCode"_s).toStdString();
+                    const QString pageCode = f.text(u"PageCode"_s);
+                    EXPECT_TRUE(*k.pageCode ? pageCode.startsWith(QString::fromUtf8(k.pageCode))
+                                            : pageCode.isEmpty())
+                        << pageCode.toStdString();
                     const QStringList classes = f.list(u"List1"_s);
+                    ASSERT_EQ(qsizetype(soeur->classes().size()), classes.size());
                     for (int i = 0; i < classes.size(); ++i) {
+                        if (soeur->eleves(soeur->classes()[size_t(i)].num).empty()) {
+                            MessageBoxes::answer(mb::OK);  // its pupils all left: "Classe vide"
+                            f.clickItem(u"List1"_s, i);
+                            continue;
+                        }
                         f.clickItem(u"List1"_s, i);
                         const QStringList insc = f.column(u"Grid2"_s, 2);
-                        if (insc == QStringList{QString()})
-                            continue;  // a class whose pupils all left: its box answered
                         const QStringList prenoms = f.column(u"Grid2"_s, 0), noms = f.column(u"Grid2"_s, 1);
                         for (int r = 0; r < insc.size(); ++r)
                             grille.append(noms[r] + u' ' + prenoms[r]);

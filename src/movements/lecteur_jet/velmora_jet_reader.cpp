@@ -740,7 +740,7 @@ int main(int argc, char** argv)
                 }
                 for (const std::string& key : keys) {
                     if (g_ascii_strcasecmp(key.c_str(), named.c_str()) == 0)
-                        r.key = int(r.fields.size());
+                        r.key = int(r.fields.size()) - 1;
                 }
                 r.scripts.push_back(s);
             }
