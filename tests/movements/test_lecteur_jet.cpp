@@ -187,78 +187,19 @@ TEST_F(LecteurJet, DatesRealsAndTablesOverManyPagesAreReadWhole)
     }
 }
 
-namespace {
-
-// Pupils of a Jet 3 file as their school typed them, for the code page cases.
-jet::SisterPupil typed(qint32 num, const QString& nom, const QString& prenom, const QString& lieu,
-                       const QVariant& a_nom, const QVariant& a_prenom, int codePage = 0)
-{
-    jet::SisterPupil p;
-    p.Num = num;
-    p.classe = 5;
-    p.matricule = num;
-    p.insc = 1000 + num;
-    p.nom = nom;
-    p.prenom = prenom;
-    p.lieu = lieu;
-    p.a_Nom = a_nom;
-    p.a_Prenom = a_prenom;
-    p.sexe = 1;
-    p.q = 1;
-    p.codePage = codePage;
-    return p;
-}
-
-// Typed on an Arabic machine: French and Arabic names.
-jet::SisterPupil arabic(qint32 num, int codePage = 0)
-{
-    static const char* const names[][5] = {
-        {"Ben Salah", "Amine", "Sfax", "بن صالح", "أمين"}, {"Trabelsi", "Leïla", "Gabès", "الطرابلسي", "ليلى"},
-        {"Gharbi", "Omar", "Sousse", "الغربي", "عمر"},     {"Mansour", "Hélène", "Tunis", "منصور", "هيلين"},
-        {"Jaziri", "Sami", "Kairouan", "الجزيري", "سامي"}, {"Chaabane", "Nour", "Bizerte", "شعبان", "نور"},
-    };
-    const auto& n = names[num % 6];
-    return typed(num, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]), QString::fromUtf8(n[2]),
-                 QString::fromUtf8(n[3]), QString::fromUtf8(n[4]), codePage);
-}
-
-// Typed on a Latin machine: accented Latin names, no Arabic ones.
-jet::SisterPupil latin(qint32 num, int codePage = 0)
-{
-    static const char* const names[][3] = {
-        {"MÜLLER", "Émile", "Köln"},  {"NÚÑEZ", "Íñigo", "Málaga"},    {"SCHRÖDER", "Åsa", "Göteborg"},
-        {"ÖZTÜRK", "Ömer", "Ankara"}, {"DUBOIS", "Éloïse", "Orléans"},
-    };
-    const auto& n = names[num % 5];
-    return typed(num, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]), QString::fromUtf8(n[2]), QVariant(),
-                 QVariant(), codePage);
-}
-
-QList<jet::SisterPupil> split(int arabicPupils, int latinPupils)
-{
-    QList<jet::SisterPupil> pupils;
-    for (int i = 0; i < arabicPupils + latinPupils; ++i)
-        pupils.append(i % (arabicPupils + latinPupils) < arabicPupils ? arabic(i + 1, 1256) : latin(i + 1, 1252));
-    return pupils;
-}
-
-}  // namespace
-
 TEST_F(LecteurJet, AJet3FilesCodePageIsWeighedFromItsOwnTextsAndEachPupilReadInHisOwn)
 {
     // Arabic names typed into the Latin fields, the Arabic ones left empty, initials among them.
     QList<jet::SisterPupil> initiales;
-    for (qint32 i = 1; i <= 12; ++i) {
-        const jet::SisterPupil a = arabic(i);
-        initiales.append(typed(i, a.a_Nom.toString(), i % 2 ? u"م"_s : u"ع."_s, u"Sfax"_s, {}, {}));
-    }
-    initiales.append(typed(13, u"م"_s, u"ع"_s, u"Sfax"_s, {}, {}));  // nothing but initials
+    for (const jet::SisterPupil& a : jet::typedOnTwoMachines(12, 0))
+        initiales.append(jet::sisterPupil(a.Num, 5, a.a_Nom, a.Num % 2 ? u"م"_s : u"ع."_s));
+    initiales.append(jet::sisterPupil(13, 5, u"م"_s, u"ع"_s));  // nothing but initials
     // Long Latin words, and one Arabic first name of a letter.
-    QList<jet::SisterPupil> lettre = {latin(1), latin(2), latin(3)};
-    lettre.append(typed(4, u"Dupont"_s, u"Ali"_s, u"Sfax"_s, {}, u"É"_s));
-    const QList<jet::SisterPupil> latins = {latin(1), latin(2), latin(3), latin(4)};
-    const QList<jet::SisterPupil> arabes = {arabic(1), arabic(2), arabic(3)};
-    const QList<jet::SisterPupil> sansIndice = {typed(1, u"Dupont"_s, u"Hélène"_s, u"Sfax"_s, {}, {})};
+    QList<jet::SisterPupil> lettre = jet::typedOnTwoMachines(0, 3);
+    lettre.append(jet::sisterPupil(4, 5, u"Dupont"_s, u"Ali"_s, {}, u"É"_s));
+    const QList<jet::SisterPupil> latins = jet::typedOnTwoMachines(0, 4);
+    const QList<jet::SisterPupil> arabes = jet::typedOnTwoMachines(3, 0);
+    const QList<jet::SisterPupil> sansIndice = {jet::sisterPupil(1, 5, u"Dupont"_s, u"Hélène"_s)};
 
     const QString lus1252 = u"Textes lus en Windows-1252 (latin)"_s;
     const QString lus1256 = u"Textes lus en Windows-1256 (arabe)"_s;
@@ -286,9 +227,24 @@ TEST_F(LecteurJet, AJet3FilesCodePageIsWeighedFromItsOwnTextsAndEachPupilReadInH
          1252,
          {1256, false, false},
          u"Textes lus en Windows-1256 (arabe), par défaut"_s},
-        {"typed on two machines, 90/10", split(36, 4), 1256, 1256, {1256, true, true}, partage(36, 4)},
-        {"typed on two machines, 50/50", split(20, 20), 1256, 1256, {1256, false, true}, partage(20, 20)},
-        {"typed on two machines, 10/90", split(4, 36), 1252, 1256, {1252, true, true}, partage(4, 36)},
+        {"typed on two machines, 90/10",
+         jet::typedOnTwoMachines(36, 4),
+         1256,
+         1256,
+         {1256, true, true},
+         partage(36, 4)},
+        {"typed on two machines, 50/50",
+         jet::typedOnTwoMachines(20, 20),
+         1256,
+         1256,
+         {1256, false, true},
+         partage(20, 20)},
+        {"typed on two machines, 10/90",
+         jet::typedOnTwoMachines(4, 36),
+         1252,
+         1256,
+         {1252, true, true},
+         partage(4, 36)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -524,51 +524,6 @@ struct Truth {
     QString nom, prenom, a_Nom, a_Prenom;
 };
 
-jet::SisterPupil pupil(qint32 num, qint32 classe, const QString& nom, const QString& prenom, const QVariant& a_nom,
-                       const QVariant& a_prenom, int codePage = 0)
-{
-    jet::SisterPupil p;
-    p.Num = num;
-    p.classe = classe;
-    p.matricule = num;
-    p.insc = 3000 + num;
-    p.nom = nom;
-    p.prenom = prenom;
-    p.a_Nom = a_nom;
-    p.a_Prenom = a_prenom;
-    p.lieu = u"Sfax"_s;
-    p.naiss = u"05/03/2012"_s;
-    p.sexe = 1;
-    p.q = 1;
-    p.codePage = codePage;
-    return p;
-}
-
-// Pupils typed on an Arabic machine (French and Arabic names) and on a Latin
-// one (accented Latin names, no Arabic ones), in two classes.
-QList<jet::SisterPupil> typedOnTwoMachines(int arabic, int latin)
-{
-    static const char* const arabes[][4] = {{"Ben Salah", "Amine", "بن صالح", "أمين"},
-                                            {"Trabelsi", "Leïla", "الطرابلسي", "ليلى"},
-                                            {"Gharbi", "Omar", "الغربي", "عمر"},
-                                            {"Mansour", "Hélène", "منصور", "هيلين"}};
-    static const char* const latins[][2] = {
-        {"MÜLLER", "Émile"}, {"NÚÑEZ", "Íñigo"}, {"SCHRÖDER", "Åsa"}, {"ÖZTÜRK", "Ömer"}};
-    QList<jet::SisterPupil> pupils;
-    for (int i = 0; i < arabic + latin; ++i) {
-        const qint32 classe = i % 2 ? 7 : 5;
-        if (i < arabic) {
-            const auto& n = arabes[i % 4];
-            pupils.append(pupil(i + 1, classe, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]),
-                                QString::fromUtf8(n[2]), QString::fromUtf8(n[3]), 1256));
-        } else {
-            const auto& n = latins[i % 4];
-            pupils.append(pupil(i + 1, classe, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]), {}, {}, 1252));
-        }
-    }
-    return pupils;
-}
-
 }  // namespace
 
 TEST_F(ImportWkorim, EveryKindOfSisterFileImportsEveryPupilByHisNamesInBothInterfaces)
@@ -578,9 +533,9 @@ TEST_F(ImportWkorim, EveryKindOfSisterFileImportsEveryPupilByHisNamesInBothInter
     // Arabic names typed into the Latin fields, initials among them.
     QList<jet::SisterPupil> initiales;
     for (const char* nom : {"بن صالح", "الطرابلسي", "الغربي", "منصور"})
-        initiales.append(pupil(qint32(initiales.size() + 1), 5, QString::fromUtf8(nom), u"م"_s, {}, {}));
+        initiales.append(jet::sisterPupil(qint32(initiales.size() + 1), 5, QString::fromUtf8(nom), u"م"_s));
     // Long Latin words and one Arabic first name of a letter.
-    QList<jet::SisterPupil> lettre = typedOnTwoMachines(0, 4);
+    QList<jet::SisterPupil> lettre = jet::typedOnTwoMachines(0, 4);
     lettre[0].a_Prenom = u"É"_s;
     lettre[0].nom = u"Dupont"_s;
     // A page of EFFECTIF_suite copied over another.
@@ -608,17 +563,17 @@ TEST_F(ImportWkorim, EveryKindOfSisterFileImportsEveryPupilByHisNamesInBothInter
          {},
          "Textes lus en Windows-1252"},
         {"typed on two machines 90/10",
-         typedOnTwoMachines(18, 2),
+         jet::typedOnTwoMachines(18, 2),
          {jet::Version::Jet3, 1256, false, 1256},
          {},
          "Fichier saisi sur deux postes, textes lus élève par élève : 18 élèves en Windows-1256 (arabe), 2 en"},
         {"typed on two machines 50/50",
-         typedOnTwoMachines(10, 10),
+         jet::typedOnTwoMachines(10, 10),
          {jet::Version::Jet3, 1256, false, 1256},
          {},
          "Fichier saisi sur deux postes, textes lus élève par élève : 10 élèves en Windows-1256 (arabe), 10 en"},
         {"typed on two machines 10/90",
-         typedOnTwoMachines(2, 18),
+         jet::typedOnTwoMachines(2, 18),
          {jet::Version::Jet3, 1252, false, 1256},
          {},
          "Fichier saisi sur deux postes, textes lus élève par élève : 2 élèves en Windows-1256 (arabe), 18 en"},

@@ -670,6 +670,56 @@ QList<SisterPupil> samplePupils()
     return p;
 }
 
+SisterPupil sisterPupil(qint32 num, qint32 classe, const QVariant& nom, const QVariant& prenom,
+                        const QVariant& a_nom, const QVariant& a_prenom, int codePage)
+{
+    SisterPupil p;
+    p.Num = num;
+    p.classe = classe;
+    p.matricule = num;
+    p.insc = 1000 + num;
+    p.nom = nom;
+    p.prenom = prenom;
+    p.a_Nom = a_nom;
+    p.a_Prenom = a_prenom;
+    p.lieu = QStringLiteral("Sfax");
+    p.naiss = QStringLiteral("05/03/2012");
+    p.sexe = 1;
+    p.q = 1;
+    p.codePage = codePage;
+    return p;
+}
+
+QList<SisterPupil> typedOnTwoMachines(int arabic, int latin)
+{
+    static const char* const arabes[][5] = {
+        {"Ben Salah", "Amine", "Sfax", "بن صالح", "أمين"}, {"Trabelsi", "Leïla", "Gabès", "الطرابلسي", "ليلى"},
+        {"Gharbi", "Omar", "Sousse", "الغربي", "عمر"},     {"Mansour", "Hélène", "Tunis", "منصور", "هيلين"},
+        {"Jaziri", "Sami", "Kairouan", "الجزيري", "سامي"}, {"Chaabane", "Nour", "Bizerte", "شعبان", "نور"},
+    };
+    static const char* const latins[][3] = {
+        {"MÜLLER", "Émile", "Köln"},  {"NÚÑEZ", "Íñigo", "Málaga"},    {"SCHRÖDER", "Åsa", "Göteborg"},
+        {"ÖZTÜRK", "Ömer", "Ankara"}, {"DUBOIS", "Éloïse", "Orléans"},
+    };
+    QList<SisterPupil> pupils;
+    for (qint32 i = 0; i < arabic + latin; ++i) {
+        const qint32 classe = i % 2 ? 7 : 5;
+        SisterPupil p;
+        if (i < arabic) {
+            const auto& n = arabes[i % 6];
+            p = sisterPupil(i + 1, classe, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]),
+                            QString::fromUtf8(n[3]), QString::fromUtf8(n[4]), 1256);
+            p.lieu = QString::fromUtf8(n[2]);
+        } else {
+            const auto& n = latins[i % 5];
+            p = sisterPupil(i + 1, classe, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]), {}, {}, 1252);
+            p.lieu = QString::fromUtf8(n[2]);
+        }
+        pupils.append(p);
+    }
+    return pupils;
+}
+
 QList<SisterPupil> largeSchool(int more)
 {
     QList<SisterPupil> pupils = samplePupils();

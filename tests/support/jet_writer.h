@@ -90,6 +90,16 @@ QList<Table> sisterTables(const QList<SisterClass>& classes, const QList<SisterP
 // birth place, a one-letter surname and a pupil without Arabic names.
 QList<SisterClass> sampleClasses();
 QList<SisterPupil> samplePupils();
+// A pupil on the roll: matricule his Num, insc 1000 and his Num, born in Sfax
+// on 05/03/2012, sexe and q 1.
+SisterPupil sisterPupil(qint32 num, qint32 classe, const QVariant& nom, const QVariant& prenom,
+                        const QVariant& a_nom = {}, const QVariant& a_prenom = {}, int codePage = 0);
+// A Jet 3 school typed on two machines: `arabic` pupils typed on an Arabic
+// one (Windows-1256: French and Arabic names, places in Latin letters), then
+// `latin` pupils typed on a Latin one (Windows-1252: accented Latin names and
+// places, no Arabic names); Num from 1, in 1AS (5) and 2AS (7) in turn.
+QList<SisterPupil> typedOnTwoMachines(int arabic, int latin);
+
 // The sample and `more` pupils of 1AS after them (copies of its first three,
 // Num and matricule from 100, insc from 5100): a school over many pages.
 QList<SisterPupil> largeSchool(int more);
