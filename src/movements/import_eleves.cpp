@@ -370,8 +370,8 @@ QString texte_codage(const BaseSoeur& base)
     const CodageJet& codage = base.codage();
     if (codage.partage) {
         const auto [en1256, en1252] = base.eleves_par_page();
-        return QStringLiteral("Fichier saisi sur deux postes, textes lus élève par élève : ") +
-               QString::number(en1256) + (en1256 > 1 ? QStringLiteral(" élèves") : QStringLiteral(" élève")) +
+        return QStringLiteral("Saisi sur deux postes : ") + QString::number(en1256) +
+               (en1256 > 1 ? QStringLiteral(" élèves lus") : QStringLiteral(" élève lu")) +
                QStringLiteral(" en Windows-1256 (arabe), ") + QString::number(en1252) +
                QStringLiteral(" en Windows-1252 (latin)");
     }

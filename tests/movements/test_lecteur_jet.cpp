@@ -204,7 +204,7 @@ TEST_F(LecteurJet, AJet3FilesCodePageIsWeighedFromItsOwnTextsAndEachPupilReadInH
     const QString lus1252 = u"Textes lus en Windows-1252 (latin)"_s;
     const QString lus1256 = u"Textes lus en Windows-1256 (arabe)"_s;
     const auto partage = [](int en1256, int en1252) {
-        return u"Fichier saisi sur deux postes, textes lus élève par élève : %1 élèves en Windows-1256 (arabe), "
+        return u"Saisi sur deux postes : %1 élèves lus en Windows-1256 (arabe), "
                u"%2 en Windows-1252 (latin)"_s.arg(en1256)
                    .arg(en1252);
     };

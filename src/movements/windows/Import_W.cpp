@@ -53,12 +53,15 @@ Import_W::Import_W(std::shared_ptr<const BaseSoeur> base, QWidget* parent)
     Text1->setAlignment(Qt::AlignCenter);
     makeDateBox(Text1);
 
-    // The code page a Jet 3 file's texts were read in, left of the date.
+    // The code page a Jet 3 file's texts were read in, left of the date: two
+    // lines between the title and the arrow, for a file typed on two machines.
     PageCode = new QLabel(texte_codage(*base_), this);
     PageCode->setObjectName(QStringLiteral("PageCode"));
     PageCode->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, false));
-    PageCode->setGeometry(QRect(platform::twipsToPixels(240), Label2_0->y(),
-                                Label2_0->x() - platform::twipsToPixels(360), Label2_0->height()));
+    PageCode->setGeometry(
+        QRect(platform::twipsToPixels(240), platform::twipsToPixels(hautDate - 90),
+              Label2_0->x() - platform::twipsToPixels(360),
+              platform::twipsToPixels(hautFleche - 90) - platform::twipsToPixels(hautDate - 90)));
     PageCode->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     PageCode->setWordWrap(true);
     PageCode->setVisible(!PageCode->text().isEmpty());
