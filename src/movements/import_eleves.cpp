@@ -496,10 +496,12 @@ EleveConverti convertit_eleve(const EleveSoeur& s)
 namespace {
 
 // "N° 1011  Ben Salah Amine", as a box names a pupil: his number, or "?".
+// An Arabic name is isolated, so that what follows it on the French line
+// (a colon, a date) stays after it.
 QString ligne_eleve(const QString& numero, const QString& nom)
 {
     return QStringLiteral("\nN° ") + (numero.trimmed().isEmpty() ? QStringLiteral("?") : numero.trimmed()) +
-           QStringLiteral("  ") + nom;
+           QStringLiteral("  ") + platform::keepReadingOrder(nom, false);
 }
 
 // The list's end when it holds more than one box shows.

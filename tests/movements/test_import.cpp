@@ -485,7 +485,9 @@ TEST(ConversionSoeur, TheCompletionBoxNamesThePupilsWhoseBirthDateWasNotRead)
     const QList<NaissanceIllisible> trois = {{qint64(251), u"Ben Salah Amine"_s, u"05/03/12"_s},
                                              {qint64(252), u"الطرابلسي ياسمين"_s, u"31/02/2012"_s},
                                              {qint64(253), u"Gharbi\nOmar"_s, u"mars\n2012"_s}};
-    EXPECT_EQ(texte_import_effectue(trois),
+    // An Arabic name is isolated on its French line, so the date stays after it.
+    EXPECT_TRUE(texte_import_effectue(trois).contains(u"\u2067الطرابلسي ياسمين\u2069 : « 31/02/2012 »"_s));
+    EXPECT_EQ(testsupport::withoutIsolates(texte_import_effectue(trois)),
               u"Transfert effectué avec succès\n\n3 dates de naissance n'ont pas pu être lues : elles sont "
               u"enregistrées « - ».\n\nN° 251  Ben Salah Amine : « 05/03/12 »\nN° 252  الطرابلسي ياسمين : « "
               u"31/02/2012 »\nN° 253  Gharbi Omar : « mars 2012 »"_s);
@@ -532,9 +534,9 @@ TEST(ConversionSoeur, PupilsWhoCannotBeStoredAreNamedTogetherAsTheGridShowsThem)
     EXPECT_EQ(francais.titre, u"ATTENTION"_s);
     // Arabic: the Arabic names, as the grid shows them, and the Latin text too long that they do not show.
     const Boite arabe = boite_eleves_refuses(refuses.mid(0, 1), 1, true);
-    EXPECT_TRUE(
-        arabe.texte.contains(u"N° 1011  عبد القادر علي : le nom de l'élève (nom) « Abdelkader Ben Mohamed "
-                             u"Salah », 28 caractères sur 20"_s))
+    EXPECT_TRUE(testsupport::withoutIsolates(arabe.texte)
+                    .contains(u"N° 1011  عبد القادر علي : le nom de l'élève (nom) « Abdelkader Ben Mohamed "
+                              u"Salah », 28 caractères sur 20"_s))
         << arabe.texte.toStdString();
     EXPECT_TRUE(arabe.texte.endsWith(u"Importer l'autre élève choisi ?"_s));
     // Nobody else: nothing to ask.

@@ -391,10 +391,12 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
             MessageBoxes::answer(mb::OK);
             f.click(u"Avance_3"_s);
             ASSERT_EQ(MessageBoxes::shown().size(), 2);
-            EXPECT_TRUE(MessageBoxes::shown()[0].text.contains(
-                u"\nN° 1012  الطرابلسي ياسمين : le prénom de l'élève (prenom) « Yasmine Nour El Houda A », 23 "_s))
+            EXPECT_TRUE(
+                testsupport::withoutIsolates(MessageBoxes::shown()[0].text)
+                    .contains(
+                        u"\nN° 1012  الطرابلسي ياسمين : le prénom de l'élève (prenom) « Yasmine Nour El Houda A », 23 "_s))
                 << MessageBoxes::shown()[0].text.toStdString();
-            EXPECT_EQ(MessageBoxes::shown()[1].text,
+            EXPECT_EQ(testsupport::withoutIsolates(MessageBoxes::shown()[1].text),
                       u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est "
                       u"enregistrée « - ».\n\nN° 252  الغربي عمر : « 05/03/12 »"_s);
             f.click(u"Image1"_s);
