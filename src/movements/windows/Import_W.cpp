@@ -27,6 +27,7 @@ namespace mb = platform::mb;
 namespace {
 
 // Layout, in twips: the title, the date, the arrow, then the panel.
+constexpr int hautSousTitre = 840;
 constexpr int hautDate = 960;
 constexpr int hautFleche = 1500;
 constexpr int hautPanneau = 2160;
@@ -53,15 +54,14 @@ Import_W::Import_W(std::shared_ptr<const BaseSoeur> base, QWidget* parent)
     Text1->setAlignment(Qt::AlignCenter);
     makeDateBox(Text1);
 
-    // The code page a Jet 3 file's texts were read in, left of the date: two
-    // lines between the title and the arrow, for a file typed on two machines.
+    // The code page a Jet 3 file's texts were read in, left of the date, on
+    // up to three lines between the title's shadow and the arrow.
     PageCode = new QLabel(texte_codage(*base_), this);
     PageCode->setObjectName(QStringLiteral("PageCode"));
     PageCode->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, false));
-    PageCode->setGeometry(
-        QRect(platform::twipsToPixels(240), platform::twipsToPixels(hautDate - 90),
-              Label2_0->x() - platform::twipsToPixels(360),
-              platform::twipsToPixels(hautFleche - 90) - platform::twipsToPixels(hautDate - 90)));
+    PageCode->setGeometry(QRect(platform::twipsToPixels(240), platform::twipsToPixels(hautSousTitre),
+                                Label2_0->x() - platform::twipsToPixels(360),
+                                platform::twipsToPixels(hautFleche - 30 - hautSousTitre)));
     PageCode->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     PageCode->setWordWrap(true);
     PageCode->setVisible(!PageCode->text().isEmpty());
