@@ -190,7 +190,7 @@ void Form_Load(const FenetreDemarrage& fenetre)
     // another year, may still come back from a copy, when the user wants it.
     const Ouverture ouverture = ouvre_annee();
     if ((ouverture == Ouverture::Endommagee || ouverture == Ouverture::AutreAnnee) &&
-        platform::windowRegistered(fenetre_restauration())) {
+        platform::windowOpensByName(fenetre_restauration())) {
         e.retour = ouverture == Ouverture::AutreAnnee ? 1 : 0;
         platform::showWindow(fenetre_restauration());
     }
