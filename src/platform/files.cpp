@@ -197,6 +197,8 @@ public:
             return Files::errorFromErrno(errno, target_);
         if (::close(fd_.release()) != 0 && errno != EINTR)
             return Files::errorFromErrno(errno, target_);
+        // The new content whole beside the file, about to take its place.
+        writing(FileOp::Rename, target_);
         if (::rename(native(temp_).constData(), native(target_).constData()) != 0)
             return Files::errorFromErrno(errno, target_);
         committed_ = true;

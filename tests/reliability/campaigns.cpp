@@ -620,19 +620,17 @@ QSet<QString> receiptsOf(const QString& file)
     return found;
 }
 
-// The receipts of every year file of a folder and of every file in its ARCHIVES.
-QSet<QString> receiptsKept(const QString& folder)
+// The receipts of the year file `name` of a folder, of its copy in ARCHIVES,
+// and of every file of ARCHIVES but those named in `before` (the archives and
+// copies that stood there already, which may hold the same receipts).
+QSet<QString> receiptsKept(const QString& folder, const QString& name, const QStringList& before = {})
 {
-    QSet<QString> found;
-    static const QRegularExpression yearFile(QStringLiteral("^F\\d{4}_\\d\\d\\.mdb$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    for (const QString& f : QDir(folder).entryList(QDir::Files)) {
-        if (yearFile.match(f).hasMatch())
-            found += receiptsOf(QDir(folder).filePath(f));
-    }
     const QString archives = platform::findName(folder, QStringLiteral("ARCHIVES"));
-    for (const QString& f : QDir(archives).entryList(QDir::Files))
-        found += receiptsOf(QDir(archives).filePath(f));
+    QSet<QString> found = receiptsOf(QDir(folder).filePath(name));
+    for (const QString& f : QDir(archives).entryList(QDir::Files)) {
+        if (f.compare(name, Qt::CaseInsensitive) == 0 || !before.contains(f))
+            found += receiptsOf(QDir(archives).filePath(f));
+    }
     return found;
 }
 
@@ -678,7 +676,8 @@ KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
         f.faults.append(QStringLiteral("la préparation n'a laissé aucune copie plus riche que son année"));
         return f;
     }
-    const QSet<QString> before = receiptsKept(model);
+    const QStringList there = QDir(platform::findName(model, QStringLiteral("ARCHIVES"))).entryList(QDir::Files);
+    const QSet<QString> before = receiptsKept(model, yearName);
 
     for (int n = 1; n <= 100; ++n) {
         const QString folder = QDir(work).filePath(QStringLiteral("garde-%1").arg(n));
@@ -706,7 +705,7 @@ KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
             fault(QStringLiteral("le programme a planté : ") + d.errors());
         for (const QString& c : check(program, folder, journal).faults)
             fault(c);
-        const QSet<QString> after = receiptsKept(folder);
+        const QSet<QString> after = receiptsKept(folder, yearName, there);
         QStringList lost;
         for (const QString& r : before) {
             if (!after.contains(r))
@@ -717,6 +716,14 @@ KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
                   lost.mid(0, 5).join(QStringLiteral(", ")));
         else if (killed)
             ++f.whole;
+        // Left to its end, the quit said once where it kept the copy.
+        if (!killed) {
+            const QList<StepRecord> steps = readJournal(journal).steps;
+            if (steps.isEmpty() || steps.last().name != QStringLiteral("sortie") ||
+                steps.last().outcome != StepRecord::Outcome::Saved)
+                fault(QStringLiteral("la sortie n'a pas dit où la copie plus riche est gardée : ") +
+                      (steps.isEmpty() ? QString() : steps.last().message));
+        }
         // A folder found at fault is kept as it was found.
         if (f.faults.size() == faultsBefore)
             QDir(folder).removeRecursively();
@@ -726,6 +733,7 @@ KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
             break;
         }
         ++f.kills;
+        f.where.append(where);
     }
     return f;
 }

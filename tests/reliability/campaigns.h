@@ -69,10 +69,11 @@ struct ArchiveFigures {
 ArchiveFigures damagedQuitRuns(const QString& program, const QString& work, int runs, quint32 seed);
 
 struct KeptCopyFigures {
-    int points = 0;   // file writes of the quit, each killed before in a run of its own
-    int kills = 0;    // runs killed
-    int whole = 0;    // kills after which every receipt of the year and of its copy was in some file
-    QString surplus;  // what the copy in ARCHIVES held that the year lacked, before the quit
+    int points = 0;     // file writes of the quit, each killed before in a run of its own
+    int kills = 0;      // runs killed
+    int whole = 0;      // kills after which every receipt of the year and of its copy was in some file
+    QString surplus;    // what the copy in ARCHIVES held that the year lacked, before the quit
+    QStringList where;  // the file each kill fell before, in order
     QStringList faults;
 };
 

@@ -197,6 +197,7 @@ int main(int argc, char** argv)
         const reliability::KeptCopyFigures f = reliability::keptCopyKillRuns(self, workFolder(args, temporary));
         for (const QString& fault : f.faults)
             print(QStringLiteral("incohérence : ") + fault);
+        print(QStringLiteral("arrêts avant : ") + f.where.join(QStringLiteral(", ")));
         print(QStringLiteral("copie d'ARCHIVES plus riche que l'année (%1) : %2 écritures de la sortie, %3 arrêts "
                              "avant l'une d'elles, %4 sans reçu perdu, %5 incohérences")
                   .arg(f.surplus)
