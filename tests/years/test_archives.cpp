@@ -145,6 +145,31 @@ protected:
 
     int pupils() { return etat().base_annee.scalar(u"SELECT count(*) FROM EFFECTIF"_s).value().toInt(); }
 
+    // The choice of a copy as the start asks it: what it showed, and the answer given.
+    ChoixCopie choix()
+    {
+        return [this](const QString& q, const std::vector<CopieAnnee>& copies) {
+            question = q;
+            for (const CopieAnnee& c : copies)
+                lines.append(ligne_copie(c));
+            return choice;
+        };
+    }
+    // A start on the year file `bytes` with an empty ARCHIVES, the choice to come `chosen`.
+    void afresh(const QByteArray& bytes, std::optional<size_t> chosen)
+    {
+        writeFile(u"F2023_24.mdb"_s, bytes);
+        ASSERT_TRUE(QDir(path(u"ARCHIVES"_s)).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(path(u"ARCHIVES"_s)));
+        question.clear();
+        lines.clear();
+        choice = chosen;
+    }
+
+    QString question;
+    QStringList lines;
+    std::optional<size_t> choice;
+
     qint32 classe = 0;
 };
 
@@ -259,22 +284,10 @@ TEST_F(YearArchives, TheStartOffersTheCopiesOfTheYearByWhatTheyHold)
         ASSERT_TRUE(d.close().ok());
     };
     platform::registerWindow(u"Mecano"_s, [] { repare_base(u"F2023_24.mdb"_s); });
-    QString question;
-    QStringList lines;
-    std::optional<size_t> choice;
-    platform::registerWindow(fenetre_restauration(), [&] {
-        propose_restauration_demarrage([&](const QString& q, const std::vector<CopieAnnee>& copies) {
-            question = q;
-            for (const CopieAnnee& c : copies)
-                lines.append(ligne_copie(c));
-            return choice;
-        });
-    });
+    platform::registerWindow(fenetre_restauration(), [this] { propose_restauration_demarrage(choix()); });
     for (const bool chosen : {true, false}) {
         SCOPED_TRACE(chosen ? "chosen" : "none chosen");
-        writeFile(u"F2023_24.mdb"_s, good);
-        ASSERT_TRUE(QDir(path(u"ARCHIVES"_s)).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(path(u"ARCHIVES"_s)));
+        afresh(good, chosen ? std::optional<size_t>(0) : std::nullopt);
         // The quit's copy holds 66 payments, an archive of the same year 41
         // with the newest file time; one of 2022 and one cut short are not offered.
         makeArchive(u"F2023_24.mdb"_s, 2023, 4);
@@ -291,9 +304,6 @@ TEST_F(YearArchives, TheStartOffersTheCopiesOfTheYearByWhatTheyHold)
 
         reinitialise_etat();
         MessageBoxes::reset();
-        question.clear();
-        lines.clear();
-        choice = chosen ? std::optional<size_t>(0) : std::nullopt;
         for (int i = 0; i < 3; ++i)
             MessageBoxes::answer(mb::OK);
         if (chosen)
@@ -359,23 +369,13 @@ TEST_F(YearArchives, ARepairThatLostReceiptsOffersTheCopiesThatHoldThem)
     };
     const QByteArray sound = readFile(u"F2023_24.mdb"_s);
     platform::registerWindow(u"Mecano"_s, [] { repare_base(u"F2023_24.mdb"_s); });
-    QString question;
-    QStringList lines;
-    std::optional<size_t> choice;
-    platform::registerWindow(fenetre_restauration(), [&] {
+    platform::registerWindow(fenetre_restauration(), [this] {
         ASSERT_EQ(etat().retour, 2);
-        propose_copies_apres_reparation([&](const QString& q, const std::vector<CopieAnnee>& copies) {
-            question = q;
-            for (const CopieAnnee& c : copies)
-                lines.append(ligne_copie(c));
-            return choice;
-        });
+        propose_copies_apres_reparation(choix());
     });
     for (const bool chosen : {true, false}) {
         SCOPED_TRACE(chosen ? "taken" : "left");
-        writeFile(u"F2023_24.mdb"_s, sound);
-        ASSERT_TRUE(QDir(path(u"ARCHIVES"_s)).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(path(u"ARCHIVES"_s)));
+        afresh(sound, chosen ? std::optional<size_t>(0) : std::nullopt);
         // The quit's copy holds the latest receipts but half the lost ones;
         // an older archive holds all the lost ones; another holds none of them.
         sans(u"F2023_24.mdb"_s, u"Num_recu BETWEEN %1 AND %2"_s.arg(perdus.first()).arg(milieu));
@@ -385,9 +385,6 @@ TEST_F(YearArchives, ARepairThatLostReceiptsOffersTheCopiesThatHoldThem)
 
         reinitialise_etat();
         MessageBoxes::reset();
-        question.clear();
-        lines.clear();
-        choice = chosen ? std::optional<size_t>(0) : std::nullopt;
         for (int i = 0; i < (chosen ? 3 : 2); ++i)
             MessageBoxes::answer(mb::OK);
         Form_Load(FenetreDemarrage{});
