@@ -164,7 +164,8 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
         auto* l = new QListWidget(listes[i].parent);
         l->setObjectName(QString::fromLatin1(listes[i].liste));
         l->setGeometry(listes[i].place);
-        l->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
+        // The narrower list of the archive panel keeps a date and a year whole beside its scroll bar.
+        l->setFont(police(QStringLiteral("MS Sans Serif"), i == 0 ? 12 : 11, true));
         listes_[size_t(i)] = l;
         auto* f = new QListWidget(listes[i].parent);
         f->setObjectName(QString::fromLatin1(listes[i].fichiers));
