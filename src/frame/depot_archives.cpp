@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "frame/connexion_annee.h"
 #include "frame/fichiers_programme.h"
+#include "frame/ouverture_bases.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/seams.h"
@@ -106,14 +107,14 @@ Surplus surplus_de(const QString& copie, const QString& fichier)
     if (f.read(16) != QByteArrayLiteral("SQLite format 3\0"))
         return s;
     f.close();
-    Result<platform::Database> base = platform::openDatabaseFile(fichier, true);
+    Result<platform::Database> base = ouvre_fichier_annee(fichier, sans_annee, true);
     if (!base.ok()) {
         s.illisible = base.error().description;
         return s;
     }
     // Attached to a connection that only reads: a journal beside the copy is
     // never played back into it, and the copy is then not compared.
-    Status lu = base.value().attach(copie, alias);
+    Status lu = attache_fichier_annee(base.value(), copie, alias);
     if (lu.ok()) {
         lu = lit_surplus(base.value(), s);
         (void)base.value().detach(alias);
