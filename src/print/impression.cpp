@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "report/report_definition.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
 
@@ -74,6 +75,22 @@ Status remplit_entete()
     return ecrit({});
 }
 
+int langue_page(const QString& fichier)
+{
+    EtatPartage& e = etat();
+    const platform::Result<platform::ReportDefinition> d =
+        platform::loadReportDefinition(QDir(platform::programFolder()).filePath(fichier));
+    // A definition that does not read is told by the run; its header is the interface's.
+    if (!d.ok())
+        return e.langue;
+    if (d.value().rightToLeft)
+        return 1;
+    // A school that wrote only its Arabic lines keeps them on its French pages.
+    const bool sans_francais =
+        e.region.trimmed().isEmpty() && e.nom_ecole.trimmed().isEmpty() && e.nom_ecole2.trimmed().isEmpty();
+    return sans_francais ? 1 : -1;
+}
+
 bool existe_etat(const QString& fichier)
 {
     return !fichier.isEmpty() && platform::Files::exists(QDir(platform::programFolder()).filePath(fichier));
@@ -90,8 +107,7 @@ Status imprime_etat(const DemandeEtat& demande)
     }
 
     e.langue_sauvee = e.langue;
-    if (demande.langue_entete != 0)
-        e.langue = demande.langue_entete;
+    e.langue = demande.langue_entete != 0 ? demande.langue_entete : langue_page(demande.fichier);
     const Status s = ecrit(demande.champs);
     e.langue = e.langue_sauvee;
     if (!s.ok())
