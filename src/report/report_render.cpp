@@ -324,17 +324,6 @@ QString escapeHtml(const QString& raw, bool rightToLeft, bool latinFigures)
     return out;
 }
 
-// Whether a text holds a right-to-left letter (Arabic, Hebrew).
-bool hasRightToLeft(const QString& text)
-{
-    for (const QChar c : text) {
-        const QChar::Direction d = c.direction();
-        if (d == QChar::DirR || d == QChar::DirAL)
-            return true;
-    }
-    return false;
-}
-
 // A value in a plain cell: as typed, a line feed a line of its own.
 QString plainValue(const QString& raw, bool rightToLeft)
 {
@@ -451,10 +440,10 @@ public:
                 out += b.text;
                 break;
             case Bound::Kind::Value: {
+                // A value written against the page (an Arabic one on a French
+                // page) reads whole in its own direction.
                 const QString v = value(b.ref, c);
-                // An Arabic value on a French page runs right to left too.
-                const bool rtl = rtl_ || hasRightToLeft(v);
-                out += mode == Mode::Html ? escapeHtml(v, rtl, rtl_) : plainValue(v, rtl);
+                out += mode == Mode::Html ? escapeHtml(v, rtl_, rtl_) : plainValue(v, rtl_);
                 break;
             }
             case Bound::Kind::Section:
@@ -992,9 +981,8 @@ public:
         }
         layout_ = std::make_unique<QTextLayout>(p.content, p.font, p.device);
         height_ = layOutLines(*layout_, p.option, p.width);
-        if (!wraps)
-            shrinkToFit(p.width, layout_->maximumWidth(),
-                        [&](double width) { return layOutLines(*layout_, p.option, width); });
+        shrinkToFit(p.width, layout_->maximumWidth(),
+                    [&](double width) { return layOutLines(*layout_, p.option, width); });
         if (layout_->lineCount() == 1)
             ascent_ = (layout_->lineAt(0).height() - layout_->lineAt(0).descent()) * scale_;
     }
@@ -1016,11 +1004,10 @@ public:
             block.layout()->setCacheEnabled(true);
         doc_->setTextWidth(width);
         height_ = doc_->size().height();
-        if (option.wrapMode() == QTextOption::NoWrap)
-            shrinkToFit(width, doc_->idealWidth(), [&](double w) {
-                doc_->setTextWidth(w);
-                return doc_->size().height();
-            });
+        shrinkToFit(width, doc_->idealWidth(), [&](double w) {
+            doc_->setTextWidth(w);
+            return doc_->size().height();
+        });
     }
 
     double height() const { return height_; }
@@ -1057,8 +1044,8 @@ public:
     }
 
 private:
-    // A figure wider than its cell, when the table could not give it room, is
-    // drawn smaller: whole, and within its cell.
+    // A figure wider than its cell, when the table could not give it room, or
+    // a word wider than its cell, is drawn smaller: whole, and within its cell.
     template <class LayOut>
     void shrinkToFit(double width, double natural, LayOut layOut)
     {
@@ -1226,8 +1213,9 @@ struct RenderedReport::Impl {
                 align = Qt::AlignLeft;
         }
         option.setAlignment(align | Qt::AlignAbsolute);
-        option.setWrapMode(cell.noWrap || figure ? QTextOption::NoWrap
-                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // A text wraps between its words only: a word wider than its cell is
+        // drawn smaller (CellBox), never broken.
+        option.setWrapMode(cell.noWrap || figure ? QTextOption::NoWrap : QTextOption::WordWrap);
         option.setTextDirection((kind & LeftToRight)                             ? Qt::LeftToRight
                                 : (kind & RightToLeft) || definition.rightToLeft ? Qt::RightToLeft
                                                                                  : Qt::LeftToRight);
@@ -1510,11 +1498,22 @@ struct RenderedReport::Impl {
             pages.emplace_back();
             y = 0;
         };
-        for (const auto& [isTable, index] : order) {
+        for (size_t k = 0; k < order.size(); ++k) {
+            const auto& [isTable, index] = order[k];
             if (!isTable) {
                 // A flow runs on from where the page is left, and breaks
                 // between two lines where the page ends.
                 const Flow& flow = flows[size_t(index)];
+                // A document keeps no margin above its first block nor below
+                // its last: those that meet a table ("Effectif" under its
+                // list) are kept here, but at the top of a page.
+                const double above =
+                    k > 0 && order[k - 1].first ? flow.doc->begin().blockFormat().topMargin() * flow.scale : 0;
+                const double below = k + 1 < order.size() && order[k + 1].first
+                                         ? flow.doc->lastBlock().blockFormat().bottomMargin() * flow.scale
+                                         : 0;
+                if (y > 0)
+                    y = std::min(pageHeight, y + above);
                 std::vector<std::pair<double, double>> lines = lineExtents(*flow.doc);
                 for (auto& [top, bottom] : lines) {
                     top *= flow.scale;
@@ -1537,6 +1536,7 @@ struct RenderedReport::Impl {
                         break;
                     newPage();
                 }
+                y = std::min(pageHeight, y + below);
                 continue;
             }
             Table& t = tables[size_t(index)];
@@ -1824,16 +1824,26 @@ QImage RenderedReport::pageImage(int page, double dpi) const
     image.fill(Qt::white);
     if (page < 0 || page >= pageCount())
         return image;
-    // Drawn in the layout's own units (its device's dots), scaled to the
-    // image: the fonts keep the sizes the layout measured them at.
     const double layoutDpi = d_->reference->logicalDpiX();
     image.setDotsPerMeterX(qRound(layoutDpi / 0.0254));
     image.setDotsPerMeterY(qRound(layoutDpi / 0.0254));
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    drawPage(painter, page, dpi);
+    return image;
+}
+
+void RenderedReport::drawPage(QPainter& painter, int page, double dpi) const
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    // Drawn in the layout's own units (its device's dots), scaled to the
+    // device: the fonts keep the sizes the layout measured them at.
+    const double layoutDpi = d_->reference->logicalDpiX();
+    painter.save();
     painter.scale(dpi / layoutDpi, dpi / layoutDpi);
     d_->paintPage(painter, page, layoutDpi);
-    return image;
+    painter.restore();
 }
 
 Status RenderedReport::writePdf(const QString& path) const

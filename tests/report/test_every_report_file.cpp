@@ -11,6 +11,7 @@
 #include "report/report_control.h"
 #include "report/report_definition.h"
 #include "shared/etat.h"
+#include "support/glyph_order.h"
 #include "support/year_fixture.h"
 
 #include <QDir>
@@ -248,6 +249,9 @@ struct Case {
     // The school's header in Arabic, and the other fields of the header
     // Latin and Arabic by turns (a receipt or a letter in the other language).
     bool arabicHeader = false;
+    // Every text and name that one of them holds in takes a text of both
+    // directions (glyph_order.h), each read back from the glyphs drawn.
+    bool mixed = false;
 };
 
 class EveryReportFile : public testsupport::YearTest {
@@ -278,6 +282,8 @@ protected:
 private:
     const ReportDefinition* def_ = nullptr;
     double pageHeight_ = 0;
+    int turn_ = 0;
+    QMap<QString, QString> placed_;  // the mixed texts given, and how each is seen
 
     std::optional<ReportHolding> declared(const QString& field) const
     {
@@ -295,6 +301,19 @@ private:
     }
 
     bool used(const QString& name) const { return def_->compiled->names.contains(name.toLower()); }
+
+    // What a field prints: its longest value, or in a print of mixed texts a
+    // text or a name of both directions, when one holds in it.
+    QString shownValue(const ReportHolding& h, int row, bool arabic, const Case& c)
+    {
+        if (c.mixed && (h.kind == ReportHolding::Kind::Text || h.kind == ReportHolding::Kind::Name)) {
+            if (const testsupport::MixedText* m = testsupport::mixedText(h.length, turn_++)) {
+                placed_.insert(m->text, m->seen);
+                return m->text;
+            }
+        }
+        return valueOf(h, row, arabic);
+    }
 
     // What a field of the listed rows holds: as the file says, else as its
     // pattern or its words say, else as the table's field does.
@@ -347,7 +366,7 @@ private:
             if (totals.contains(field))
                 value = totals.value(field);
             else if (const auto h = declared(field))
-                value = valueOf(*h, n, arabicField(c, n));
+                value = shownValue(*h, n, arabicField(c, n), c);
             else if (n == 1)  // the directorate between brackets, then the school's two lines
                 value = u"("_s + cut(arabicField(c, n) ? arabicText : latinText, 40) + u")"_s;
             else if (n <= 3)
@@ -425,7 +444,7 @@ private:
             QVariantList values;
             for (int i = 0; i < fields.size(); ++i) {
                 const QString field = fields[i];
-                QVariant value = valueOf(holds[i], r, arabic);
+                QVariant value = shownValue(holds[i], r, arabic, c);
                 // Each word in turn, and a value the words do not list.
                 for (const ReportWords& w : def_->words) {
                     if (w.field.compare(field, Qt::CaseInsensitive) == 0 && !w.words.isEmpty()) {
@@ -516,6 +535,7 @@ private:
         if (def.rows != ReportDefinition::Rows::None)
             EXPECT_TRUE(db().execute(u"DELETE FROM \""_s + def.table + u"\""_s).ok());
         QMap<QString, QString> totals;
+        placed_.clear();
         const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         if (def.rows != ReportDefinition::Rows::None)
             fillRows(c, totals);
@@ -542,7 +562,28 @@ private:
         if (!words)
             return true;
         check(*capture.last(), *words);
+        if (c.mixed)
+            checkReadingOrder(*capture.last());
         return true;
+    }
+
+    // Every mixed text printed reads as it is seen: its glyphs in one piece on
+    // a line, as often as the report prints it.
+    void checkReadingOrder(const RenderedReport& report)
+    {
+        QList<testsupport::DrawnLine> lines;
+        for (int page = 0; page < report.pageCount(); ++page)
+            lines += testsupport::drawnLines(report, page);
+        const QString text = withoutMarks(report.text());
+        for (auto it = placed_.constBegin(); it != placed_.constEnd(); ++it) {
+            const QString glyphs = testsupport::glyphsOf(it.value());
+            int drawn = 0;
+            for (const testsupport::DrawnLine& l : lines)
+                drawn += int(l.glyphs.count(glyphs));
+            EXPECT_GE(drawn, int(text.count(it.key())))
+                << "\"" << it.key().toStdString() << "\" is not drawn as a reader sees it: \""
+                << it.value().toStdString() << "\"";
+        }
     }
 
     void check(const RenderedReport& report, const PdfWords& pdf)
@@ -676,6 +717,11 @@ TEST_F(EveryReportFile, TwelveRowsUnderAnArabicHeader)
 TEST_F(EveryReportFile, FortyFiveRowsOfAClass)
 {
     EXPECT_GE(sweep({45, false}), 15);
+}
+
+TEST_F(EveryReportFile, TextsOfBothDirectionsReadInOrderOnEveryPage)
+{
+    EXPECT_GE(sweep({12, true, true}), 15);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // and in Arabic: every label, box and grid cell shows its whole text in the
 // font it has, within the room it lays the text in, and every control lies
 // within its window. Measured, not looked at: each text's advance in its own
-// font beside its control's text rectangle, as Qt lays it out. A window
-// registered tomorrow is swept without a line here.
+// font beside its control's text rectangle, as Qt lays it out. The Arabic
+// names and class labels hold Latin letters, brackets and digits, and every
+// control that shows one draws it in reading order, read back from its
+// glyphs. A window registered tomorrow is swept without a line here.
 
 #include "frame/windows/WKORIM.h"
 #include "platform/window_registry.h"
@@ -12,6 +14,7 @@
 #include "platform/windows/modal.h"
 #include "shared/etat.h"
 #include "support/jet_writer.h"
+#include "support/reading_order.h"
 #include "support/registered_windows.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
@@ -40,7 +43,7 @@ namespace {
 
 // Counts of what the sweep covered, and the faults it found.
 struct Releve {
-    int fenetres = 0, etats = 0, controles = 0, cellules = 0;
+    int fenetres = 0, etats = 0, controles = 0, cellules = 0, lus = 0;
     QStringList fautes;
 };
 
@@ -109,6 +112,8 @@ void mesure(QWidget* fenetre, const QString& etat, Releve& r)
         if (!coupe.isEmpty())
             r.fautes.append(QStringLiteral("%1 %2 \"%3\": %4").arg(ou, w->objectName(), texte, coupe));
     }
+    // The texts of both directions read in order, from the glyphs drawn.
+    r.fautes += testsupport::readingOrderFaults(fenetre, ou, r.lus);
 }
 
 // Every tab of every tab control in turn: what a click on each would show.
@@ -171,11 +176,12 @@ const std::map<QString, std::vector<std::pair<const char*, Etape>>>& etapes()
 
 // ---- The year ----------------------------------------------------------------
 
-// 20 letters, the width of the names' fields.
+// 20 letters, the width of the names' fields; the Arabic ones with Latin
+// letters, brackets and digits (glyph_order.h), read back in order.
 const QString nomLong = u"ABDELMOUMENE-WAHMANI"_s;
 const QString prenomLong = u"MOHAMMED-WASSIM AMIR"_s;
-const QString nomArabe = u"بن عبد المؤمن وهماني"_s;
-const QString prenomArabe = u"محمد وسيم أمير الدين"_s;
+const QString nomArabe = u"سارة (AB) بن عبد علي"_s;
+const QString prenomArabe = u"محمد (M) أمين 2 جميل"_s;
 
 class EveryWindowFigures : public testsupport::YearTest {
 protected:
@@ -209,7 +215,10 @@ void EveryWindowFigures::annee()
     ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET long_denom = ? WHERE Num = ?"_s,
                              {u"SCIENCES EXPERIMENTALES"_s, classe})
                     .ok());
-    const qint32 autre = addClass(u"2AS"_s, u"ثانية"_s, 3, 2);
+    // A class the school added itself, its Latin name as its Arabic one, and
+    // an Arabic name with digits.
+    const qint32 autre = addClass(u"2 AP 1"_s, u"2 AP 1"_s, 3, 2);
+    const qint32 troisieme = addClass(u"1 AM 5"_s, u"1 إ 5 س"_s, 2, 1);
 
     const auto eleve_extreme = [&](qint32 c, const QString& sortie) {
         Eleve e;
@@ -220,7 +229,7 @@ void EveryWindowFigures::annee()
         e.a_Nom = nomArabe;
         e.a_Prenom = prenomArabe;
         e.lieu = u"BORDJ EL BAHRI-ALGER"_s;
-        e.a_lieu = u"برج بوعريريج الجديدة"_s;
+        e.a_lieu = u"12 حي 16000 الجزائر"_s;
         e.naiss = u"29/02/2008"_s;
         e.entree = u"15/09/2023"_s;
         e.sortie = sortie;
@@ -244,6 +253,7 @@ void EveryWindowFigures::annee()
     addPayment(rembourse, Money::fromCents(-80000), false, u"2024-03-15"_s);
     addPayment(rembourse, Money::fromCents(-80000), true, u"2024-03-15"_s);
     (void)eleve_extreme(autre, u"-"_s);
+    (void)eleve_extreme(troisieme, u"-"_s);
     // A pupil who left, with his payments: the lists of those who left and the read-only dossier.
     const qint32 parti = eleve_extreme(autre, u"-"_s);
     addPayment(parti, Money::fromCents(12345678901234), false, u"2023-11-02"_s);
@@ -355,8 +365,9 @@ TEST_F(EveryWindowFigures, EveryTextShowsWholeAndEveryControlLiesWithinItsWindow
     Releve r;
     for (const int langue : {-1, 1})
         balaie(langue, r);
-    std::printf("%d windows in %d states, %d controls, %d grid cells measured\n", r.fenetres, r.etats, r.controles,
-                r.cellules);
+    std::printf("%d windows in %d states, %d controls, %d grid cells measured, %d mixed texts read back\n",
+                r.fenetres, r.etats, r.controles, r.cellules, r.lus);
     EXPECT_GE(r.fenetres, 2 * 35);
+    EXPECT_GT(r.lus, 0);
     EXPECT_TRUE(r.fautes.isEmpty()) << r.fautes.size() << " faults:\n" << r.fautes.join(u'\n').toStdString();
 }
