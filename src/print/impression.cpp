@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using platform::Result;
 using platform::Status;
 
@@ -75,6 +77,16 @@ Status remplit_entete()
     return ecrit({});
 }
 
+Status remplit_entete(const DemandeEtat& demande)
+{
+    EtatPartage& e = etat();
+    e.langue_sauvee = e.langue;
+    e.langue = demande.langue_entete != 0 ? demande.langue_entete : langue_page(demande.fichier);
+    const Status s = ecrit(demande.champs);
+    e.langue = e.langue_sauvee;
+    return s;
+}
+
 int langue_page(const QString& fichier)
 {
     EtatPartage& e = etat();
@@ -86,9 +98,12 @@ int langue_page(const QString& fichier)
     if (d.value().rightToLeft)
         return 1;
     // A school that wrote only its Arabic lines keeps them on its French pages.
-    const bool sans_francais =
-        e.region.trimmed().isEmpty() && e.nom_ecole.trimmed().isEmpty() && e.nom_ecole2.trimmed().isEmpty();
-    return sans_francais ? 1 : -1;
+    const auto vides = [](const QStringList& lignes) {
+        return std::all_of(lignes.begin(), lignes.end(), [](const QString& l) { return l.trimmed().isEmpty(); });
+    };
+    const bool arabe_seul =
+        vides({e.region, e.nom_ecole, e.nom_ecole2}) && !vides({e.region_ar, e.nom_ecole_ar, e.nom_ecole2_ar});
+    return arabe_seul ? 1 : -1;
 }
 
 bool existe_etat(const QString& fichier)
@@ -106,11 +121,7 @@ Status imprime_etat(const DemandeEtat& demande)
                                    QStringLiteral("Fichier d'état introuvable : ") + demande.fichier);
     }
 
-    e.langue_sauvee = e.langue;
-    e.langue = demande.langue_entete != 0 ? demande.langue_entete : langue_page(demande.fichier);
-    const Status s = ecrit(demande.champs);
-    e.langue = e.langue_sauvee;
-    if (!s.ok())
+    if (const Status s = remplit_entete(demande); !s.ok())
         return dit_echec(s);
     if (demande.remplit_recap2) {
         if (Status r = remplit_recap2(e.base_annee, demande.lignes_recap2); !r.ok())

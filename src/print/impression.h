@@ -45,12 +45,17 @@ struct DemandeEtat {
     QString fichier_pdf;  // for the File destination
 };
 
+// The header row of that print: written as remplit_entete writes it, in the
+// language the print asks or its page's (langue is put back), then the
+// print's own fields.
+platform::Status remplit_entete(const DemandeEtat& demande);
+
 // Whether the report file lies in the program folder (case ignored).
 bool existe_etat(const QString& fichier);
 
 // The language of a report file's pages: 1 (Arabic) for a right-to-left page,
-// -1 (French) for another, unless the school wrote no French identity line;
-// the interface's when the file does not read.
+// -1 (French) for another, unless the school wrote its Arabic identity lines
+// only; the interface's when the file does not read.
 int langue_page(const QString& fichier);
 
 // Tests the report file, writes the header in the language asked, else in the

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -407,6 +408,32 @@ quint8 wholeDirection(QString& text)
     const quint8 kind = text.front() == QChar(0x2066) ? LeftToRight : RightToLeft;
     text = text.mid(1, text.size() - 2);
     return kind;
+}
+
+// A text cell breaks its lines at its blanks only: where the rules of line
+// breaking would part a word ("BEN-SAÏD" after its hyphen, "GRANDE/60" after
+// its slash), a word joiner holds it together; a word too wide for its cell
+// is drawn smaller (CellBox).
+QString joinWords(const QString& text)
+{
+    const bool words = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c.isSpace() || c.isMark() || c.category() == QChar::Other_Format;
+    });
+    if (words)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    QString out;
+    out.reserve(text.size() + 4);
+    qsizetype from = 0;
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary()) {
+        out += QStringView(text).mid(from, at - from);
+        from = at;
+        const QChar before = text.at(at - 1);
+        if (!before.isSpace() && (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity))
+            out += QChar(0x2060);
+    }
+    out += QStringView(text).mid(from);
+    return out;
 }
 
 // A cell of markup as a reader sees it: its tags left out.
@@ -981,8 +1008,14 @@ public:
         }
         layout_ = std::make_unique<QTextLayout>(p.content, p.font, p.device);
         height_ = layOutLines(*layout_, p.option, p.width);
-        shrinkToFit(p.width, layout_->maximumWidth(),
-                    [&](double width) { return layOutLines(*layout_, p.option, width); });
+        if (wraps && breaksAWord(*layout_)) {
+            layout_ = std::make_unique<QTextLayout>(joinWords(p.content), p.font, p.device);
+            height_ = layOutLines(*layout_, p.option, p.width);
+        }
+        double widest = 0;
+        for (int i = 0; i < layout_->lineCount(); ++i)
+            widest = std::max(widest, layout_->lineAt(i).naturalTextWidth());
+        shrinkToFit(p.width, widest, [&](double width) { return layOutLines(*layout_, p.option, width); });
         if (layout_->lineCount() == 1)
             ascent_ = (layout_->lineAt(0).height() - layout_->lineAt(0).descent()) * scale_;
     }
@@ -1044,6 +1077,19 @@ public:
     }
 
 private:
+    // Whether a line ends inside a word rather than at a blank.
+    static bool breaksAWord(const QTextLayout& layout)
+    {
+        const QString& text = layout.text();
+        for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const int end = line.textStart() + line.textLength();
+            if (end > 0 && end <= text.size() && !text.at(end - 1).isSpace())
+                return true;
+        }
+        return false;
+    }
+
     // A figure wider than its cell, when the table could not give it room, or
     // a word wider than its cell, is drawn smaller: whole, and within its cell.
     template <class LayOut>

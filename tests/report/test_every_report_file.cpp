@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -284,7 +285,13 @@ private:
     double pageHeight_ = 0;
     int turn_ = 0;
     QMap<QString, QString> placed_;  // the mixed texts given, and how each is seen
+    QSet<QString> words_;            // the words of the longest texts and names given
+    QSet<QString> amounts_;          // the fields given amounts
 
+protected:
+    int readBack_ = 0;  // the mixed texts printed and read back from their glyphs
+
+private:
     std::optional<ReportHolding> declared(const QString& field) const
     {
         for (const ReportHolding& h : def_->holds) {
@@ -303,16 +310,26 @@ private:
     bool used(const QString& name) const { return def_->compiled->names.contains(name.toLower()); }
 
     // What a field prints: its longest value, or in a print of mixed texts a
-    // text or a name of both directions, when one holds in it.
-    QString shownValue(const ReportHolding& h, int row, bool arabic, const Case& c)
+    // text or a name of both directions, when one holds in it: in a listed
+    // row one as short as a class label, which its column does not wrap.
+    QString shownValue(const ReportHolding& h, int row, bool arabic, const Case& c, bool listed = false)
     {
-        if (c.mixed && (h.kind == ReportHolding::Kind::Text || h.kind == ReportHolding::Kind::Name)) {
-            if (const testsupport::MixedText* m = testsupport::mixedText(h.length, turn_++)) {
+        const bool text = h.kind == ReportHolding::Kind::Text || h.kind == ReportHolding::Kind::Name;
+        if (c.mixed && text) {
+            if (const testsupport::MixedText* m =
+                    testsupport::mixedText(listed ? std::min(h.length, 9) : h.length, turn_++)) {
                 placed_.insert(m->text, m->seen);
                 return m->text;
             }
         }
-        return valueOf(h, row, arabic);
+        const QString value = valueOf(h, row, arabic);
+        if (h.kind == ReportHolding::Kind::Amount)
+            amounts_.insert(h.field.toLower());
+        if (text) {
+            for (const QString& word : value.split(u' ', Qt::SkipEmptyParts))
+                words_.insert(word);
+        }
+        return value;
     }
 
     // What a field of the listed rows holds: as the file says, else as its
@@ -444,7 +461,7 @@ private:
             QVariantList values;
             for (int i = 0; i < fields.size(); ++i) {
                 const QString field = fields[i];
-                QVariant value = shownValue(holds[i], r, arabic, c);
+                QVariant value = shownValue(holds[i], r, arabic, c, true);
                 // Each word in turn, and a value the words do not list.
                 for (const ReportWords& w : def_->words) {
                     if (w.field.compare(field, Qt::CaseInsensitive) == 0 && !w.words.isEmpty()) {
@@ -536,6 +553,8 @@ private:
             EXPECT_TRUE(db().execute(u"DELETE FROM \""_s + def.table + u"\""_s).ok());
         QMap<QString, QString> totals;
         placed_.clear();
+        words_.clear();
+        amounts_.clear();
         const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         if (def.rows != ReportDefinition::Rows::None)
             fillRows(c, totals);
@@ -562,24 +581,62 @@ private:
         if (!words)
             return true;
         check(*capture.last(), *words);
-        if (c.mixed)
-            checkReadingOrder(*capture.last());
+        QList<testsupport::DrawnLine> lines;
+        for (int page = 0; page < capture.last()->pageCount(); ++page)
+            lines += testsupport::drawnLines(*capture.last(), page);
+        checkWholeWords(*capture.last(), lines);
+        checkGrouping(capture.last()->data());
+        checkReadingOrder(*capture.last(), lines);
         return true;
+    }
+
+    // An amount reads in one grouping: every thousand parted by a blank,
+    // however many digits the file's pattern groups ("1 234 567.89", never
+    // "1234 567.89").
+    void checkGrouping(const ReportData& data)
+    {
+        static const QRegularExpression grouped(uR"(^-? ?\d{1,3}( \d{3})*(\.\d+)?$)"_s);
+        QStringList texts;
+        for (const QString& field : amounts_) {
+            if (data.fieldIndex(field) >= 0) {
+                for (int r = 0; r < int(data.rows.size()); ++r)
+                    texts.append(data.text(r, field));
+            } else if (field.startsWith(u"ch"_s)) {
+                texts.append(data.headerText(field));
+            }
+        }
+        for (const QString& t : texts) {
+            const QString figure = withoutMarks(t).trimmed();
+            if (isFigure(figure))
+                EXPECT_TRUE(grouped.match(figure).hasMatch())
+                    << "\"" << figure.toStdString() << "\" is not grouped";
+        }
+    }
+
+    // A word is never broken: each word of a text or a name the report prints
+    // is drawn whole on one line, a word too wide for its cell drawn smaller.
+    void checkWholeWords(const RenderedReport& report, const QList<testsupport::DrawnLine>& lines)
+    {
+        const QString text = withoutMarks(report.text());
+        for (const QString& word : words_) {
+            if (word.size() < 2 || !text.contains(word))
+                continue;
+            EXPECT_TRUE(testsupport::shows(lines, testsupport::glyphsOfWord(word)))
+                << "\"" << word.toStdString() << "\" is broken over two lines";
+        }
     }
 
     // Every mixed text printed reads as it is seen: its glyphs in one piece on
     // a line, as often as the report prints it.
-    void checkReadingOrder(const RenderedReport& report)
+    void checkReadingOrder(const RenderedReport& report, const QList<testsupport::DrawnLine>& lines)
     {
-        QList<testsupport::DrawnLine> lines;
-        for (int page = 0; page < report.pageCount(); ++page)
-            lines += testsupport::drawnLines(report, page);
         const QString text = withoutMarks(report.text());
         for (auto it = placed_.constBegin(); it != placed_.constEnd(); ++it) {
             const QString glyphs = testsupport::glyphsOf(it.value());
             int drawn = 0;
             for (const testsupport::DrawnLine& l : lines)
                 drawn += int(l.glyphs.count(glyphs));
+            readBack_ += int(text.count(it.key()));
             EXPECT_GE(drawn, int(text.count(it.key())))
                 << "\"" << it.key().toStdString() << "\" is not drawn as a reader sees it: \""
                 << it.value().toStdString() << "\"";
@@ -722,6 +779,8 @@ TEST_F(EveryReportFile, FortyFiveRowsOfAClass)
 TEST_F(EveryReportFile, TextsOfBothDirectionsReadInOrderOnEveryPage)
 {
     EXPECT_GE(sweep({12, true, true}), 15);
+    std::printf("%d texts of both directions read back from their glyphs\n", readBack_);
+    EXPECT_GT(readBack_, 100);
 }
 
 }  // namespace

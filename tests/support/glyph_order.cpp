@@ -167,6 +167,21 @@ QString glyphsOf(const QString& seen)
     return glyphs;
 }
 
+QString glyphsOfWord(const QString& word)
+{
+    QString glyphs;
+    for (const QChar c : word) {
+        if (counts(c))
+            glyphs += c;
+    }
+    if (std::any_of(glyphs.begin(), glyphs.end(), arabicLetter)) {
+        std::reverse(glyphs.begin(), glyphs.end());
+        for (QChar& c : glyphs)
+            c = c.mirroredChar();
+    }
+    return glyphs;
+}
+
 bool shows(const QList<DrawnLine>& lines, const QString& glyphs)
 {
     return std::any_of(lines.begin(), lines.end(), [&](const DrawnLine& l) { return l.glyphs.contains(glyphs); });

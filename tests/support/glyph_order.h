@@ -53,6 +53,10 @@ QList<DrawnLine> drawnLines(const platform::RenderedReport& report, int page);
 // turned around and its brackets mirrored.
 QString glyphsOf(const QString& seen);
 
+// The glyphs of one word as it is written: turned around, its brackets
+// mirrored, when it holds an Arabic letter.
+QString glyphsOfWord(const QString& word);
+
 // Whether a line holds those glyphs in one piece.
 bool shows(const QList<DrawnLine>& lines, const QString& glyphs);
 

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <functional>
@@ -46,6 +47,21 @@ struct Releve {
     int fenetres = 0, etats = 0, controles = 0, cellules = 0, lus = 0;
     QStringList fautes;
 };
+
+// An amount reads in one grouping, every thousand parted by a blank
+// ("1 200 000.00", never "1200 000.00"); other figures are not looked at.
+bool groupe_en_un(const QString& texte)
+{
+    static const QRegularExpression montant(uR"(^-? ?\d+( \d+)+(\.\d+)?$)"_s);
+    static const QRegularExpression groupe(uR"(^-? ?\d{1,3}( \d{3})*(\.\d+)?$)"_s);
+    QString t;
+    for (const QChar c : texte) {
+        if (c.category() != QChar::Other_Format)
+            t += c == QChar::Nbsp ? QChar(u' ') : c;
+    }
+    t = t.trimmed();
+    return !montant.match(t).hasMatch() || groupe.match(t).hasMatch();
+}
 
 bool controle(const QWidget* w)
 {
@@ -83,6 +99,8 @@ void mesure(QWidget* fenetre, const QString& etat, Releve& r)
         if (const auto* l = qobject_cast<QLabel*>(w)) {
             coupe = testsupport::textCut(l);
             texte = l->text();
+            if (!groupe_en_un(texte))
+                coupe = u"not grouped every thousand"_s;
         } else if (const auto* e = qobject_cast<QLineEdit*>(w)) {
             coupe = testsupport::textCut(e);
             texte = e->text();
@@ -99,7 +117,9 @@ void mesure(QWidget* fenetre, const QString& etat, Releve& r)
             for (int row = 0; row < g->rows(); ++row) {
                 for (int col = 0; col < g->cols(); ++col) {
                     ++r.cellules;
-                    const QString c = testsupport::cellCut(g, row, col);
+                    QString c = testsupport::cellCut(g, row, col);
+                    if (!groupe_en_un(g->text(row, col)))
+                        c = u"not grouped every thousand"_s;
                     if (!c.isEmpty())
                         r.fautes.append(QStringLiteral("%1 %2(%3, %4) \"%5\": %6")
                                             .arg(ou, g->objectName())
@@ -328,7 +348,9 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
     testsupport::registerEveryWindow();
     const QStringList fenetres = testsupport::everyWindowName();
     for (const QString& nom : platform::registeredWindows()) {
-        // What the windows opened by name are handed.
+        // What the windows opened by name are handed; the language too, which
+        // the catalogue window sets back to French as it opens.
+        e.langue = langue;
         e.classe_courante = classe;
         e.eleve_courant = eleve;
         e.agent_courant = agent;
