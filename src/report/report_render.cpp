@@ -1552,19 +1552,22 @@ struct RenderedReport::Impl {
                 const Flow& flow = flows[size_t(index)];
                 // A document keeps no margin above its first block nor below
                 // its last: those that meet a table ("Effectif" under its
-                // list) are kept here, but at the top of a page.
+                // list) are kept here, but at a page's top or foot.
                 const double above =
                     k > 0 && order[k - 1].first ? flow.doc->begin().blockFormat().topMargin() * flow.scale : 0;
                 const double below = k + 1 < order.size() && order[k + 1].first
                                          ? flow.doc->lastBlock().blockFormat().bottomMargin() * flow.scale
                                          : 0;
-                if (y > 0)
-                    y = std::min(pageHeight, y + above);
                 std::vector<std::pair<double, double>> lines = lineExtents(*flow.doc);
                 for (auto& [top, bottom] : lines) {
                     top *= flow.scale;
                     bottom *= flow.scale;
                 }
+                // A margin that alone would send the first line to the next
+                // page is dropped at the foot of this one, as at the top.
+                const double first = lines.empty() ? 0 : lines.front().second;
+                if (y > 0 && (y + above + first <= pageHeight || y + first > pageHeight))
+                    y = std::min(pageHeight, y + above);
                 const double height = flow.doc->size().height() * flow.scale;
                 double from = 0;
                 for (;;) {

@@ -31,6 +31,23 @@ bool counts(QChar c)
     return !c.isSpace() && c != QChar::Nbsp && c.category() != QChar::Other_Format;
 }
 
+// The glyphs that count of a run of text, as a right-to-left run draws them
+// when `turned`: from its end, each bracket mirrored.
+QString glyphsOfRun(const QString& text, bool turned)
+{
+    QString glyphs;
+    for (const QChar c : text) {
+        if (counts(c))
+            glyphs += c;
+    }
+    if (turned) {
+        std::reverse(glyphs.begin(), glyphs.end());
+        for (QChar& c : glyphs)
+            c = c.mirroredChar();
+    }
+    return glyphs;
+}
+
 }  // namespace
 
 // Keeps the runs of text drawn; everything else is drawn nowhere.
@@ -118,20 +135,8 @@ QList<DrawnLine> GlyphRecorder::lines() const
         std::vector<const Run*>& line = members[size_t(i)];
         std::stable_sort(line.begin(), line.end(),
                          [](const Run* a, const Run* b) { return a->at.x() < b->at.x(); });
-        for (const Run* r : line) {
-            QString glyphs;
-            for (const QChar c : r->text) {
-                if (counts(c))
-                    glyphs += c;
-            }
-            // A right-to-left run is drawn from its end, each bracket turned.
-            if (r->rightToLeft) {
-                std::reverse(glyphs.begin(), glyphs.end());
-                for (QChar& c : glyphs)
-                    c = c.mirroredChar();
-            }
-            lines[i].glyphs += glyphs;
-        }
+        for (const Run* r : line)
+            lines[i].glyphs += glyphsOfRun(r->text, r->rightToLeft);
     }
     return lines;
 }
@@ -169,17 +174,7 @@ QString glyphsOf(const QString& seen)
 
 QString glyphsOfWord(const QString& word)
 {
-    QString glyphs;
-    for (const QChar c : word) {
-        if (counts(c))
-            glyphs += c;
-    }
-    if (std::any_of(glyphs.begin(), glyphs.end(), arabicLetter)) {
-        std::reverse(glyphs.begin(), glyphs.end());
-        for (QChar& c : glyphs)
-            c = c.mirroredChar();
-    }
-    return glyphs;
+    return glyphsOfRun(word, std::any_of(word.begin(), word.end(), arabicLetter));
 }
 
 bool shows(const QList<DrawnLine>& lines, const QString& glyphs)
