@@ -31,12 +31,12 @@ bool demarrage_en_cours();
 
 // The offer made at start-up when the year file can neither be opened nor
 // repaired (retour 0), or holds another school year (retour 1): a copy of
-// that year restored in its place, when the user chooses one. Registered by
-// name (the years subsystem holds the archives); the year is open afterwards
-// when it was restored.
+// that year restored in its place, when the user chooses one. Registered
+// under the name of the window that offers the copies (the years subsystem
+// holds the archives); the year is open afterwards when it was restored.
 inline QString fenetre_restauration()
 {
-    return QStringLiteral("restauration_demarrage");
+    return QStringLiteral("Choix_Copie");
 }
 
 // The newest year's file says which year it is (its own INI row) from its

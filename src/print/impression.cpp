@@ -64,6 +64,12 @@ Status ecrit(const QList<std::pair<int, QString>>& champs)
     return {};
 }
 
+SuiviImpressions& suivi_impressions()
+{
+    static SuiviImpressions suivi;
+    return suivi;
+}
+
 Status dit_echec(const Status& s)
 {
     platform::MsgBox(texte_erreur(s.error()), platform::mb::Critical, platform::programName());
@@ -111,7 +117,12 @@ bool existe_etat(const QString& fichier)
     return !fichier.isEmpty() && platform::Files::exists(QDir(platform::programFolder()).filePath(fichier));
 }
 
-Status imprime_etat(const DemandeEtat& demande)
+void suit_impressions(SuiviImpressions suivi)
+{
+    suivi_impressions() = std::move(suivi);
+}
+
+Status imprime_etat(const DemandeEtat& demande, const char* source, int ligne)
 {
     EtatPartage& e = etat();
     if (!existe_etat(demande.fichier)) {
@@ -135,5 +146,7 @@ Status imprime_etat(const DemandeEtat& demande)
     report.setSelectionFormula(demande.formule);
     report.setDestination(demande.destination);
     report.setPrintFileName(demande.fichier_pdf);
+    if (suivi_impressions())
+        suivi_impressions()(QString::fromUtf8(source), ligne, demande.fichier);
     return report.run();
 }

@@ -1,14 +1,16 @@
 #include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "support/modal_script.h"
+#include "support/registered_windows.h"
 #include "support/velmora_test.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-// The main of the window tests: modal windows are driven by the script, and
-// every test ends with no window left to delete.
+// The main of the window tests: modal windows are driven by the script,
+// every window shown is one the program registers, and every test ends with
+// no window left to delete.
 int main(int argc, char** argv)
 {
     testsupport::prepareProcess();
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
     platform::installProgramStyle();
     platform::installTextFitting();
     testsupport::ModalScript::install();
+    // A window shown unregistered would escape every sweep.
+    testsupport::checkEveryWindowShownIsRegistered();
     testsupport::addTestHooks(&testsupport::ModalScript::reset, [] {
         testsupport::ModalScript::verifyAndReset();
         testsupport::flushDeletes();
