@@ -30,20 +30,9 @@
 using namespace platform;
 using namespace Qt::StringLiterals;
 using testsupport::amountText;
+using testsupport::withoutMarks;
 
 namespace {
-
-QString withoutMarks(const QString& text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c == QChar::Nbsp)
-            out += u' ';
-        else if (c.category() != QChar::Other_Format)
-            out += c;
-    }
-    return out;
-}
 
 // ------------------------------------------------------------------ the extreme data
 
