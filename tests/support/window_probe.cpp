@@ -375,8 +375,9 @@ QStringList itemsCut(const QWidget* w)
         const QVariant f = index.data(Qt::FontRole);
         const QFontMetrics fm(f.isValid() ? f.value<QFont>() : v->font());
         QString why;
-        if (wraps) {
-            const QRect b = fm.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, text);
+        // An item of several lines is drawn a line under another.
+        if (wraps || text.contains(QLatin1Char('\n'))) {
+            const QRect b = fm.boundingRect(QRect(0, 0, room, 1 << 20), wraps ? Qt::TextWordWrap : 0, text);
             if (b.width() > room || b.height() > v->visualRect(index).height())
                 why = QStringLiteral("%1x%2 of text in %3x%4")
                           .arg(b.width())
