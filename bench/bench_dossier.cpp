@@ -7,6 +7,7 @@
 #include "large_year.h"
 
 #include "frame/connexion_annee.h"
+#include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "register/dossier.h"
 #include "register/windows/maj.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
     // Labels fit their texts as the program's do.
+    platform::installProgramStyle();
     platform::installTextFitting();
     const bench::OpenedYear year;
     classe = bench::classOf(eleve);

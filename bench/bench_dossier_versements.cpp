@@ -12,6 +12,7 @@
 #include "fees/windows/VersementsDossier.h"
 #include "frame/connexion_annee.h"
 #include "platform/msgbox.h"
+#include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "register/windows/maj.h"
 #include "shared/etat.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
     // Labels fit their texts as the program's do.
+    platform::installProgramStyle();
     platform::installTextFitting();
     const bench::OpenedYear year;
     classe = bench::classOf(eleve);

@@ -157,7 +157,7 @@ SourceListe yearList(platform::Database& db, bool arabic)
         for (const Eleve& p : l.value())
             liste.lignes.push_back(
                 {{QStringLiteral("  %1").arg(++n), QLatin1Char(' ') + p.nom, QLatin1Char(' ') + p.prenom,
-                  p.telephone1, texte_montant_positif(p.total_versem)},
+                  p.telephone1, texte_montant_non_nul(p.total_versem)},
                  QLatin1Char(' ') + p.nom,
                  QLatin1Char(' ') + p.prenom,
                  p.Num});
@@ -570,7 +570,7 @@ int main(int argc, char** argv)
     for (const Eleve& p : eleves) {
         ++n;
         liste.lignes.push_back({{QStringLiteral("  %1").arg(n), QLatin1Char(' ') + p.nom,
-                                 QLatin1Char(' ') + p.prenom, p.telephone1, texte_montant_positif(p.total_versem)},
+                                 QLatin1Char(' ') + p.prenom, p.telephone1, texte_montant_non_nul(p.total_versem)},
                                 QLatin1Char(' ') + p.nom,
                                 QLatin1Char(' ') + p.prenom,
                                 p.Num});

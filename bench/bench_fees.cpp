@@ -10,6 +10,7 @@
 #include "fees/windows/profils.h"
 #include "frame/connexion_annee.h"
 #include "platform/windows/modal.h"
+#include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv)
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
     // Labels fit their texts as the program's do.
+    platform::installProgramStyle();
     platform::installTextFitting();
     QTemporaryDir dir;
     const QString file = bench::layLargeYear(dir.path(), {.advances = true});

@@ -16,6 +16,7 @@
 #include "accounts/windows/FRecette.h"
 #include "frame/connexion_annee.h"
 #include "platform/windows/input_box.h"
+#include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
@@ -217,6 +218,7 @@ int main(int argc, char** argv)
     bench::readScale(argc, argv);
     bench::offscreenUnlessNamed();
     QApplication app(argc, argv);
+    platform::installProgramStyle();
     platform::installTextFitting();
     const bench::OpenedYear year({.advances = true, .largeBook = true});
     remplit_jours();

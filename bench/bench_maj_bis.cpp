@@ -11,6 +11,7 @@
 
 #include "fees/windows/VersementsDossier.h"
 #include "frame/connexion_annee.h"
+#include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "register/windows/Maj_Bis.h"
 #include "shared/etat.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
     // Labels fit their texts as the program's do.
+    platform::installProgramStyle();
     platform::installTextFitting();
     const bench::OpenedYear year;
     sqlite3* bare = year.bare;

@@ -9,6 +9,7 @@
 #include "movements/source_eleves.h"
 #include "movements/transfert.h"
 #include "movements/windows/PanneauSelection.h"
+#include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "shared/etat.h"
 
@@ -146,6 +147,7 @@ int main(int argc, char** argv)
     bench::readScale(argc, argv);
     QApplication app(argc, argv);
     // Labels fit their texts as the program's do.
+    platform::installProgramStyle();
     platform::installTextFitting();
     const bench::OpenedYear year({.advances = true, .allTotals = true});
     sqlite3* bare = year.bare;

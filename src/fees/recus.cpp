@@ -1,7 +1,6 @@
 #include "fees/recus.h"
 
 #include "shared/etat.h"
-#include "shared/key_filters.h"
 
 QString fichier_recu(bool arabe, bool deux_exemplaires)
 {
@@ -15,32 +14,28 @@ QString message_recu_absent(const QString& fichier)
     return QStringLiteral("Fichier ") + fichier + QStringLiteral(" introuvable");
 }
 
-QString date_signature_imprimee(const QString& date, bool inverse)
+QString date_signature_imprimee(const QString& date)
 {
     const QString d = date.trimmed();
-    if (d.size() != 10)
-        return QStringLiteral(".......................");
-    return inverse ? inverse_date(d) : d;
+    return d.size() == 10 ? d : QStringLiteral(".......................");
 }
 
-DemandeEtat demande_recu(const QString& fichier, const SourceRecu& s, const RegleRecu& regle)
+DemandeEtat demande_recu(const QString& fichier, const SourceRecu& s)
 {
     DemandeEtat d;
     d.fichier = fichier;
     d.message_absent = message_recu_absent(fichier);
     d.style_absent = platform::mb::OKOnly | platform::mb::Question;
     d.titre_absent = QStringLiteral("ATTENTION");
-    d.langue_entete = regle.langue_entete;
-    const QString date = s.date.trimmed();
     d.champs = {
         {5, s.recu},
         {6, s.nom.trimmed()},
         {7, s.prenom.trimmed()},
-        {8, regle.inverse_dates ? inverse_date(date) : date},
+        {8, s.date.trimmed()},
         {9, s.montant.trimmed()},
         {10, s.classe.trimmed()},
         {11, s.classe2.trimmed()},
-        {12, date_signature_imprimee(s.date_signature, regle.inverse_dates)},
+        {12, date_signature_imprimee(s.date_signature)},
         {13, s.qualite.trimmed()},
         {14, s.signataire.trimmed()},
         {16, s.observation1.trimmed()},
@@ -51,10 +46,10 @@ DemandeEtat demande_recu(const QString& fichier, const SourceRecu& s, const Regl
     return d;
 }
 
-platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source, const RegleRecu& regle)
+platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source)
 {
     const QString fichier = fichier_recu(arabe, deux_exemplaires);
     // Kept even when the file is missing: the name was chosen.
     etat().dernier_etat = fichier;
-    return imprime_etat(demande_recu(fichier, source, regle));
+    return imprime_etat(demande_recu(fichier, source));
 }

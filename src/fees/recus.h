@@ -2,8 +2,7 @@
 
 // The receipt of one payment or advance: the report file by language and
 // copies, the receipt fields of c_scol, and the print. One writer for every
-// receipt panel (fees window, dossier, advances window); what differs between
-// them is the rule the panel gives.
+// receipt panel (fees window, dossier, advances window).
 
 #include "platform/error.h"
 #include "print/impression.h"
@@ -26,12 +25,6 @@ struct SourceRecu {
     QString date_signature, qualite, signataire, observation1, observation2;
 };
 
-// How one receipt panel prints a language.
-struct RegleRecu {
-    int langue_entete = 0;       // 1 an Arabic header whatever the interface; 0 the interface's
-    bool inverse_dates = false;  // ch8 and ch12 written year/month/day
-};
-
 // "RCP_F1.RPT", "RCP_F2.RPT" in French; "RCP_DBL.RPT", "REC_AVEC.RPT" in Arabic.
 QString fichier_recu(bool arabe, bool deux_exemplaires);
 
@@ -40,11 +33,12 @@ QString message_recu_absent(const QString& fichier);
 
 // The signing date as printed: a whole date (10 characters once trimmed),
 // else the 23 dots.
-QString date_signature_imprimee(const QString& date, bool inverse);
+QString date_signature_imprimee(const QString& date);
 
-// The print of one receipt, ready for imprime_etat.
-DemandeEtat demande_recu(const QString& fichier, const SourceRecu& source, const RegleRecu& regle);
+// The print of one receipt, ready for imprime_etat. Its header is its page's
+// language, and its dates read day first in both languages, as every print's.
+DemandeEtat demande_recu(const QString& fichier, const SourceRecu& source);
 
 // Stores the file in dernier_etat first, then prints: a missing file is told
 // with its own message ("ATTENTION", question icon) and writes nothing.
-platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source, const RegleRecu& regle);
+platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source);

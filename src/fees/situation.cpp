@@ -98,9 +98,9 @@ QString texte_montant(Money m)
     return m.formatShown(formatMontant) + QLatin1Char(' ');
 }
 
-QString texte_montant_positif(Money m)
+QString texte_montant_non_nul(Money m)
 {
-    return m > Money() ? texte_montant(m) : QString();
+    return m != Money() ? texte_montant(m) : QString();
 }
 
 QString texte_moyenne(Money total, qint64 n)
@@ -112,11 +112,6 @@ QString texte_moyenne(Money total, qint64 n)
     return texte_montant(total.dividedBy(n));
 }
 
-Money montant_montre(Money total)
-{
-    return total > Money() ? total : Money();
-}
-
 TotauxClasses totaux_classes(const std::vector<LigneClasse>& lignes)
 {
     TotauxClasses t;
@@ -124,7 +119,7 @@ TotauxClasses totaux_classes(const std::vector<LigneClasse>& lignes)
         if (!l.trouvee)
             continue;
         t.effectif += l.Nombre;
-        t.total += montant_montre(l.total);
+        t.total += l.total;
     }
     return t;
 }

@@ -64,17 +64,16 @@ platform::Money total_recapitulatif(const Recapitulatif& r);
 // The amount format: a whole number in groups of three, its hundredths when
 // it has any ("1 500.50"), and one blank after it.
 QString texte_montant(platform::Money m);
-// The same, or empty when the amount is not above 0 (a cell, a total label).
-QString texte_montant_positif(platform::Money m);
+// The same, or empty for 0 (a cell, a total label): a deduction that leaves a
+// pupil or a class below 0 shows with its sign ("- 500 "), so that a column
+// adds up to the totals the year stores.
+QString texte_montant_non_nul(platform::Money m);
 // total / n rounded to the hundredth, in the amount format; empty unless
 // both are above 0 (1000 for 3 pupils shows 333.33, 1000 for 4 shows 250).
 QString texte_moyenne(platform::Money total, qint64 n);
 
-// What the classes grid shows of a row: an amount only above 0, a count as stored.
-platform::Money montant_montre(platform::Money total);
-
-// The totals line under the classes grid: the counts of the found rows, and
-// the amounts each row shows.
+// The totals line under the classes grid: the counts and the amounts of the
+// found rows.
 struct TotauxClasses {
     qint64 effectif = 0;
     platform::Money total;

@@ -88,13 +88,57 @@ QByteArray scaledDigits(double value, int places)
     return kept;
 }
 
+// An integer pattern whose placeholders stand in groups parted by one blank,
+// the groups after the first of one size ("### ###", "# ### ##0"), grouped
+// on to the left for `digits` digits: a million in "### ###.00" reads
+// "1 200 000.00", not "1200 000.00". Any other pattern as it is.
+QString groupedOnward(QStringView integerPattern, qsizetype digits)
+{
+    const qsizetype first = integerPattern.indexOf(u'#') < 0 ? integerPattern.indexOf(u'0')
+                            : integerPattern.indexOf(u'0') < 0
+                                ? integerPattern.indexOf(u'#')
+                                : std::min(integerPattern.indexOf(u'#'), integerPattern.indexOf(u'0'));
+    if (first < 0)
+        return integerPattern.toString();
+    qsizetype last = integerPattern.size() - 1;
+    while (last > first && !isPlaceholder(integerPattern.at(last)))
+        --last;
+    QList<qsizetype> groups{0};
+    for (qsizetype i = first; i <= last; ++i) {
+        const QChar c = integerPattern.at(i);
+        if (isPlaceholder(c))
+            ++groups.back();
+        else if (c == u' ' && groups.back() > 0)
+            groups.append(0);
+        else
+            return integerPattern.toString();
+    }
+    qsizetype placeholders = 0;
+    for (const qsizetype g : groups)
+        placeholders += g;
+    const qsizetype size = groups.size() > 1 ? groups.back() : 0;
+    if (size == 0 || digits <= placeholders)
+        return integerPattern.toString();
+    for (qsizetype i = 1; i < groups.size(); ++i) {
+        if (groups.at(i) != size || groups.front() > size)
+            return integerPattern.toString();
+    }
+    QString grouped = QString(size - groups.front(), u'#') + integerPattern.mid(first).toString();
+    placeholders += size - groups.front();
+    for (; placeholders < digits; placeholders += size)
+        grouped.prepend(QString(size, u'#') + u' ');
+    return integerPattern.left(first).toString() + grouped;
+}
+
 // Lays out the digits of a rounded value (|value| × 10^places, no leading
 // zeros, empty for zero) on the pattern.
 QString layout(bool negative, const QByteArray& digits, const QString& pattern)
 {
     const int places = fractionPlaces(pattern);
     const qsizetype point = pattern.indexOf(u'.');
-    const QStringView integerPattern = point < 0 ? QStringView(pattern) : QStringView(pattern).left(point);
+    const QString grouped = groupedOnward(point < 0 ? QStringView(pattern) : QStringView(pattern).left(point),
+                                          std::max<qsizetype>(0, digits.size() - places));
+    const QStringView integerPattern = grouped;
 
     QByteArray integerDigits;
     QByteArray fractionDigits;

@@ -25,8 +25,10 @@ double Val(const QString& text);
 // Patterns of '#', '0' and '.' placeholders among literal characters.
 // The value is rounded to the placeholders after '.', halves away from zero;
 // integer digits fill the placeholders from the right, the excess goes to the
-// leftmost one; '#' without a digit shows nothing, '0' shows "0"; literals are
-// always kept. A value that stays non-zero once rounded gets one leading "-".
+// leftmost one, but where the placeholders stand in groups parted by a blank
+// ("### ###.00"), whose groups it continues ("1 200 000.00"); '#' without a
+// digit shows nothing, '0' shows "0"; literals are always kept. A value that
+// stays non-zero once rounded gets one leading "-".
 QString Format(double value, const QString& pattern);
 QString Format(qint64 value, const QString& pattern);
 QString Format(const Money& value, const QString& pattern);

@@ -3,10 +3,13 @@
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "report/report_definition.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 using platform::Result;
 using platform::Status;
@@ -80,6 +83,35 @@ Status remplit_entete()
     return ecrit({});
 }
 
+Status remplit_entete(const DemandeEtat& demande)
+{
+    EtatPartage& e = etat();
+    e.langue_sauvee = e.langue;
+    e.langue = demande.langue_entete != 0 ? demande.langue_entete : langue_page(demande.fichier);
+    const Status s = ecrit(demande.champs);
+    e.langue = e.langue_sauvee;
+    return s;
+}
+
+int langue_page(const QString& fichier)
+{
+    EtatPartage& e = etat();
+    const platform::Result<platform::ReportDefinition> d =
+        platform::loadReportDefinition(QDir(platform::programFolder()).filePath(fichier));
+    // A definition that does not read is told by the run; its header is the interface's.
+    if (!d.ok())
+        return e.langue;
+    if (d.value().rightToLeft)
+        return 1;
+    // A school that wrote only its Arabic lines keeps them on its French pages.
+    const auto vides = [](const QStringList& lignes) {
+        return std::all_of(lignes.begin(), lignes.end(), [](const QString& l) { return l.trimmed().isEmpty(); });
+    };
+    const bool arabe_seul =
+        vides({e.region, e.nom_ecole, e.nom_ecole2}) && !vides({e.region_ar, e.nom_ecole_ar, e.nom_ecole2_ar});
+    return arabe_seul ? 1 : -1;
+}
+
 bool existe_etat(const QString& fichier)
 {
     return !fichier.isEmpty() && platform::Files::exists(QDir(platform::programFolder()).filePath(fichier));
@@ -100,12 +132,7 @@ Status imprime_etat(const DemandeEtat& demande, const char* source, int ligne)
                                    QStringLiteral("Fichier d'état introuvable : ") + demande.fichier);
     }
 
-    e.langue_sauvee = e.langue;
-    if (demande.langue_entete != 0)
-        e.langue = demande.langue_entete;
-    const Status s = ecrit(demande.champs);
-    e.langue = e.langue_sauvee;
-    if (!s.ok())
+    if (const Status s = remplit_entete(demande); !s.ok())
         return dit_echec(s);
     if (demande.remplit_recap2) {
         if (Status r = remplit_recap2(e.base_annee, demande.lignes_recap2); !r.ok())

@@ -31,7 +31,7 @@ struct DemandeEtat {
     int style_absent = platform::mb::Information;
     QString titre_absent = platform::programName();
 
-    int langue_entete = 0;  // 1 Arabic, -1 French; 0 the interface language
+    int langue_entete = 0;  // 1 Arabic, -1 French; 0 the page's (its direction)
 
     // Fields of the header row written over the header, by number (5 for ch5;
     // a print in Arabic may rewrite 1 to 4).
@@ -46,11 +46,22 @@ struct DemandeEtat {
     QString fichier_pdf;  // for the File destination
 };
 
+// The header row of that print: written as remplit_entete writes it, in the
+// language the print asks or its page's (langue is put back), then the
+// print's own fields.
+platform::Status remplit_entete(const DemandeEtat& demande);
+
 // Whether the report file lies in the program folder (case ignored).
 bool existe_etat(const QString& fichier);
 
-// Tests the report file, writes the header in the language asked (langue is
-// put back) with the routine's fields, and Recap2's rows, then runs the report
+// The language of a report file's pages: 1 (Arabic) for a right-to-left page,
+// -1 (French) for another, unless the school wrote its Arabic identity lines
+// only; the interface's when the file does not read.
+int langue_page(const QString& fichier);
+
+// Tests the report file, writes the header in the language asked, else in the
+// page's: a French page carries the French header whatever the interface
+// (langue is put back) with the routine's fields, and Recap2's rows, then runs the report
 // on the year file. Every failure has been told to the user when it returns.
 // `source` and `ligne` are where the print routine asked it.
 platform::Status imprime_etat(const DemandeEtat& demande, const char* source = __builtin_FILE(),

@@ -37,8 +37,8 @@ struct SaisieListe {
     QString date;        // Text3
 };
 
-// The print, ready for imprime_etat: the header in the interface's language,
-// its four lines rewritten in Arabic for an Arabic print, then ch5 and ch6.
+// The print, ready for imprime_etat: the header in its page's language, its
+// four lines rewritten in Arabic for an Arabic print, then ch5 and ch6.
 DemandeEtat demande_liste_eleves(const SaisieListe& saisie);
 
 // imprime_liste_eleves: no printer stops even a preview ("Aucune imprimante

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -324,17 +325,6 @@ QString escapeHtml(const QString& raw, bool rightToLeft, bool latinFigures)
     return out;
 }
 
-// Whether a text holds a right-to-left letter (Arabic, Hebrew).
-bool hasRightToLeft(const QString& text)
-{
-    for (const QChar c : text) {
-        const QChar::Direction d = c.direction();
-        if (d == QChar::DirR || d == QChar::DirAL)
-            return true;
-    }
-    return false;
-}
-
 // A value in a plain cell: as typed, a line feed a line of its own.
 QString plainValue(const QString& raw, bool rightToLeft)
 {
@@ -420,6 +410,32 @@ quint8 wholeDirection(QString& text)
     return kind;
 }
 
+// A text cell breaks its lines at its blanks only: where the rules of line
+// breaking would part a word ("BEN-SAÏD" after its hyphen, "GRANDE/60" after
+// its slash), a word joiner holds it together; a word too wide for its cell
+// is drawn smaller (CellBox).
+QString joinWords(const QString& text)
+{
+    const bool words = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c.isSpace() || c.isMark() || c.category() == QChar::Other_Format;
+    });
+    if (words)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    QString out;
+    out.reserve(text.size() + 4);
+    qsizetype from = 0;
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary()) {
+        out += QStringView(text).mid(from, at - from);
+        from = at;
+        const QChar before = text.at(at - 1);
+        if (!before.isSpace() && (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity))
+            out += QChar(0x2060);
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 // A cell of markup as a reader sees it: its tags left out.
 QString visibleText(const QString& html)
 {
@@ -451,10 +467,10 @@ public:
                 out += b.text;
                 break;
             case Bound::Kind::Value: {
+                // A value written against the page (an Arabic one on a French
+                // page) reads whole in its own direction.
                 const QString v = value(b.ref, c);
-                // An Arabic value on a French page runs right to left too.
-                const bool rtl = rtl_ || hasRightToLeft(v);
-                out += mode == Mode::Html ? escapeHtml(v, rtl, rtl_) : plainValue(v, rtl);
+                out += mode == Mode::Html ? escapeHtml(v, rtl_, rtl_) : plainValue(v, rtl_);
                 break;
             }
             case Bound::Kind::Section:
@@ -992,9 +1008,14 @@ public:
         }
         layout_ = std::make_unique<QTextLayout>(p.content, p.font, p.device);
         height_ = layOutLines(*layout_, p.option, p.width);
-        if (!wraps)
-            shrinkToFit(p.width, layout_->maximumWidth(),
-                        [&](double width) { return layOutLines(*layout_, p.option, width); });
+        if (wraps && breaksAWord(*layout_)) {
+            layout_ = std::make_unique<QTextLayout>(joinWords(p.content), p.font, p.device);
+            height_ = layOutLines(*layout_, p.option, p.width);
+        }
+        double widest = 0;
+        for (int i = 0; i < layout_->lineCount(); ++i)
+            widest = std::max(widest, layout_->lineAt(i).naturalTextWidth());
+        shrinkToFit(p.width, widest, [&](double width) { return layOutLines(*layout_, p.option, width); });
         if (layout_->lineCount() == 1)
             ascent_ = (layout_->lineAt(0).height() - layout_->lineAt(0).descent()) * scale_;
     }
@@ -1016,11 +1037,10 @@ public:
             block.layout()->setCacheEnabled(true);
         doc_->setTextWidth(width);
         height_ = doc_->size().height();
-        if (option.wrapMode() == QTextOption::NoWrap)
-            shrinkToFit(width, doc_->idealWidth(), [&](double w) {
-                doc_->setTextWidth(w);
-                return doc_->size().height();
-            });
+        shrinkToFit(width, doc_->idealWidth(), [&](double w) {
+            doc_->setTextWidth(w);
+            return doc_->size().height();
+        });
     }
 
     double height() const { return height_; }
@@ -1057,8 +1077,21 @@ public:
     }
 
 private:
-    // A figure wider than its cell, when the table could not give it room, is
-    // drawn smaller: whole, and within its cell.
+    // Whether a line ends inside a word rather than at a blank.
+    static bool breaksAWord(const QTextLayout& layout)
+    {
+        const QString& text = layout.text();
+        for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const int end = line.textStart() + line.textLength();
+            if (end > 0 && end <= text.size() && !text.at(end - 1).isSpace())
+                return true;
+        }
+        return false;
+    }
+
+    // A figure wider than its cell, when the table could not give it room, or
+    // a word wider than its cell, is drawn smaller: whole, and within its cell.
     template <class LayOut>
     void shrinkToFit(double width, double natural, LayOut layOut)
     {
@@ -1226,8 +1259,9 @@ struct RenderedReport::Impl {
                 align = Qt::AlignLeft;
         }
         option.setAlignment(align | Qt::AlignAbsolute);
-        option.setWrapMode(cell.noWrap || figure ? QTextOption::NoWrap
-                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // A text wraps between its words only: a word wider than its cell is
+        // drawn smaller (CellBox), never broken.
+        option.setWrapMode(cell.noWrap || figure ? QTextOption::NoWrap : QTextOption::WordWrap);
         option.setTextDirection((kind & LeftToRight)                             ? Qt::LeftToRight
                                 : (kind & RightToLeft) || definition.rightToLeft ? Qt::RightToLeft
                                                                                  : Qt::LeftToRight);
@@ -1510,16 +1544,30 @@ struct RenderedReport::Impl {
             pages.emplace_back();
             y = 0;
         };
-        for (const auto& [isTable, index] : order) {
+        for (size_t k = 0; k < order.size(); ++k) {
+            const auto& [isTable, index] = order[k];
             if (!isTable) {
                 // A flow runs on from where the page is left, and breaks
                 // between two lines where the page ends.
                 const Flow& flow = flows[size_t(index)];
+                // A document keeps no margin above its first block nor below
+                // its last: those that meet a table ("Effectif" under its
+                // list) are kept here, but at a page's top or foot.
+                const double above =
+                    k > 0 && order[k - 1].first ? flow.doc->begin().blockFormat().topMargin() * flow.scale : 0;
+                const double below = k + 1 < order.size() && order[k + 1].first
+                                         ? flow.doc->lastBlock().blockFormat().bottomMargin() * flow.scale
+                                         : 0;
                 std::vector<std::pair<double, double>> lines = lineExtents(*flow.doc);
                 for (auto& [top, bottom] : lines) {
                     top *= flow.scale;
                     bottom *= flow.scale;
                 }
+                // A margin that alone would send the first line to the next
+                // page is dropped at the foot of this one, as at the top.
+                const double first = lines.empty() ? 0 : lines.front().second;
+                if (y > 0 && (y + above + first <= pageHeight || y + first > pageHeight))
+                    y = std::min(pageHeight, y + above);
                 const double height = flow.doc->size().height() * flow.scale;
                 double from = 0;
                 for (;;) {
@@ -1537,6 +1585,7 @@ struct RenderedReport::Impl {
                         break;
                     newPage();
                 }
+                y = std::min(pageHeight, y + below);
                 continue;
             }
             Table& t = tables[size_t(index)];
@@ -1824,16 +1873,26 @@ QImage RenderedReport::pageImage(int page, double dpi) const
     image.fill(Qt::white);
     if (page < 0 || page >= pageCount())
         return image;
-    // Drawn in the layout's own units (its device's dots), scaled to the
-    // image: the fonts keep the sizes the layout measured them at.
     const double layoutDpi = d_->reference->logicalDpiX();
     image.setDotsPerMeterX(qRound(layoutDpi / 0.0254));
     image.setDotsPerMeterY(qRound(layoutDpi / 0.0254));
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    drawPage(painter, page, dpi);
+    return image;
+}
+
+void RenderedReport::drawPage(QPainter& painter, int page, double dpi) const
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    // Drawn in the layout's own units (its device's dots), scaled to the
+    // device: the fonts keep the sizes the layout measured them at.
+    const double layoutDpi = d_->reference->logicalDpiX();
+    painter.save();
     painter.scale(dpi / layoutDpi, dpi / layoutDpi);
     d_->paintPage(painter, page, layoutDpi);
-    return image;
+    painter.restore();
 }
 
 Status RenderedReport::writePdf(const QString& path) const

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace platform {
 
@@ -44,6 +45,8 @@ public:
     // page's rows are filled and laid out anew as it is drawn: one thread
     // draws the pages of a report at a time.
     QImage pageImage(int page, double dpi) const;
+    // The same page drawn by `painter`, on a device of `dpi` dots an inch.
+    void drawPage(QPainter& painter, int page, double dpi) const;
     QSizeF pageSizeMm() const;
 
 private:

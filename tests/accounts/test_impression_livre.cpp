@@ -307,13 +307,15 @@ TEST_F(ImpressionLivre, DamagedDefinitionIsToldAndNothingPrints)
 
 TEST_F(ImpressionLivre, ArabicInterfaceKeepsTheRoutinesFrench)
 {
+    // French pages: the French header too, unless the school wrote none.
     etat().langue = 1;
     const LivreCaisse l = livre();
     ASSERT_TRUE(imprime_liste_recettes({titre, l}).ok());
     EXPECT_EQ((QStringList{ch(1), ch(2), ch(3), ch(4)}),
-              (QStringList{u"(الوسط)"_s, u"مدرسة الزيتون"_s, u"شارع المدارس"_s, u"الـسـنـة : 2023_2024"_s}));
+              (QStringList{u"(Centre)"_s, u"École Les Oliviers"_s, u"Rue des Écoles"_s, u"Année : 2023_2024"_s}));
     EXPECT_EQ(recap2().value(0).value(6), u"Année act."_s);
     EXPECT_EQ(recap2().value(5).value(1), u"--------"_s);
+    etat().region = etat().nom_ecole = etat().nom_ecole2 = QString();
     ASSERT_TRUE(imprime_liste_onglet({titre, l}, 3).ok());
     EXPECT_EQ(ch(1), u"(الوسط)"_s);
     EXPECT_EQ((QStringList{ch(8), ch(9)}), (QStringList{u"Statut"_s, u"Autres recettes"_s}));

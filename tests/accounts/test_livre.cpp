@@ -234,7 +234,7 @@ TEST_F(Chiffres, BoxTextsFollowTheirRules)
         {-150050, "-1 500.50 ", "-1 500.50"},
         {0, "", ""},
         {5, " .05 ", " .05"},
-        {12345678900, "123456 789.00 ", "123456 789.00"},
+        {12345678900, "123 456 789.00 ", "123 456 789.00"},
     };
     for (const Cas& c : cas) {
         EXPECT_EQ(texte_non_nul_livre(cents(c.cents)), QString::fromUtf8(c.texte)) << c.cents;

@@ -83,21 +83,20 @@ TEST_F(Recus, SigningDateAsPrinted)
 {
     const struct {
         const char* typed;
-        bool inverse;
         const char* printed;
     } cases[] = {
-        {"09/04/2023", false, "09/04/2023"},           {"09/04/2023", true, "2023/04/09"},
-        {" 09/04/2023 ", true, "2023/04/09"},          {"09/04/23", false, "......................."},
-        {"09/04/23", true, "......................."}, {"", true, "......................."},
+        {"09/04/2023", "09/04/2023"},
+        {" 09/04/2023 ", "09/04/2023"},
+        {"09/04/23", "......................."},
+        {"", "......................."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(date_signature_imprimee(QString::fromUtf8(c.typed), c.inverse), QString::fromUtf8(c.printed))
-            << c.typed;
+        EXPECT_EQ(date_signature_imprimee(QString::fromUtf8(c.typed)), QString::fromUtf8(c.printed)) << c.typed;
 }
 
 TEST_F(Recus, HostileTextsPrintAsTyped)
 {
-    ASSERT_TRUE(imprime_recu(false, false, recu(), {0, false}).ok());
+    ASSERT_TRUE(imprime_recu(false, false, recu()).ok());
     EXPECT_EQ(ch(5), u" 12"_s);  // not trimmed
     EXPECT_EQ(ch(6), u"O'Brien & <Fils>"_s);
     EXPECT_EQ(ch(13), u"Le Directeur <adjoint> & co"_s);
@@ -112,14 +111,14 @@ TEST_F(Recus, HostileTextsPrintAsTyped)
     // Without an object (the dossier's receipts) ch15 keeps the header's "-".
     SourceRecu s = recu();
     s.objet.reset();
-    ASSERT_TRUE(imprime_recu(true, true, s, {0, true}).ok());
+    ASSERT_TRUE(imprime_recu(true, true, s).ok());
     EXPECT_EQ(ch(15), u"-"_s);
     EXPECT_EQ(etat().dernier_etat, u"REC_AVEC.RPT"_s);
 }
 
 TEST_F(Recus, MissingReceiptFileIsToldAndWritesNothing)
 {
-    ASSERT_TRUE(imprime_recu(false, false, recu(), {0, false}).ok());
+    ASSERT_TRUE(imprime_recu(false, false, recu()).ok());
     for (const bool arabe : {false, true}) {
         for (const bool deux : {false, true}) {
             const QString fichier = fichier_recu(arabe, deux);
@@ -129,7 +128,7 @@ TEST_F(Recus, MissingReceiptFileIsToldAndWritesNothing)
             etat().langue = arabe ? -1 : 1;
             SourceRecu s = recu();
             s.recu = u" 99"_s;
-            EXPECT_FALSE(imprime_recu(arabe, deux, s, {1, true}).ok());
+            EXPECT_FALSE(imprime_recu(arabe, deux, s).ok());
             ASSERT_EQ(MessageBoxes::shown().size(), 1);
             EXPECT_EQ(MessageBoxes::shown()[0].text, u"Fichier "_s + fichier + u" introuvable"_s);
             EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Question);
@@ -154,7 +153,7 @@ TEST_F(Recus, DamagedReceiptFileGivesTheReportError)
     f.close();
     etat().langue = 1;
     MessageBoxes::answer(mb::OK);
-    EXPECT_FALSE(imprime_recu(false, false, recu(), {0, false}).ok());
+    EXPECT_FALSE(imprime_recu(false, false, recu()).ok());
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Critical);
     EXPECT_EQ(etat().langue, 1);
@@ -163,7 +162,7 @@ TEST_F(Recus, DamagedReceiptFileGivesTheReportError)
 
 TEST_F(Recus, ReceiptPagesReadInOrder)
 {
-    ASSERT_TRUE(imprime_recu(false, true, recu(), {0, false}).ok());
+    ASSERT_TRUE(imprime_recu(false, true, recu()).ok());
     QString text = pdfText();
     EXPECT_TRUE(text.contains(u"Reçu N° 12"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"1 500"_s));
@@ -175,12 +174,15 @@ TEST_F(Recus, ReceiptPagesReadInOrder)
     etat().langue = -1;
     SourceRecu s = recu();
     s.objet = u"Avance sur 2024_2025"_s;
-    ASSERT_TRUE(imprime_recu(true, false, s, {1, true}).ok());
-    EXPECT_EQ(ch(8), u"2024/03/05"_s);
-    EXPECT_EQ(ch(12), u"2024/04/09"_s);
+    ASSERT_TRUE(imprime_recu(true, false, s).ok());
+    // Day first, as every Arabic print writes its dates.
+    EXPECT_EQ(ch(8), u"05/03/2024"_s);
+    EXPECT_EQ(ch(12), u"09/04/2024"_s);
     text = pdfText();
     EXPECT_TRUE(text.contains(u"2023_2024"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"2024/03/05"_s));
+    EXPECT_TRUE(text.contains(u"05/03/2024"_s));
+    EXPECT_TRUE(text.contains(u"09/04/2024"_s));
+    EXPECT_FALSE(text.contains(u"2024/03/05"_s));
     EXPECT_TRUE(text.contains(u"1 500"_s));
     EXPECT_TRUE(text.contains(u"2024_2025"_s));
     EXPECT_EQ(capture.last()->pageCount(), 1);
@@ -236,7 +238,7 @@ TEST_F(Recus, AmountsAndYearsReadInOrderOnEitherPage)
     for (const auto& c : cases) {
         SourceRecu s = recu();
         s.montant = texte_versement(platform::Money::fromCents(c.cents), u"### ### ###"_s);
-        ASSERT_TRUE(imprime_recu(true, false, s, {1, true}).ok());
+        ASSERT_TRUE(imprime_recu(true, false, s).ok());
         const QString text = lisible(pdfText());
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.lu))) << c.cents << "\n" << text.toStdString();
         if (c.cents != 9999999990)
@@ -244,15 +246,19 @@ TEST_F(Recus, AmountsAndYearsReadInOrderOnEitherPage)
         EXPECT_TRUE(text.contains(u"2023_2024"_s));
     }
 
-    // A French receipt printed from the Arabic interface carries the Arabic
-    // header: its year reads in order, its words right to left after it.
+    // A French receipt printed from the Arabic interface carries the French
+    // header, and an Arabic one from the French interface the Arabic header.
     etat().langue = 1;
-    ASSERT_TRUE(imprime_recu(false, false, recu(), {0, false}).ok());
-    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
+    ASSERT_TRUE(imprime_recu(false, false, recu()).ok());
+    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
     const QString text = lisible(pdfText());
-    EXPECT_TRUE(text.contains(u"2023_2024"_s)) << text.toStdString();
-    EXPECT_FALSE(text.contains(u"2024_2023"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Année : 2023_2024"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Reçu N° 12"_s));
+    EXPECT_EQ(etat().langue, 1);
+    etat().langue = -1;
+    ASSERT_TRUE(imprime_recu(true, false, recu()).ok());
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
+    EXPECT_EQ(etat().langue, -1);
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ TEST(SituationTexts, AmountsShowGroupsOfThreeAndTheHundredthsTheyHave)
         {unites(1000), 4, u" 1 000 "_s, u"  250 "_s},
         {unites(1000), 3, u" 1 000 "_s, u"  333.33 "_s},
         {unites(0), 3, QString(), QString()},
-        {unites(-40), 2, QString(), QString()},
+        // A deduction past what was paid shows with its sign; no average.
+        {unites(-40), 2, u"-  40 "_s, QString()},
+        {Money::fromCents(-150050), 2, u"- 1 500.50 "_s, QString()},
         {unites(1000), 0, u" 1 000 "_s, QString()},
         {unites(1000), -2, u" 1 000 "_s, QString()},
         {Money::fromCents(250), 2, u"  2.50 "_s, u"  1.25 "_s},
@@ -52,10 +54,10 @@ TEST(SituationTexts, AmountsShowGroupsOfThreeAndTheHundredthsTheyHave)
         {Money::fromCents(300100), 2, u" 3 001 "_s, u" 1 500.50 "_s},
         {unites(16777217), 1, u"16 777 217 "_s, u"16 777 217 "_s},  // single precision shows ...216
         {Money::fromCents(10006929450), 45, u"100 069 294.50 "_s, u"2 223 762.10 "_s},
-        {unites(1234567890), 7, u"1234 567 890 "_s, u"176 366 841.43 "_s},
+        {unites(1234567890), 7, u"1 234 567 890 "_s, u"176 366 841.43 "_s},
     };
     for (const Cas& c : cas) {
-        EXPECT_EQ(texte_montant_positif(c.total), c.montant) << c.total.cents();
+        EXPECT_EQ(texte_montant_non_nul(c.total), c.montant) << c.total.cents();
         EXPECT_EQ(texte_moyenne(c.total, c.n), c.moyenne) << c.total.cents() << " / " << c.n;
     }
     // A recapitulation cell shows what it holds, a negative sum too.
@@ -63,7 +65,7 @@ TEST(SituationTexts, AmountsShowGroupsOfThreeAndTheHundredthsTheyHave)
     EXPECT_EQ(texte_montant(Money::fromCents(-150050)), u"- 1 500.50 "_s);
 }
 
-TEST(SituationTexts, TheTotalsLineAddsTheFoundRowsAndOnlyTheAmountsShown)
+TEST(SituationTexts, TheTotalsLineAddsTheFoundRowsAndTheirAmounts)
 {
     std::vector<LigneClasse> lignes;
     // 40,000 pupils: past a 16-bit count.
@@ -74,9 +76,10 @@ TEST(SituationTexts, TheTotalsLineAddsTheFoundRowsAndOnlyTheAmountsShown)
     lignes.push_back({902, false, QString(), 0, 0, Money()});
     const TotauxClasses t = totaux_classes(lignes);
     EXPECT_EQ(t.effectif, 40010);
-    // 400 x 4,194,304.01: far past where single precision keeps units.
-    EXPECT_EQ(t.total, Money::fromCents(4194304'01LL * 400));
-    EXPECT_EQ(texte_montant_positif(t.total), u"1677 721 604 "_s);
+    // 400 x 4,194,304.01, far past where single precision keeps units, and
+    // the class a deduction left below 0.
+    EXPECT_EQ(t.total, Money::fromCents(4194304'01LL * 400 - 700'00));
+    EXPECT_EQ(texte_montant_non_nul(t.total), u"1 677 720 904 "_s);
 }
 
 TEST_F(Situation, ClassRowsFollowTheListsAndLeaveAMissingClassBlank)

@@ -91,13 +91,14 @@ TEST_F(PanneauRecuTest, ReceiptFieldsByLanguageInterfaceAndCopies)
     } cases[] = {
         {-1, false, false, "RCP_F1.RPT", "(Centre)", "Amrani Lina", "02/10/2023", "15/03/2024", "CP A"},
         {-1, false, true, "RCP_F2.RPT", "(Centre)", "Amrani Lina", "02/10/2023", "15/03/2024", "CP A"},
-        {-1, true, false, "RCP_DBL.RPT", "(الوسط)", "Amrani Lina", "2023/10/02", "2024/03/15", "CP A"},
-        {-1, true, true, "REC_AVEC.RPT", "(الوسط)", "Amrani Lina", "2023/10/02", "2024/03/15", "CP A"},
-        // From the Arabic interface the French receipt keeps the Latin names.
-        {1, false, false, "RCP_F1.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
-        {1, false, true, "RCP_F2.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
-        {1, true, false, "RCP_DBL.RPT", "(الوسط)", "عمراني لينا", "2023/10/02", "2024/03/15", "تحضيري أ"},
-        {1, true, true, "REC_AVEC.RPT", "(الوسط)", "عمراني لينا", "2023/10/02", "2024/03/15", "تحضيري أ"},
+        {-1, true, false, "RCP_DBL.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "CP A"},
+        {-1, true, true, "REC_AVEC.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "CP A"},
+        // From the Arabic interface the French receipt keeps the Latin names
+        // and carries the French header of its page.
+        {1, false, false, "RCP_F1.RPT", "(Centre)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
+        {1, false, true, "RCP_F2.RPT", "(Centre)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
+        {1, true, false, "RCP_DBL.RPT", "(الوسط)", "عمراني لينا", "02/10/2023", "15/03/2024", "تحضيري أ"},
+        {1, true, true, "REC_AVEC.RPT", "(الوسط)", "عمراني لينا", "02/10/2023", "15/03/2024", "تحضيري أ"},
     };
     for (const auto& c : cases) {
         etat().langue = c.interface;
@@ -274,7 +275,7 @@ TEST_F(PanneauRecuTest, AdvancesPrintTheArabicReceiptAndTheirClassList)
 namespace {
 
 // The dossier's receipt panel, before the dossier holds it: Arabic captions in
-// the Arabic interface, the header of the interface for both languages.
+// the Arabic interface, the header of its page's language for both languages.
 TEST_F(PanneauRecuTest, DossierProfileCaptionsAndRules)
 {
     etat().langue = 1;
@@ -304,15 +305,20 @@ TEST_F(PanneauRecuTest, DossierProfileCaptionsAndRules)
     p->imprime();
     EXPECT_EQ(capture.last()->definition().fileName, u"RCP_DBL.RPT"_s);
     EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
-    EXPECT_EQ(ch(8), u"2023/10/02"_s);
+    EXPECT_EQ(ch(8), u"02/10/2023"_s);
     EXPECT_EQ(ch(11), u"تحضيري أ"_s);
     EXPECT_EQ(ch(15), u"-"_s);
 
-    etat().langue = -1;
     f.click(u"Option4_1"_s);
     p->imprime();
     EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
     EXPECT_EQ(ch(8), u"02/10/2023"_s);
+
+    etat().langue = -1;
+    f.click(u"Option4_0"_s);
+    p->imprime();
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
+    EXPECT_EQ(etat().langue, -1);
 }
 
 }  // namespace

@@ -262,8 +262,9 @@ TEST_F(Panneau, RefusedEntriesKeepBothPanelsOpenWithWhatWasTyped)
         }
         EXPECT_EQ(valeur(u"SELECT count(*) FROM Frais_Scol"_s).toInt(), 3);
 
-        // A negative amount is stored and lowers both totals; the panel's total
-        // then stays empty while the pupil's sum is not above 0.
+        // A negative amount is stored and lowers both totals; the pupils grid
+        // shows the pupil's sum below 0 with its sign, while the panel's total
+        // stays empty.
         f.fill(u"Text1_0"_s, u"02102023"_s);
         f.fill(u"Text1_1"_s, u"-500"_s);
         MessageBoxes::answer(mb::OK);
@@ -271,7 +272,7 @@ TEST_F(Panneau, RefusedEntriesKeepBothPanelsOpenWithWhatWasTyped)
         EXPECT_EQ(boites(), QStringList{u"Versement enregistré avec succès"_s});
         EXPECT_EQ(total(benali), -unites(100));
         EXPECT_EQ(totalClasse(cp), unites(500));
-        EXPECT_EQ(f.row(u"Grid1"_s, 1)[4], QString());
+        EXPECT_EQ(f.row(u"Grid1"_s, 1)[4], u"-  100 "_s);
         ouvre(f, 1);
         EXPECT_EQ(f.text(u"Label1_16"_s), QString());
         EXPECT_EQ(f.row(u"Grid2"_s, 1)[2], u"-  500 "_s);

@@ -306,7 +306,7 @@ TEST_F(SAvances, TheReceiptPrintsTheAdvanceAsShown)
         f.click(u"Image4_0"_s);
         EXPECT_EQ(capture.last()->definition().fileName, u"RCP_DBL.RPT"_s);
         EXPECT_EQ(etat().dernier_etat, u"RCP_DBL.RPT"_s);
-        EXPECT_TRUE(ch(1).contains(u"Centre"_s)) << ch(1).toStdString();  // the interface's French header
+        EXPECT_EQ(ch(1), u"(الوسط)"_s);  // the header of its Arabic page
         EXPECT_EQ(ch(5), u" 1"_s);
         EXPECT_EQ(ch(6), u"Amrani"_s);
         EXPECT_EQ(ch(8), u"02/10/2023"_s);
@@ -342,8 +342,9 @@ TEST_F(SAvances, TheReceiptPrintsTheAdvanceAsShown)
     });
 }
 
-// The class list of the Arabic interface: Arabic header and names under the
-// French title, marks read at print time, empty cells where nothing is above 0.
+// The class list of the Arabic interface: the French header of its page, the
+// Arabic names under the French title, marks read at print time, a class
+// whose advances sum below 0 with its sign.
 TEST_F(SAvances, TheClassListInTheArabicInterface)
 {
     addPayment(amrani, unites(600), true);
@@ -356,7 +357,7 @@ TEST_F(SAvances, TheClassListInTheArabicInterface)
         f.click(u"Image1_1"_s);
         ASSERT_EQ(capture.count(), 1);
         EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
-        EXPECT_EQ(ch(1), u"(الوسط)"_s);
+        EXPECT_EQ(ch(1), u"(Centre)"_s);
         EXPECT_EQ(ch(5), u"Avances sur frais de scolarité"_s);
         EXPECT_EQ(ch(6), u"de la classe تحضيري أ à la date du 15/06/2024"_s);
         EXPECT_EQ(ch(7), u"600"_s);
@@ -365,12 +366,12 @@ TEST_F(SAvances, TheClassListInTheArabicInterface)
         EXPECT_EQ(recap2(u"C3"_s), (QStringList{u"1"_s, u"0"_s}));
         EXPECT_EQ(etat().langue, 1);
 
-        // A class whose advances do not sum above 0; a date of 9 characters.
+        // A class whose advances sum below 0; a date of 9 characters.
         f.clickRow(u"Grid3"_s, 1);
         f.fill(u"Text3"_s, u"15/06/202"_s);
         f.click(u"Image1_1"_s);
-        EXPECT_EQ(ch(7), QString());
-        EXPECT_EQ(recap2(u"Obs4"_s), QStringList{QString()});
+        EXPECT_EQ(ch(7), u"-  200"_s);
+        EXPECT_EQ(recap2(u"Obs4"_s), QStringList{u"-  200"_s});
         EXPECT_TRUE(ch(6).endsWith(u" à la date du ..............."_s)) << ch(6).toStdString();
         f.click(u"Image1_2"_s);
     });

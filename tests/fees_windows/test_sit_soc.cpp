@@ -205,7 +205,9 @@ TEST_F(SitSoc, ArabicCaptionsNamesAndPrintLanguages)
     });
 }
 
-TEST_F(SitSoc, ClassRowsShowOnlyWhatIsAboveZeroAndStayAlignedWithTheLists)
+// A deduction that leaves a class or a pupil below 0 shows with its sign and
+// counts in the totals, so that every column adds up to what the year stores.
+TEST_F(SitSoc, ClassRowsShowEveryAmountButZeroAndStayAlignedWithTheLists)
 {
     const qint32 zero = addClass(u"Zéro"_s, 1, 1);
     const qint32 negatif = addClass(u"Négatif"_s, 1, 2);
@@ -227,7 +229,7 @@ TEST_F(SitSoc, ClassRowsShowOnlyWhatIsAboveZeroAndStayAlignedWithTheLists)
             const char* moyenne;
         } attendues[] = {
             {" Zéro", "1", "", ""},
-            {" Négatif", "1", "", ""},
+            {" Négatif", "1", "-  150 ", ""},
             {" Tiers", "3", " 1 000 ", "  333.33 "},
             {" Partie", "1", "", ""},
         };
@@ -239,10 +241,10 @@ TEST_F(SitSoc, ClassRowsShowOnlyWhatIsAboveZeroAndStayAlignedWithTheLists)
                 (QStringList{QString::fromUtf8(attendues[r].classe), QString::fromUtf8(attendues[r].eff),
                              QString::fromUtf8(attendues[r].versem), QString::fromUtf8(attendues[r].moyenne)}))
                 << r;
-        EXPECT_EQ(totaux(f), (QStringList{u" 6"_s, u" 1 000 "_s, u"  166.67 "_s}));
+        EXPECT_EQ(totaux(f), (QStringList{u" 6"_s, u"  850 "_s, u"  141.67 "_s}));
         f.clickRow(u"Grid3"_s, 1);
-        EXPECT_EQ(f.column(u"Grid1"_s, 4), QStringList{QString()});
-        EXPECT_EQ(f.text(u"Label1_10"_s), QString());
+        EXPECT_EQ(f.column(u"Grid1"_s, 4), QStringList{u"-  150 "_s});
+        EXPECT_EQ(f.text(u"Label1_10"_s), u"-  150 "_s);
 
         // Since the lists were read: a class emptied, another deleted. Its row stays blank.
         ASSERT_TRUE(etat().base_annee.execute(u"UPDATE DIVISIONS SET Nombre = 0 WHERE Num = ?"_s, {zero}).ok());
@@ -250,7 +252,7 @@ TEST_F(SitSoc, ClassRowsShowOnlyWhatIsAboveZeroAndStayAlignedWithTheLists)
         fenetre(f)->charge_grille_classes();
         EXPECT_EQ(f.row(u"Grid3"_s, 0), (QStringList{u" Zéro"_s, u"0"_s, QString(), QString()}));
         EXPECT_EQ(f.row(u"Grid3"_s, 3), QStringList(4, QString()));
-        EXPECT_EQ(totaux(f), (QStringList{u" 4"_s, u" 1 000 "_s, u"  250 "_s}));
+        EXPECT_EQ(totaux(f), (QStringList{u" 4"_s, u"  850 "_s, u"  212.50 "_s}));
 
         // Choosing the blank row: no class chosen, nothing listed, and nothing asks anything.
         f.clickRow(u"Grid3"_s, 3);

@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 QString u8(const char* t)
@@ -371,8 +373,13 @@ TEST_F(PupilLists, TheEightListsPrintWhatTheOfficeExpects)
                 EXPECT_TRUE(texte.contains(arabe ? u8("جويلية") : u"Juil."_s));
                 break;
             }
-            // The headings at the top of every page.
-            EXPECT_EQ(texte.count(arabe ? u8("اللقب") : u"Prénom"_s), capture.last()->pageCount());
+            // The headings at the top of every page that lists pupils (the
+            // count line under the list may stand on the next page).
+            const QStringList pagesPdf = texte.split(u'\f', Qt::SkipEmptyParts);
+            const auto listees = std::count_if(pagesPdf.begin(), pagesPdf.end(),
+                                               [](const QString& p) { return p.contains(u"NOM"_s); });
+            EXPECT_EQ(texte.count(arabe ? u8("اللقب") : u"Prénom"_s), listees);
+            EXPECT_GE(listees, capture.last()->pageCount() - 1);
         }
     }
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());

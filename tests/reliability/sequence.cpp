@@ -1220,14 +1220,7 @@ Status intendPrint(platform::Database& db, const DemandeEtat& d)
     Result<platform::Transaction> t = db.begin();
     if (!t.ok())
         return t.status();
-    Status s = remplit_entete();
-    if (s.ok()) {
-        Result<std::optional<LigneEntete>> ligne = lit_entete(db);
-        LigneEntete l = ligne.ok() && ligne.value() ? *ligne.value() : LigneEntete{};
-        for (const auto& [numero, valeur] : d.champs)
-            l.ch[size_t(numero - 1)] = valeur;
-        s = ecrit_entete(db, l);
-    }
+    Status s = remplit_entete(d);
     if (s.ok() && d.remplit_recap2)
         s = remplit_recap2(db, d.lignes_recap2);
     if (!s.ok())
@@ -1311,15 +1304,7 @@ Outcome printPupilList()
         Result<platform::Transaction> t = db.begin();
         if (!t.ok())
             return fromStatus(t.status());
-        Status st = remplit_entete();
-        if (st.ok()) {
-            Result<std::optional<LigneEntete>> ligne = lit_entete(db);
-            LigneEntete l = ligne.ok() && ligne.value() ? *ligne.value() : LigneEntete{};
-            for (const auto& [numero, valeur] : d.champs)
-                l.ch[size_t(numero - 1)] = valeur;
-            st = ecrit_entete(db, l);
-        }
-        if (!st.ok())
+        if (const Status st = remplit_entete(d); !st.ok())
             return fromStatus(st);
         context.intend(QStringLiteral("c_scol"), headerText(db));
     }

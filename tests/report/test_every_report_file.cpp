@@ -4,18 +4,24 @@
 // printed to PDF in its own language and read back with the place of each
 // word: every figure whole on one line, every total the file declares the sum
 // of the printed figures it stands under, nothing beyond the printable area.
-// Every file declares its totals, or that it prints none. The files come from
-// the program's own, so a new one is swept as it comes.
+// Every file declares its totals, or that it prints none. Every word of the
+// longest texts is drawn whole on one line, every amount grouped every
+// thousand; texts of both directions with digits, Latin letters and brackets
+// read as a reader sees them, read back from the glyphs drawn. The files come
+// from the program's own, so a new one is swept as it comes.
 
 #include "platform/money.h"
+#include "platform/number_text.h"
 #include "report/report_control.h"
 #include "report/report_definition.h"
 #include "shared/etat.h"
+#include "support/glyph_order.h"
 #include "support/printed_report.h"
 #include "support/year_fixture.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -24,6 +30,7 @@
 using namespace platform;
 using namespace Qt::StringLiterals;
 using testsupport::amountText;
+using testsupport::withoutMarks;
 
 namespace {
 
@@ -88,6 +95,9 @@ struct Case {
     // The school's header in Arabic, and the other fields of the header
     // Latin and Arabic by turns (a receipt or a letter in the other language).
     bool arabicHeader = false;
+    // Every text and name that one of them holds in takes a text of both
+    // directions (glyph_order.h), each read back from the glyphs drawn.
+    bool mixed = false;
 };
 
 class EveryReportFile : public testsupport::YearTest {
@@ -115,8 +125,14 @@ protected:
         return printed;
     }
 
+    int readBack_ = 0;  // the mixed texts printed and read back from their glyphs
+
 private:
     const ReportDefinition* def_ = nullptr;
+    int turn_ = 0;
+    QMap<QString, QString> placed_;  // the mixed texts given, and how each is seen
+    QSet<QString> words_;            // the words of the longest texts and names given
+    QSet<QString> amounts_;          // the fields given amounts
 
     std::optional<ReportHolding> declared(const QString& field) const
     {
@@ -130,6 +146,29 @@ private:
     }
 
     bool used(const QString& name) const { return def_->compiled->names.contains(name.toLower()); }
+
+    // What a field prints: its longest value, or in a print of mixed texts a
+    // text or a name of both directions, when one holds in it: in a listed
+    // row one as short as a class label, which its column does not wrap.
+    QString shownValue(const ReportHolding& h, int row, bool arabic, const Case& c, bool listed = false)
+    {
+        const bool text = h.kind == ReportHolding::Kind::Text || h.kind == ReportHolding::Kind::Name;
+        if (c.mixed && text) {
+            if (const testsupport::MixedText* m =
+                    testsupport::mixedText(listed ? std::min(h.length, 9) : h.length, turn_++)) {
+                placed_.insert(m->text, m->seen);
+                return m->text;
+            }
+        }
+        const QString value = valueOf(h, row, arabic);
+        if (h.kind == ReportHolding::Kind::Amount)
+            amounts_.insert(h.field.toLower());
+        if (text) {
+            for (const QString& word : value.split(u' ', Qt::SkipEmptyParts))
+                words_.insert(word);
+        }
+        return value;
+    }
 
     std::optional<ReportHolding> holding(const QString& field, const QString& type) const
     {
@@ -154,7 +193,7 @@ private:
             if (totals.contains(field))
                 value = totals.value(field);
             else if (const auto h = declared(field))
-                value = valueOf(*h, n, arabicField(c, n));
+                value = shownValue(*h, n, arabicField(c, n), c);
             else if (n == 1)  // the directorate between brackets, then the school's two lines
                 value = u"("_s + cut(arabicField(c, n) ? arabicText : latinText, 40) + u")"_s;
             else if (n <= 3)
@@ -228,7 +267,7 @@ private:
             QVariantList values;
             for (int i = 0; i < fields.size(); ++i) {
                 const QString field = fields[i];
-                QVariant value = valueOf(holds[i], r, arabic);
+                QVariant value = shownValue(holds[i], r, arabic, c, true);
                 // Each word in turn, and a value the words do not list.
                 for (const ReportWords& w : def_->words) {
                     if (w.field.compare(field, Qt::CaseInsensitive) == 0 && !w.words.isEmpty()) {
@@ -319,6 +358,9 @@ private:
         if (def.rows != ReportDefinition::Rows::None)
             EXPECT_TRUE(db().execute(u"DELETE FROM \""_s + def.table + u"\""_s).ok());
         QMap<QString, QString> totals;
+        placed_.clear();
+        words_.clear();
+        amounts_.clear();
         const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         if (def.rows != ReportDefinition::Rows::None)
             fillRows(c, totals);
@@ -342,7 +384,66 @@ private:
         if (!keep.isEmpty())
             QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
         testsupport::checkPrintedReport(*capture.last(), pdf);
+        QList<testsupport::DrawnLine> lines;
+        for (int page = 0; page < capture.last()->pageCount(); ++page)
+            lines += testsupport::drawnLines(*capture.last(), page);
+        checkWholeWords(*capture.last(), lines);
+        checkGrouping(capture.last()->data());
+        checkReadingOrder(*capture.last(), lines);
         return true;
+    }
+
+    // An amount reads in one grouping: every thousand parted by a blank,
+    // however many digits the file's pattern groups ("1 234 567.89", never
+    // "1234 567.89").
+    void checkGrouping(const ReportData& data)
+    {
+        static const QRegularExpression grouped(uR"(^-? ?\d{1,3}( \d{3})*(\.\d+)?$)"_s);
+        QStringList texts;
+        for (const QString& field : amounts_) {
+            if (data.fieldIndex(field) >= 0) {
+                for (int r = 0; r < int(data.rows.size()); ++r)
+                    texts.append(data.text(r, field));
+            } else if (field.startsWith(u"ch"_s)) {
+                texts.append(data.headerText(field));
+            }
+        }
+        for (const QString& t : texts) {
+            const QString figure = withoutMarks(t).trimmed();
+            if (isFigure(figure))
+                EXPECT_TRUE(grouped.match(figure).hasMatch())
+                    << "\"" << figure.toStdString() << "\" is not grouped";
+        }
+    }
+
+    // A word is never broken: each word of a text or a name the report prints
+    // is drawn whole on one line, a word too wide for its cell drawn smaller.
+    void checkWholeWords(const RenderedReport& report, const QList<testsupport::DrawnLine>& lines)
+    {
+        const QString text = withoutMarks(report.text());
+        for (const QString& word : words_) {
+            if (word.size() < 2 || !text.contains(word))
+                continue;
+            EXPECT_TRUE(testsupport::shows(lines, testsupport::glyphsOfWord(word)))
+                << "\"" << word.toStdString() << "\" is broken over two lines";
+        }
+    }
+
+    // Every mixed text printed reads as it is seen: its glyphs in one piece on
+    // a line, as often as the report prints it.
+    void checkReadingOrder(const RenderedReport& report, const QList<testsupport::DrawnLine>& lines)
+    {
+        const QString text = withoutMarks(report.text());
+        for (auto it = placed_.constBegin(); it != placed_.constEnd(); ++it) {
+            const QString glyphs = testsupport::glyphsOf(it.value());
+            int drawn = 0;
+            for (const testsupport::DrawnLine& l : lines)
+                drawn += int(l.glyphs.count(glyphs));
+            readBack_ += int(text.count(it.key()));
+            EXPECT_GE(drawn, int(text.count(it.key())))
+                << "\"" << it.key().toStdString() << "\" is not drawn as a reader sees it: \""
+                << it.value().toStdString() << "\"";
+        }
     }
 };
 
@@ -380,6 +481,13 @@ TEST_F(EveryReportFile, TwelveRowsUnderAnArabicHeader)
 TEST_F(EveryReportFile, FortyFiveRowsOfAClass)
 {
     EXPECT_GE(sweep({45, false}), 15);
+}
+
+TEST_F(EveryReportFile, TextsOfBothDirectionsReadInOrderOnEveryPage)
+{
+    EXPECT_GE(sweep({12, true, true}), 15);
+    std::printf("%d texts of both directions read back from their glyphs\n", readBack_);
+    EXPECT_GT(readBack_, 100);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "report/report_control.h"
 #include "report/report_definition.h"
 #include "shared/etat.h"
+#include "support/glyph_order.h"
 #include "support/year_fixture.h"
 
 #include <QBuffer>
@@ -14,6 +15,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextLayout>
+
+#include <array>
+#include <map>
 
 using namespace platform;
 using namespace Qt::StringLiterals;
@@ -914,6 +918,66 @@ rows = Recap2
     }
     // The long text wraps in its column.
     EXPECT_GE(borders.last() - borders[borders.size() - 2], first + 2 * linesHeight(texts[0]) - 2);
+}
+
+// The margins of the paragraphs that meet a listed table are kept: a count
+// line stands apart from the table above it, a title from the table below.
+TEST_F(Report, TheParagraphsAroundAListKeepTheirMargins)
+{
+    const auto baselines = [&](int above, int below) {
+        writeDefinition(u"Marges.RPT"_s, QStringLiteral(R"([page]
+margins = 10 10 10 10
+[data]
+rows = Recap2
+[template]
+<p style="margin-bottom:%1px">Titre</p>
+<table width="100%" border="1">{{#rows}}<tr><td>{{obs1}}</td></tr>{{/rows}}</table>
+<p style="margin-top:%2px">Effectif : {{row_count}}</p>
+)")
+                                             .arg(below)
+                                             .arg(above)
+                                             .toUtf8()
+                                             .constData());
+        ReportCapture capture;
+        EXPECT_TRUE(control(u"Marges.RPT"_s).run().ok());
+        std::map<QString, double> y;
+        for (const testsupport::DrawnLine& l : testsupport::drawnLines(*capture.last(), 0))
+            y[l.glyphs] = l.y;
+        return std::array<double, 3>{y[u"Titre"_s], y[u"Ligne"_s], y[u"Effectif:1"_s]};
+    };
+    addRecap(1, u"Ligne"_s, QString());
+    const auto plain = baselines(0, 0);
+    const auto apart = baselines(120, 60);
+    ASSERT_GT(plain[2], plain[1]);
+    // At 96 dots an inch the layout's 120 and 60 dots are 38.4 and 19.2.
+    EXPECT_NEAR(apart[1] - apart[0] - (plain[1] - plain[0]), 19.2, 1.5);
+    EXPECT_NEAR(apart[2] - apart[1] - (plain[2] - plain[1]), 38.4, 1.5);
+}
+
+// A text cell wraps between its words only: a word wider than its cell (a
+// class name, a surname of twenty letters) is drawn smaller, whole.
+TEST_F(Report, ACellBreaksItsTextBetweenWordsOnly)
+{
+    writeDefinition(u"Mots.RPT"_s, R"([page]
+margins = 10 10 10 10
+[data]
+rows = Recap2
+[template]
+<table width="100%" border="1">{{#rows}}<tr><td width="8%">{{obs1}}</td><td>{{Obs4}}</td></tr>{{/rows}}</table>
+)");
+    const QStringList texts = {u"GRANDE/60"_s, u"ABDELMOUMENE-WAHMANI"_s, u"ABDELMOUMENEWAHMANI"_s,
+                               u"MOHAMMED-WASSIM AMIR BEN ALI"_s, u"بن عبد المؤمن وهماني"_s};
+    for (int i = 0; i < texts.size(); ++i)
+        addRecap(i, texts[i], QString());
+    ReportCapture capture;
+    ASSERT_TRUE(control(u"Mots.RPT"_s).run().ok());
+    const QList<testsupport::DrawnLine> lines = testsupport::drawnLines(*capture.last(), 0);
+    for (const QString& text : texts) {
+        for (const QString& word : text.split(u' '))
+            EXPECT_TRUE(testsupport::shows(lines, testsupport::glyphsOfWord(word))) << word.toStdString();
+    }
+    // A text of several words still wraps, between them.
+    EXPECT_FALSE(testsupport::shows(lines, u"MOHAMMED-WASSIMAMIRBENALI"_s));
 }
 
 TEST_F(Report, TheSampleDefinitionsAreLaidOutAndPrint)

@@ -19,6 +19,18 @@ using namespace Qt::StringLiterals;
 
 namespace testsupport {
 
+QString withoutMarks(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == QChar::Nbsp)
+            out += u' ';
+        else if (c.category() != QChar::Other_Format)
+            out += c;
+    }
+    return out;
+}
+
 namespace {
 
 struct Word {
@@ -32,18 +44,6 @@ struct PdfWords {
     QList<QSizeF> pages;
     QList<Word> words;
 };
-
-QString withoutMarks(const QString& text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c == QChar::Nbsp)
-            out += u' ';
-        else if (c.category() != QChar::Other_Format)
-            out += c;
-    }
-    return out;
-}
 
 // The runs of digits in a word, with what joins them ("13/12/2026)" holds
 // "13/12/2026"), a sign or a point before them.

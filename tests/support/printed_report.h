@@ -19,6 +19,9 @@
 
 namespace testsupport {
 
+// A text as a reader takes it: unbreakable blanks as blanks, no direction marks.
+QString withoutMarks(const QString& text);
+
 // An amount as a window shows it: grouped, its sign against its digits.
 QString amountText(const platform::Money& m);
 

@@ -1,3 +1,4 @@
+#include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "support/modal_script.h"
 #include "support/registered_windows.h"
@@ -16,7 +17,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testsupport::installSeams();
-    // Labels fit their texts as the program's do.
+    // Texts drawn in reading order and fitted, as the program's are.
+    platform::installProgramStyle();
     platform::installTextFitting();
     testsupport::ModalScript::install();
     // A window shown unregistered would escape every sweep.

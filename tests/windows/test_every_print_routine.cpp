@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <functional>
 #include <iostream>
@@ -34,7 +35,8 @@ using platform::Money;
 
 namespace {
 
-class EveryPrintRoutine : public testsupport::YearTest {
+// Run from each interface: 1 Arabic, -1 French.
+class EveryPrintRoutine : public testsupport::YearTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
@@ -57,7 +59,8 @@ protected:
             {cp, "AMRANI", "Lina", "عمراني", "لينة", {150050, 4567890123}, {60000, 0}},
             {cp, "BENALI", "Omar", "بن علي", "عمر", {225025, 0}, {7510, 1234}},
             {cp, "CHERIF", "Sara", "شريف", "سارة", {99999, 0}, {0, 0}},
-            {cp, "DALI", "Nour", "دالي", "نور", {0, 0}, {0, 0}},
+            // A deduction with nothing paid: the pupil's amount below 0.
+            {cp, "DALI", "Nour", "دالي", "نور", {-30000, 0}, {0, 0}},
             {ce, "ESSAID", "Ali", "السعيد", "علي", {310000, 1245}, {123456, 0}},
             {am, "FARES", "Ines", "فارس", "إيناس", {50000, 0}, {0, 0}},
         };
@@ -72,6 +75,8 @@ protected:
                     addPayment(n, m(e.frais[i]), false, QString::fromLatin1(jours[i]));
                 if (e.avances[i])
                     addPayment(n, m(e.avances[i]), true, QString::fromLatin1(jours[1 - i]));
+                if (e.classe == cp)
+                    total_cp += m(e.frais[i]);
             }
             if (eleve == 0)
                 eleve = n;
@@ -109,7 +114,7 @@ protected:
         e.annee_ouverte = 1;
         e.fichier_annee = yearFile();
         e.titre_fenetre = u"Velmora - 2023/2024"_s;
-        e.langue = -1;
+        e.langue = GetParam();
         e.nombre_classes = e.tab_divisions.recordCount();
         e.classe_courante = cp;
         e.eleve_courant = eleve;
@@ -126,6 +131,7 @@ protected:
     }
 
     qint32 cp = 0, eleve = 0, karim = 0;
+    Money total_cp;                              // the first class's fees as the year stores them
     std::set<std::pair<QString, int>> atteints;  // the routines' calls of imprime_etat run
 };
 
@@ -223,7 +229,7 @@ void livre()
     });
 }
 
-TEST_F(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
+TEST_P(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
 {
     platform::ReportCapture capture;
     const std::pair<const char*, std::function<void()>> impressions[] = {
@@ -242,6 +248,7 @@ TEST_F(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
 
     // Each report as it was laid out, read back from its PDF.
     std::set<QString> fichiers;
+    std::set<QString> fichiers_classe;
     for (int i = 0; i < capture.count(); ++i) {
         const platform::RenderedReport& report = *capture.runs().at(i).report;
         const QString fichier = report.definition().fileName;
@@ -252,7 +259,21 @@ TEST_F(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
         if (const QString keep = qEnvironmentVariable("VELMORA_REPORT_PAGES"); !keep.isEmpty())
             QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
         testsupport::checkPrintedReport(report, pdf);
+        // The fees window's statement of the first class, in each language
+        // (the advances window's comes after), adds up to what the year
+        // stores of the class, its deduction counted.
+        if (const QString base = fichier.toLower();
+            (base == u"ssociale.rpt"_s || base == u"ssoc_a.rpt"_s) && !fichiers_classe.contains(base)) {
+            fichiers_classe.insert(base);
+            QProcess texte;
+            texte.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+            if (texte.waitForFinished(60000))
+                EXPECT_TRUE(testsupport::withoutMarks(QString::fromUtf8(texte.readAllStandardOutput()))
+                                .contains(testsupport::amountText(total_cp)))
+                    << "the class's total " << testsupport::amountText(total_cp).toStdString();
+        }
     }
+    EXPECT_EQ(fichiers_classe.size(), size_t(2));
 
     // Every print routine of the program ran, and each prints through the
     // print sequence, which tells the sweep that it ran.
@@ -275,5 +296,10 @@ TEST_F(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
               << "; reports laid out: " << capture.count() << ", of " << fichiers.size() << " report files"
               << std::endl;
 }
+
+INSTANTIATE_TEST_SUITE_P(Interface, EveryPrintRoutine, ::testing::Values(1, -1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return i.param == 1 ? "Arabic" : "French";
+                         });
 
 }  // namespace

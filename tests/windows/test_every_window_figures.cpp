@@ -6,8 +6,11 @@
 // has, within the room it lays the text in, and every control lies within
 // its window and its panel, whatever its kind and whether it has a name.
 // Measured, not looked at: each text's advance in its own font beside its
-// control's text rectangle, as Qt lays it out. A window, panel or control
-// built tomorrow is swept without a line here.
+// control's text rectangle, as Qt lays it out. Every amount shown reads in
+// one grouping; the Arabic names and class labels hold Latin letters,
+// brackets and digits, and every control that shows one draws it in reading
+// order, read back from its glyphs. A window, panel or control built tomorrow
+// is swept without a line here.
 
 #include "frame/windows/WKORIM.h"
 #include "platform/window_registry.h"
@@ -17,6 +20,7 @@
 #include "report/windows/report_preview.h"
 #include "shared/etat.h"
 #include "support/jet_writer.h"
+#include "support/reading_order.h"
 #include "support/registered_windows.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
@@ -35,6 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
@@ -49,10 +54,25 @@ namespace {
 
 // Counts of what the sweep covered, and the faults it found.
 struct Releve {
-    int fenetres = 0, etats = 0, controles = 0, cellules = 0;
+    int fenetres = 0, etats = 0, controles = 0, cellules = 0, lus = 0;
     QSet<QString> montrees;  // the windows shown, by name
     QStringList fautes;
 };
+
+// An amount reads in one grouping, every thousand parted by a blank
+// ("1 200 000.00", never "1200 000.00"); other figures are not looked at.
+bool groupe_en_un(const QString& texte)
+{
+    static const QRegularExpression montant(uR"(^-? ?\d+( \d+)+(\.\d+)?$)"_s);
+    static const QRegularExpression groupe(uR"(^-? ?\d{1,3}( \d{3})*(\.\d+)?$)"_s);
+    QString t;
+    for (const QChar c : texte) {
+        if (c.category() != QChar::Other_Format)
+            t += c == QChar::Nbsp ? QChar(u' ') : c;
+    }
+    t = t.trimmed();
+    return !montant.match(t).hasMatch() || groupe.match(t).hasMatch();
+}
 
 // A part of a control that Qt makes and places itself (a combo box's list, a
 // scroll bar, a tab bar's arrows, a grid's viewport and headers): measured
@@ -117,8 +137,20 @@ void mesure(QWidget* fenetre, const QString& etat, Releve& r)
             continue;
         for (const QString& coupe : testsupport::textsCut(w))
             r.fautes.append(QStringLiteral("%1 %2 %3").arg(ou, nom(w), coupe));
+        if (const auto* l = qobject_cast<QLabel*>(w); l && !groupe_en_un(l->text()))
+            r.fautes.append(QStringLiteral("%1 %2 \"%3\": not grouped every thousand").arg(ou, nom(w), l->text()));
         if (const auto* g = qobject_cast<platform::Grid*>(w)) {
             r.cellules += g->rows() * g->cols();
+            for (int row = 0; row < g->rows(); ++row) {
+                for (int col = 0; col < g->cols(); ++col) {
+                    if (!groupe_en_un(g->text(row, col)))
+                        r.fautes.append(QStringLiteral("%1 %2(%3, %4) \"%5\": not grouped every thousand")
+                                            .arg(ou, nom(w))
+                                            .arg(row)
+                                            .arg(col)
+                                            .arg(g->text(row, col)));
+                }
+            }
             // No column cut by the grid's edge where it cannot be scrolled to.
             int largeur = 0;
             for (int col = 0; col < g->cols(); ++col)
@@ -130,6 +162,8 @@ void mesure(QWidget* fenetre, const QString& etat, Releve& r)
                                     .arg(g->viewport()->width()));
         }
     }
+    // The texts of both directions read in order, from the glyphs drawn.
+    r.fautes += testsupport::readingOrderFaults(fenetre, ou, r.lus);
 }
 
 // ---- Where figures show only once the user acts ------------------------------
@@ -160,11 +194,12 @@ std::vector<testsupport::Step> etapes(const QString& fenetre)
 
 // ---- The year ----------------------------------------------------------------
 
-// 20 letters, the width of the names' fields.
+// 20 letters, the width of the names' fields; the Arabic ones with Latin
+// letters, brackets and digits (glyph_order.h), read back in order.
 const QString nomLong = u"ABDELMOUMENE-WAHMANI"_s;
 const QString prenomLong = u"MOHAMMED-WASSIM AMIR"_s;
-const QString nomArabe = u"بن عبد المؤمن وهماني"_s;
-const QString prenomArabe = u"محمد وسيم أمير الدين"_s;
+const QString nomArabe = u"سارة (AB) بن عبد علي"_s;
+const QString prenomArabe = u"محمد (M) أمين 2 جميل"_s;
 
 class EveryWindowFigures : public testsupport::YearTest {
 protected:
@@ -198,7 +233,10 @@ void EveryWindowFigures::annee()
     ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET long_denom = ? WHERE Num = ?"_s,
                              {u"SCIENCES EXPERIMENTALES"_s, classe})
                     .ok());
-    const qint32 autre = addClass(u"2AS"_s, u"ثانية"_s, 3, 2);
+    // A class the school added itself, its Latin name as its Arabic one, and
+    // an Arabic name with digits.
+    const qint32 autre = addClass(u"2 AP 1"_s, u"2 AP 1"_s, 3, 2);
+    const qint32 troisieme = addClass(u"1 AM 5"_s, u"1 إ 5 س"_s, 2, 1);
 
     const auto eleve_extreme = [&](qint32 c, const QString& sortie) {
         Eleve e;
@@ -209,7 +247,7 @@ void EveryWindowFigures::annee()
         e.a_Nom = nomArabe;
         e.a_Prenom = prenomArabe;
         e.lieu = u"BORDJ EL BAHRI-ALGER"_s;
-        e.a_lieu = u"برج بوعريريج الجديدة"_s;
+        e.a_lieu = u"12 حي 16000 الجزائر"_s;
         e.naiss = u"29/02/2008"_s;
         e.entree = u"15/09/2023"_s;
         e.sortie = sortie;
@@ -233,6 +271,7 @@ void EveryWindowFigures::annee()
     addPayment(rembourse, Money::fromCents(-80000), false, u"2024-03-15"_s);
     addPayment(rembourse, Money::fromCents(-80000), true, u"2024-03-15"_s);
     (void)eleve_extreme(autre, u"-"_s);
+    (void)eleve_extreme(troisieme, u"-"_s);
     // A pupil who left, with his payments: the lists of those who left and the read-only dossier.
     const qint32 parti = eleve_extreme(autre, u"-"_s);
     addPayment(parti, Money::fromCents(12345678901234), false, u"2023-11-02"_s);
@@ -357,8 +396,9 @@ TEST_F(EveryWindowFigures, EveryTextShowsWholeAndEveryControlLiesWithinItsWindow
         balaie(langue, r);
     std::printf(
         "EveryWindowFigures: %d windows opened by name, %d windows shown, in %d states: %d controls, %d grid "
-        "cells measured\n",
-        r.fenetres, int(r.montrees.size()), r.etats, r.controles, r.cellules);
+        "cells measured, %d mixed texts read back\n",
+        r.fenetres, int(r.montrees.size()), r.etats, r.controles, r.cellules, r.lus);
     EXPECT_GE(r.fenetres, 2 * 39);
+    EXPECT_GT(r.lus, 0);
     EXPECT_TRUE(r.fautes.isEmpty()) << r.fautes.size() << " faults:\n" << r.fautes.join(u'\n').toStdString();
 }

@@ -25,9 +25,8 @@ using namespace controles;
 
 const ProfilRecu& recu_frais()
 {
-    // The Arabic receipt has an Arabic header whatever the interface.
     static const ProfilRecu p{
-        true, {{"(1) exemplaire", nullptr}, {"(2) exemplaires", nullptr}}, true, false, 25, {0, false}, {1, true},
+        true, {{"(1) exemplaire", nullptr}, {"(2) exemplaires", nullptr}}, true, false, 25,
     };
     return p;
 }
@@ -35,10 +34,7 @@ const ProfilRecu& recu_frais()
 const ProfilRecu& recu_dossier()
 {
     static const ProfilRecu p{
-        true,      {{"(1) exemplaire", "نسخة واحدة 1"}, {"(2) exemplaires", "نسختين 2"}},
-        true,      true,
-        70,        {0, false},
-        {0, true},
+        true, {{"(1) exemplaire", "نسخة واحدة 1"}, {"(2) exemplaires", "نسختين 2"}}, true, true, 70,
     };
     return p;
 }
@@ -46,10 +42,7 @@ const ProfilRecu& recu_dossier()
 const ProfilRecu& recu_avances()
 {
     static const ProfilRecu p{
-        false,      {{"Un (1) exemplaire", nullptr}, {"Deux (2) exemplaires", nullptr}},
-        false,      false,
-        25,         {0, false},
-        {0, false},
+        false, {{"Un (1) exemplaire", nullptr}, {"Deux (2) exemplaires", nullptr}}, false, false, 25,
     };
     return p;
 }
@@ -270,12 +263,12 @@ void PanneauRecu::imprime()
 
 void PanneauRecu::imprime_recu_francais()
 {
-    (void)imprime_recu(false, Option2[1]->isChecked(), source(false), profil_.francais);
+    (void)imprime_recu(false, Option2[1]->isChecked(), source(false));
 }
 
 void PanneauRecu::imprime_recu_arabe()
 {
-    (void)imprime_recu(true, Option2[1]->isChecked(), source(true), profil_.arabe);
+    (void)imprime_recu(true, Option2[1]->isChecked(), source(true));
 }
 
 void PanneauRecu::ferme()

@@ -25,12 +25,11 @@ class PictureButton;
 
 // What differs between the receipt panels.
 struct ProfilRecu {
-    bool choix_langue;          // Option4: Arabic or French; none prints the Arabic files
-    Legende copies[2];          // Option2(0), Option2(1)
-    bool cadre_copies;          // the copies options stand in a frame
-    bool legendes_arabes;       // the captions turn Arabic in the Arabic interface
-    int selection_entree;       // characters selected on entering a box
-    RegleRecu francais, arabe;  // how each language prints
+    bool choix_langue;     // Option4: Arabic or French; none prints the Arabic files
+    Legende copies[2];     // Option2(0), Option2(1)
+    bool cadre_copies;     // the copies options stand in a frame
+    bool legendes_arabes;  // the captions turn Arabic in the Arabic interface
+    int selection_entree;  // characters selected on entering a box
 };
 
 const ProfilRecu& recu_frais();

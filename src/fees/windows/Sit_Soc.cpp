@@ -473,7 +473,7 @@ void Sit_Soc::montre_ligne_classe(int ligne, const LigneClasse& classe)
     }
     Grid3->setText(ligne, 0, QLatin1Char(' ') + classe.denom);
     Grid3->setText(ligne, 1, QString::number(classe.Nombre));
-    Grid3->setText(ligne, 2, texte_montant_positif(classe.total));
+    Grid3->setText(ligne, 2, texte_montant_non_nul(classe.total));
     Grid3->setText(ligne, 3, texte_moyenne(classe.total, classe.Nombre));
 }
 
@@ -543,14 +543,14 @@ void Sit_Soc::charge_eleves_classe()
         Grid1->setText(r, 1, cellule_nom(arabe ? e.a_Nom : e.nom));
         Grid1->setText(r, 2, cellule_nom(arabe ? e.a_Prenom : e.prenom));
         Grid1->setText(r, 3, e.telephone1);
-        Grid1->setText(r, 4, texte_montant_positif(total));
+        Grid1->setText(r, 4, texte_montant_non_nul(total));
         if (Grid4) {
             Grid4->setRows(Grid1->rows());
             Grid4->setText(r, 0, cellule_nom(e.nom));
             Grid4->setText(r, 1, cellule_nom(e.prenom));
         }
         List1.append(e.Num);
-        montants_eleves_.push_back(montant_montre(total));
+        montants_eleves_.push_back(total);
     }
     if (List1.isEmpty()) {
         Grid1->clearRow();
@@ -579,13 +579,13 @@ void Sit_Soc::montre_total_eleve(int ligne, Money total)
 {
     if (ligne < 0 || size_t(ligne) >= montants_eleves_.size())
         return;
-    montants_eleves_[size_t(ligne)] = montant_montre(total);
-    Grid1->setText(ligne, 4, texte_montant_positif(total));
+    montants_eleves_[size_t(ligne)] = total;
+    Grid1->setText(ligne, 4, texte_montant_non_nul(total));
 }
 
 void Sit_Soc::totalise_grille_eleves()
 {
-    Label1[10]->setText(texte_montant_positif(platform::sum(montants_eleves_)));
+    Label1[10]->setText(texte_montant_non_nul(platform::sum(montants_eleves_)));
 }
 
 void Sit_Soc::totalise_grille_classes()
@@ -595,7 +595,7 @@ void Sit_Soc::totalise_grille_classes()
     // Only the rows shown now: the chosen class's row may have changed since the opening.
     const TotauxClasses t = totaux_classes(classes_);
     TT[1]->setText(t.effectif > 0 ? QLatin1Char(' ') + QString::number(t.effectif) : QString());
-    TT[2]->setText(texte_montant_positif(t.total));
+    TT[2]->setText(texte_montant_non_nul(t.total));
     TT[3]->setText(texte_moyenne(t.total, t.effectif));
 }
 
@@ -720,7 +720,7 @@ void Sit_Soc::recapitule_cycles()
         if (r.value()[k])
             Label1[lignesRecap[k].valeur]->setText(texte_montant(*r.value()[k]));
     }
-    Label1[30]->setText(texte_montant_positif(total_recapitulatif(r.value())));
+    Label1[30]->setText(texte_montant_non_nul(total_recapitulatif(r.value())));
 }
 
 void Sit_Soc::ouvre_panneau(QFrame* p)

@@ -92,6 +92,9 @@ int presentMessageBox(const MessageBoxRequest& request)
         parent = QApplication::activeWindow();
     QMessageBox box(boxIcon(request.icon()), request.shownTitle(), request.text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    // Drawn as a label draws a plain text, in reading order (the program's
+    // style); links and selection have no use in a plain text.
+    box.setTextInteractionFlags(Qt::NoTextInteraction);
 
     const QList<int> answers = request.answers();
     const int escape = escapeAnswer(answers);

@@ -34,22 +34,11 @@ bool keepLookWhenDisabled(QWidget* grid)
     return changed;
 }
 
-bool hasRightToLeftLetter(const QString& text)
-{
-    for (const QChar c : text) {
-        const QChar::Direction d = c.direction();
-        if (d == QChar::DirR || d == QChar::DirAL)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 // A cell of the rows a source gives is drawn from the source's text, in its
-// column's alignment and the font that fits it. In a right-to-left window a
-// cell without Arabic letters keeps its own order: "3 500" would otherwise
-// read "500 3", each group a run of its own.
+// column's alignment and the font that fits it. The program's style draws it
+// in reading order ("3 500" in a right-to-left window, not "500 3").
 class Grid::CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -69,8 +58,6 @@ protected:
                 option->fontMetrics = QFontMetrics(option->font);
             }
         }
-        if (option->direction == Qt::RightToLeft && !option->text.isEmpty() && !hasRightToLeftLetter(option->text))
-            option->text = QChar(0x2066) + option->text + QChar(0x2069);  // left-to-right isolate
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/windows/input_box.h"
 
+#include "platform/number_text.h"
 #include "platform/seams.h"
 #include "platform/text_compare.h"
 #include "platform/windows/qt_language.h"
@@ -13,7 +14,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace platform {
 
@@ -48,6 +52,34 @@ void InputBox::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
     fitText();
+}
+
+void InputBox::paintEvent(QPaintEvent* event)
+{
+    // A box lays its text out in the direction of its first strong letter; a
+    // box that shows it and is not being typed in draws it in reading order
+    // too, as every control does ("1 500.00" whole amid Arabic). While the
+    // user types, the line edit draws what it edits.
+    const bool rightToLeft = text().isRightToLeft();
+    const QString shown = keepReadingOrder(text(), rightToLeft);
+    if (hasFocus() || echoMode() != Normal || shown == text()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    // Where the line edit draws its text: its contents, less its margins and
+    // the two pixels it keeps either side.
+    const QRect room = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                           .marginsRemoved(textMargins())
+                           .adjusted(2, 0, -2, 0);
+    painter.setClipRect(room);
+    painter.setPen(palette().text().color());
+    painter.drawText(room, int(alignment()) | (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+                     shown);
 }
 
 void InputBox::keyPressEvent(QKeyEvent* event)

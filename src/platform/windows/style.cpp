@@ -1,10 +1,13 @@
 #include "platform/windows/style.h"
 
+#include "platform/number_text.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 
 namespace platform {
@@ -72,6 +75,35 @@ public:
             (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton))
             return QIcon(new IconLater(baseStyle(), which, widget));
         return QProxyStyle::standardIcon(which, option, widget);
+    }
+
+    // Every caption, label, option, message and combo box's text is drawn
+    // here, in the direction its control gives it: read in order.
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole) const override
+    {
+        const bool rightToLeft = flags & Qt::TextForceRightToLeft ? true
+                                 : flags & Qt::TextForceLeftToRight
+                                     ? false
+                                     : painter->layoutDirection() == Qt::RightToLeft;
+        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, keepReadingOrder(text, rightToLeft),
+                                  textRole);
+    }
+
+    // The cells of grids and the entries of list boxes and combo boxes' lists.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_ItemViewItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+                item && !item->text.isEmpty()) {
+                QStyleOptionViewItem read = *item;
+                read.text = keepReadingOrder(item->text, item->direction == Qt::RightToLeft);
+                QProxyStyle::drawControl(element, &read, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 

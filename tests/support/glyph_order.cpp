@@ -1,0 +1,218 @@
+#include "support/glyph_order.h"
+
+#include "report/report_render.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextItem>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace testsupport {
+
+namespace {
+
+struct Run {
+    QPointF at;  // the start of its baseline, on the device
+    QString text;
+    bool rightToLeft = false;
+};
+
+bool arabicLetter(QChar c)
+{
+    return c.direction() == QChar::DirAL || c.direction() == QChar::DirR ||
+           (c.script() == QChar::Script_Arabic && c.category() == QChar::Mark_NonSpacing);
+}
+
+bool counts(QChar c)
+{
+    return !c.isSpace() && c != QChar::Nbsp && c.category() != QChar::Other_Format;
+}
+
+// The glyphs that count of a run of text, as a right-to-left run draws them
+// when `turned`: from its end, each bracket mirrored.
+QString glyphsOfRun(const QString& text, bool turned)
+{
+    QString glyphs;
+    for (const QChar c : text) {
+        if (counts(c))
+            glyphs += c;
+    }
+    if (turned) {
+        std::reverse(glyphs.begin(), glyphs.end());
+        for (QChar& c : glyphs)
+            c = c.mirroredChar();
+    }
+    return glyphs;
+}
+
+}  // namespace
+
+// Keeps the runs of text drawn; everything else is drawn nowhere.
+class GlyphRecorder::Engine : public QPaintEngine {
+public:
+    Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyTransform)
+            transform_ = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        runs.push_back({transform_.map(p), item.text(), bool(item.renderFlags() & QTextItem::RightToLeft)});
+    }
+    Type type() const override { return User; }
+
+    std::vector<Run> runs;
+
+private:
+    QTransform transform_;
+};
+
+GlyphRecorder::GlyphRecorder(QSize size, int dpi) : engine_(std::make_unique<Engine>()), size_(size), dpi_(dpi) {}
+
+GlyphRecorder::~GlyphRecorder() = default;
+
+QPaintEngine* GlyphRecorder::paintEngine() const
+{
+    return engine_.get();
+}
+
+int GlyphRecorder::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return size_.width();
+    case PdmHeight:
+        return size_.height();
+    case PdmWidthMM:
+        return qRound(size_.width() * 25.4 / dpi_);
+    case PdmHeightMM:
+        return qRound(size_.height() * 25.4 / dpi_);
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return dpi_;
+    case PdmDepth:
+        return 32;
+    case PdmNumColors:
+        return std::numeric_limits<int>::max();
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+    default:
+        return 0;
+    }
+}
+
+QList<DrawnLine> GlyphRecorder::lines() const
+{
+    std::vector<Run> runs = engine_->runs;
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.at.y() < b.at.y(); });
+    // A line: the runs whose baselines stand within a few dots of its first.
+    const double near = dpi_ / 40.0;
+    QList<DrawnLine> lines;
+    std::vector<std::vector<const Run*>> members;
+    for (const Run& r : runs) {
+        if (lines.isEmpty() || r.at.y() - lines.last().y > near) {
+            lines.append(DrawnLine{r.at.y(), {}});
+            members.emplace_back();
+        }
+        members.back().push_back(&r);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        std::vector<const Run*>& line = members[size_t(i)];
+        std::stable_sort(line.begin(), line.end(),
+                         [](const Run* a, const Run* b) { return a->at.x() < b->at.x(); });
+        for (const Run* r : line)
+            lines[i].glyphs += glyphsOfRun(r->text, r->rightToLeft);
+    }
+    return lines;
+}
+
+QList<DrawnLine> drawnLines(const platform::RenderedReport& report, int page)
+{
+    constexpr int dpi = 96;
+    const QSizeF mm = report.pageSizeMm();
+    GlyphRecorder device(QSize(qRound(mm.width() * dpi / 25.4), qRound(mm.height() * dpi / 25.4)), dpi);
+    {
+        QPainter painter(&device);
+        report.drawPage(painter, page, dpi);
+    }
+    return device.lines();
+}
+
+QString glyphsOf(const QString& seen)
+{
+    // The letters of an Arabic word are seen from its end; what else is
+    // written is written as it is seen.
+    QString glyphs;
+    QString word;
+    for (const QChar c : seen + u' ') {
+        if (arabicLetter(c)) {
+            word.prepend(c);
+            continue;
+        }
+        glyphs += word;
+        word.clear();
+        if (counts(c))
+            glyphs += c;
+    }
+    return glyphs;
+}
+
+QString glyphsOfWord(const QString& word)
+{
+    return glyphsOfRun(word, std::any_of(word.begin(), word.end(), arabicLetter));
+}
+
+bool shows(const QList<DrawnLine>& lines, const QString& glyphs)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const DrawnLine& l) { return l.glyphs.contains(glyphs); });
+}
+
+const QList<MixedText>& mixedTexts()
+{
+    // From the longest: names of 20 letters, class labels of 9 at most.
+    static const QList<MixedText> texts = {
+        {u"12 شارع بلوزداد 16000 الجزائر"_s, u"الجزائر 16000 بلوزداد شارع 12"_s},
+        {u"المبلغ 1 500.00 دج"_s, u"دج 1 500.00 المبلغ"_s},
+        {u"مدرسة الجزائر وسط (B)"_s, u"(B) وسط الجزائر مدرسة"_s},
+        {u"Ecole (حي النصر) Alger"_s, u"Ecole (النصر حي) Alger"_s},
+        {u"سارة (AB) بن عبد علي"_s, u"علي عبد بن (AB) سارة"_s},
+        {u"محمد (M) أمين 2 جميل"_s, u"جميل 2 أمين (M) محمد"_s},
+        {u"12 حي 16000 الجزائر"_s, u"الجزائر 16000 حي 12"_s},
+        {u"Classe A (قسم ب)"_s, u"Classe A (ب قسم)"_s},
+        {u"سارة (B) بن علي"_s, u"علي بن (B) سارة"_s},
+        {u"1 إ 5 س"_s, u"س 5 إ 1"_s},
+        {u"قسم (B)"_s, u"(B) قسم"_s},
+        {u"2 AP 1"_s, u"2 AP 1"_s},
+    };
+    return texts;
+}
+
+const MixedText* mixedText(int length, int turn)
+{
+    QList<const MixedText*> fitting;
+    for (const MixedText& t : mixedTexts()) {
+        if (t.text.size() <= length)
+            fitting.append(&t);
+    }
+    if (fitting.isEmpty())
+        return nullptr;
+    // The longest first, then each in turn.
+    return fitting.at(turn % fitting.size());
+}
+
+}  // namespace testsupport

@@ -1,0 +1,79 @@
+#pragma once
+
+// What a reader sees of a text, read back from what was drawn: the glyphs of
+// each line from left to right, each right-to-left run turned around and its
+// brackets mirrored, as the eye meets them on the page or the screen. A text
+// reads in order when the glyphs drawn are those of its words in the order
+// a reader of its language expects, whatever the direction of its page.
+
+#include <QList>
+#include <QPaintDevice>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+class RenderedReport;
+}
+
+namespace testsupport {
+
+struct DrawnLine {
+    double y = 0;    // the baseline, in the device's units
+    QString glyphs;  // left to right, blanks and direction marks left out
+};
+
+// A paint device that draws nothing and keeps every run of text drawn on it,
+// where it stands.
+class GlyphRecorder : public QPaintDevice {
+public:
+    explicit GlyphRecorder(QSize size = QSize(4000, 4000), int dpi = 96);
+    ~GlyphRecorder() override;
+
+    // The lines drawn so far, top to bottom.
+    QList<DrawnLine> lines() const;
+
+    QPaintEngine* paintEngine() const override;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> engine_;
+    QSize size_;
+    int dpi_;
+};
+
+// The lines of a page of a report.
+QList<DrawnLine> drawnLines(const platform::RenderedReport& report, int page);
+
+// The glyphs, left to right, of a text whose words a reader sees in the order
+// `seen` gives, from left to right: a word with an Arabic letter is drawn
+// turned around and its brackets mirrored.
+QString glyphsOf(const QString& seen);
+
+// The glyphs of one word as it is written: turned around, its brackets
+// mirrored, when it holds an Arabic letter.
+QString glyphsOfWord(const QString& word);
+
+// Whether a line holds those glyphs in one piece.
+bool shows(const QList<DrawnLine>& lines, const QString& glyphs);
+
+// Texts of both directions with digits, Latin letters and brackets, as a
+// school writes them, and the order their words are seen in from left to
+// right, on a page or a control of either direction: a text reads in the
+// direction of its first strong letter; a number keeps its groups; a run
+// written the other way keeps its own order, with its brackets and the
+// number just before it.
+struct MixedText {
+    QString text;
+    QString seen;
+};
+const QList<MixedText>& mixedTexts();
+
+// One of those that hold in `length` characters, each in turn (`turn`);
+// none when none does.
+const MixedText* mixedText(int length, int turn);
+
+}  // namespace testsupport
