@@ -456,6 +456,7 @@ Status Statement::run()
         if (rc != SQLITE_DONE)
             result = lastError(*c_);
         c_->rowsAffected = sqlite3_changes(c_->handle);
+        insertedKey_ = sqlite3_last_insert_rowid(c_->handle);
     }
     failed_ = 0;
     sqlite3_reset(s_);
@@ -496,6 +497,15 @@ Result<Recordset> Database::openTable(const QString& table)
     if (!validIdentifier(table))
         return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
     return Recordset::openTable(c_, table);
+}
+
+Result<Recordset> Database::openTable(const TableShape& shape)
+{
+    if (!isOpen())
+        return closedError();
+    if (!validIdentifier(shape.name) || shape.fields.isEmpty())
+        return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + shape.name);
+    return Recordset::openTable(c_, shape.name, &shape);
 }
 
 Result<Recordset> Database::openQuery(const QString& sql, const QVariantList& params)
@@ -587,6 +597,35 @@ Result<QStringList> Database::fieldNames(const QString& table)
     if (names.isEmpty())
         return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
     return names;
+}
+
+Result<std::shared_ptr<const TableShapes>> Database::tableShapes()
+{
+    if (!isOpen())
+        return closedError();
+    if (std::shared_ptr<const TableShapes> known = knownShapes(c_->path))
+        return known;
+    const FileState before = fileState(c_->path);
+    auto shapes = std::make_shared<TableShapes>();
+    TableShape table;
+    Status s = run(*c_,
+                   QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                  "WHERE m.type = 'table' ORDER BY m.name, p.cid"),
+                   {}, [&](sqlite3_stmt* st) {
+                       const QString name = column(st, 0).toString();
+                       if (name != table.name) {
+                           if (!table.name.isEmpty())
+                               shapes->add(table);
+                           table = TableShape{name, {}};
+                       }
+                       table.fields.append(column(st, 1).toString());
+                   });
+    if (!s.ok())
+        return s.error();
+    if (!table.name.isEmpty())
+        shapes->add(table);
+    keepShapes(c_->path, before, shapes);
+    return std::shared_ptr<const TableShapes>(std::move(shapes));
 }
 
 Result<bool> Database::hasField(const QString& table, const QString& field)

@@ -9,6 +9,7 @@
 // self-contained file.
 
 #include "database/recordset.h"
+#include "database/table_shapes.h"
 #include "database/workspace.h"
 #include "platform/error.h"
 
@@ -83,6 +84,8 @@ public:
     // A table recordset: every row of the table, in key order, searchable with
     // a named index and seek.
     Result<Recordset> openTable(const QString& table);
+    // The same, its name and fields as `shape` says (from tableShapes): no schema read.
+    Result<Recordset> openTable(const TableShape& shape);
     // A query recordset: the rows of a query. A plain "select * from TABLE ..."
     // gives editable rows; any other query gives read-only rows.
     Result<Recordset> openQuery(const QString& sql, const QVariantList& params = {});
@@ -109,6 +112,10 @@ public:
     Result<bool> hasField(const QString& table, const QString& field);
     Status addTextField(const QString& table, const QString& field, int size);
     Result<QStringList> fieldNames(const QString& table);
+    // Every table's shape, read in one query; taken from the record of the
+    // files found whole while the file is in the state it was found in, and
+    // kept there when it is.
+    Result<std::shared_ptr<const TableShapes>> tableShapes();
 
     // Closes the file. Fails when the file is left with a journal beside it.
     Status close();
@@ -160,6 +167,8 @@ public:
     // Runs it with the values bound since the last run (a value left unbound
     // is Null), then clears them. A value that could not be bound fails it.
     Status run();
+    // The key of the row the last run inserted (SQLite's rowid).
+    qint64 insertedKey() const { return insertedKey_; }
 
 private:
     friend class Database;
@@ -168,6 +177,7 @@ private:
     std::shared_ptr<Connection> c_;
     sqlite3_stmt* s_ = nullptr;
     int failed_ = 0;  // SQLite's code of the first value refused since the last run
+    qint64 insertedKey_ = 0;
 };
 
 // Opens a file outside any workspace: the engine's own files (the workgroup
