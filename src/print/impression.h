@@ -36,9 +36,11 @@ struct DemandeEtat {
     // a print in Arabic may rewrite 1 to 4).
     QList<std::pair<int, QString>> champs;
 
-    // Reports that list rows: Recap2 is emptied and gets these rows, in order.
+    // Reports that list rows: Recap2 is emptied and gets these rows, in order;
+    // or, when it has rows, those of the source, made as they are written.
     bool remplit_recap2 = false;
     std::vector<LigneRecap2> lignes_recap2;
+    SourceRecap2 source_recap2;
 
     QString formule;  // selection formula
     platform::ReportDestination destination = platform::ReportDestination::Window;
@@ -47,6 +49,10 @@ struct DemandeEtat {
 
 // Whether the report file lies in the program folder (case ignored).
 bool existe_etat(const QString& fichier);
+
+// Recap2 emptied and given the print's rows (lignes_recap2, or source_recap2
+// when it has rows), in one transaction.
+platform::Status ecrit_recap2(platform::Database& base, const DemandeEtat& demande);
 
 // Tests the report file, writes the header in the language asked (langue is
 // put back) with the routine's fields, and Recap2's rows, then runs the report

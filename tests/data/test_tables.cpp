@@ -399,6 +399,39 @@ TEST_F(Tables, Recap2HoldsTheGivenRowsInOrderNullWhereNothingIsGiven)
     // The next print's rows replace them, rows with nothing given included.
     ASSERT_TRUE(remplit_recap2(db(), std::vector<LigneRecap2>(2)).ok());
     EXPECT_EQ(recap2(), QStringList(2, QStringLiteral("~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~")));
-    ASSERT_TRUE(remplit_recap2(db(), {}).ok());
+    ASSERT_TRUE(remplit_recap2(db(), std::vector<LigneRecap2>{}).ok());
     EXPECT_TRUE(recap2().isEmpty());
+
+    // Rows made as they are written: each asked for once, in order. One that
+    // fills a field its source did not say fails the write, and the rows
+    // before it stay.
+    ASSERT_TRUE(remplit_recap2(db(), lignes).ok());
+    const QStringList avant = recap2();
+    SourceRecap2 source;
+    source.nombre = 4;
+    source.champs[1] = true;  // obs1
+    source.champs[7] = true;  // c1
+    QList<qsizetype> demandees;
+    source.ligne = [&](qsizetype i) {
+        demandees.append(i);
+        LigneRecap2 l;
+        l.obs[1] = QStringLiteral("ligne %1").arg(i);
+        l.C[0] = i;
+        return l;
+    };
+    ASSERT_TRUE(remplit_recap2(db(), source).ok());
+    EXPECT_EQ(demandees, QList<qsizetype>({0, 1, 2, 3}));
+    EXPECT_EQ(recap2().value(3), QStringLiteral("~,ligne 3,~,~,~,~,~,3,~,~,~,~,~,~,~,~,~,~,~"));
+    ASSERT_TRUE(remplit_recap2(db(), lignes).ok());
+    source.ligne = [](qsizetype i) {
+        LigneRecap2 l;
+        l.obs[1] = QStringLiteral("ligne");
+        if (i == 2)
+            l.obs[4] = QStringLiteral("de trop");
+        return l;
+    };
+    const platform::Status refus = remplit_recap2(db(), source);
+    EXPECT_FALSE(refus.ok());
+    EXPECT_TRUE(refus.description().contains(QStringLiteral("Obs4"))) << refus.description().toStdString();
+    EXPECT_EQ(recap2(), avant);
 }

@@ -1203,7 +1203,7 @@ Status intendPrint(platform::Database& db, const DemandeEtat& d)
         s = ecrit_entete(db, l);
     }
     if (s.ok() && d.remplit_recap2)
-        s = remplit_recap2(db, d.lignes_recap2);
+        s = ecrit_recap2(db, d);
     if (!s.ok())
         return s;
     context.intend(QStringLiteral("c_scol"), headerText(db));
