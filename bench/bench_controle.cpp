@@ -49,21 +49,18 @@ void bareOpenYear(const QByteArray& file, bool checked)
     sqlite3_close(db);
 }
 
-// The bare archive copy: the check, then the bytes to a new file made durable and renamed.
-void bareArchive(const QByteArray& file, const QByteArray& target)
+// The bare archive copy: the check and the year the file says, then the
+// bytes copied through a buffer to a new file made durable and renamed, as
+// the program copies.
+void bareArchive(const QByteArray& file, const QByteArray& target, const QByteArray& folder)
 {
     sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READWRITE);
     bareQuickCheck(db);
+    sqlite3_stmt* s = bench::prepare(db, "SELECT max(annee) FROM INI");
+    bench::check(sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == bench::year, "the year's mark");
+    sqlite3_finalize(s);
     sqlite3_close(db);
-    QFile in(QString::fromLocal8Bit(file));
-    in.open(QIODevice::ReadOnly);
-    const QByteArray bytes = in.readAll();
-    const QByteArray temp = target + ".tmp";
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    (void)!::write(fd, bytes.constData(), size_t(bytes.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(temp.constData(), target.constData());
+    bench::bareCopy(file, target, folder);
 }
 
 }  // namespace
@@ -111,10 +108,12 @@ int main(int argc, char** argv)
     bench::line("open year database, found whole before",
                 bench::turns(runs, opening, [&] { bareOpenYear(native, false); }), 1.5);
 
-    const QByteArray archive = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("ARCHIVES/bare.mdb")));
+    const QByteArray archives = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("ARCHIVES")));
+    const QByteArray archive = archives + "/bare.mdb";
     bench::line("quit's archive copy, checked",
                 bench::turns(
-                    runs, [] { bench::check(copie_archive(), "archive"); }, [&] { bareArchive(native, archive); }),
+                    runs, [] { bench::check(copie_archive(), "archive"); },
+                    [&] { bareArchive(native, archive, archives); }),
                 1.5);
     return 0;
 }
