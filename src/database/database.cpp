@@ -583,6 +583,24 @@ Result<Transaction> Database::begin()
     return Transaction(c_, c_->depth - 1);
 }
 
+Status Database::readTogether(const std::function<Status()>& work)
+{
+    if (!isOpen())
+        return closedError();
+    if (c_->depth > 0)
+        return work();
+    if (Status s = runScript(*c_, QStringLiteral("BEGIN DEFERRED")); !s.ok())
+        return s;
+    ++c_->depth;
+    const Status s = work();
+    // The work may have closed the file, or ended the transaction on a failure.
+    if (!c_->open || c_->depth == 0)
+        return s;
+    c_->depth = 0;
+    const Status fin = runScript(*c_, s.ok() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    return s.ok() ? fin : s;
+}
+
 Result<QStringList> Database::fieldNames(const QString& table)
 {
     if (!isOpen())

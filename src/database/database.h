@@ -104,6 +104,10 @@ public:
 
     // Starts a transaction; it rolls back unless committed.
     Result<Transaction> begin();
+    // Runs `work`, whose statements read, with the file held once for all of
+    // them (a deferred transaction, ended when it returns) rather than taken
+    // and let go at each; inside a transaction, as it is.
+    Status readTogether(const std::function<Status()>& work);
 
     // A statement prepared once, to be run again and again with new values.
     Result<Statement> prepare(const QString& sql);

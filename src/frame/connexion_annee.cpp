@@ -124,21 +124,24 @@ Status ouvre_annee_entiere()
         formes = e.base_annee.tableShapes();
     if (!formes.ok())
         return formes.error();
-    platform::Recordset* recordsets[] = {&e.tab_divisions, &e.tab_effectif, &e.tab_presents, &e.tab_entete,
-                                         &e.tab_permn};
-    for (size_t i = 0; i < std::size(tables_annee); ++i) {
-        const QString nom = QString::fromLatin1(tables_annee[i]);
-        const platform::TableShape* forme = formes.value()->find(nom);
-        Result<platform::Recordset> r = forme ? e.base_annee.openTable(*forme) : e.base_annee.openTable(nom);
-        if (!r.ok())
-            return r.error();
-        *recordsets[i] = r.value();
-    }
-    if (e.tab_divisions.recordCount() > 0) {
-        e.tab_divisions.moveLast();
-        e.nombre_classes = e.tab_divisions.recordCount();
-    }
-    return {};
+    // Each table's first row and largest key, and the classes', read at once.
+    return e.base_annee.readTogether([&]() -> Status {
+        platform::Recordset* recordsets[] = {&e.tab_divisions, &e.tab_effectif, &e.tab_presents, &e.tab_entete,
+                                             &e.tab_permn};
+        for (size_t i = 0; i < std::size(tables_annee); ++i) {
+            const QString nom = QString::fromLatin1(tables_annee[i]);
+            const platform::TableShape* forme = formes.value()->find(nom);
+            Result<platform::Recordset> r = forme ? e.base_annee.openTable(*forme) : e.base_annee.openTable(nom);
+            if (!r.ok())
+                return r.error();
+            *recordsets[i] = r.value();
+        }
+        if (e.tab_divisions.recordCount() > 0) {
+            e.tab_divisions.moveLast();
+            e.nombre_classes = e.tab_divisions.recordCount();
+        }
+        return {};
+    });
 }
 
 // The year the opened file must say, when not annee_courante (0).
