@@ -3,6 +3,7 @@
 
 #include "data/agents.h"
 #include "data/annees.h"
+#include "data/champs.h"
 #include "data/divisions.h"
 #include "data/eleves.h"
 #include "data/garde.h"
