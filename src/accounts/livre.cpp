@@ -103,6 +103,8 @@ Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const
     // Read forward, each row once, into rows counted first (through the
     // dates' index): a year's book is a hundred thousand rows, never moved.
     OngletLivre o;
+    // Rows of one day follow each other: the day's date is held once.
+    platform::SharedTexts partages;
     const Result<QVariant> compte =
         base.scalar(QStringLiteral("SELECT count(*) FROM %1 t WHERE ").arg(table(d)) + periode, params);
     if (!compte.ok())
@@ -111,7 +113,7 @@ Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const
     sql += periode + QStringLiteral(" ORDER BY t.Date, t.%1").arg(QString::fromLatin1(d.numero));
     const platform::Status lu = base.read(sql, params, [&](const platform::Row& q) {
         LigneLivre l;
-        l.Date = q.text(0);
+        l.Date = partages.text(q, 0);
         if (!q.isNull(1))
             l.montant = Money::fromCents(q.integer(1));
         if (!q.isNull(2)) {

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -387,6 +388,20 @@ QString Row::text(int index) const
     default:
         return value(index).toString();
     }
+}
+
+QString SharedTexts::text(const Row& row, int index)
+{
+    if (row.isNull(index) || sqlite3_column_type(row.s_, index) != SQLITE_TEXT)
+        return row.text(index);
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row.s_, index));
+    const int size = sqlite3_column_bytes(row.s_, index);
+    Last& last = last_[index];
+    if (last.bytes.size() != size || std::memcmp(last.bytes.constData(), bytes, size_t(size)) != 0) {
+        last.bytes = QByteArray(bytes, size);
+        last.text = QString::fromUtf8(bytes, size);
+    }
+    return last.text;
 }
 
 double Row::real(int index) const

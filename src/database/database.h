@@ -13,6 +13,8 @@
 #include "database/workspace.h"
 #include "platform/error.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -64,7 +66,24 @@ public:
     explicit Row(sqlite3_stmt* statement) : s_(statement) {}
 
 private:
+    friend class SharedTexts;
     sqlite3_stmt* s_;
+};
+
+// The texts of a long forward read in an order that brings equal texts
+// together (by date): a text equal to the one before it in its column is the
+// same shared string, not a new copy.
+class SharedTexts {
+public:
+    // As row.text(index) gives it.
+    QString text(const Row& row, int index);
+
+private:
+    struct Last {
+        QByteArray bytes;
+        QString text;
+    };
+    QHash<int, Last> last_;
 };
 
 class Database {

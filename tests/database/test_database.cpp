@@ -506,6 +506,22 @@ TEST_F(DatabaseTest, AForwardReadHandsEachRowAsAQueryRecordsetReadsIt)
                              }
                          })
                     .ok());
+    // Shared texts are the row's own texts, whatever came before them in their column.
+    const QString suite =
+        u"select 'Ali' union all select 'Ali' union all select 'Alo' union all select 'Alé' "
+        "union all select NULL union all select 12 union all select '12' union all select '' "
+        "union all select 'Ali'"_s;
+    platform::SharedTexts partages;
+    QStringList lus, partagees;
+    ASSERT_TRUE(db_.read(suite, {},
+                         [&](const Row& r) {
+                             lus.append(r.text(0));
+                             partagees.append(partages.text(r, 0));
+                             EXPECT_EQ(partagees.last().isNull(), lus.last().isNull()) << lus.size();
+                         })
+                    .ok());
+    EXPECT_EQ(partagees, lus);
+    EXPECT_EQ(lus.size(), 9);
     // The same values as the recordset's.
     Recordset q = query(db_, sql, {2});
     EXPECT_EQ(q.value(2).typeId(), QMetaType::Double);
