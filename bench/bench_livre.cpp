@@ -17,6 +17,7 @@
 #include "frame/connexion_annee.h"
 #include "platform/windows/input_box.h"
 #include "platform/windows/text_fit.h"
+#include "report/report_memory.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 
@@ -215,6 +216,8 @@ struct BareWindow {
 int main(int argc, char** argv)
 {
     bench::readScale(argc, argv);
+    // As the program starts; both sides run in this process, with its allocator.
+    platform::keepFreedMemoryForPrints();
     bench::offscreenUnlessNamed();
     QApplication app(argc, argv);
     platform::installTextFitting();
