@@ -385,7 +385,11 @@ int main(int argc, char** argv)
             [&] { return bench::runChild(QStringLiteral("bare-") + lang, dir.path(), b); });
         const QByteArray what =
             bench::count(bench::pupils()) + "-row list to PDF, " + (arabic ? "Arabic" : "French");
-        bench::line(what.constData(), t, 3.0, "(bare: QPainter)");
+        // Beside a floor that draws as the report draws: an Arabic page's two
+        // faces and isolated runs cost half as much again as the French one
+        // today, and a print that gives its freed memory back at each page
+        // costs 1.8 to 2 times its floor.
+        bench::line(what.constData(), t, 1.75, "(bare: QPainter)");
         std::printf("  %d pages, peak %.1f MB; bare %d pages, peak %.1f MB (peak under 100 MB)\n", o.pages, o.mb,
                     b.pages, b.mb);
     }
