@@ -77,7 +77,7 @@ std::vector<TableJet> bareRead(const QString& file, const QList<DemandeJet>& ask
                 }
             }
         }
-        TableJet t{d.table, d.champs, {}, 0, {}, 0};
+        TableJet t{d.table, d.champs, {}, 0, {}, 0, {}};
         mdb_rewind_table(table);
         while (mdb_fetch_row(table)) {
             QVariantList row;

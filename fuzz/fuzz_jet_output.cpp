@@ -1,7 +1,8 @@
 // The output of velmora-jet-reader read back, then the rows the import takes
 // from it: any bytes are read whole, refused with the line that is wrong, or
 // taken as a refusal of the file; what is read holds the tables and fields
-// asked, a table read short is always told, and the rows go through the
+// asked, a table read short or a Num read twice is always told, each row of a
+// file typed on two machines has its code page, and the rows go through the
 // listing and the conversion of the import without a fault: what would be
 // written fits its fields, a birth date is one the date check accepts.
 #include "support.h"
@@ -9,6 +10,8 @@
 #include "movements/import_eleves.h"
 #include "movements/lecteur_jet.h"
 #include "shared/key_filters.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -47,9 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const BaseSoeur base(r.value().lecture);
     const std::optional<QString> dommage = base.dommage();
-    if (dommage.has_value() ==
-        std::all_of(tables.begin(), tables.end(), [](const TableJet& t) { return t.entiere(); }))
-        fuzz::faute(QStringLiteral("une table lue en partie sans message, ou un message sans raison"));
+    if (!dommage && !std::all_of(tables.begin(), tables.end(), [](const TableJet& t) { return t.entiere(); }))
+        fuzz::faute(QStringLiteral("une table lue en partie sans message"));
+    // A file said whole gives each pupil once, his Num his alone.
+    QSet<qint32> nums;
+    for (qint32 cle = 0; !dommage && base.eleve(cle); ++cle) {
+        if (nums.contains(base.eleve(cle)->Num))
+            fuzz::faute(QStringLiteral("un Num lu deux fois sans message"));
+        nums.insert(base.eleve(cle)->Num);
+    }
+    const bool partage = r.value().lecture.codage.partage;
+    for (const TableJet& t : tables) {
+        if (t.pages.size() != (partage ? t.lignes.size() : 0))
+            fuzz::faute(QStringLiteral("une ligne sans sa page de code"));
+    }
     for (const Boite& b : boites_ouverture(base, QStringLiteral("2022.MDB"))) {
         if (b.texte.isEmpty())
             fuzz::faute(QStringLiteral("une boîte vide"));

@@ -13,6 +13,16 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 home="${VELMORA_HOME:-$HOME/Velmora}"
 build="$top/build/run"
 
+# The identity is checked first: a typing mistake is told in a second, with
+# nothing installed, built or laid out.
+identity="${VELMORA_IDENTITY:-}"
+if [ -z "$identity" ] && [ -f "$top/scripts/identity.txt" ]; then
+  identity="$top/scripts/identity.txt"
+fi
+if [ -n "$identity" ]; then
+  bash "$top/scripts/check-identity.sh" "$identity"
+fi
+
 # The packages are looked at again only when the system's package list changed.
 packages_seen="$build/.packages-seen"
 if [ ! -f "$packages_seen" ] || [ /var/lib/dpkg/status -nt "$packages_seen" ]; then
@@ -42,10 +52,6 @@ for program in velmora velmora-layout; do
   fi
 done
 layout=("$home/velmora-layout" "$home")
-identity="${VELMORA_IDENTITY:-}"
-if [ -z "$identity" ] && [ -f "$top/scripts/identity.txt" ]; then
-  identity="$top/scripts/identity.txt"
-fi
 if [ -n "$identity" ]; then
   layout+=(--identite "$identity")
   if [ "${VELMORA_IDENTITY_REPLACE:-}" = 1 ]; then

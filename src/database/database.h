@@ -204,7 +204,8 @@ private:
 };
 
 // Opens a file outside any workspace: the engine's own files (the workgroup
-// file, checks and repairs), never the school's data.
+// file, checks), and the program's files before its workspace is open (the
+// program's one road to them does so).
 Result<Database> openDatabaseFile(const QString& path, bool readOnly);
 
 // Creates a new, empty database file (the schema is the caller's).

@@ -187,9 +187,8 @@ Result<DemandeEtat> demande_liste(Database& base, const SourceListe& s)
 Status imprime_liste_classe(Database& base, const SourceListe& source)
 {
     // The missing file is told before anything is read.
-    if (!existe_etat(fichier_liste(source.sorte)))
-        return imprime_etat(entete_liste(source));
-    Result<DemandeEtat> d = demande_liste(base, source);
+    Result<DemandeEtat> d = existe_etat(fichier_liste(source.sorte)) ? demande_liste(base, source)
+                                                                     : Result<DemandeEtat>(entete_liste(source));
     if (!d.ok()) {
         platform::MsgBox(texte_erreur(d.error()), mb::Critical, platform::programName());
         return d.error();

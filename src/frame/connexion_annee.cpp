@@ -3,6 +3,7 @@
 #include "shared/noms_fichiers.h"
 
 #include "frame/fichiers_programme.h"
+#include "frame/ouverture_bases.h"
 #include "frame/secrets.h"
 
 #include "data/annees.h"
@@ -108,12 +109,21 @@ Status controle_sain(platform::Database& base)
     return {};
 }
 
+// The year the opened file must say, when not annee_courante (0).
+int marque_attendue = 0;
+
+int annee_attendue()
+{
+    return marque_attendue ? marque_attendue : etat().annee_courante;
+}
+
 // The year file with its five tables, once SQLite finds every page sound;
 // the schema brought up to date on the same connection, a sound file only.
-Status ouvre_annee_entiere()
+// `tenue` gets the year a file refused as another year's says.
+Status ouvre_annee_entiere(std::optional<int>& tenue)
 {
     EtatPartage& e = etat();
-    Result<platform::Database> base = e.espace.openDatabase(e.fichier_annee);
+    Result<platform::Database> base = ouvre_fichier_annee(e.fichier_annee, annee_attendue(), false, &tenue);
     if (!base.ok())
         return base.error();
     e.base_annee = base.value();
@@ -143,9 +153,6 @@ Status ouvre_annee_entiere()
         return {};
     });
 }
-
-// The year the opened file must say, when not annee_courante (0).
-int marque_attendue = 0;
 
 // Nothing of a year that did not open whole stays open: the repair replaces the file.
 void laisse_annee()
@@ -271,17 +278,16 @@ Ouverture ouvre_annee()
     // What this account cannot play back is left as it is, and never taken for damage.
     if (signale_obstacle(e.fichier_annee))
         return Ouverture::Empechee;
-    const Status ouverture = ouvre_annee_entiere();
-    if (ouverture.ok()) {
-        // Never taken for the year its name says when it says another.
-        const Status marque = verifie_marque(e.base_annee, marque_attendue ? marque_attendue : e.annee_courante);
-        if (marque.ok())
-            return Ouverture::Ouverte;
-        laisse_annee();
-        MsgBox(marque.description(), mb::Critical, QStringLiteral("***  Velmora  ***"));
+    std::optional<int> tenue;
+    const Status ouverture = ouvre_annee_entiere(tenue);
+    if (ouverture.ok())
+        return Ouverture::Ouverte;
+    laisse_annee();
+    // Never taken for the year its name says when it says another.
+    if (tenue) {
+        MsgBox(ouverture.description(), mb::Critical, QStringLiteral("***  Velmora  ***"));
         return Ouverture::AutreAnnee;
     }
-    laisse_annee();
     platform::forgetChecked(e.fichier_annee);
     // Another program's transaction, met since the look before the opening.
     if (signale_obstacle(e.fichier_annee))
@@ -306,7 +312,7 @@ Status verifie_annee_entiere(const QString& chemin)
                                    QStringLiteral("Fichier introuvable : ") + QFileInfo(chemin).fileName());
     if (const platform::Obstacle o = platform::openingObstacle(chemin); o != platform::Obstacle::None)
         return platform::makeError(platform::err::PermissionDenied, texte_obstacle(chemin, o));
-    Result<platform::Database> base = etat().espace.openDatabase(chemin);
+    Result<platform::Database> base = ouvre_fichier_annee(chemin, sans_annee);
     if (!base.ok())
         return base.error();
     Status s = controle_sain(base.value());
@@ -329,7 +335,7 @@ std::optional<int> autre_annee(platform::Database& base, int annee)
 
 std::optional<int> autre_annee(const QString& chemin, int annee)
 {
-    Result<platform::Database> base = platform::openDatabaseFile(chemin, true);
+    Result<platform::Database> base = ouvre_fichier_annee(chemin, sans_annee, true);
     // A file that does not open is the opening's or the copy's to tell.
     if (!base.ok())
         return std::nullopt;
@@ -380,7 +386,7 @@ MarqueAttendue::~MarqueAttendue()
 
 Result<QString> controle_rapide(const QString& chemin)
 {
-    Result<platform::Database> base = platform::openDatabaseFile(chemin, true);
+    Result<platform::Database> base = ouvre_fichier_annee(chemin, sans_annee, true);
     if (!base.ok()) {
         platform::forgetChecked(chemin);
         return base.error();

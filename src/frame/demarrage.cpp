@@ -8,6 +8,7 @@
 #include "frame/connexion_annee.h"
 #include "frame/environnement.h"
 #include "frame/fichiers_programme.h"
+#include "frame/ouverture_bases.h"
 #include "frame/parametres.h"
 #include "frame/restes.h"
 #include "frame/secrets.h"
@@ -84,7 +85,7 @@ void lit_annees()
 {
     EtatPartage& e = etat();
     const QString chemin = platform::inProgramFolder(noms_fichiers::modele());
-    Result<platform::Database> controle = e.espace.openDatabase(chemin);
+    Result<platform::Database> controle = ouvre_controle();
     if (!controle.ok())
         fin_sur_erreur(erreur_fichier(chemin, controle.error()));
     e.base_annee = controle.value();
@@ -224,7 +225,7 @@ Status accorde_nombre_classes(int nb_classes_ini)
     if (classes == nb_classes_ini)
         return {};
     const QString chemin = platform::inProgramFolder(noms_fichiers::modele());
-    Result<platform::Database> controle = e.espace.openDatabase(chemin);
+    Result<platform::Database> controle = ouvre_controle();
     if (!controle.ok())
         return erreur_fichier(chemin, controle.error());
     Status s = ecrit_nombre_classes(controle.value(), classes);

@@ -72,18 +72,23 @@ Result<IdentiteEcole> lit_identite(const QByteArray& contenu, const QString& nom
         // Composed: an "é" typed as "e" and its accent is the letter the code page holds.
         const QString ligne = brute.trimmed().normalized(QString::NormalizationForm_C);
         const QString ou = QStringLiteral("ligne %1 (%2)").arg(numero).arg(sens_ligne_identite(k + 1));
-        if (ligne.size() > longueur_enregistrement)
+        // Characters as typed, not UTF-16 halves: an emoji is one, named whole.
+        const QList<uint> caracteres = ligne.toUcs4();
+        if (caracteres.size() > longueur_enregistrement)
             return refus(nom, QStringLiteral("%1 : %2 caractères, Velmora.cfg en garde %3 au plus.")
                                   .arg(ou)
-                                  .arg(ligne.size())
+                                  .arg(caracteres.size())
                                   .arg(longueur_enregistrement));
-        for (const QChar c : ligne) {
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        for (const uint code : caracteres) {
+            const char32_t c = code;
+            if (c < 0x20 || c == 0x7f)
                 return refus(nom, QStringLiteral("%1 : un caractère de contrôle (une tabulation ?).").arg(ou));
-            if (!platform::cp1256CanHold(c))
-                return refus(nom, QStringLiteral("%1 : le caractère « %2 » n'est pas dans la page de code arabe "
-                                                 "(Windows-1256) de Velmora.cfg.")
-                                      .arg(ou, QString(c)));
+            if (c > 0xffff || !platform::cp1256CanHold(QChar(char16_t(c))))
+                return refus(nom,
+                             QStringLiteral("%1 : le caractère « %2 » (U+%3) n'est pas dans la page de code "
+                                            "arabe (Windows-1256) de Velmora.cfg.")
+                                 .arg(ou, QString::fromUcs4(&c, 1),
+                                      QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
         }
         identite[size_t(k)] = ligne;
     }

@@ -111,17 +111,20 @@ QList<DemandeJet> demandes_import()
     return {{QStringLiteral("DIVISIONS"),
              {QStringLiteral("Num"), QStringLiteral("denom"), QStringLiteral("nombre"), QStringLiteral("ordre")},
              {},
+             {},
              {}},
             {QStringLiteral("EFFECTIF_suite"),
              {QStringLiteral("Num"), QStringLiteral("classe"), QStringLiteral("sortie"),
               QStringLiteral("matricule"), QStringLiteral("nom"), QStringLiteral("prenom"), QStringLiteral("insc"),
               QStringLiteral("naiss"), QStringLiteral("lieu"), QStringLiteral("sexe"), QStringLiteral("q")},
              {QStringLiteral("nom"), QStringLiteral("prenom"), QStringLiteral("lieu")},
-             {}},
+             {},
+             QStringLiteral("Num")},
             {QStringLiteral("EFFECTIF"),
              {QStringLiteral("num"), QStringLiteral("a_Nom"), QStringLiteral("a_Prenom")},
              {},
-             {QStringLiteral("a_Nom"), QStringLiteral("a_Prenom")}}};
+             {QStringLiteral("a_Nom"), QStringLiteral("a_Prenom")},
+             QStringLiteral("num")}};
 }
 
 Result<std::shared_ptr<const BaseSoeur>> BaseSoeur::lit(const QString& fichier)
@@ -132,23 +135,69 @@ Result<std::shared_ptr<const BaseSoeur>> BaseSoeur::lit(const QString& fichier)
     return std::shared_ptr<const BaseSoeur>(std::make_shared<BaseSoeur>(lecture.value()));
 }
 
+namespace {
+
+// The rows of a table keyed by a whole number, each once: a row read again
+// as it stands (a page copied over another keeps the table's row count) is
+// dropped and counted; another row of a key already read is kept and
+// counted. Gives the rows kept, in the file's order, with their keys.
+struct Lignes {
+    std::vector<std::pair<qint32, qsizetype>> gardees;  // key, row
+    QHash<qint32, int> par_cle;                         // rows kept of each key
+    qsizetype copies = 0, doubles = 0, sans_cle = 0;
+};
+Lignes lignes_uniques(const TableJet& t, int champ_cle)
+{
+    Lignes l;
+    QHash<qint32, QList<qsizetype>> vues;
+    for (qsizetype i = 0; i < t.lignes.size(); ++i) {
+        const std::optional<qint64> cle = entier(t.lignes[i][champ_cle]);
+        if (!cle || *cle < std::numeric_limits<qint32>::min() || *cle > std::numeric_limits<qint32>::max()) {
+            ++l.sans_cle;  // cannot be chosen
+            continue;
+        }
+        QList<qsizetype>& memes = vues[qint32(*cle)];
+        if (std::any_of(memes.begin(), memes.end(), [&](qsizetype j) { return t.lignes[j] == t.lignes[i]; })) {
+            ++l.copies;
+            continue;
+        }
+        if (!memes.isEmpty())
+            ++l.doubles;
+        memes.append(i);
+        ++l.par_cle[qint32(*cle)];
+        l.gardees.emplace_back(qint32(*cle), i);
+    }
+    return l;
+}
+
+}  // namespace
+
 BaseSoeur::BaseSoeur(const LectureJet& lecture) : codage_(lecture.codage)
 {
     const std::vector<TableJet>& tables = lecture.tables;
+    const Lignes divisions = lignes_uniques(tables.at(0), divisions::Num);
+    const Lignes suite = lignes_uniques(tables.at(1), suite::Num);
+    const Lignes effectif = lignes_uniques(tables.at(2), effectif::num);
+    const Lignes* lues[3] = {&divisions, &suite, &effectif};
     for (size_t t = 0; t < 3; ++t)
-        comptes_[t] = {tables.at(t).lignes.size(), tables.at(t).attendues};
+        comptes_[t] = {tables.at(t).lignes.size(),
+                       qsizetype(lues[t]->gardees.size()),
+                       tables.at(t).attendues,
+                       lues[t]->copies,
+                       lues[t]->doubles,
+                       lues[t]->sans_cle,
+                       0};
 
-    // A row whose key is not a number cannot be chosen: it is left out.
     struct Classe {
         ClasseSource source;
         QVariant ordre;
     };
     std::vector<Classe> classes;
-    for (const QVariantList& l : tables.at(0).lignes) {
-        const std::optional<qint64> num = entier(l[divisions::Num]);
+    for (const auto& [num, i] : divisions.gardees) {
+        const QVariantList& l = tables.at(0).lignes[i];
         const std::optional<qint64> nombre = entier(l[divisions::nombre]);
-        if (num && nombre && *nombre > 0)
-            classes.push_back({{qint32(*num), texte(l[divisions::denom])}, l[divisions::ordre]});
+        if (nombre && *nombre > 0)
+            classes.push_back({{num, texte(l[divisions::denom])}, l[divisions::ordre]});
     }
     std::stable_sort(classes.begin(), classes.end(),
                      [](const Classe& a, const Classe& b) { return avant(a.ordre, b.ordre); });
@@ -159,17 +208,16 @@ BaseSoeur::BaseSoeur(const LectureJet& lecture) : codage_(lecture.codage)
     // Num in EFFECTIF_suite takes the k-th row of that Num in EFFECTIF, or its
     // first when there are fewer.
     QHash<qint32, QList<const QVariantList*>> arabes;
-    for (const QVariantList& l : tables.at(2).lignes) {
-        if (const std::optional<qint64> num = entier(l[effectif::num]))
-            arabes[qint32(*num)].append(&l);
-    }
+    for (const auto& [num, i] : effectif.gardees)
+        arabes[num].append(&tables.at(2).lignes[i]);
+    for (const auto& [num, i] : effectif.gardees)
+        comptes_[2].sans_autre += suite.par_cle.contains(num) ? 0 : 1;
     QHash<qint32, int> vus;
-    for (const QVariantList& l : tables.at(1).lignes) {
-        const std::optional<qint64> num = entier(l[suite::Num]);
-        if (!num)
-            continue;
+    const QList<qint16>& pages = tables.at(1).pages;
+    for (const auto& [num, i] : suite.gardees) {
+        const QVariantList& l = tables.at(1).lignes[i];
         EleveSoeur e;
-        e.Num = qint32(*num);
+        e.Num = num;
         e.classe = l[suite::classe];
         e.matricule = l[suite::matricule];
         e.insc = l[suite::insc];
@@ -180,12 +228,15 @@ BaseSoeur::BaseSoeur(const LectureJet& lecture) : codage_(lecture.codage)
         e.sexe = l[suite::sexe];
         e.q = l[suite::q];
         e.sortie = l[suite::sortie];
+        e.page = i < pages.size() ? pages[i] : qint16(0);
         const QList<const QVariantList*> a = arabes.value(e.Num);
         const int rang = vus[e.Num]++;
         if (!a.isEmpty()) {
             const QVariantList& ligne = *a[rang < a.size() ? rang : 0];
             e.a_Nom = ligne[effectif::a_Nom];
             e.a_Prenom = ligne[effectif::a_Prenom];
+        } else {
+            ++comptes_[1].sans_autre;
         }
         eleves_.push_back(e);
     }
@@ -228,13 +279,29 @@ EleveSource BaseSoeur::source(qint32 cle) const
     const EleveSoeur* e = eleve(cle);
     if (!e)
         return {};
-    return {cle, texte(e->nom), texte(e->prenom), texte(e->a_Nom), texte(e->a_Prenom), e->insc};
+    return {cle,
+            texte(e->nom),
+            texte(e->prenom),
+            nom_arabe_ou_latin(e->a_Nom, e->nom),
+            nom_arabe_ou_latin(e->a_Prenom, e->prenom),
+            e->insc};
+}
+
+std::pair<qsizetype, qsizetype> BaseSoeur::eleves_par_page() const
+{
+    const auto en = [&](int page) {
+        return qsizetype(
+            std::count_if(eleves_.begin(), eleves_.end(), [&](const EleveSoeur& e) { return e.page == page; }));
+    };
+    return {en(1256), en(1252)};
 }
 
 std::optional<QString> BaseSoeur::dommage() const
 {
-    if (std::all_of(std::begin(comptes_), std::end(comptes_),
-                    [](const Compte& c) { return c.lues == c.attendues; }))
+    if (std::all_of(std::begin(comptes_), std::end(comptes_), [](const Compte& c) {
+            return c.lignes == c.attendues && c.lues == c.attendues && c.copies == 0 && c.doubles == 0 &&
+                   c.sans_cle == 0 && c.sans_autre == 0;
+        }))
         return std::nullopt;
     const auto sur = [](const Compte& c) {
         return QString::number(c.lues) + QStringLiteral(" lisibles sur ") + QString::number(c.attendues);
@@ -245,6 +312,40 @@ std::optional<QString> BaseSoeur::dommage() const
         message += QStringLiteral("\nclasses : ") + sur(comptes_[0]);
     if (comptes_[2].lues != comptes_[2].attendues)
         message += QStringLiteral("\nnoms arabes : ") + sur(comptes_[2]);
+    // What a page copied over another leaves: its rows twice, the rows it covered gone.
+    const char* const copies[3][2] = {
+        {"classe lue deux fois, listée une fois", "classes lues deux fois, listées une fois"},
+        {"élève lu deux fois, listé une fois", "élèves lus deux fois, listés une fois"},
+        {"nom arabe lu deux fois, gardé une fois", "noms arabes lus deux fois, gardés une fois"}};
+    const char* const doubles[3][2] = {
+        {"ligne de classe porte un numéro déjà lu", "lignes de classes portent un numéro déjà lu"},
+        {"ligne d'élève porte un numéro déjà lu", "lignes d'élèves portent un numéro déjà lu"},
+        {"ligne de noms arabes porte un numéro déjà lu", "lignes de noms arabes portent un numéro déjà lu"}};
+    const auto nombre = [](qsizetype n, const char* const(&texte)[2]) {
+        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(texte[n > 1 ? 1 : 0]);
+    };
+    for (size_t t = 0; t < 3; ++t) {
+        if (comptes_[t].copies > 0)
+            message +=
+                QStringLiteral("\nune page recopiée sur une autre : ") + nombre(comptes_[t].copies, copies[t]);
+    }
+    for (size_t t = 0; t < 3; ++t) {
+        if (comptes_[t].doubles > 0)
+            message += QLatin1Char('\n') + nombre(comptes_[t].doubles, doubles[t]);
+    }
+    const char* const sans_cle[3][2] = {{"ligne de classe sans numéro", "lignes de classes sans numéro"},
+                                        {"ligne d'élève sans numéro", "lignes d'élèves sans numéro"},
+                                        {"ligne de noms arabes sans numéro", "lignes de noms arabes sans numéro"}};
+    for (size_t t = 0; t < 3; ++t) {
+        if (comptes_[t].sans_cle > 0)
+            message += QLatin1Char('\n') + nombre(comptes_[t].sans_cle, sans_cle[t]);
+    }
+    const char* const sans_noms[2] = {"élève sans ses noms arabes", "élèves sans leurs noms arabes"};
+    const char* const sans_eleve[2] = {"nom arabe sans son élève", "noms arabes sans leur élève"};
+    if (comptes_[1].sans_autre > 0)
+        message += QLatin1Char('\n') + nombre(comptes_[1].sans_autre, sans_noms);
+    if (comptes_[2].sans_autre > 0)
+        message += QLatin1Char('\n') + nombre(comptes_[2].sans_autre, sans_eleve);
     return message;
 }
 
@@ -264,8 +365,16 @@ QList<Boite> boites_ouverture(const BaseSoeur& base, const QString& fichier)
     return {};
 }
 
-QString texte_codage(const CodageJet& codage)
+QString texte_codage(const BaseSoeur& base)
 {
+    const CodageJet& codage = base.codage();
+    if (codage.partage) {
+        const auto [en1256, en1252] = base.eleves_par_page();
+        return QStringLiteral("Saisi sur deux postes : ") + QString::number(en1256) +
+               (en1256 > 1 ? QStringLiteral(" élèves lus") : QStringLiteral(" élève lu")) +
+               QStringLiteral(" en Windows-1256 (arabe), ") + QString::number(en1252) +
+               QStringLiteral(" en Windows-1252 (latin)");
+    }
     switch (codage.page) {
     case 1252:
         return QStringLiteral("Textes lus en Windows-1252 (latin)");
@@ -334,36 +443,76 @@ std::optional<QString> date_naissance(const QVariant& v)
     } else {
         return std::nullopt;
     }
-    if (!date_acceptee(t))
+    // Years a Date field holds: a year 0000 is no date, a typo the check lets through.
+    if (!date_acceptee(t) || t.right(4).toInt() < 100)
         return std::nullopt;
     return t;
 }
 
 }  // namespace
 
+QString nom_arabe_ou_latin(const QVariant& arabe, const QVariant& latin)
+{
+    const QString a = texte_copie(arabe);
+    if (!a.isEmpty() && a != QStringLiteral("-"))
+        return a;
+    return texte_copie(latin);
+}
+
 EleveConverti convertit_eleve(const EleveSoeur& s)
 {
     EleveConverti c;
     Eleve& e = c.eleve;
     namespace E = champs::EFFECTIF;
-    const auto copie = [&](const QVariant& v, const ChampTexte& champ, QString& cible) {
-        cible = texte_copie(v);
+    const auto copie = [&](const QString& texte, const ChampTexte& champ, QString& cible) {
+        cible = texte;
         if (cible.size() > champ.largeur)
-            c.depassements.append({&champ, int(cible.size())});
+            c.depassements.append({&champ, int(cible.size()), cible});
     };
-    copie(s.nom, E::nom, e.nom);
-    copie(s.prenom, E::prenom, e.prenom);
-    copie(s.a_Nom, E::a_Nom, e.a_Nom);
-    copie(s.a_Prenom, E::a_Prenom, e.a_Prenom);
-    copie(s.lieu, E::lieu, e.lieu);
+    copie(texte_copie(s.nom), E::nom, e.nom);
+    copie(texte_copie(s.prenom), E::prenom, e.prenom);
+    // A missing Arabic name is the Latin one, whose width the Latin field checks already.
+    const auto arabe = [&](const QVariant& v, const QString& latin, const ChampTexte& champ, QString& cible) {
+        const QString a = nom_arabe_ou_latin(v, QVariant());
+        if (a.isEmpty())
+            cible = latin;
+        else
+            copie(a, champ, cible);
+    };
+    arabe(s.a_Nom, e.nom, E::a_Nom, e.a_Nom);
+    arabe(s.a_Prenom, e.prenom, E::a_Prenom, e.a_Prenom);
+    copie(texte_copie(s.lieu), E::lieu, e.lieu);
     const std::optional<QString> naiss = date_naissance(s.naiss);
     e.naiss = naiss.value_or(QStringLiteral("-"));
     c.naiss_illisible = !naiss;
+    if (c.naiss_illisible)
+        c.naiss_fichier = texte(s.naiss).trimmed();
     e.sexe = code_copie(s.sexe, Eleve().sexe);
     e.q = code_copie(s.q, Eleve().q);
     e.sortie = QStringLiteral("-");
     return c;
 }
+
+namespace {
+
+// "N° 1011  Ben Salah Amine", as a box names a pupil: his number, or "?".
+// An Arabic name is isolated, so that what follows it on the French line
+// (a colon, a date) stays after it.
+QString ligne_eleve(const QString& numero, const QString& nom)
+{
+    return QStringLiteral("\nN° ") + (numero.trimmed().isEmpty() ? QStringLiteral("?") : numero.trimmed()) +
+           QStringLiteral("  ") + platform::keepReadingOrder(nom, false);
+}
+
+// The list's end when it holds more than one box shows.
+QString et_autres(qsizetype nombre)
+{
+    return nombre > refuses_montres
+               ? QStringLiteral("\n… et ") + QString::number(nombre - refuses_montres) + QStringLiteral(" autres.")
+               : QString();
+}
+
+}  // namespace
 
 Boite boite_eleves_refuses(const QList<RefusSoeur>& refuses, qsizetype autres, bool interface_arabe)
 {
@@ -374,21 +523,23 @@ Boite boite_eleves_refuses(const QList<RefusSoeur>& refuses, qsizetype autres, b
     for (qsizetype i = 0; i < refuses.size() && i < refuses_montres; ++i) {
         const RefusSoeur& r = refuses[i];
         const CellulesEleve cellules = cellules_eleve(r.eleve, interface_arabe);
-        QString numero = cellules.insc.trimmed();
-        if (numero.isEmpty())
-            numero = QStringLiteral("?");
-        message += QStringLiteral("\nN° ") + numero + QStringLiteral("  ") +
-                   (cellules.nom + QLatin1Char(' ') + cellules.prenom).trimmed() + QStringLiteral(" : ");
+        message += ligne_eleve(cellules.insc, (cellules.nom + QLatin1Char(' ') + cellules.prenom).trimmed()) +
+                   QStringLiteral(" : ");
         QStringList champs;
-        for (const Depassement& d : r.depassements)
+        for (const Depassement& d : r.depassements) {
+            // The text too long, unless the line names the pupil by it already
+            // (in Arabic it names him by his Arabic names).
+            const QString texte = sur_une_ligne(d.texte);
+            const bool montre = texte == cellules.nom || texte == cellules.prenom;
             champs.append(QString::fromUtf8(d.champ->libelle) + QStringLiteral(" (") +
-                          QString::fromLatin1(d.champ->nom) + QStringLiteral("), ") + QString::number(d.longueur) +
-                          QStringLiteral(" caractères sur ") + QString::number(d.champ->largeur));
+                          QString::fromLatin1(d.champ->nom) + QStringLiteral(")") +
+                          (montre ? QString() : QStringLiteral(" « ") + texte + QStringLiteral(" »")) +
+                          QStringLiteral(", ") + QString::number(d.longueur) + QStringLiteral(" caractères sur ") +
+                          QString::number(d.champ->largeur));
+        }
         message += champs.join(QStringLiteral(" ; "));
     }
-    if (refuses.size() > refuses_montres)
-        message += QStringLiteral("\n… et ") + QString::number(refuses.size() - refuses_montres) +
-                   QStringLiteral(" autres.");
+    message += et_autres(refuses.size());
     if (autres == 0)
         return {message + QStringLiteral("\n\nAucun élève n'a été importé."), mb::Exclamation,
                 QStringLiteral("ATTENTION")};
@@ -398,15 +549,20 @@ Boite boite_eleves_refuses(const QList<RefusSoeur>& refuses, qsizetype autres, b
     return {message, mb::YesNo | mb::Exclamation, QStringLiteral("ATTENTION")};
 }
 
-QString texte_import_effectue(int naissances_illisibles)
+QString texte_import_effectue(const QList<NaissanceIllisible>& naissances)
 {
     QString texte = transfert_effectue();
-    if (naissances_illisibles == 1)
-        texte += QStringLiteral("\n\n1 date de naissance n'a pas pu être lue : elle est enregistrée « - ».");
-    else if (naissances_illisibles > 1)
-        texte += QStringLiteral("\n\n") + QString::number(naissances_illisibles) +
-                 QStringLiteral(" dates de naissance n'ont pas pu être lues : elles sont enregistrées « - ».");
-    return texte;
+    if (naissances.size() == 1)
+        texte += QStringLiteral("\n\n1 date de naissance n'a pas pu être lue : elle est enregistrée « - ».\n");
+    else if (naissances.size() > 1)
+        texte += QStringLiteral("\n\n") + QString::number(naissances.size()) +
+                 QStringLiteral(" dates de naissance n'ont pas pu être lues : elles sont enregistrées « - ».\n");
+    for (qsizetype i = 0; i < naissances.size() && i < refuses_montres; ++i) {
+        const NaissanceIllisible& n = naissances[i];
+        texte += ligne_eleve(texte_numero(n.insc), sur_une_ligne(n.nom)) + QStringLiteral(" : « ") +
+                 sur_une_ligne(n.texte) + QStringLiteral(" »");
+    }
+    return texte + et_autres(naissances.size());
 }
 
 Result<QList<qint32>> importe_eleves(platform::Database& base, qint32 destination, const QString& entree,

@@ -36,11 +36,19 @@ struct EleveSoeur {
     QVariant classe, matricule, insc;
     QVariant nom, prenom, naiss, lieu, sexe, q, sortie;
     QVariant a_Nom, a_Prenom;
+    qint16 page = 0;  // in a file typed on two machines, the code page his texts were read in
 };
 
 // The tables and fields the import reads; nom, prenom and lieu are Latin
-// texts, a_Nom and a_Prenom Arabic ones.
+// texts, a_Nom and a_Prenom Arabic ones; a pupil's rows of EFFECTIF_suite and
+// EFFECTIF share his Num, and his texts were typed on one machine.
 QList<DemandeJet> demandes_import();
+
+// An Arabic name of the sister file, or the Latin one when the file has none
+// (Null, blanks, or the marker "-"): what the register stores for a pupil
+// inscribed without his Arabic names, so every window and print shows him by
+// his Latin name. Trimmed.
+QString nom_arabe_ou_latin(const QVariant& arabe, const QVariant& latin);
 
 class BaseSoeur {
 public:
@@ -53,30 +61,41 @@ public:
     const std::vector<ClasseSource>& classes() const { return classes_; }
     // The pupils of EFFECTIF_suite on the roll of the class (sortie "-"), by
     // matricule, with their Arabic names from EFFECTIF (Null when he is not
-    // there). Each is keyed by his row, so two rows of one Num (a damaged
-    // file, one without its key) stay two pupils.
+    // there). Each is keyed by his row, so two rows of one Num that differ (a
+    // damaged file, one without its key) stay two pupils; a row read again as
+    // it stands (a page copied over another) is one pupil, listed once.
     std::vector<EleveSource> eleves(qint32 classe) const;
     // A pupil by the key eleves() gives; none for another key.
     const EleveSoeur* eleve(qint32 cle) const;
-    // The pupil as the panel lists him.
+    // The pupil as the panel lists him: a missing Arabic name is his Latin one.
     EleveSource source(qint32 cle) const;
 
     const CodageJet& codage() const { return codage_; }
-    // When a table read fewer or more rows than its definition counts (a
-    // damaged file): "fichier endommagé : N élèves lisibles sur M", with the
-    // other tables that did not read whole; none when every table did.
+    // In a file typed on two machines, the pupils read in 1256 and in 1252.
+    std::pair<qsizetype, qsizetype> eleves_par_page() const;
+    // When the file is damaged: "fichier endommagé : N élèves lisibles sur M",
+    // then what else does not hold: a table read short or long, rows read
+    // twice (a page copied over another), a Num on two different rows, rows
+    // without a Num, pupils without their row of Arabic names and Arabic names
+    // without their pupil.
+    // None when the three tables read whole and match row for row.
     std::optional<QString> dommage() const;
-    // The rows of EFFECTIF_suite and of DIVISIONS read.
+    // The pupils and classes read, each once.
     qsizetype eleves_lus() const { return qsizetype(eleves_.size()); }
     qsizetype classes_lues() const { return comptes_[0].lues; }
 
 private:
     std::vector<ClasseSource> classes_;
-    std::vector<EleveSoeur> eleves_;  // EFFECTIF_suite in the file's order
+    std::vector<EleveSoeur> eleves_;  // EFFECTIF_suite in the file's order, each row once
     CodageJet codage_;
     struct Compte {
-        qsizetype lues = 0;
-        qint64 attendues = 0;
+        qsizetype lignes = 0;      // rows read
+        qsizetype lues = 0;        // rows kept: keyed by a number, each once
+        qint64 attendues = 0;      // rows its definition counts
+        qsizetype copies = 0;      // rows read again as they stand
+        qsizetype doubles = 0;     // rows of a key already read, with other values
+        qsizetype sans_cle = 0;    // rows whose key is no number
+        qsizetype sans_autre = 0;  // pupils' rows whose key the other pupils' table lacks
     };
     Compte comptes_[3];
 };
@@ -86,9 +105,10 @@ private:
 // without a class. Any answer but Yes stops; none: the window opens.
 QList<Boite> boites_ouverture(const BaseSoeur& base, const QString& fichier);
 
-// The code page a Jet 3 file's texts were read in, as the window shows it;
-// empty for a Jet 4 file.
-QString texte_codage(const CodageJet& codage);
+// The code page a Jet 3 file's texts were read in, as the window shows it
+// (with the pupils read in each page, when typed on two machines); empty for
+// a Jet 4 file.
+QString texte_codage(const BaseSoeur& base);
 
 // The selection panel's rows from a sister file.
 class SourceSoeur : public SourceEleves {
@@ -105,35 +125,47 @@ private:
 struct Depassement {
     const ChampTexte* champ = nullptr;
     int longueur = 0;
+    QString texte;
 };
 
 // A sister pupil as this year stores him, before anything is written. Values
 // are copied as they stand: names and birth place trimmed, a missing Arabic
-// name left missing (Null or empty), sexe and q whatever whole number the file
-// holds (a Null or a value that is no number takes the field's default, 1).
-// The birth date dd/mm/yyyy from a Date, or from a text that reads without
-// doubt (d/m/yyyy with one or two digits, yyyy-mm-dd, dashes or dots for the
-// slashes, Arabic-Indic digits) and that the date check accepts; else "-".
-// The class, numbers and entry date are the import's.
+// name the Latin one (nom_arabe_ou_latin), sexe and q whatever whole number
+// the file holds (a Null or a value that is no number takes the field's
+// default, 1). The birth date dd/mm/yyyy from a Date, or from a text that
+// reads without doubt (d/m/yyyy with one or two digits, yyyy-mm-dd, dashes or
+// dots for the slashes, Arabic-Indic digits), whose year is one a Date field
+// holds (100 to 9999) and that the date check accepts; else "-". The class,
+// numbers and entry date are the import's.
 struct EleveConverti {
     Eleve eleve;
     QList<Depassement> depassements;  // what keeps the pupil from being stored
     bool naiss_illisible = false;     // a birth date given but not read: "-"
+    QString naiss_fichier;            // that date as the file gives it
 };
 EleveConverti convertit_eleve(const EleveSoeur& eleve);
 
 // The one box that names every chosen pupil who cannot be stored (a text
-// longer than its field): number, name as the grid shows it, field and
-// length; it asks whether the `autres` others are imported (Yes or No), or
-// says that none is when there are no others.
+// longer than its field): number, name as the grid shows it, field, the text
+// when the line does not show it already, and length; it asks whether the
+// `autres` others are imported (Yes or No), or says that none is when there
+// are no others.
 struct RefusSoeur {
     EleveSource eleve;
     QList<Depassement> depassements;
 };
 Boite boite_eleves_refuses(const QList<RefusSoeur>& refuses, qsizetype autres, bool interface_arabe);
 
-// The completion box: the Part's text, and how many birth dates could not be read.
-QString texte_import_effectue(int naissances_illisibles);
+// A pupil imported whose birth date could not be read: his registration
+// number in the year, his name as the grid showed him, the date in the file.
+struct NaissanceIllisible {
+    QVariant insc;
+    QString nom;
+    QString texte;
+};
+// The completion box: the Part's text, and the pupils whose birth date could
+// not be read, named as the refused pupils are.
+QString texte_import_effectue(const QList<NaissanceIllisible>& naissances);
 
 // Writes the pupils into `destination`, in the order given, in one transaction
 // on `base`: each with the next insc and the next matricule of the year (read

@@ -151,6 +151,8 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
         const QByteArray genre = c.value(1);
         if (genre == "file" && c.size() == 2)
             r.genre = RefusJet::Fichier;
+        else if (genre == "access" && c.size() == 2)
+            r.genre = RefusJet::Acces;
         else if (genre == "damaged" && c.size() == 2)
             r.genre = RefusJet::FichierEndommage;
         else if (genre == "table" && c.size() == 3)
@@ -180,7 +182,7 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
         return v;
     };
 
-    if (lignes.isEmpty() || lignes[0] != "velmora-jet 2")
+    if (lignes.isEmpty() || lignes[0] != "velmora-jet 3")
         return illisible(1, QStringLiteral("en-tête attendu"));
     n = 1;
     if (n < lignes.size()) {
@@ -190,11 +192,13 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
     {
         const QList<QByteArray> c = n < lignes.size() ? champs(n) : QList<QByteArray>();
         CodageJet& codage = resultat.lecture.codage;
+        const bool partage = c.size() == 4 && c[1] == "split";
+        const qsizetype p = partage ? 2 : 1;
         if (c == QList<QByteArray>{"codepage", "unicode"})
-            codage = {0, false};
-        else if (c.size() == 3 && c[0] == "codepage" && (c[1] == "1252" || c[1] == "1256") &&
-                 (c[2] == "text" || (c[2] == "default" && c[1] == "1256")))
-            codage = {c[1].toInt(), c[2] == "text"};
+            codage = {0, false, false};
+        else if (c.size() == p + 2 && c[0] == "codepage" && (c[p] == "1252" || c[p] == "1256") &&
+                 (c[p + 1] == "text" || (c[p + 1] == "default" && c[p] == "1256")))
+            codage = {c[p].toInt(), c[p + 1] == "text", partage};
         else
             return illisible(n + 1, QStringLiteral("page de code attendue"));
         ++n;
@@ -217,7 +221,8 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
         if (n >= lignes.size() || champs(n) != attendus)
             return illisible(n + 1, QStringLiteral("champs de ") + d.table + QStringLiteral(" attendus"));
         ++n;
-        TableJet t{d.table, d.champs, {}, 0, {}, 0};
+        TableJet t{d.table, d.champs, {}, 0, {}, 0, {}};
+        const bool partage = resultat.lecture.codage.partage;
         std::vector<QByteArrayView> c;
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         for (;; ++n) {
@@ -248,8 +253,12 @@ Result<SortieJet> analyse_sortie_jet(const QByteArray& sortie, const QList<Deman
                 t.avertissements.append(v ? v->toString() : QString());
                 continue;
             }
-            if (c.front() != "row" || qsizetype(c.size()) != d.champs.size() + 1)
+            // A row of a split file says its code page, and only there.
+            const qint16 page = !partage ? 0 : c.front() == "row1252" ? 1252 : c.front() == "row1256" ? 1256 : -1;
+            if ((partage ? page < 0 : c.front() != "row") || qsizetype(c.size()) != d.champs.size() + 1)
                 return illisible(n + 1, QStringLiteral("ligne de ") + d.table + QStringLiteral(" incomplète"));
+            if (partage)
+                t.pages.append(page);
             // One value that cannot be read is Null: the row stays.
             QVariantList ligne;
             ligne.reserve(d.champs.size());
@@ -307,6 +316,8 @@ QString message_refus(const RefusJet& r)
     switch (r.genre) {
     case RefusJet::Fichier:
         break;
+    case RefusJet::Acces:
+        return QStringLiteral("Ce fichier ne peut pas être lu : vous n'avez pas le droit de le lire :");
     case RefusJet::FichierEndommage:
         return QStringLiteral(
             "Ce fichier est endommagé : il est coupé avant sa fin, ou la liste de ses tables "
@@ -314,8 +325,9 @@ QString message_refus(const RefusJet& r)
     case RefusJet::Table:
         return QStringLiteral("La table ") + r.table + QStringLiteral(" manque dans la base de données :");
     case RefusJet::Champ:
+        // A name read wrong from a damaged definition looks like a missing field.
         return QStringLiteral("Le champ ") + r.champ + QStringLiteral(" de la table ") + r.table +
-               QStringLiteral(" manque dans la base de données :");
+               QStringLiteral(" est introuvable : ce fichier est peut-être endommagé :");
     case RefusJet::Endommage:
         return QStringLiteral("La table ") + r.table + QStringLiteral(" de la base de données est endommagée :");
     }
@@ -352,6 +364,8 @@ Result<LectureJet> lit_base_jet(const QString& fichier, const QList<DemandeJet>&
             arguments << QStringLiteral("--latin") << d.table + QLatin1Char('.') + c;
         for (const QString& c : d.arabes)
             arguments << QStringLiteral("--arabic") << d.table + QLatin1Char('.') + c;
+        if (!d.cle.isEmpty())
+            arguments << QStringLiteral("--key") << d.table + QLatin1Char('.') + d.cle;
     }
     arguments.append(fichier);
     for (const DemandeJet& d : demandes)

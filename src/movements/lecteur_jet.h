@@ -20,11 +20,14 @@
 
 // A table to read and the fields wanted, in the order its rows give them.
 // Text fields that should read in Latin or in Arabic letters tell the reader
-// in which code page a Jet 3 file's texts were written.
+// in which code page a Jet 3 file's texts were written; the rows of several
+// tables whose key field (`cle`, one of the fields) holds one value are one
+// record, whose texts were typed on one machine (a pupil's rows).
 struct DemandeJet {
     QString table;
     QStringList champs;
     QStringList latins, arabes;
+    QString cle;
 };
 
 // The rows of one table. A value is a null QVariant (Null), a qint64, a
@@ -37,20 +40,23 @@ struct TableJet {
     qint64 attendues = 0;        // the rows its definition counts
     QStringList avertissements;  // what libmdb said while reading it
     int illisibles = 0;          // values read as Null
+    QList<qint16> pages;         // in a file typed on two machines, the code page of each row
     bool entiere() const { return lignes.size() == attendues; }
 };
 
 // How the texts were decoded: Jet 4 texts are Unicode; a Jet 3 file's are in
 // the code page its own texts showed (1252 or 1256), or in 1256 when they
-// showed none clearly.
+// showed none clearly. In a file typed on two machines (`partage`) each
+// record whose own texts showed the other page was read in that one.
 struct CodageJet {
     int page = 0;  // 0 Unicode, else 1252 or 1256
     bool deduit = false;
+    bool partage = false;
 };
 
 // What the reader refused about the file, instead of its tables.
 struct RefusJet {
-    enum Genre { Fichier, FichierEndommage, Table, Champ, Endommage };
+    enum Genre { Fichier, FichierEndommage, Table, Champ, Endommage, Acces };
     Genre genre = Fichier;
     QString table, champ;
 };

@@ -52,10 +52,6 @@ QString texte_numero(const QVariant& v)
     }
 }
 
-namespace {
-
-// A name on one line: a line feed, a tab or another control character read
-// from a file is a blank.
 QString sur_une_ligne(QString nom)
 {
     for (QChar& c : nom) {
@@ -64,8 +60,6 @@ QString sur_une_ligne(QString nom)
     }
     return nom.trimmed();
 }
-
-}  // namespace
 
 CellulesEleve cellules_eleve(const EleveSource& e, bool interface_arabe)
 {

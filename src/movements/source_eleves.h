@@ -62,6 +62,10 @@ struct CellulesEleve {
 };
 CellulesEleve cellules_eleve(const EleveSource& eleve, bool interface_arabe);
 
+// A text of a file on one line, as a cell or a box shows it: a line feed, a
+// tab or another control character is a blank; trimmed.
+QString sur_une_ligne(QString texte);
+
 // A registration number as a grid shows it: a number as decimal text after
 // one blank, a text as it stands, Null empty.
 QString texte_numero(const QVariant& insc);

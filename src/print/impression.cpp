@@ -61,6 +61,12 @@ Status ecrit(const QList<std::pair<int, QString>>& champs)
     return {};
 }
 
+SuiviImpressions& suivi_impressions()
+{
+    static SuiviImpressions suivi;
+    return suivi;
+}
+
 Status dit_echec(const Status& s)
 {
     platform::MsgBox(texte_erreur(s.error()), platform::mb::Critical, platform::programName());
@@ -85,7 +91,12 @@ Status ecrit_recap2(platform::Database& base, const DemandeEtat& demande)
                                             : remplit_recap2(base, demande.lignes_recap2);
 }
 
-Status imprime_etat(const DemandeEtat& demande)
+void suit_impressions(SuiviImpressions suivi)
+{
+    suivi_impressions() = std::move(suivi);
+}
+
+Status imprime_etat(const DemandeEtat& demande, const char* source, int ligne)
 {
     EtatPartage& e = etat();
     if (!existe_etat(demande.fichier)) {
@@ -114,5 +125,7 @@ Status imprime_etat(const DemandeEtat& demande)
     report.setSelectionFormula(demande.formule);
     report.setDestination(demande.destination);
     report.setPrintFileName(demande.fichier_pdf);
+    if (suivi_impressions())
+        suivi_impressions()(QString::fromUtf8(source), ligne, demande.fichier);
     return report.run();
 }

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -57,4 +58,12 @@ platform::Status ecrit_recap2(platform::Database& base, const DemandeEtat& deman
 // Tests the report file, writes the header in the language asked (langue is
 // put back) with the routine's fields, and Recap2's rows, then runs the report
 // on the year file. Every failure has been told to the user when it returns.
-platform::Status imprime_etat(const DemandeEtat& demande);
+// `source` and `ligne` are where the print routine asked it.
+platform::Status imprime_etat(const DemandeEtat& demande, const char* source = __builtin_FILE(),
+                              int ligne = __builtin_LINE());
+
+// Every report run from now on, with the source file and line of the print
+// routine that asked it, is handed to `suivi` until it is set back to
+// nothing: the sweep of the program's print routines knows so which it ran.
+using SuiviImpressions = std::function<void(const QString& source, int ligne, const QString& fichier)>;
+void suit_impressions(SuiviImpressions suivi);

@@ -56,6 +56,8 @@ public:
                     return fail(QStringLiteral("section répétée ") + trimmed);
                 seenSections.append(seen);
                 seenKeys.clear();
+                if (section == QStringLiteral("totals"))
+                    d_.totalsDeclared = true;
                 if (section == QStringLiteral("template")) {
                     // The template runs to the end of the file, as written.
                     QStringList rest = lines.mid(i + 1);
@@ -335,9 +337,15 @@ private:
         return {};
     }
 
-    // "total = addend + addend ...".
+    // "total = addend + addend ...", or "none = why the file prints no total".
     Status totalsKey(const QString& total, const QString& value)
     {
+        if (total.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0) {
+            if (value.isEmpty())
+                return fail(QStringLiteral("none sans sa raison"));
+            d_.noTotals = value;
+            return {};
+        }
         const auto isName = [](const QString& n) {
             return isIdentifier(n.startsWith(QStringLiteral("sum."), Qt::CaseInsensitive) ? n.mid(4) : n);
         };
@@ -367,6 +375,8 @@ private:
 
         if (!d_.group.isEmpty() && d_.rows == ReportDefinition::Rows::None)
             return fail(QStringLiteral("un regroupement sans lignes à regrouper (rows = none)"));
+        if (!d_.noTotals.isEmpty() && !d_.totals.isEmpty())
+            return fail(QStringLiteral("[totals] : none et des totaux, l'un ou l'autre"));
         for (const ReportWords& w : std::as_const(d_.words)) {
             for (const auto& [field, pattern] : std::as_const(d_.formats)) {
                 if (field.compare(w.field, Qt::CaseInsensitive) == 0)

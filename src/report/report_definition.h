@@ -90,6 +90,8 @@ struct ReportDefinition {
     QList<ReportFallback> fallbacks;
     QList<ReportHolding> holds;
     QList<ReportTotal> totals;
+    bool totalsDeclared = false;  // the file has a [totals] section
+    QString noTotals;             // "none = ...": why it prints no total
 
     // [template]
     QString htmlTemplate;

@@ -4,6 +4,7 @@
 #include "data/annees.h"
 #include "database/database.h"
 #include "frame/fichiers_programme.h"
+#include "frame/ouverture_bases.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "shared/etat.h"
@@ -18,7 +19,7 @@ QString libelle_annee_liste(int annee)
 Result<std::vector<AnneeListee>> annees_listees()
 {
     const QString chemin = platform::inProgramFolder(noms_fichiers::modele());
-    Result<platform::Database> controle = etat().espace.openDatabase(chemin);
+    Result<platform::Database> controle = ouvre_controle();
     if (!controle.ok())
         return erreur_fichier(chemin, controle.error());
     Result<std::vector<AnneeIni>> lues = liste_annees(controle.value());

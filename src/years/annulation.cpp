@@ -6,6 +6,7 @@
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/fichiers_programme.h"
+#include "frame/ouverture_bases.h"
 #include "frame/verrou.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -38,7 +39,7 @@ Status retire_annee(int annee, bool& retiree, AnneeIni& derniere)
 {
     retiree = false;
     const QString chemin = platform::inProgramFolder(noms_fichiers::modele());
-    Result<platform::Database> controle = etat().espace.openDatabase(chemin);
+    Result<platform::Database> controle = ouvre_controle();
     if (!controle.ok())
         return erreur_fichier(chemin, controle.error());
     Status s = retire_derniere_annee(controle.value(), annee);

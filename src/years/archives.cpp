@@ -6,6 +6,7 @@
 #include "database/database.h"
 #include "frame/connexion_annee.h"
 #include "frame/fichiers_programme.h"
+#include "frame/ouverture_bases.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -80,7 +81,7 @@ private:
 Result<QMap<QString, QStringList>> champs_du_modele()
 {
     const QString chemin = platform::inProgramFolder(noms_fichiers::modele());
-    Result<platform::Database> modele = platform::openDatabaseFile(chemin, true);
+    Result<platform::Database> modele = ouvre_controle(true);
     if (!modele.ok())
         return erreur_fichier(chemin, modele.error());
     QMap<QString, QStringList> champs;
@@ -194,7 +195,7 @@ IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QStri
 
 std::optional<int> annee_archive(const QString& chemin)
 {
-    Result<platform::Database> archive = platform::openDatabaseFile(chemin, true);
+    Result<platform::Database> archive = ouvre_fichier_annee(chemin, sans_annee, true);
     if (!archive.ok())
         return std::nullopt;
     const Result<std::optional<int>> annee = annee_marquee(archive.value());
@@ -260,7 +261,7 @@ Status verifie_archive(const QString& chemin)
     const Result<QMap<QString, QStringList>> modele = champs_du_modele();
     if (!modele.ok())
         return modele.error();
-    Result<platform::Database> archive = platform::openDatabaseFile(chemin, true);
+    Result<platform::Database> archive = ouvre_fichier_annee(chemin, sans_annee, true);
     if (!archive.ok())
         return refus(archive.error().number, archive.error().description);
     Status s;

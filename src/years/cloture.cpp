@@ -10,6 +10,7 @@
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
 #include "frame/fichiers_programme.h"
+#include "frame/ouverture_bases.h"
 #include "frame/verrou.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -135,7 +136,7 @@ struct SaisiApres {
 };
 Result<SaisiApres> saisi_apres(platform::Database& cible, const QString& source)
 {
-    if (Status s = cible.attach(source, QStringLiteral("close")); !s.ok())
+    if (Status s = attache_fichier_annee(cible, source, QStringLiteral("close")); !s.ok())
         return s.error();
     SaisiApres n;
     const struct {
@@ -187,7 +188,7 @@ Status examine_fichier_existant(const QString& copie, const AnneeEnPlace& close)
     if (obstacle != platform::Obstacle::None)
         return {};
     // Opened as any opening does, so that a transaction cut short is played back first.
-    Result<platform::Database> cible = etat().espace.openDatabase(copie);
+    Result<platform::Database> cible = ouvre_fichier_annee(copie, sans_annee);
     if (!cible.ok())
         return {};
     const Result<std::optional<int>> marquee = annee_marquee(cible.value());

@@ -3,6 +3,7 @@
 #include "data/annees.h"
 
 #include <QDate>
+#include "frame/ouverture_bases.h"
 
 #include <tuple>
 
@@ -70,7 +71,7 @@ Result<ContenuAnnee> contenu_annee(platform::Database& base)
 
 Result<ContenuAnnee> contenu_annee(const QString& chemin)
 {
-    Result<platform::Database> base = platform::openDatabaseFile(chemin, true);
+    Result<platform::Database> base = ouvre_fichier_annee(chemin, sans_annee, true);
     if (!base.ok())
         return base.error();
     Result<ContenuAnnee> c = contenu_annee(base.value());

@@ -1,7 +1,6 @@
 #include "years/controle_attache.h"
-#include "shared/noms_fichiers.h"
 
-#include "platform/program_folder.h"
+#include "frame/ouverture_bases.h"
 
 using platform::Result;
 using platform::Status;
@@ -9,7 +8,7 @@ using platform::Status;
 Status dans_controle(platform::Database& base, const std::function<Status(const QString& controle)>& travail)
 {
     const QString controle = QStringLiteral("controle");
-    if (Status s = base.attach(platform::inProgramFolder(noms_fichiers::modele()), controle); !s.ok())
+    if (Status s = attache_controle(base, controle); !s.ok())
         return s;
     Status s;
     {

@@ -3,6 +3,7 @@
 
 #include "data/annees.h"
 #include "frame/connexion_annee.h"
+#include "frame/ouverture_bases.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
@@ -49,7 +50,7 @@ Status echec(int numero, const QString& description)
 // them or none, with the year it is the file of.
 Status ecrit_classes(const QString& chemin, int annee, const std::vector<NouvelleClasse>& classes)
 {
-    Result<platform::Database> base = etat().espace.openDatabase(chemin);
+    Result<platform::Database> base = ouvre_fichier_annee(chemin, annee);
     if (!base.ok())
         return base.error();
     Status s;
@@ -71,10 +72,10 @@ Status ecrit_classes(const QString& chemin, int annee, const std::vector<Nouvell
 }
 
 // `inscrite` tells whether the row was committed, even when the close then failed.
-Status inscrit_annee(const QString& modele, int annee, int nombre, bool& inscrite)
+Status inscrit_annee(int annee, int nombre, bool& inscrite)
 {
     inscrite = false;
-    Result<platform::Database> controle = etat().espace.openDatabase(modele);
+    Result<platform::Database> controle = ouvre_controle();
     if (!controle.ok())
         return controle.error();
     platform::Database& base = controle.value();
@@ -103,7 +104,7 @@ Status inscrit_annee(const QString& modele, int annee, int nombre, bool& inscrit
 // cannot be read, or holds any pupil, payment, agent or book line, is a year.
 bool reste_d_initialisation(const QString& chemin)
 {
-    Result<platform::Database> base = etat().espace.openDatabase(chemin, true);
+    Result<platform::Database> base = ouvre_fichier_annee(chemin, sans_annee, true);
     if (!base.ok())
         return false;
     Result<QVariant> lignes = base.value().scalar(QStringLiteral(
@@ -230,7 +231,7 @@ Status cree_premiere_annee(int annee, const NombresClasses& nombres)
 
     // INI last: without its row the year does not exist, and its file goes.
     bool inscrite = false;
-    s = inscrit_annee(modele, annee, int(classes.size()), inscrite);
+    s = inscrit_annee(annee, int(classes.size()), inscrite);
     if (!inscrite) {
         (void)Files::remove(cible);
         return s;

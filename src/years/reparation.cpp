@@ -9,6 +9,7 @@
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/fichiers_programme.h"
+#include "frame/ouverture_bases.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder.h"
@@ -544,7 +545,7 @@ Status verifie_copie(const QString& copie)
 // A sound file compacts in one statement.
 Status compacte(const QString& chemin, const QString& copie)
 {
-    Result<Database> source = platform::openDatabaseFile(chemin, true);
+    Result<Database> source = ouvre_fichier_annee(chemin, sans_annee, true);
     if (!source.ok())
         return source.error();
     Status s = source.value().execute(QStringLiteral("VACUUM INTO ?"), {copie});
@@ -611,12 +612,13 @@ void suit_nombre_classes(const QString& chemin)
     const int annee = annee_du_fichier(QFileInfo(chemin).fileName());
     if (annee < 0 || !etat().espace.isValid())
         return;
-    Result<Database> annee_base = platform::openDatabaseFile(chemin, true);
+    // Never the count of a file that says another year than its name.
+    Result<Database> annee_base = ouvre_fichier_annee(chemin, annee, true);
     if (!annee_base.ok())
         return;
     const Result<QVariant> classes = annee_base.value().scalar(QStringLiteral("SELECT count(*) FROM DIVISIONS"));
     (void)annee_base.value().close();
-    Result<Database> controle = etat().espace.openDatabase(platform::inProgramFolder(noms_fichiers::modele()));
+    Result<Database> controle = ouvre_controle();
     if (!classes.ok() || !controle.ok())
         return;
     (void)sauvetage::ecrit_nombre_classes_de(controle.value(), annee, classes.value().toInt());
@@ -696,7 +698,7 @@ Status defait_transaction_interrompue(const QString& chemin)
             o == platform::Obstacle::InUse ? platform::dberr::Locked : platform::err::PermissionDenied,
             texte_obstacle(chemin, o));
     // Opening plays the journal back, even when the pages that follow are damaged.
-    Result<Database> base = platform::openDatabaseFile(chemin, false);
+    Result<Database> base = ouvre_fichier_annee(chemin, sans_annee);
     if (base.ok())
         (void)base.value().close();
     return {};

@@ -10,8 +10,10 @@
 #include "support/velmora_test.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -75,23 +77,20 @@ QByteArray texte_de(const IdentiteEcole& identite, size_t premiere = 0)
     return texte;
 }
 
-}  // namespace
+struct Cas {
+    const char* nom;
+    QByteArray contenu;  // empty: no file at all
+    std::optional<IdentiteEcole> attendue;
+    QString refus;  // a part of the message when refused
+};
 
-// Each identity file, given to the install of a new folder and of a folder
-// laid out earlier with the sample lines (and a password set since): taken
-// whole, or refused with its line named, nothing laid out or changed.
-TEST_F(IdentiteInstallee, GivenIdentitiesOnNewAndExistingFolders)
+// The identity files a school may give, each with what the install makes of it.
+std::vector<Cas> cas_identite()
 {
     const QString quarante = QStringLiteral("Ecole ") + QString(34, QLatin1Char('x'));
     IdentiteEcole longue = ecole;
     longue[1] = quarante;
-    struct Cas {
-        const char* nom;
-        QByteArray contenu;  // empty: no file at all
-        std::optional<IdentiteEcole> attendue;
-        QString refus;  // a part of the message when refused
-    };
-    const Cas cas[] = {
+    return {
         {"French and Arabic lines", texte_de(ecole), ecole, {}},
         // As text editors save: a byte-order mark, CR LF, a comment, blank lines at
         // the end, outer blanks, an "é" typed as "e" and its accent, a line of 40.
@@ -99,7 +98,7 @@ TEST_F(IdentiteInstallee, GivenIdentitiesOnNewAndExistingFolders)
          "\xEF\xBB\xBF# L'identit\xC3\xA9 de l'\xC3\xA9"
          "cole\r\n  Ecole priv"
          "e\xCC\x81"
-         "e \xC2\xAB Les Oliviers \xC2\xBB \r\n" +
+         "e \xC2\xAB Les Oliviers \xC2\xBB\xC2\xA0 \r\n" +
              quarante.toUtf8() + "\r\n" + texte_de(ecole, 2).replace("\n", "\r\n") + "\r\n\n",
          longue,
          {}},
@@ -121,9 +120,28 @@ TEST_F(IdentiteInstallee, GivenIdentitiesOnNewAndExistingFolders)
          "e\nA\nB\nC\nD\nE\n",
          std::nullopt, QStringLiteral("n'est pas un texte UTF-8")},
         {"no file", {}, std::nullopt, QStringLiteral("introuvable")},
+        // Characters as typed: an emoji named whole by its code point, a line
+        // of 40 counted in characters, not in UTF-16 halves.
+        {"an emoji", texte_de(ecole).replace("Oliviers", "Oliviers \xF0\x9F\x8C\x9F"), std::nullopt,
+         QStringLiteral("ligne 1 (nom de l'école, 1re ligne, en français) : le caractère « 🌟 » (U+1F31F) n'est "
+                        "pas dans la page de code arabe")},
+        {"an emoji in a line of 40",
+         texte_de(ecole).replace("Tizi Ouzou", QString(39, QLatin1Char('x')).toUtf8() + "\xF0\x9F\x8C\x9F"),
+         std::nullopt, QStringLiteral("ligne 2 (nom de l'école, 2e ligne, en français) : le caractère « 🌟 »")},
+        {"a NUL byte", texte_de(ecole).replace("Tizi-Ouzou", QByteArray("Tizi\0Ouzou", 10)), std::nullopt,
+         QStringLiteral("ligne 3 (région, en français) : un caractère de contrôle")},
     };
+}
+
+}  // namespace
+
+// Each identity file, given to the install of a new folder and of a folder
+// laid out earlier with the sample lines (and a password set since): taken
+// whole, or refused with its line named, nothing laid out or changed.
+TEST_F(IdentiteInstallee, GivenIdentitiesOnNewAndExistingFolders)
+{
     int n = 0;
-    for (const Cas& c : cas) {
+    for (const Cas& c : cas_identite()) {
         for (const bool existant : {false, true}) {
             SCOPED_TRACE(std::string(c.nom) + (existant ? ", existing folder" : ", new folder"));
             platform::setProgramFolder(QDir(folder()).filePath(QString::number(++n)));
@@ -207,4 +225,105 @@ TEST_F(IdentiteInstallee, WithoutAnIdentityANewFolderGetsTheSample)
     ASSERT_TRUE(installe(QString()).ok());
     EXPECT_EQ(disposition.issue, IssueIdentite::Aucune);
     EXPECT_FALSE(disposition.a_dire);
+}
+
+namespace {
+
+QString source(const QString& chemin)
+{
+    return QDir(QStringLiteral(VELMORA_SOURCE_DIR)).filePath(chemin);
+}
+
+struct Reponse {
+    int code = -1;
+    QString erreurs;
+};
+
+Reponse lance(const QString& script, const QStringList& arguments, const QProcessEnvironment& env = {})
+{
+    QProcess p;
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), QStringList{script} + arguments);
+    EXPECT_TRUE(p.waitForFinished(120000)) << script.toStdString();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError()).trimmed()};
+}
+
+}  // namespace
+
+// The install script checks the file before it installs or builds anything,
+// with bash alone: it answers every case of the table and of the fuzz target's
+// kept corpus as the installer's reader does, word for word.
+TEST(IdentiteAvantConstruction, TheScriptsCheckAnswersAsTheReader)
+{
+    QTemporaryDir dir;
+    QStringList fichiers;
+    int n = 0;
+    for (const Cas& c : cas_identite()) {
+        const QString chemin = QDir(dir.path()).filePath(QString::number(++n) + QStringLiteral(".txt"));
+        if (!c.contenu.isEmpty()) {
+            QFile f(chemin);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.contenu);
+        }
+        fichiers.append(chemin);
+    }
+    QDirIterator corpus(source(QStringLiteral("fuzz/corpus/fuzz_identite")), QDir::Files);
+    while (corpus.hasNext())
+        fichiers.append(corpus.next());
+
+    for (const QString& chemin : fichiers) {
+        SCOPED_TRACE(chemin.toStdString());
+        const platform::Result<IdentiteEcole> lue = lit_fichier_identite(chemin);
+        const Reponse r = lance(source(QStringLiteral("scripts/check-identity.sh")), {chemin});
+        EXPECT_EQ(r.code == 0, lue.ok()) << r.erreurs.toStdString();
+        EXPECT_EQ(r.erreurs, lue.ok() ? QString() : lue.error().description);
+    }
+}
+
+// A fresh clone given a wrong identity: scripts/run.sh refuses it, naming the
+// line and the character, before any package, build or program folder.
+TEST(IdentiteAvantConstruction, ARefusedIdentityStopsTheInstallBeforeAnything)
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    ASSERT_TRUE(d.mkpath(QStringLiteral("clone/scripts")));
+    QDirIterator scripts(source(QStringLiteral("scripts")), {QStringLiteral("*.sh")}, QDir::Files);
+    while (scripts.hasNext()) {
+        const QString script = scripts.next();
+        ASSERT_TRUE(
+            QFile::copy(script, d.filePath(QStringLiteral("clone/scripts/")) + QFileInfo(script).fileName()));
+    }
+    // The commands an install or a build would run, each saying it was called.
+    ASSERT_TRUE(d.mkpath(QStringLiteral("bin")));
+    for (const char* commande : {"apt-get", "sudo", "dpkg-query", "cmake", "ninja"}) {
+        const QString chemin = d.filePath(QStringLiteral("bin/")) + QLatin1String(commande);
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"$0 $*\" >>\"" + d.filePath(QStringLiteral("appels")).toUtf8() + "\"\nexit 1\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    }
+    const QString identite = d.filePath(QStringLiteral("identity.txt"));
+    QFile f(identite);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(texte_de(ecole).replace("Oliviers", "Oliviers \xF0\x9F\x8C\x9F"));
+    f.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"),
+               d.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("VELMORA_HOME"), d.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("VELMORA_IDENTITY"), identite);
+    const Reponse r = lance(d.filePath(QStringLiteral("clone/scripts/run.sh")), {}, env);
+
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.erreurs.contains(
+        QStringLiteral("ligne 1 (nom de l'école, 1re ligne, en français) : le caractère « 🌟 » (U+1F31F)")))
+        << r.erreurs.toStdString();
+    QFile appels(d.filePath(QStringLiteral("appels")));
+    EXPECT_FALSE(appels.exists()) << (appels.open(QIODevice::ReadOnly) ? appels.readAll().toStdString() : "");
+    EXPECT_FALSE(d.exists(QStringLiteral("clone/build")));
+    EXPECT_FALSE(d.exists(QStringLiteral("home")));
 }

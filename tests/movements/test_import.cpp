@@ -4,10 +4,14 @@
 
 #include "data/grand_livre.h"
 #include "movements/import_eleves.h"
+#include "register/choix_eleve.h"
+#include "shared/etat.h"
 #include "support/jet_writer.h"
 #include "support/year_fixture.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 namespace jet = testsupport::jet;
@@ -105,7 +109,7 @@ TEST_F(Import, TheSisterFileIsListedAsItsTablesSay)
     EXPECT_TRUE(base->eleves(9).empty()) << "the pupil who left is not listed";
     const std::vector<EleveSource> seconde = base->eleves(7);
     ASSERT_EQ(seconde.size(), 3u);
-    EXPECT_TRUE(seconde[2].a_Nom.isNull());
+    EXPECT_EQ(seconde[2].a_Nom, u"Chaabane"_s) << "no Arabic names: the Latin ones";
     // The panel's rule of names: a one-letter surname shows the Arabic names.
     const CellulesEleve h = cellules_eleve(seconde[1], false);
     EXPECT_EQ(QStringList({h.prenom, h.nom, h.insc}), QStringList({u"ريم"_s, u"حمدي"_s, u" 1022"_s}));
@@ -191,15 +195,110 @@ TEST_F(Import, TwoRowsOfOneNumAreTwoPupilsAndTheOneChosenIsImported)
     EXPECT_EQ(liste[3].a_Nom, u"القروي"_s) << "the second row takes the second Arabic names";
     EXPECT_NE(liste[3].cle, liste[2].cle);
 
+    EXPECT_EQ(base.dommage(),
+              u"fichier endommagé : 8 élèves lisibles sur 8\n1 ligne d'élève porte un numéro déjà "
+              u"lu\n1 ligne de noms arabes porte un numéro déjà lu"_s);
+
     const EleveConverti second = convertit_eleve(*base.eleve(liste[3].cle));
     ASSERT_TRUE(importe_eleves(db(), cible, u"01/10/2023"_s, {second.eleve}).ok());
     EXPECT_EQ(valeurs(u"SELECT nom, prenom, a_Nom, a_Prenom FROM EFFECTIF"_s), u"Karoui|Sonia|القروي|سنية"_s);
 }
 
+TEST_F(Import, APupilWithoutArabicNamesIsStoredAsTheRegisterStoresOneAndEveryWindowNamesHim)
+{
+    std::shared_ptr<const BaseSoeur> base = soeur();
+    ASSERT_TRUE(base);
+    // Chaabane Nour (23) has Null Arabic names in the sister file; Mansour (21) has his.
+    ASSERT_TRUE(importe_eleves(db(), cible, u"01/10/2023"_s, convertis(*base, {23, 21})).ok());
+    EXPECT_EQ(valeurs(u"SELECT nom, prenom, a_Nom, a_Prenom FROM EFFECTIF ORDER BY Num"_s),
+              u"Chaabane|Nour|Chaabane|Nour|Mansour|Leïla|منصور|ليلى"_s);
+    // The pupil picker in Arabic, and the panel's grid, name him.
+    closeDb();
+    openYear();
+    etat().langue = 1;
+    const std::vector<LigneChoixEleve> lignes = lignes_choix_eleve(cible).value();
+    QStringList noms;
+    for (const LigneChoixEleve& l : lignes)
+        noms.append(l.nom + u' ' + l.prenom);
+    EXPECT_EQ(noms, (QStringList{u"Chaabane Nour"_s, u"منصور ليلى"_s}));
+    std::vector<EleveSource> panneau = SourceAnnee().eleves(cible).value();
+    ASSERT_EQ(panneau.size(), 2u);
+    EXPECT_EQ(cellules_eleve(panneau[0], true).nom, u"Chaabane"_s);
+    // The sister file's own grid names him by his Latin names too.
+    const std::vector<EleveSource> soeurs = base->eleves(7);
+    ASSERT_EQ(soeurs.size(), 3u);
+    EXPECT_EQ(cellules_eleve(soeurs[2], true).prenom + u' ' + cellules_eleve(soeurs[2], true).nom,
+              u"Nour Chaabane"_s);
+}
+
+TEST_F(Import, APageCopiedOverAnotherIsToldWithItsCountsAndNoPupilIsListedTwice)
+{
+    // 404 classes and 307 pupils: every table over several pages.
+    QList<jet::SisterClass> classes = jet::sampleClasses();
+    for (qint32 n = 100; n < 500; ++n)
+        classes.append({n, u"C%1"_s.arg(n), 1, n});
+    const QByteArray whole = jet::build(jet::sisterTables(classes, jet::largeSchool(300)));
+    const int size = jet::pageSize(jet::Version::Jet4);
+    const auto rowsOn = [&](int page) {
+        return int(uchar(whole[page * size + 12]) | uchar(whole[page * size + 13]) << 8);
+    };
+    for (int table = 0; table < 3; ++table) {
+        SCOPED_TRACE(table);
+        const QList<int> pages = jet::dataPages(whole, jet::Version::Jet4, table);
+        ASSERT_GE(pages.size(), 3);
+        // The first page copied over the second: its rows twice, the second's lost.
+        QByteArray bytes = whole;
+        bytes.replace(pages[1] * size, size, whole.mid(pages[0] * size, size));
+        const int copies = rowsOn(pages[0]), perdues = rowsOn(pages[1]);
+        QFile f(path(u"2022.MDB"_s));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        platform::Result<std::shared_ptr<const BaseSoeur>> b = BaseSoeur::lit(path(u"2022.MDB"_s));
+        ASSERT_TRUE(b.ok()) << b.error().description.toStdString();
+        const BaseSoeur& base = *b.value();
+
+        const QString dit[] = {
+            u"fichier endommagé : 307 élèves lisibles sur 307\nclasses : %1 lisibles sur 404\nune page recopiée "
+            u"sur "
+            u"une autre : %2 classes lues deux fois, listées une fois"_s.arg(404 - perdues)
+                .arg(copies),
+            u"fichier endommagé : %1 élèves lisibles sur 307\nune page recopiée sur une autre : %2 élèves lus "
+            u"deux "
+            u"fois, listés une fois\n%3 noms arabes sans leur élève"_s.arg(307 - perdues)
+                .arg(copies)
+                .arg(perdues),
+            u"fichier endommagé : 307 élèves lisibles sur 307\nnoms arabes : %1 lisibles sur 307\nune page "
+            u"recopiée "
+            u"sur une autre : %2 noms arabes lus deux fois, gardés une fois\n%3 élèves sans leurs noms arabes"_s
+                .arg(307 - perdues)
+                .arg(copies)
+                .arg(perdues),
+        };
+        EXPECT_EQ(base.dommage(), dit[table]);
+        const QList<Boite> boites = boites_ouverture(base, path(u"2022.MDB"_s));
+        ASSERT_EQ(boites.size(), 1);
+        EXPECT_EQ(boites[0].style, mb::YesNo | mb::Exclamation);
+
+        // Every class and every pupil once.
+        QSet<qint32> classesVues, elevesVus;
+        int listes = 0;
+        for (const ClasseSource& c : base.classes()) {
+            EXPECT_FALSE(classesVues.contains(c.num)) << c.num;
+            classesVues.insert(c.num);
+            for (const EleveSource& e : base.eleves(c.num)) {
+                ++listes;
+                elevesVus.insert(base.eleve(e.cle)->Num);
+            }
+        }
+        EXPECT_EQ(listes, elevesVus.size());
+        EXPECT_EQ(base.eleves_lus(), table == 1 ? 307 - perdues : 307);
+    }
+}
+
 TEST(LectureSoeur, AFileReadShortIsToldWithItsCountsBeforeAnythingIsListed)
 {
     const auto table = [](const QString& nom, int lues, qint64 attendues) {
-        TableJet t{nom, {}, {}, attendues, {}, 0};
+        TableJet t{nom, {}, {}, attendues, {}, 0, {}};
         for (int i = 0; i < lues; ++i)
             t.lignes.append(nom == u"DIVISIONS"_s  ? QVariantList{qint64(i + 1), u"C"_s, qint64(1), qint64(i)}
                             : nom == u"EFFECTIF"_s ? QVariantList{qint64(i + 1), QVariant(), QVariant()}
@@ -214,14 +313,16 @@ TEST(LectureSoeur, AFileReadShortIsToldWithItsCountsBeforeAnythingIsListed)
     } cas[] = {
         {"whole", 4, 500, 500, "", 0},
         {"a page of pupils lost", 4, 461, 500,
-         "fichier endommagé : 461 élèves lisibles sur 500\n2022.MDB\n\nContinuer avec les élèves lisibles ?",
-         mb::YesNo | mb::Exclamation},
-        {"the Arabic names short", 4, 500, 480,
-         "fichier endommagé : 500 élèves lisibles sur 500\nnoms arabes : 480 lisibles sur 500\n2022.MDB\n\n"
+         "fichier endommagé : 461 élèves lisibles sur 500\n39 noms arabes sans leur élève\n2022.MDB\n\n"
          "Continuer avec les élèves lisibles ?",
          mb::YesNo | mb::Exclamation},
+        {"the Arabic names short", 4, 500, 499,
+         "fichier endommagé : 500 élèves lisibles sur 500\nnoms arabes : 499 lisibles sur 500\n1 élève sans ses "
+         "noms arabes\n2022.MDB\n\nContinuer avec les élèves lisibles ?",
+         mb::YesNo | mb::Exclamation},
         {"every pupil lost", 4, 0, 500,
-         "fichier endommagé : 0 élèves lisibles sur 500\n2022.MDB\n\nAucun élève ne peut être importé.",
+         "fichier endommagé : 0 élèves lisibles sur 500\n500 noms arabes sans leur élève\n2022.MDB\n\nAucun élève "
+         "ne peut être importé.",
          mb::Exclamation},
         {"the classes lost", 0, 500, 500,
          "fichier endommagé : 500 élèves lisibles sur 500\nclasses : 0 lisibles sur 4\n2022.MDB\n\n"
@@ -300,13 +401,21 @@ TEST(ConversionSoeur, ValuesAreCopiedAsTheyStandAndOnlyWhatCannotBeStoredIsRefus
         EXPECT_EQ(r.eleve.q, c.stored);
         EXPECT_TRUE(r.depassements.isEmpty());
     }
-    // Missing Arabic names stay missing, each as it is.
+    // A missing Arabic name is the Latin one, as the register stores it: Null, blanks or the marker.
+    for (const QVariant& manque : {QVariant(), QVariant(u""_s), QVariant(u"  "_s), QVariant(u" - "_s)}) {
+        EleveSoeur s = pupil();
+        s.a_Nom = manque;
+        s.a_Prenom = manque;
+        const Eleve e = convertit_eleve(s).eleve;
+        EXPECT_EQ(QStringList({e.a_Nom, e.a_Prenom}), QStringList({u"Ben Salah"_s, u"Amine"_s}))
+            << manque.toString().toStdString();
+    }
+    // A Latin name too long is told once, not again as the Arabic one it stands for.
     EleveSoeur s = pupil();
     s.a_Nom = QVariant();
-    s.a_Prenom = u"  "_s;
-    const Eleve e = convertit_eleve(s).eleve;
-    EXPECT_TRUE(e.a_Nom.isNull());
-    EXPECT_TRUE(e.a_Prenom.isEmpty() && !e.a_Prenom.isNull());
+    s.nom = u"Abdelkader Ben Mohamed Salah"_s;
+    ASSERT_EQ(convertit_eleve(s).depassements.size(), 1);
+    EXPECT_EQ(QString::fromLatin1(convertit_eleve(s).depassements[0].champ->nom), u"nom"_s);
 
     // Every text over its field is named with its length; blanks around do not count.
     s = pupil();
@@ -350,6 +459,10 @@ TEST(ConversionSoeur, BirthDatesInEveryUnambiguousFormAreReadTheOthersToldAndSto
         {"mixed separators", u"05/03-2012"_s, "-", true},
         {"words", u"mars 2012"_s, "-", true},
         {"a number", qint64(20120305), "-", true},
+        {"the year 0000", u"05/03/0000"_s, "-", true},
+        {"the year 0000, year first", u"0000-03-05"_s, "-", true},
+        {"the year 99", u"05/03/0099"_s, "-", true},
+        {"the year 100, as a Date field holds it", u"05/03/0100"_s, "05/03/0100", false},
     };
     for (const auto& d : dates) {
         SCOPED_TRACE(d.name);
@@ -359,13 +472,33 @@ TEST(ConversionSoeur, BirthDatesInEveryUnambiguousFormAreReadTheOthersToldAndSto
         EXPECT_EQ(c.eleve.naiss, QString::fromUtf8(d.stored));
         EXPECT_EQ(c.naiss_illisible, d.illisible);
     }
-    EXPECT_EQ(texte_import_effectue(0), u"Transfert effectué avec succès"_s);
+    EXPECT_EQ(convertit_eleve(EleveSoeur{.naiss = u" 05/03/0000 "_s}).naiss_fichier, u"05/03/0000"_s);
+}
+
+TEST(ConversionSoeur, TheCompletionBoxNamesThePupilsWhoseBirthDateWasNotRead)
+{
+    EXPECT_EQ(texte_import_effectue({}), u"Transfert effectué avec succès"_s);
     EXPECT_EQ(
-        texte_import_effectue(1),
-        u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est enregistrée « - »."_s);
-    EXPECT_EQ(texte_import_effectue(3),
-              u"Transfert effectué avec succès\n\n3 dates de naissance n'ont pas pu être "
-              u"lues : elles sont enregistrées « - »."_s);
+        texte_import_effectue({{qint64(251), u"Ben Salah Amine"_s, u"05/03/0000"_s}}),
+        u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est enregistrée « - "
+        u"».\n\nN° 251  Ben Salah Amine : « 05/03/0000 »"_s);
+    const QList<NaissanceIllisible> trois = {{qint64(251), u"Ben Salah Amine"_s, u"05/03/12"_s},
+                                             {qint64(252), u"الطرابلسي ياسمين"_s, u"31/02/2012"_s},
+                                             {qint64(253), u"Gharbi\nOmar"_s, u"mars\n2012"_s}};
+    // An Arabic name is isolated on its French line, so the date stays after it.
+    EXPECT_TRUE(texte_import_effectue(trois).contains(u"\u2067الطرابلسي ياسمين\u2069 : « 31/02/2012 »"_s));
+    EXPECT_EQ(testsupport::withoutIsolates(texte_import_effectue(trois)),
+              u"Transfert effectué avec succès\n\n3 dates de naissance n'ont pas pu être lues : elles sont "
+              u"enregistrées « - ».\n\nN° 251  Ben Salah Amine : « 05/03/12 »\nN° 252  الطرابلسي ياسمين : « "
+              u"31/02/2012 »\nN° 253  Gharbi Omar : « mars 2012 »"_s);
+    // Capped as the refused pupils are.
+    QList<NaissanceIllisible> classe;
+    for (int i = 0; i < 45; ++i)
+        classe.append(trois[0]);
+    const QString longue = texte_import_effectue(classe);
+    EXPECT_TRUE(longue.contains(u"\n\n45 dates de naissance"_s));
+    EXPECT_EQ(longue.count(u"N° 251"_s), 30);
+    EXPECT_TRUE(longue.endsWith(u"\n… et 15 autres."_s));
 }
 
 TEST(ConversionSoeur, PupilsWhoCannotBeStoredAreNamedTogetherAsTheGridShowsThem)
@@ -383,9 +516,11 @@ TEST(ConversionSoeur, PupilsWhoCannotBeStoredAreNamedTogetherAsTheGridShowsThem)
     };
     namespace E = champs::EFFECTIF;
     const QList<RefusSoeur> refuses = {
-        refuse("Abdelkader Ben Mohamed Salah", "Ali", u"عبد القادر"_s, qint64(1011), {{&E::nom, 28}}),
+        refuse("Abdelkader Ben Mohamed Salah", "Ali", u"عبد القادر"_s, qint64(1011),
+               {{&E::nom, 28, u"Abdelkader Ben Mohamed Salah"_s}}),
         refuse("Trabelsi\nBen Ali", "Youssef Mohamed Amine Salah", u"الطرابلسي"_s, QVariant(),
-               {{&E::prenom, 27}, {&E::lieu, 22}}),
+               {{&E::prenom, 27, u"Youssef Mohamed Amine Salah"_s},
+                {&E::lieu, 22, u"Sidi Bou Said\nEl Kef Ouest"_s}}),
     };
     const Boite francais = boite_eleves_refuses(refuses, 3, false);
     EXPECT_EQ(
@@ -393,13 +528,16 @@ TEST(ConversionSoeur, PupilsWhoCannotBeStoredAreNamedTogetherAsTheGridShowsThem)
         u"2 élèves ne peuvent pas être importés : un texte dépasse la largeur de son champ.\n"
         u"\nN° 1011  Abdelkader Ben Mohamed Salah Ali : le nom de l'élève (nom), 28 caractères sur 20"
         u"\nN° ?  Trabelsi Ben Ali Youssef Mohamed Amine Salah : le prénom de l'élève (prenom), 27 caractères "
-        u"sur 20 ; le lieu de naissance (lieu), 22 caractères sur 20"
+        u"sur 20 ; le lieu de naissance (lieu) « Sidi Bou Said El Kef Ouest », 22 caractères sur 20"
         u"\n\nImporter les 3 autres élèves choisis ?"_s);
     EXPECT_EQ(francais.style, mb::YesNo | mb::Exclamation);
     EXPECT_EQ(francais.titre, u"ATTENTION"_s);
-    // Arabic: the Arabic names, as the grid shows them.
+    // Arabic: the Arabic names, as the grid shows them, and the Latin text too long that they do not show.
     const Boite arabe = boite_eleves_refuses(refuses.mid(0, 1), 1, true);
-    EXPECT_TRUE(arabe.texte.contains(u"N° 1011  عبد القادر علي : "_s)) << arabe.texte.toStdString();
+    EXPECT_TRUE(testsupport::withoutIsolates(arabe.texte)
+                    .contains(u"N° 1011  عبد القادر علي : le nom de l'élève (nom) « Abdelkader Ben Mohamed "
+                              u"Salah », 28 caractères sur 20"_s))
+        << arabe.texte.toStdString();
     EXPECT_TRUE(arabe.texte.endsWith(u"Importer l'autre élève choisi ?"_s));
     // Nobody else: nothing to ask.
     const Boite seul = boite_eleves_refuses(refuses.mid(0, 1), 0, false);

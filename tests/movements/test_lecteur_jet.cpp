@@ -5,9 +5,11 @@
 #include "movements/import_eleves.h"
 #include "movements/lecteur_jet.h"
 #include "support/jet_writer.h"
+#include "support/ordinary_user.h"
 #include "support/velmora_test.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +19,7 @@
 
 #include <iostream>
 
+using namespace Qt::StringLiterals;
 namespace jet = testsupport::jet;
 
 namespace {
@@ -171,8 +174,9 @@ TEST_F(LecteurJet, DatesRealsAndTablesOverManyPagesAreReadWhole)
             {{QStringLiteral("EFFECTIF_suite"),
               {QStringLiteral("Num"), QStringLiteral("naiss"), QStringLiteral("moyenne"), QStringLiteral("q")},
               {},
+              {},
               {}},
-             {QStringLiteral("effectif"), {QStringLiteral("A_NOM"), QStringLiteral("a_prenom")}, {}, {}}});
+             {QStringLiteral("effectif"), {QStringLiteral("A_NOM"), QStringLiteral("a_prenom")}, {}, {}, {}}});
         ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
         const TableJet& suite = r.value().tables[0];
         ASSERT_EQ(suite.lignes.size(), 5002);
@@ -183,71 +187,97 @@ TEST_F(LecteurJet, DatesRealsAndTablesOverManyPagesAreReadWhole)
     }
 }
 
-TEST_F(LecteurJet, AJet3FilesCodePageIsTakenFromItsOwnTexts)
+TEST_F(LecteurJet, AJet3FilesCodePageIsWeighedFromItsOwnTextsAndEachPupilReadInHisOwn)
 {
-    const auto eleve = [](qint32 num, const QString& nom, const QString& prenom, const QVariant& a_nom) {
-        jet::SisterPupil p;
-        p.Num = num;
-        p.classe = 5;
-        p.matricule = num;
-        p.insc = num;
-        p.nom = nom;
-        p.prenom = prenom;
-        p.a_Nom = a_nom;
-        p.lieu = QStringLiteral("Sfax");
-        p.sexe = 1;
-        p.q = 1;
-        return p;
+    // Arabic names typed into the Latin fields, the Arabic ones left empty, initials among them.
+    QList<jet::SisterPupil> initiales;
+    for (const jet::SisterPupil& a : jet::typedOnTwoMachines(12, 0))
+        initiales.append(jet::sisterPupil(a.Num, 5, a.a_Nom, a.Num % 2 ? u"م"_s : u"ع."_s));
+    initiales.append(jet::sisterPupil(13, 5, u"م"_s, u"ع"_s));  // nothing but initials
+    // Long Latin words, and one Arabic first name of a letter.
+    QList<jet::SisterPupil> lettre = jet::typedOnTwoMachines(0, 3);
+    lettre.append(jet::sisterPupil(4, 5, u"Dupont"_s, u"Ali"_s, {}, u"É"_s));
+    const QList<jet::SisterPupil> latins = jet::typedOnTwoMachines(0, 4);
+    const QList<jet::SisterPupil> arabes = jet::typedOnTwoMachines(3, 0);
+    const QList<jet::SisterPupil> sansIndice = {jet::sisterPupil(1, 5, u"Dupont"_s, u"Hélène"_s)};
+
+    const QString lus1252 = u"Textes lus en Windows-1252 (latin)"_s;
+    const QString lus1256 = u"Textes lus en Windows-1256 (arabe)"_s;
+    const auto partage = [](int en1256, int en1252) {
+        return u"Saisi sur deux postes : %1 élèves lus en Windows-1256 (arabe), "
+               u"%2 en Windows-1252 (latin)"_s.arg(en1256)
+                   .arg(en1252);
     };
-    const QList<jet::SisterPupil> latins = {
-        eleve(1, QStringLiteral("MÜLLER"), QStringLiteral("Émile"), QVariant()),
-        eleve(2, QStringLiteral("ÍÑIGUEZ"), QStringLiteral("Íñigo"), QVariant()),
-        eleve(3, QStringLiteral("Dupont"), QStringLiteral("Hélène"), QVariant()),
-    };
-    const QList<jet::SisterPupil> arabes = {
-        eleve(1, QStringLiteral("Ben Salah"), QStringLiteral("Leïla"), QStringLiteral("بن صالح")),
-        eleve(2, QStringLiteral("Gharbi"), QStringLiteral("Omar"), QStringLiteral("الغربي")),
-    };
-    const QList<jet::SisterPupil> sansIndice = {
-        eleve(1, QStringLiteral("Dupont"), QStringLiteral("Hélène"), QVariant()),
-    };
-    // A 1256 file whose Latin names show what 1252 text read in 1256 would.
-    QList<jet::SisterPupil> partage = arabes;
-    partage.append(eleve(3, QStringLiteral("ةmile"), QStringLiteral("Ali"), QVariant()));
-    partage.append(eleve(4, QStringLiteral("MـLLER"), QStringLiteral("Ali"), QVariant()));
     const struct {
         const char* name;
         QList<jet::SisterPupil> pupils;
         int header, text;
         CodageJet codage;
-        const char* nom1;
-        const char* prenom1;
+        QString said;
     } cases[] = {
-        {"Latin names under a 1252 header", latins, 1252, 1252, {1252, true}, "MÜLLER", "Émile"},
-        {"Latin names under a 1256 header", latins, 1256, 1252, {1252, true}, "MÜLLER", "Émile"},
-        {"Arabic and French under a 1252 header", arabes, 1252, 1256, {1256, true}, "Ben Salah", "Leïla"},
-        {"Arabic and French under a 1256 header", arabes, 1256, 1256, {1256, true}, "Ben Salah", "Leïla"},
-        {"nothing that differs", sansIndice, 1252, 1252, {1256, false}, "Dupont", "Hélène"},
-        {"split evidence", partage, 1252, 1256, {1256, false}, "Ben Salah", "Leïla"},
+        {"Latin names under a 1252 header", latins, 1252, 1252, {1252, true, false}, lus1252},
+        {"Latin names under a 1256 header", latins, 1256, 1252, {1252, true, false}, lus1252},
+        {"Arabic and French under a 1252 header", arabes, 1252, 1256, {1256, true, false}, lus1256},
+        {"Arabic and French under a 1256 header", arabes, 1256, 1256, {1256, true, false}, lus1256},
+        {"Arabic in the Latin fields with initials", initiales, 1256, 1256, {1256, true, false}, lus1256},
+        {"a one-letter Arabic name among long Latin words", lettre, 1252, 1252, {1252, true, false}, lus1252},
+        {"nothing that differs",
+         sansIndice,
+         1252,
+         1252,
+         {1256, false, false},
+         u"Textes lus en Windows-1256 (arabe), par défaut"_s},
+        {"typed on two machines, 90/10",
+         jet::typedOnTwoMachines(36, 4),
+         1256,
+         1256,
+         {1256, true, true},
+         partage(36, 4)},
+        {"typed on two machines, 50/50",
+         jet::typedOnTwoMachines(20, 20),
+         1256,
+         1256,
+         {1256, false, true},
+         partage(20, 20)},
+        {"typed on two machines, 10/90",
+         jet::typedOnTwoMachines(4, 36),
+         1252,
+         1256,
+         {1252, true, true},
+         partage(4, 36)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = fixture(QStringLiteral("2023.MDB"), jet::sisterTables(jet::sampleClasses(), c.pupils),
                                      {jet::Version::Jet3, c.header, false, c.text});
-        platform::Result<LectureJet> r = lit_base_jet(file, demandes_import());
+        platform::Result<std::shared_ptr<const BaseSoeur>> r = BaseSoeur::lit(file);
         ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
-        EXPECT_EQ(r.value().codage.page, c.codage.page);
-        EXPECT_EQ(r.value().codage.deduit, c.codage.deduit);
-        // Num classe sortie matricule nom prenom ...
-        const QVariantList premier = row(r.value().tables[1], 1);
-        EXPECT_EQ(premier.value(4).toString(), QString::fromUtf8(c.nom1));
-        EXPECT_EQ(premier.value(5).toString(), QString::fromUtf8(c.prenom1));
-        if (c.codage.page == 1252) {
-            EXPECT_EQ(row(r.value().tables[1], 2).value(4).toString(), QStringLiteral("ÍÑIGUEZ"));
-            EXPECT_EQ(row(r.value().tables[1], 2).value(5).toString(), QStringLiteral("Íñigo"));
+        const BaseSoeur& base = *r.value();
+        EXPECT_EQ(base.codage().page, c.codage.page);
+        EXPECT_EQ(base.codage().deduit, c.codage.deduit);
+        EXPECT_EQ(base.codage().partage, c.codage.partage);
+        EXPECT_EQ(texte_codage(base), c.said);
+        EXPECT_FALSE(base.dommage().has_value());
+        // Every text as it was typed.
+        ASSERT_EQ(base.eleves_lus(), c.pupils.size());
+        int wrong = 0;
+        for (qint32 k = 0; k < base.eleves_lus(); ++k) {
+            const EleveSoeur& e = *base.eleve(k);
+            const jet::SisterPupil& truth = c.pupils[k];
+            ASSERT_EQ(e.Num, truth.Num);
+            for (const auto& [read, written] : {std::pair{e.nom, truth.nom},
+                                                {e.prenom, truth.prenom},
+                                                {e.lieu, truth.lieu},
+                                                {e.a_Nom, truth.a_Nom},
+                                                {e.a_Prenom, truth.a_Prenom}}) {
+                if (read != written) {
+                    ++wrong;
+                    ADD_FAILURE() << "pupil " << e.Num << ": " << read.toString().toStdString() << " for "
+                                  << written.toString().toStdString();
+                }
+            }
         }
-        if (c.codage.page == 1256 && c.pupils.size() > 1)
-            EXPECT_EQ(row(r.value().tables[2], 2).value(1).toString(), QStringLiteral("الغربي"));
+        EXPECT_EQ(wrong, 0);
     }
 }
 
@@ -341,8 +371,8 @@ TEST_F(LecteurJet, ADamagedOrForeignFileGivesAMessageNamingWhatIsWrong)
          jet::build(jet::sisterTables(jet::sampleClasses(), jet::samplePupils()))
              .left(3 * jet::pageSize(jet::Version::Jet4) + 100),
          "Ce fichier est endommagé"},
-        {"no a_Nom", jet::build(withoutArabic),
-         "Le champ a_Nom de la table EFFECTIF manque dans la base de données"},
+        {"a_Nom's name damaged", jet::build(withoutArabic),
+         "Le champ a_Nom de la table EFFECTIF est introuvable : ce fichier est peut-être endommagé :"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,6 +381,17 @@ TEST_F(LecteurJet, ADamagedOrForeignFileGivesAMessageNamingWhatIsWrong)
         EXPECT_TRUE(m.contains(QString::fromUtf8(c.expected))) << m.toStdString();
         EXPECT_TRUE(m.endsWith(QStringLiteral("2022.MDB"))) << "the file is named";
     }
+}
+
+TEST_F(LecteurJet, AFileThisAccountMayNotReadIsSaidSoNotCalledUnreadable)
+{
+    const QString file = sample();
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // Root reads anything: the reader runs as an ordinary user, the file another's.
+    testsupport::OrdinaryUser user(folder(), {file});
+    ASSERT_TRUE(user.bound());
+    EXPECT_EQ(message(file), u"Ce fichier ne peut pas être lu : vous n'avez pas le droit de le lire :\n"_s +
+                                 QDir::toNativeSeparators(file));
 }
 
 TEST_F(LecteurJet, AReaderThatDiesRunsAwayOrFailsIsSaidAndTheProgramGoesOn)
@@ -365,14 +406,14 @@ TEST_F(LecteurJet, AReaderThatDiesRunsAwayOrFailsIsSaidAndTheProgramGoesOn)
         QByteArray script;
         const char* expected;
     } cases[] = {
-        {"killed by a signal", "echo 'velmora-jet 2'; kill -SEGV $$", "a échoué (fichier endommagé ?)"},
-        {"never ends", "echo 'velmora-jet 2'; exec sleep 60", "ne s'est pas terminée en 1 secondes"},
+        {"killed by a signal", "echo 'velmora-jet 3'; kill -SEGV $$", "a échoué (fichier endommagé ?)"},
+        {"never ends", "echo 'velmora-jet 3'; exec sleep 60", "ne s'est pas terminée en 1 secondes"},
         {"endless output", "exec yes row", "trop volumineuse"},
-        {"a non-zero end", "echo 'velmora-jet 2'; exit 1", "a échoué"},
+        {"a non-zero end", "echo 'velmora-jet 3'; exit 1", "a échoué"},
         {"an output that does not hold",
-         "printf 'velmora-jet 2\\ncodepage\\tunicode\\ntable\\tDIVISIONS\\n'; exit 0",
+         "printf 'velmora-jet 3\\ncodepage\\tunicode\\ntable\\tDIVISIONS\\n'; exit 0",
          "réponse illisible (ligne 4 : champs de DIVISIONS attendus)"},
-        {"a refusal with a zero end", "printf 'velmora-jet 2\\nerror\\tfile\\n'", "a échoué"},
+        {"a refusal with a zero end", "printf 'velmora-jet 3\\nerror\\tfile\\n'", "a échoué"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,9 +430,10 @@ TEST_F(LecteurJet, AReaderThatDiesRunsAwayOrFailsIsSaidAndTheProgramGoesOn)
 
 TEST(SortieJet, OnlyAWholeOutputIsReadAndAnUnreadableValueIsNullInItsRow)
 {
-    const QList<DemandeJet> asked = {{QStringLiteral("T"), {QStringLiteral("a"), QStringLiteral("b")}, {}, {}}};
+    const QList<DemandeJet> asked = {
+        {QStringLiteral("T"), {QStringLiteral("a"), QStringLiteral("b")}, {}, {}, {}}};
     const QByteArray whole =
-        "velmora-jet 2\ncodepage\t1252\ttext\ntable\tT\nfields\ta\tb\nrow\tI-3\tTx\\ty\\\\z\nrow\tN\tD2012-03-05 "
+        "velmora-jet 3\ncodepage\t1252\ttext\ntable\tT\nfields\ta\tb\nrow\tI-3\tTx\\ty\\\\z\nrow\tN\tD2012-03-05 "
         "10:20:30\nwarning\tpage 7 from map doesn't match\nend\t2\t3\nfin\n";
     platform::Result<SortieJet> r = analyse_sortie_jet(whole, asked);
     ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
@@ -406,7 +448,7 @@ TEST(SortieJet, OnlyAWholeOutputIsReadAndAnUnreadableValueIsNullInItsRow)
 
     // One value that cannot be read is Null, and its row stays.
     const QByteArray odd =
-        "velmora-jet 2\ncodepage\t1256\tdefault\ntable\tT\nfields\ta\tb\nrow\tI1\tD1900-01-00 00:00:00\nrow\tI2\t"
+        "velmora-jet 3\ncodepage\t1256\tdefault\ntable\tT\nfields\ta\tb\nrow\tI1\tD1900-01-00 00:00:00\nrow\tI2\t"
         "T\\x\nrow\tRnan\tT\xff\nrow\tI4\tD2012-03-05 24:00:00\nend\t4\t4\nfin\n";
     r = analyse_sortie_jet(odd, asked);
     ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
@@ -417,16 +459,32 @@ TEST(SortieJet, OnlyAWholeOutputIsReadAndAnUnreadableValueIsNullInItsRow)
     EXPECT_EQ(r.value().lecture.tables[0].illisibles, 5);
     EXPECT_FALSE(r.value().lecture.codage.deduit);
 
-    const QByteArray debut = "velmora-jet 2\ncodepage\tunicode\n";
+    // A file typed on two machines: each row says its code page.
+    const QByteArray partage =
+        "velmora-jet 3\ncodepage\tsplit\t1256\tdefault\ntable\tT\nfields\ta\tb\nrow1252\tI1\tTx\nrow1256\tI2\tTy\n"
+        "end\t2\t2\nfin\n";
+    r = analyse_sortie_jet(partage, asked);
+    ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
+    EXPECT_TRUE(r.value().lecture.codage.partage);
+    EXPECT_EQ(r.value().lecture.codage.page, 1256);
+    EXPECT_EQ(r.value().lecture.tables[0].pages, (QList<qint16>{1252, 1256}));
+
+    const QByteArray debut = "velmora-jet 3\ncodepage\tunicode\n";
     const struct {
         QByteArray output;
         const char* error;
     } bad[] = {
         {"", "ligne 1 : en-tête attendu"},
         {"velmora-jet 1\n", "ligne 1 : en-tête attendu"},
-        {"velmora-jet 2\ntable\tT\n", "ligne 2 : page de code attendue"},
-        {"velmora-jet 2\ncodepage\t1252\tdefault\n", "ligne 2 : page de code attendue"},
-        {"velmora-jet 2\ncodepage\t1250\ttext\n", "ligne 2 : page de code attendue"},
+        {"velmora-jet 3\ntable\tT\n", "ligne 2 : page de code attendue"},
+        {"velmora-jet 3\ncodepage\t1252\tdefault\n", "ligne 2 : page de code attendue"},
+        {"velmora-jet 3\ncodepage\t1250\ttext\n", "ligne 2 : page de code attendue"},
+        {"velmora-jet 3\ncodepage\tsplit\t1252\tdefault\n", "ligne 2 : page de code attendue"},
+        {"velmora-jet 3\ncodepage\tsplit\t1256\n", "ligne 2 : page de code attendue"},
+        {"velmora-jet 3\ncodepage\tsplit\t1256\ttext\ntable\tT\nfields\ta\tb\nrow\tI1\tN\nend\t1\t1\nfin\n",
+         "ligne 5 : ligne de T incomplète"},
+        {"velmora-jet 3\ncodepage\t1256\ttext\ntable\tT\nfields\ta\tb\nrow1256\tI1\tN\nend\t1\t1\nfin\n",
+         "ligne 5 : ligne de T incomplète"},
         {whole.left(whole.size() - 1), "ligne 9 : ligne inachevée"},
         {debut + "table\tU\n", "ligne 3 : table T attendue"},
         {debut + "table\tT\nfields\tb\ta\n", "ligne 4 : champs de T attendus"},
@@ -436,7 +494,7 @@ TEST(SortieJet, OnlyAWholeOutputIsReadAndAnUnreadableValueIsNullInItsRow)
         {debut + "table\tT\nfields\ta\tb\nrow\tI1\tN\nend\t1\t-1\nfin\n", "ligne 6 : compte de T faux"},
         {debut + "table\tT\nfields\ta\tb\nend\t0\t0\n", "ligne 6 : fin attendue"},
         {debut + "table\tT\nfields\ta\tb\nend\t0\t0\nfin\nrow\n", "ligne 7 : texte après la fin"},
-        {"velmora-jet 2\nerror\tfile\nfin\n", "ligne 3 : texte après le refus"},
+        {"velmora-jet 3\nerror\tfile\nfin\n", "ligne 3 : texte après le refus"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.output.toStdString());
@@ -451,8 +509,9 @@ TEST(SortieJet, OnlyAWholeOutputIsReadAndAnUnreadableValueIsNullInItsRow)
         const char* table;
         const char* champ;
     } refusals[] = {
-        {"velmora-jet 2\nerror\tfile\n", RefusJet::Fichier, "", ""},
-        {"velmora-jet 2\nerror\tdamaged\n", RefusJet::FichierEndommage, "", ""},
+        {"velmora-jet 3\nerror\tfile\n", RefusJet::Fichier, "", ""},
+        {"velmora-jet 3\nerror\taccess\n", RefusJet::Acces, "", ""},
+        {"velmora-jet 3\nerror\tdamaged\n", RefusJet::FichierEndommage, "", ""},
         {debut + "error\ttable\tT\n", RefusJet::Table, "T", ""},
         {debut + "table\tT\nerror\tfield\tT\tb\n", RefusJet::Champ, "T", "b"},
         {debut + "table\tT\nfields\ta\tb\nrow\tI1\tN\nerror\tdamaged\tT\n", RefusJet::Endommage, "T", ""},

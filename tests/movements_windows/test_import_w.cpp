@@ -6,13 +6,16 @@
 #include "data/grand_livre.h"
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
+#include "movements/import_eleves.h"
 #include "movements/windows/Import_W.h"
 #include "movements/windows/PanneauSelection.h"
 #include "movements/windows/fenetres_mouvements.h"
 #include "platform/program_name.h"
 #include "platform/seams.h"
 #include "platform/windows/list_box.h"
+#include "register/windows/fenetres_registre.h"
 #include "shared/etat.h"
+#include "shared/listes.h"
 #include "support/jet_writer.h"
 #include "support/movements_fixture.h"
 
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -344,7 +348,7 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
         u"2 élèves ne peuvent pas être importés : un texte dépasse la largeur de son champ.\n"
         u"\nN° 1012  Trabelsi Yasmine Nour El Houda A : le prénom de l'élève (prenom), 23 caractères sur 20"
         u"\nN° 1011  Ben Salah El Mahdaoui Ali X Amine : le nom de l'élève (nom), 27 caractères sur 20 ; "
-        u"le lieu de naissance (lieu), 21 caractères sur 20"
+        u"le lieu de naissance (lieu) « Sidi Bou Said El KefX », 21 caractères sur 20"
         u"\n\nImporter l'autre élève choisi ?"_s;
     run([](WindowProbe& c) { c.click(u"Image1_0"_s); },
         [&](WindowProbe& f) {
@@ -369,7 +373,7 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
             ASSERT_EQ(MessageBoxes::shown().size(), 2);
             EXPECT_EQ(MessageBoxes::shown()[1].text,
                       u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est "
-                      u"enregistrée « - »."_s);
+                      u"enregistrée « - ».\n\nN° 251  Gharbi Omar : « 05/03/12 »"_s);
             f.click(u"Image1"_s);
         });
     EXPECT_EQ(testsupport::valuesText(db(), {"SELECT nom, naiss, sexe, q FROM EFFECTIF WHERE classe = 0 + "
@@ -387,11 +391,14 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
             MessageBoxes::answer(mb::OK);
             f.click(u"Avance_3"_s);
             ASSERT_EQ(MessageBoxes::shown().size(), 2);
-            EXPECT_TRUE(MessageBoxes::shown()[0].text.contains(u"\nN° 1012  الطرابلسي ياسمين : "_s))
+            EXPECT_TRUE(
+                testsupport::withoutIsolates(MessageBoxes::shown()[0].text)
+                    .contains(
+                        u"\nN° 1012  الطرابلسي ياسمين : le prénom de l'élève (prenom) « Yasmine Nour El Houda A », 23 "_s))
                 << MessageBoxes::shown()[0].text.toStdString();
-            EXPECT_EQ(MessageBoxes::shown()[1].text,
+            EXPECT_EQ(testsupport::withoutIsolates(MessageBoxes::shown()[1].text),
                       u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est "
-                      u"enregistrée « - »."_s);
+                      u"enregistrée « - ».\n\nN° 252  الغربي عمر : « 05/03/12 »"_s);
             f.click(u"Image1"_s);
         });
 }
@@ -428,7 +435,7 @@ TEST_F(ImportWkorim, ALatinJet3FileImportsItsAccentedNamesWholeAndSaysItsCodePag
     platform::Recordset r = db().openQuery(u"SELECT nom, prenom, a_Nom FROM EFFECTIF WHERE insc = 251"_s).value();
     ASSERT_FALSE(r.eof());
     EXPECT_EQ(QStringList({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()}),
-              QStringList({u"MÜLLER"_s, u"Émile"_s, u""_s}));
+              QStringList({u"MÜLLER"_s, u"Émile"_s, u"MÜLLER"_s}));
 }
 
 TEST_F(ImportWkorim, AFileThatLostAPageIsToldWithItsCountsBeforeTheWindowOpens)
@@ -449,14 +456,17 @@ TEST_F(ImportWkorim, AFileThatLostAPageIsToldWithItsCountsBeforeTheWindowOpens)
     run([](WindowProbe& c) { c.click(u"Image1_0"_s); });
     ASSERT_EQ(MessageBoxes::shown().size(), 1);
     const QString texte = MessageBoxes::shown()[0].text;
-    const QRegularExpression forme(u"^fichier endommagé : (\\d+) élèves lisibles sur 307\n"_s +
-                                   QRegularExpression::escape(QDir::toNativeSeparators(fichier)) +
-                                   u"\n\nContinuer avec les élèves lisibles \\?$"_s);
+    const QRegularExpression forme(
+        u"^fichier endommagé : (\\d+) élèves lisibles sur 307\n(\\d+) noms arabes sans "
+        u"leur élève\n"_s +
+        QRegularExpression::escape(QDir::toNativeSeparators(fichier)) +
+        u"\n\nContinuer avec les élèves lisibles \\?$"_s);
     const QRegularExpressionMatch m = forme.match(texte);
     ASSERT_TRUE(m.hasMatch()) << texte.toStdString();
     const int lisibles = m.captured(1).toInt();
     EXPECT_GT(lisibles, 0);
     EXPECT_LT(lisibles, 307);
+    EXPECT_EQ(m.captured(2).toInt(), 307 - lisibles) << "the Arabic names of the pupils lost";
     EXPECT_EQ(MessageBoxes::shown()[0].buttons, mb::YesNo);
     EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Exclamation);
     // Yes: the window lists what was read.
@@ -502,8 +512,189 @@ TEST_F(ImportWkorim, ArabicShowsTheSisterArabicNamesAndTheClassesByDenom)
         EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"1AS"_s, u"2AS"_s, u"3AS"_s}));
         EXPECT_EQ(f.list(u"combo1"_s), (QStringList{u"1AS"_s, u"2AS"_s}));
         f.clickItem(u"List1"_s, 1);
-        // The pupil without Arabic names shows empty name cells.
-        EXPECT_EQ(f.column(u"Grid2"_s, 1), (QStringList{u"منصور"_s, u"حمدي"_s, QString()}));
+        // The pupil without Arabic names shows his Latin ones.
+        EXPECT_EQ(f.column(u"Grid2"_s, 1), (QStringList{u"منصور"_s, u"حمدي"_s, u"Chaabane"_s}));
         f.click(u"Image1"_s);
     });
+}
+
+namespace {
+
+// A pupil of a sister file as his school typed him: the names the year must
+// hold once he is imported (the Latin ones where he has no Arabic ones).
+struct Truth {
+    QString nom, prenom, a_Nom, a_Prenom;
+};
+
+}  // namespace
+
+TEST_F(ImportWkorim, EveryKindOfSisterFileImportsEveryPupilByHisNamesInBothInterfaces)
+{
+    enregistre_fenetres_registre();
+    ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET a_denom = 'ثانية ثانوي' WHERE Num = ?"_s, {seconde}).ok());
+    // Arabic names typed into the Latin fields, initials among them.
+    QList<jet::SisterPupil> initiales;
+    for (const char* nom : {"بن صالح", "الطرابلسي", "الغربي", "منصور"})
+        initiales.append(jet::sisterPupil(qint32(initiales.size() + 1), 5, QString::fromUtf8(nom), u"م"_s));
+    // Long Latin words and one Arabic first name of a letter.
+    QList<jet::SisterPupil> lettre = jet::typedOnTwoMachines(0, 4);
+    lettre[0].a_Prenom = u"É"_s;
+    lettre[0].nom = u"Dupont"_s;
+    // A page of EFFECTIF_suite copied over another.
+    QByteArray copie = jet::build(jet::sisterTables(jet::sampleClasses(), jet::largeSchool(300)));
+    const int taille = jet::pageSize(jet::Version::Jet4);
+    const QList<int> pages = jet::dataPages(copie, jet::Version::Jet4, 1);
+    ASSERT_GE(pages.size(), 3);
+    copie.replace(pages[1] * taille, taille, copie.mid(pages[0] * taille, taille));
+
+    const struct {
+        const char* name;
+        QList<jet::SisterPupil> pupils;  // empty: the bytes below
+        jet::Options options;
+        QByteArray bytes;
+        const char* pageCode;  // its beginning
+    } kinds[] = {
+        {"initials in a 1256 file",
+         initiales,
+         {jet::Version::Jet3, 1256, false, 1256},
+         {},
+         "Textes lus en Windows-1256"},
+        {"one Arabic letter in a 1252 file",
+         lettre,
+         {jet::Version::Jet3, 1252, false, 1252},
+         {},
+         "Textes lus en Windows-1252"},
+        {"typed on two machines 90/10",
+         jet::typedOnTwoMachines(18, 2),
+         {jet::Version::Jet3, 1256, false, 1256},
+         {},
+         "Saisi sur deux postes : 18 élèves lus en Windows-1256 (arabe), 2 en"},
+        {"typed on two machines 50/50",
+         jet::typedOnTwoMachines(10, 10),
+         {jet::Version::Jet3, 1256, false, 1256},
+         {},
+         "Saisi sur deux postes : 10 élèves lus en Windows-1256 (arabe), 10 en"},
+        {"typed on two machines 10/90",
+         jet::typedOnTwoMachines(2, 18),
+         {jet::Version::Jet3, 1252, false, 1256},
+         {},
+         "Saisi sur deux postes : 2 élèves lus en Windows-1256 (arabe), 18 en"},
+        {"pupils without Arabic names", jet::samplePupils(), {}, {}, ""},
+        {"a page copied over another", {}, {}, copie, ""},
+    };
+    const QString dossier = path(u"maison/WKORIM"_s);
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    const QString fichier = QDir(dossier).filePath(u"2022.MDB"_s);
+    for (const auto& k : kinds) {
+        for (const int langue : {-1, 1}) {
+            SCOPED_TRACE(std::string(k.name) + (langue == 1 ? ", Arabic" : ", French"));
+            if (k.pupils.isEmpty()) {
+                QFile f(fichier);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(k.bytes) == k.bytes.size());
+            } else {
+                jet::write(fichier, jet::sisterTables(jet::sampleClasses(), k.pupils), k.options);
+            }
+            // What the file holds: each pupil on the roll once, and his names as typed.
+            const std::shared_ptr<const BaseSoeur> soeur = BaseSoeur::lit(fichier).value();
+            QMap<QString, Truth> attendus;  // by the sister's registration number
+            for (qint32 cle = 0; soeur->eleve(cle); ++cle) {
+                const EleveSoeur& e = *soeur->eleve(cle);
+                if (e.sortie.toString() != u"-"_s)
+                    continue;
+                jet::SisterPupil truth;
+                for (const jet::SisterPupil& p : k.pupils.isEmpty() ? jet::largeSchool(300) : k.pupils) {
+                    if (p.Num == e.Num)
+                        truth = p;
+                }
+                const QString nom = truth.nom.toString().trimmed(), prenom = truth.prenom.toString().trimmed();
+                const QString a_nom = truth.a_Nom.toString().trimmed(),
+                              a_prenom = truth.a_Prenom.toString().trimmed();
+                ASSERT_FALSE(attendus.contains(e.insc.toString()));
+                attendus.insert(e.insc.toString(), {nom, prenom, a_nom.isEmpty() ? nom : a_nom,
+                                                    a_prenom.isEmpty() ? prenom : a_prenom});
+            }
+            ASSERT_FALSE(attendus.isEmpty());
+
+            // Every class of the file into 1AS of the year, through the window.
+            etat().langue = langue;
+            MessageBoxes::reset();
+            ASSERT_TRUE(db().execute(u"DELETE FROM EFFECTIF WHERE classe = ?"_s, {premiere}).ok());
+            ASSERT_TRUE(db().execute(u"DELETE FROM PRESENTS WHERE classe = ?"_s, {premiere}).ok());
+            ASSERT_TRUE(db().execute(u"UPDATE DIVISIONS SET Nombre = 0 WHERE Num = ?"_s, {premiere}).ok());
+            const bool endommage = soeur->dommage().has_value();
+            if (endommage)
+                MessageBoxes::answer(mb::Yes);
+            QStringList grille;  // the names the origin grid showed
+            run([](WindowProbe& c) { c.click(u"Image1_0"_s); },
+                [&](WindowProbe& f) {
+                    const QString pageCode = f.text(u"PageCode"_s);
+                    EXPECT_TRUE(*k.pageCode ? pageCode.startsWith(QString::fromUtf8(k.pageCode))
+                                            : pageCode.isEmpty())
+                        << pageCode.toStdString();
+                    const QStringList classes = f.list(u"List1"_s);
+                    ASSERT_EQ(qsizetype(soeur->classes().size()), classes.size());
+                    for (int i = 0; i < classes.size(); ++i) {
+                        if (soeur->eleves(soeur->classes()[size_t(i)].num).empty()) {
+                            MessageBoxes::answer(mb::OK);  // its pupils all left: "Classe vide"
+                            f.clickItem(u"List1"_s, i);
+                            continue;
+                        }
+                        f.clickItem(u"List1"_s, i);
+                        const QStringList insc = f.column(u"Grid2"_s, 2);
+                        const QStringList prenoms = f.column(u"Grid2"_s, 0), noms = f.column(u"Grid2"_s, 1);
+                        for (int r = 0; r < insc.size(); ++r)
+                            grille.append(noms[r] + u' ' + prenoms[r]);
+                        f.click(u"SSCommand1"_s);
+                        f.clickItem(u"combo1"_s, 0);
+                        ModalScript::expectConfirmation(u" \n   Transfert de  "_s + QString::number(insc.size()) +
+                                                            u" élève(s) demandé\n\n    de la classe   : "_s +
+                                                            classes[i] +
+                                                            u"\n\n               vers la classe : 1AS"_s,
+                                                        1);
+                        MessageBoxes::answer(mb::OK);
+                        f.click(u"Avance_3"_s);
+                    }
+                    f.click(u"Image1"_s);
+                });
+            EXPECT_FALSE(grille.contains(u" "_s)) << "a pupil listed without a name";
+
+            // The year holds each pupil once, his names as typed.
+            QStringList voulus, lus, noms;
+            for (const Truth& t : attendus)
+                voulus.append(t.nom + u'|' + t.prenom + u'|' + t.a_Nom + u'|' + t.a_Prenom);
+            platform::Recordset r =
+                db().openQuery(u"SELECT nom, prenom, a_Nom, a_Prenom FROM EFFECTIF WHERE classe = ?"_s, {premiere})
+                    .value();
+            for (; !r.eof(); r.moveNext()) {
+                lus.append(r.value(0).toString() + u'|' + r.value(1).toString() + u'|' + r.value(2).toString() +
+                           u'|' + r.value(3).toString());
+                noms.append(langue == 1 ? r.value(2).toString() + r.value(3).toString()
+                                        : r.value(0).toString() + r.value(1).toString());
+            }
+            voulus.sort();
+            lus.sort();
+            EXPECT_EQ(lus, voulus);
+            EXPECT_TRUE(verifie_totaux(db()).value().empty());
+
+            // The pupil picker shows every pupil by his name.
+            etat().classe_courante = premiere;
+            ModalScript::expect(u"Form24A"_s, [&](WindowProbe& p) {
+                QStringList montres;
+                const QStringList c0 = p.column(u"Grid1"_s, 0), c1 = p.column(u"Grid1"_s, 1);
+                for (int i = 0; i < c0.size(); ++i)
+                    montres.append(c0[i] + c1[i]);
+                for (QStringList* l : {&montres, &noms}) {
+                    for (QString& n : *l)
+                        n.remove(u' ');
+                    l->sort();
+                }
+                EXPECT_EQ(montres, noms);
+                EXPECT_FALSE(montres.contains(QString()));
+                p.click(u"Image1_1"_s);
+            });
+            (void)choisit_eleve();
+            testsupport::flushDeletes();
+            ModalScript::verifyAndReset();
+        }
+    }
 }

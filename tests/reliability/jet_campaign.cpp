@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 namespace jet = testsupport::jet;
 
@@ -33,7 +34,7 @@ QByteArray damaged(const QByteArray& whole, int pageSize, QRandomGenerator& rand
 {
     QByteArray bytes = whole;
     const int pages = int(bytes.size() / pageSize);
-    switch (random.bounded(5)) {
+    switch (random.bounded(6)) {
     case 0:  // cut short anywhere
         bytes.truncate(random.bounded(int(bytes.size())));
         break;
@@ -43,6 +44,11 @@ QByteArray damaged(const QByteArray& whole, int pageSize, QRandomGenerator& rand
     case 4:  // cut at a page's start: the file is whole pages, some of them gone
         bytes.truncate((1 + random.bounded(pages - 1)) * pageSize);
         break;
+    case 5: {  // a page written over another, as a disk or a copy may misplace a block
+        const int from = random.bounded(pages), to = random.bounded(pages);
+        bytes.replace(to * pageSize, pageSize, whole.mid(from * pageSize, pageSize));
+        break;
+    }
     case 1: {  // a few random bytes in the first pages
         const int span = qMin(int(bytes.size()), 4 * pageSize);
         for (int n = 1 + random.bounded(32); n > 0; --n)
@@ -104,11 +110,13 @@ JetFigures jetRuns(const QString& work, int files, quint32 seed, const Progress&
         ++f.files;
         bool keep = false;
         if (r.ok()) {
-            // Fewer rows than the file was written with: the window must say so before it opens.
-            bool lost = false;
-            for (qsizetype t = 0; t < school.size(); ++t)
-                lost = lost || r.value().tables[size_t(t)].lignes.size() < school[t].rows.size();
+            // Fewer rows than the file was written with, or a pupil read twice: the
+            // window must say so before it opens.
             const BaseSoeur soeur(r.value());
+            bool lost =
+                soeur.eleves_lus() != school[1].rows.size() || soeur.classes_lues() != school[0].rows.size();
+            for (qsizetype t = 0; t < school.size(); ++t)
+                lost = lost || r.value().tables[size_t(t)].lignes.size() != school[t].rows.size();
             if (!lost) {
                 ++f.read;
             } else if (!boites_ouverture(soeur, file).isEmpty()) {
@@ -118,10 +126,17 @@ JetFigures jetRuns(const QString& work, int files, quint32 seed, const Progress&
                 f.faults.append(file + QStringLiteral(": read short without a message"));
                 keep = true;
             }
-            // What was read goes through the listing and the checks as the window takes it.
+            // What was read goes through the listing and the checks as the window
+            // takes it; a pupil written once is listed once at most.
+            QSet<qint32> listes;
             for (const ClasseSource& c : soeur.classes()) {
-                for (const EleveSource& e : soeur.eleves(c.num))
-                    (void)convertit_eleve(*soeur.eleve(e.cle));
+                for (const EleveSource& e : soeur.eleves(c.num)) {
+                    const EleveSoeur& s = *soeur.eleve(e.cle);
+                    (void)convertit_eleve(s);
+                    if (listes.contains(s.Num) && !lost)
+                        f.faults.append(file + QStringLiteral(": a pupil listed twice without a message"));
+                    listes.insert(s.Num);
+                }
             }
         } else {
             if (fin == FinLecteur::Plantage) {

@@ -235,6 +235,8 @@ TEST_F(Report, DamagedDefinitionsAreRefusedWithTheLineAtFault)
         {QStringLiteral("[holds]\nch 6 = date\n") + tail, QStringLiteral("nom de champ incorrect ch 6")},
         {QStringLiteral("[totals]\nch7 = ch6 + \n") + tail, QStringLiteral("total incorrect ch6 +")},
         {QStringLiteral("[totals]\nsum. = Obs4\n") + tail, QStringLiteral("nom de champ incorrect sum.")},
+        {QStringLiteral("[totals]\nnone =\n") + tail, QStringLiteral("ligne 2 : none sans sa raison")},
+        {QStringLiteral("[totals]\nnone = un reçu\nch7 = Obs4\n") + tail, QStringLiteral("none et des totaux")},
         {QStringLiteral("[template]\n<table>{{#rows}}<tr height=\"tall\"><td>a</td></tr>{{/rows}}</table>\n"),
          QStringLiteral("height incorrect")},
     };

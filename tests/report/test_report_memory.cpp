@@ -1,15 +1,27 @@
-// A long print holds one page of laid-out rows at a time: the memory it takes
-// beyond its rows' texts does not grow with its length. Measured in this
-// process: the live heap's peak under AddressSanitizer (its hooks see every
-// allocation), the resident peak otherwise.
+// A long print streams its rows: beyond what its rows' data keeps (their
+// texts, read once), it holds one page of laid-out rows at a time, so what it
+// takes beyond that data does not grow with its length. Every shipped report
+// file that lists rows is printed with ordinary values, short and long.
+// Measured in this process: the live heap under AddressSanitizer (its hooks
+// see every allocation), the resident memory otherwise.
 
+#include "database/database.h"
+#include "platform/money.h"
 #include "report/report_control.h"
+#include "report/report_data.h"
+#include "report/report_definition.h"
+#include "report/report_template.h"
 #include "shared/etat.h"
+#include "support/printed_report.h"
 #include "support/year_fixture.h"
 
+#include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
+#include <iostream>
+#include <optional>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -45,9 +57,13 @@ void onFree(const volatile void* p)
 {
     live -= qint64(__sanitizer_get_allocated_size(const_cast<const void*>(p)));
 }
-#endif
 
-#ifndef VELMORA_HEAP_HOOKS
+void hook()
+{
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    EXPECT_TRUE(hooked);
+}
+#else
 // What a process holds, "VmRSS:" or "VmHWM:" of its status, in bytes.
 qint64 status(const char* key)
 {
@@ -62,14 +78,22 @@ qint64 status(const char* key)
 }
 #endif
 
+qint64 held()
+{
+#ifdef VELMORA_HEAP_HOOKS
+    hook();
+    return live;
+#else
+    return status("VmRSS:");
+#endif
+}
+
 // The most `work` takes beyond what the process held before it, in bytes.
 template <class Work>
 qint64 peakOf(Work work)
 {
 #ifdef VELMORA_HEAP_HOOKS
-    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-    EXPECT_TRUE(hooked);
-    const qint64 before = live;
+    const qint64 before = held();
     highest = before;
     work();
     return highest - before;
@@ -78,93 +102,162 @@ qint64 peakOf(Work work)
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");  // the resident peak set back to what is held now
     refs.close();
-    const qint64 before = status("VmRSS:");
+    const qint64 before = held();
     work();
     return status("VmHWM:") - before;
 #endif
 }
 
-// The book's list of fees: a row a payment, numbered, in two groups with
-// their totals; every page its headings and number.
-const char* const list = R"([page]
-font-size = 9
-page-number = {page} / {pages}
-[data]
-rows = Recap2
-group = obs5
-[format]
-sum.Obs4 = ### ### ### ##0.00
-[template]
-<html><body>
-<p align="center"><b>{{ch2}}</b><br/>{{ch5}}</p>
-<table width="100%" border="1" cellpadding="8">
-<thead><tr><th width="8%">N°</th><th width="12%">Date</th><th>Nom</th><th>Prénom</th><th width="10%">Classe</th>
-<th width="15%">Montant</th><th width="12%">Année</th></tr></thead>
-{{#groups}}{{#rows}}<tr><td align="center">{{c1}}</td><td align="center">{{Obs0}}</td><td>{{obs1}}</td>
-<td>{{obs2}}</td><td align="center">{{obs3}}</td><td align="right">{{Obs4}}</td><td align="center">{{obs5}}</td></tr>
-{{/rows}}<tr><td colspan="5" align="right"><b>Total {{obs5}}</b></td><td align="right"><b>{{sum.Obs4}}</b></td><td></td></tr>
-{{/groups}}</table>
-<p>{{row_count}} versements</p>
-</body></html>
-)";
+// A value of ordinary length of what a field holds, its own for each row.
+QVariant ordinary(const ReportHolding& h, int row, bool real)
+{
+    const Money amount = Money::fromCents(qint64(row) * 7919 % 250000000 + 1050);
+    switch (h.kind) {
+    case ReportHolding::Kind::Text:
+        return u"Mouvement n° %1 du livre"_s.arg(row).left(h.length);
+    case ReportHolding::Kind::Name:
+        return u"BENSAID%1 Lina"_s.arg(row % 3000).left(h.length);
+    case ReportHolding::Kind::Amount:
+        return real ? QVariant(amount.toDouble()) : QVariant(testsupport::amountText(amount));
+    case ReportHolding::Kind::Number:
+        return row + 1;
+    case ReportHolding::Kind::Date:
+        return u"%1/%2/2024"_s.arg(1 + row % 28, 2, 10, QChar(u'0')).arg(1 + row % 12, 2, 10, QChar(u'0'));
+    case ReportHolding::Kind::Year:
+        return u"2023_2024"_s;
+    case ReportHolding::Kind::Tick:
+        return row % 2;
+    }
+    return {};
+}
 
 class ReportMemory : public testsupport::YearTest {
 protected:
-    void SetUp() override
+    // The report files the program ships that list rows.
+    QList<ReportDefinition> lists()
     {
-        YearTest::SetUp();
-        writeFile(u"Livre.RPT"_s, QByteArray(list));
-        ASSERT_TRUE(
-            db().execute(
-                    u"INSERT INTO c_scol (ch2, ch5) VALUES ('École', 'Période du 01/09/2023 au 30/06/2024')"_s)
-                .ok());
+        QList<ReportDefinition> found;
+        for (const QString& file : QDir(u":/layout/refresh"_s).entryList({u"*.rpt"_s}, QDir::Files)) {
+            Result<ReportDefinition> def = loadReportDefinition(path(file));
+            EXPECT_TRUE(def.ok()) << file.toStdString();
+            const auto& blocks = def.value().compiled->blocks;
+            if (def.ok() &&
+                std::any_of(blocks.begin(), blocks.end(), [](const rpt::Block& b) { return b.isTable; }))
+                found.append(def.value());
+        }
+        return found;
     }
 
-    // The list of `rows` payments printed to a PDF: the most it took.
-    qint64 print(int rows)
+    // The header and `rows` rows of the listed table, every field of them
+    // that says what it holds filled.
+    void fill(const ReportDefinition& def, int rows)
     {
-        EXPECT_TRUE(db().execute(u"DELETE FROM Recap2"_s).ok());
-        EXPECT_TRUE(db().execute(u"BEGIN"_s).ok());
-        for (int r = 1; r <= rows; ++r)
-            EXPECT_TRUE(
-                db().execute(
-                        u"INSERT INTO Recap2 (c1, Obs0, obs1, obs2, obs3, Obs4, obs5) VALUES "
-                        "(?, ?, ?, ?, ?, ?, ?)"_s,
-                        {r,
-                         u"%1/%2/2024"_s.arg(1 + r % 28, 2, 10, QChar(u'0')).arg(1 + r % 12, 2, 10, QChar(u'0')),
-                         u"NOM%1"_s.arg(r % 5000, 4, 10, QChar(u'0')), u"Prénom %1"_s.arg(r % 97),
-                         u"%1AP"_s.arg(1 + r % 5), u"%1 %2.50"_s.arg(1 + r % 90).arg(r % 1000, 3, 10, QChar(u'0')),
-                         r <= rows * 9 / 10 ? u"Année act."_s : u"2024_2025"_s})
-                    .ok());
-        EXPECT_TRUE(db().execute(u"COMMIT"_s).ok());
+        QStringList header;
+        QVariantList headerValues;
+        for (int n = 1; n <= 20; ++n) {
+            const QString field = u"ch%1"_s.arg(n);
+            const std::optional<ReportHolding> h = testsupport::declaredHolding(def, field);
+            header.append(field);
+            headerValues.append(h ? ordinary(*h, n, false) : QVariant(u"École Les Oliviers %1"_s.arg(n)));
+        }
+        ASSERT_TRUE(db().execute(u"DELETE FROM c_scol"_s).ok());
+        ASSERT_TRUE(
+            db().execute(u"INSERT INTO c_scol (%1) VALUES (?%2)"_s.arg(header.join(u','), u", ?"_s.repeated(19)),
+                         headerValues)
+                .ok());
+        QStringList fields;
+        QList<std::pair<ReportHolding, bool>> holds;
+        for (const auto& [column, type] : testsupport::columnsOf(db(), def.table)) {
+            if (const std::optional<ReportHolding> h = testsupport::holdingOf(def, column, type)) {
+                fields.append(u"\""_s + column + u"\""_s);
+                holds.append({*h, type.contains(u"REAL"_s, Qt::CaseInsensitive)});
+            }
+        }
+        ASSERT_TRUE(db().execute(u"DELETE FROM \"%1\""_s.arg(def.table)).ok());
+        ASSERT_TRUE(db().execute(u"BEGIN"_s).ok());
+        const QString insert = u"INSERT INTO \"%1\" (%2) VALUES (?%3)"_s.arg(def.table, fields.join(u','),
+                                                                             u", ?"_s.repeated(fields.size() - 1));
+        for (int r = 0; r < rows; ++r) {
+            QVariantList values;
+            for (const auto& [h, real] : holds) {
+                // A group of a few rows in ten: the book's advances after its fees.
+                if (h.field.compare(def.group, Qt::CaseInsensitive) == 0)
+                    values.append(r < rows * 9 / 10 ? u"Année act."_s : u"2024_2025"_s);
+                else
+                    values.append(ordinary(h, r, real));
+            }
+            ASSERT_TRUE(db().execute(insert, values).ok()) << def.fileName.toStdString();
+        }
+        ASSERT_TRUE(db().execute(u"COMMIT"_s).ok());
+    }
+
+    struct Print {
+        qint64 data = 0;   // what the rows' data alone keeps, read the report's way
+        qint64 laid = 0;   // what the report keeps once laid out
+        qint64 drawn = 0;  // the most it takes while every page is drawn
+        int pages = 0;
+    };
+
+    // The file printed with `rows` rows: laid out, then every page drawn,
+    // small, as a printer takes them.
+    Print print(const ReportDefinition& def, int rows)
+    {
+        fill(def, rows);
+        Print p;
+        {
+            // The data alone: the connection that read it (its cache of pages) closed.
+            const qint64 before = held();
+            std::optional<Result<ReportData>> data;
+            {
+                Result<Database> base = etat().espace.openDatabase(yearFile(), true);
+                EXPECT_TRUE(base.ok());
+                data = readReportData(base.value(), def, QString());
+                EXPECT_TRUE(base.value().close().ok());
+            }
+            EXPECT_TRUE(data->ok()) << def.fileName.toStdString();
+            p.data = held() - before;
+        }
         ReportControl control;
-        control.setReportFileName(folder() + u"\\Livre.RPT"_s);
+        control.setReportFileName(folder() + u'\\' + def.fileName);
         control.setDataFiles(0, etat().fichier_annee);
         control.setWorkspace(etat().espace);
-        int pages = 0;
-        const qint64 peak = peakOf([&] {
-            // Laid out, then every page drawn, small: as a printer takes them.
-            ReportCapture capture;
-            EXPECT_TRUE(control.run().ok());
-            pages = capture.last() ? capture.last()->pageCount() : 0;
-            for (int p = 0; p < pages; ++p)
-                capture.last()->pageImage(p, 20);
-        });
-        EXPECT_GT(pages, rows / 60);
-        return peak;
+        const qint64 before = held();
+        Result<std::shared_ptr<RenderedReport>> report = control.render();
+        EXPECT_TRUE(report.ok()) << def.fileName.toStdString();
+        if (!report.ok())
+            return p;
+        p.pages = report.value()->pageCount();
+        p.laid = held() - before;
+        p.drawn = p.laid + peakOf([&] {
+                      for (int page = 0; page < p.pages; ++page)
+                          report.value()->pageImage(page, 20);
+                  });
+        return p;
     }
 };
 
-TEST_F(ReportMemory, ALongPrintTakesNoMoreForEachRowThanItsTexts)
+TEST_F(ReportMemory, ALongListKeepsNoMoreBeyondItsRowsDataThanAShortOne)
 {
-    print(200);  // the fonts and the print system met once
-    const qint64 two = print(2000);
-    const qint64 ten = print(10000);
-    // A row laid out and kept until the end took some 4 KB: 32 MB more for
-    // the 8,000 rows between these two prints. Its texts take a few tens of
-    // bytes.
-    EXPECT_LT(ten - two, 8 * 1024 * 1024)
-        << "2,000 rows: " << two / 1024 << " KB, 10,000 rows: " << ten / 1024 << " KB";
+    ASSERT_TRUE(db().execute(u"PRAGMA synchronous=OFF"_s).ok());
+    const QList<ReportDefinition> files = lists();
+    ASSERT_GE(files.size(), 12);
+    for (const ReportDefinition& def : files) {
+        SCOPED_TRACE(def.fileName.toStdString());
+        print(def, 50);  // its fonts and the print system met once
+        const Print shorter = print(def, 300);
+        const Print longer = print(def, 1500);
+        EXPECT_GT(longer.pages, shorter.pages);
+        // A filled row kept until the end takes some 600 bytes: 700 KB more
+        // for the 1,200 rows between these two prints, laid out or drawn.
+        // Its texts, kept once, are its data's.
+        const qint64 laid = (longer.laid - longer.data) - (shorter.laid - shorter.data);
+        const qint64 drawn = (longer.drawn - longer.data) - (shorter.drawn - shorter.data);
+        std::cout << def.fileName.toStdString() << ", 300 and 1,500 rows: data " << shorter.data / 1024 << " and "
+                  << longer.data / 1024 << " KB, laid out " << shorter.laid / 1024 << " and " << longer.laid / 1024
+                  << " KB, drawn " << shorter.drawn / 1024 << " and " << longer.drawn / 1024 << " KB" << std::endl;
+        EXPECT_LT(laid, 128 * 1024) << "laid out, " << laid / 1024 << " KB more beyond the data";
+        EXPECT_LT(drawn, 128 * 1024) << "drawn, " << drawn / 1024 << " KB more beyond the data";
+    }
 }
 
 }  // namespace

@@ -286,7 +286,13 @@ QByteArray rowBytes(const Format& f, const QList<Column>& columns, const Layout&
             appendDouble(value, jetDate(v));
             break;
         case Type::Text:
-            value = textBytes(f, v.toString(), compressed);
+            if (v.typeId() == QMetaType::QByteArray) {
+                if (f.jet4())
+                    throw std::runtime_error("jet writer: bytes for a Jet 4 text");
+                value = v.toByteArray();
+            } else {
+                value = textBytes(f, v.toString(), compressed);
+            }
             break;
         }
         if (l.fixedOffset[i] >= 0)
@@ -534,6 +540,11 @@ QByteArray build(const QList<Table>& tables, const Options& options)
     return file;
 }
 
+QByteArray encode(const QString& text, int codePage)
+{
+    return textBytes({Version::Jet3, pageSizeOf(Version::Jet3), 0x08, codePage}, text, false);
+}
+
 QList<int> dataPages(const QByteArray& file, Version version, int index)
 {
     // Page 2 is the catalogue's definition; then each table's definition and its data pages.
@@ -602,9 +613,14 @@ QList<Table> sisterTables(const QList<SisterClass>& classes, const QList<SisterP
                     {QStringLiteral("a_lieu"), Type::Text, 20}},
                    {}};
     for (const SisterPupil& p : pupils) {
-        suite.rows.append(
-            {p.Num, p.classe, p.matricule, p.insc, p.nom, p.prenom, p.naiss, p.lieu, p.sexe, p.q, p.sortie, 12.5});
-        effectif.rows.append({p.Num, p.a_Nom, p.a_Prenom, QVariant()});
+        // A pupil typed on another machine: his texts in its code page.
+        const auto typed = [&](const QVariant& v) {
+            return p.codePage != 0 && v.typeId() == QMetaType::QString ? QVariant(encode(v.toString(), p.codePage))
+                                                                       : v;
+        };
+        suite.rows.append({p.Num, p.classe, p.matricule, p.insc, typed(p.nom), typed(p.prenom), typed(p.naiss),
+                           typed(p.lieu), p.sexe, p.q, typed(p.sortie), 12.5});
+        effectif.rows.append({p.Num, typed(p.a_Nom), typed(p.a_Prenom), QVariant()});
     }
     return {divisions, suite, effectif};
 }
@@ -652,6 +668,56 @@ QList<SisterPupil> samplePupils()
     p[6].a_Nom = QVariant();                     // no Arabic names
     p[6].a_Prenom = QVariant();
     return p;
+}
+
+SisterPupil sisterPupil(qint32 num, qint32 classe, const QVariant& nom, const QVariant& prenom,
+                        const QVariant& a_nom, const QVariant& a_prenom, int codePage)
+{
+    SisterPupil p;
+    p.Num = num;
+    p.classe = classe;
+    p.matricule = num;
+    p.insc = 1000 + num;
+    p.nom = nom;
+    p.prenom = prenom;
+    p.a_Nom = a_nom;
+    p.a_Prenom = a_prenom;
+    p.lieu = QStringLiteral("Sfax");
+    p.naiss = QStringLiteral("05/03/2012");
+    p.sexe = 1;
+    p.q = 1;
+    p.codePage = codePage;
+    return p;
+}
+
+QList<SisterPupil> typedOnTwoMachines(int arabic, int latin)
+{
+    static const char* const arabes[][5] = {
+        {"Ben Salah", "Amine", "Sfax", "بن صالح", "أمين"}, {"Trabelsi", "Leïla", "Gabès", "الطرابلسي", "ليلى"},
+        {"Gharbi", "Omar", "Sousse", "الغربي", "عمر"},     {"Mansour", "Hélène", "Tunis", "منصور", "هيلين"},
+        {"Jaziri", "Sami", "Kairouan", "الجزيري", "سامي"}, {"Chaabane", "Nour", "Bizerte", "شعبان", "نور"},
+    };
+    static const char* const latins[][3] = {
+        {"MÜLLER", "Émile", "Köln"},  {"NÚÑEZ", "Íñigo", "Málaga"},    {"SCHRÖDER", "Åsa", "Göteborg"},
+        {"ÖZTÜRK", "Ömer", "Ankara"}, {"DUBOIS", "Éloïse", "Orléans"},
+    };
+    QList<SisterPupil> pupils;
+    for (qint32 i = 0; i < arabic + latin; ++i) {
+        const qint32 classe = i % 2 ? 7 : 5;
+        SisterPupil p;
+        if (i < arabic) {
+            const auto& n = arabes[i % 6];
+            p = sisterPupil(i + 1, classe, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]),
+                            QString::fromUtf8(n[3]), QString::fromUtf8(n[4]), 1256);
+            p.lieu = QString::fromUtf8(n[2]);
+        } else {
+            const auto& n = latins[i % 5];
+            p = sisterPupil(i + 1, classe, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]), {}, {}, 1252);
+            p.lieu = QString::fromUtf8(n[2]);
+        }
+        pupils.append(p);
+    }
+    return pupils;
 }
 
 QList<SisterPupil> largeSchool(int more)

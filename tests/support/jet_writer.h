@@ -28,7 +28,8 @@ struct Column {
 };
 
 // A value: a null QVariant is Null; a number for Long, Integer and Double, a
-// QDate or QDateTime for Date, a QString for Text.
+// QDate or QDateTime for Date, a QString for Text (or, in a Jet 3 file, a
+// QByteArray: the text's bytes as they stand, whatever the file's code page).
 using Row = QList<QVariant>;
 
 struct Table {
@@ -49,6 +50,8 @@ struct Options {
 };
 
 QByteArray build(const QList<Table>& tables, const Options& options = {});
+// A text in a Jet 3 code page, 1252 or 1256.
+QByteArray encode(const QString& text, int codePage);
 void write(const QString& path, const QList<Table>& tables, const Options& options = {});
 
 int pageSize(Version version);
@@ -72,6 +75,9 @@ struct SisterPupil {
     QVariant nom, prenom, a_Nom, a_Prenom;
     QVariant naiss, lieu, sexe, q;
     QVariant sortie = QStringLiteral("-");
+    // The code page his texts were typed in (1252 or 1256) in a Jet 3 file
+    // typed on two machines; 0 for the file's own.
+    int codePage = 0;
 };
 QList<Table> sisterTables(const QList<SisterClass>& classes, const QList<SisterPupil>& pupils);
 
@@ -84,6 +90,16 @@ QList<Table> sisterTables(const QList<SisterClass>& classes, const QList<SisterP
 // birth place, a one-letter surname and a pupil without Arabic names.
 QList<SisterClass> sampleClasses();
 QList<SisterPupil> samplePupils();
+// A pupil on the roll: matricule his Num, insc 1000 and his Num, born in Sfax
+// on 05/03/2012, sexe and q 1.
+SisterPupil sisterPupil(qint32 num, qint32 classe, const QVariant& nom, const QVariant& prenom,
+                        const QVariant& a_nom = {}, const QVariant& a_prenom = {}, int codePage = 0);
+// A Jet 3 school typed on two machines: `arabic` pupils typed on an Arabic
+// one (Windows-1256: French and Arabic names, places in Latin letters), then
+// `latin` pupils typed on a Latin one (Windows-1252: accented Latin names and
+// places, no Arabic names); Num from 1, in 1AS (5) and 2AS (7) in turn.
+QList<SisterPupil> typedOnTwoMachines(int arabic, int latin);
+
 // The sample and `more` pupils of 1AS after them (copies of its first three,
 // Num and matricule from 100, insc from 5100): a school over many pages.
 QList<SisterPupil> largeSchool(int more);

@@ -1,4 +1,4 @@
-// velmora-jet-reader [--latin TABLE.field]... [--arabic TABLE.field]... FILE TABLE:field,field,... [TABLE:...]
+// velmora-jet-reader [--latin T.f]... [--arabic T.f]... [--key T.f]... FILE TABLE:field,field,... [TABLE:...]
 //
 // Reads tables of a Jet database file (the sister product's year files) with
 // libmdb and prints the asked fields of every row, typed. It runs in a process
@@ -6,22 +6,29 @@
 // it survives that, a time-out or a runaway output (movements/lecteur_jet.h).
 // The file is opened read-only. Nothing here knows what the fields mean, but
 // for the code page of a Jet 3 file: --latin and --arabic name the text fields
-// that should read in Latin and in Arabic letters.
+// that should read in Latin and in Arabic letters, and --key the fields whose
+// value makes one record of the rows of several tables (a pupil's rows), whose
+// texts were typed on one machine.
 //
 // Output, one record a line, fields separated by tabs:
-//   velmora-jet 2                   first line
+//   velmora-jet 3                   first line
 //   codepage unicode                a Jet 4 file: its texts are Unicode
 //   codepage CP text|default        a Jet 3 file: the code page its texts were
 //                                   decoded in (1252 or 1256), chosen from its
 //                                   own texts, or 1256 by default when they
 //                                   give no clear evidence
+//   codepage split CP text|default  a Jet 3 file typed on two machines: each
+//                                   record decoded in the code page its own
+//                                   texts show, the others in CP
 //   table NAME                      a table, as asked
 //   fields NAME NAME ...            its fields, as asked
 //   row VALUE VALUE ...             one a row, in the order of the fields
+//   row1252|row1256 VALUE ...       the same in a split file, with its code page
 //   warning TEXT                    what libmdb said while reading the table
 //   end COUNT EXPECTED              the rows read, and those its definition counts
 //   fin                             the whole output
 // or, for a file that cannot be read, instead of what is left (exit code 3):
+//   error access                    this account may not read the file
 //   error file                      not a Jet file
 //   error damaged                   a table asked is missing from a file cut
 //                                   short, or whose catalogue is unreadable
@@ -43,11 +50,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -61,6 +70,7 @@ struct Request {
     std::string table;
     std::vector<std::string> fields;
     std::vector<Script> scripts;  // by field
+    int key = -1;                 // the field whose value names the row's record, if any
 };
 
 // The rows of a table as they will be printed, one line each, in one
@@ -70,15 +80,42 @@ constexpr char Raw = '\x01';
 
 struct Table {
     std::string rows;
+    std::vector<size_t> records;  // by row of a Jet 3 file, its record
     long count = 0;
     std::vector<std::string> warnings;
     long unsaid = 0;  // warnings past those kept
     unsigned long expected = 0;
 };
 
-// The votes of a Jet 3 file's texts for one code page or the other.
+// The evidence of a Jet 3 file's texts for one code page or the other, in
+// letters: a long word weighs more than an initial.
 struct Votes {
     long for1252 = 0, for1256 = 0;
+    Votes& operator+=(const Votes& v)
+    {
+        for1252 += v.for1252;
+        for1256 += v.for1256;
+        return *this;
+    }
+};
+
+// The records of a Jet 3 file: the rows whose key fields hold one value (a
+// pupil's row in each of his tables) are one, any other row one of its own.
+// Each gathers the evidence of its texts.
+struct Records {
+    std::vector<Votes> votes;
+    std::unordered_map<std::string, size_t> byKey;
+
+    size_t of(const std::string* key)
+    {
+        if (key) {
+            const auto [at, added] = byKey.emplace(*key, votes.size());
+            if (!added)
+                return at->second;
+        }
+        votes.emplace_back();
+        return votes.size() - 1;
+    }
 };
 
 void line(const std::string& text)
@@ -260,64 +297,101 @@ bool latin(char32_t c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
 }
 
-// Whether a text, decoded in one code page, shows that it was the wrong one:
-// a word that mixes Arabic and Latin letters ("MـLLER", "ةmile"), a word of
-// two letters or more that are all accented Latin ones (Arabic read as
-// Latin: "Èä"), Arabic letters in a field of Latin names, or accented Latin
-// letters and no Arabic one in a field of Arabic names.
-bool wrong(const std::u32string& text, Script script)
+// How plainly a text, decoded in one code page, shows that it was the wrong
+// one, in letters: a word that mixes Arabic and Latin letters ("MـLLER",
+// "ةmile") or a word of two letters or more that are all accented Latin ones
+// (Arabic read as Latin: "Èä") counts its letters twice; Arabic letters in a
+// field of Latin names, or accented Latin letters and no Arabic one in a field
+// of Arabic names, count once, since a school may type either script anywhere.
+// A lone letter is no word: it weighs one letter at most.
+long wrongness(const std::u32string& text, Script script)
 {
-    bool anyArabic = false, anyAccented = false;
+    long strong = 0, arabicLetters = 0, accentedLetters = 0;
     size_t i = 0;
     while (i < text.size()) {
         if (!arabic(text[i]) && !latin(text[i])) {
             ++i;
             continue;
         }
-        int arabicLetters = 0, asciiLetters = 0, accented = 0;
+        long inArabic = 0, ascii = 0, accented = 0;
         for (; i < text.size() && (arabic(text[i]) || latin(text[i])); ++i) {
             if (arabic(text[i]))
-                ++arabicLetters;
+                ++inArabic;
             else if (text[i] < 0x80)
-                ++asciiLetters;
+                ++ascii;
             else
                 ++accented;
         }
-        if (arabicLetters > 0 && asciiLetters + accented > 0)
-            return true;
-        if (accented >= 2 && asciiLetters == 0 && arabicLetters == 0)
-            return true;
-        anyArabic = anyArabic || arabicLetters > 0;
-        anyAccented = anyAccented || accented > 0;
+        if (inArabic > 0 && ascii + accented > 0)
+            strong += inArabic + ascii + accented;
+        else if (accented >= 2 && ascii == 0 && inArabic == 0)
+            strong += accented;
+        arabicLetters += inArabic;
+        accentedLetters += accented;
     }
-    if (script == Script::Latin && anyArabic)
-        return true;
-    return script == Script::Arabic && anyAccented && !anyArabic;
+    long weak = 0;
+    if (script == Script::Latin)
+        weak = arabicLetters;
+    else if (script == Script::Arabic && arabicLetters == 0)
+        weak = accentedLetters;
+    return 2 * strong + weak;
 }
 
 // One text of a Jet 3 file, read in both code pages: when it reads
-// differently, and wrongly in one of them only, it votes for the other.
+// differently, it weighs for the page in which it reads less wrongly, by how
+// much more wrongly it reads in the other.
 void vote(const std::string& bytes, Script script, Votes& votes)
 {
     const std::u32string a = decoded(bytes, cp1252()), b = decoded(bytes, cp1256());
     if (a == b)
         return;
-    const bool wrongA = wrong(a, script), wrongB = wrong(b, script);
-    if (wrongA != wrongB)
-        ++(wrongA ? votes.for1256 : votes.for1252);
+    const long difference = wrongness(a, script) - wrongness(b, script);
+    if (difference > 0)
+        votes.for1256 += difference;
+    else
+        votes.for1252 -= difference;
 }
 
-// The code page of a Jet 3 file's texts, from the texts' votes: a clear
-// majority (nine votes in ten) decides; split or absent evidence keeps 1256,
-// the sister product's own.
-std::string chooseCodePage(const Votes& v, int& page)
+// Evidence that decides: a word of several letters at least, and three times
+// what weighs for the other page.
+constexpr long EvidenceFloor = 3;
+constexpr long Margin = 3;
+
+// The code page that evidence decides, or 0 when it decides none.
+int decided(const Votes& v)
 {
-    if (v.for1252 > 0 && v.for1252 >= 9 * v.for1256) {
-        page = 1252;
-        return "1252\ttext";
+    if (v.for1252 >= EvidenceFloor && v.for1252 >= Margin * v.for1256)
+        return 1252;
+    if (v.for1256 >= EvidenceFloor && v.for1256 >= Margin * v.for1252)
+        return 1256;
+    return 0;
+}
+
+// The code pages of a Jet 3 file's records. A record whose own texts decide
+// takes its page, so that pupils typed on another machine read right. The
+// others take the page that the deciding records decide together, or 1256,
+// the sister product's own, when they decide none: initials and lone letters,
+// however many, never decide a file. The codepage line says which and how.
+std::string choosePages(const Records& records, std::vector<int>& pages, bool& split)
+{
+    std::vector<int> own(records.votes.size());
+    Votes deciding;
+    for (size_t r = 0; r < records.votes.size(); ++r) {
+        own[r] = decided(records.votes[r]);
+        if (own[r] != 0)
+            deciding += records.votes[r];
     }
-    page = 1256;
-    return v.for1256 > 0 && v.for1256 >= 9 * v.for1252 ? "1256\ttext" : "1256\tdefault";
+    const int file = decided(deciding);
+    const int fallback = file != 0 ? file : 1256;
+    pages.assign(records.votes.size(), fallback);
+    split = false;
+    for (size_t r = 0; r < records.votes.size(); ++r) {
+        if (own[r] != 0 && own[r] != fallback) {
+            pages[r] = own[r];
+            split = true;
+        }
+    }
+    return (split ? "split\t" : "") + std::to_string(fallback) + (file != 0 ? "\ttext" : "\tdefault");
 }
 
 // ------------------------------------------------------------- reading
@@ -494,7 +568,7 @@ void footer(const Table& t)
 // A table's rows, printed as they are read (`stream`: a Jet 4 file, whose
 // texts need no code page), or kept for print() once the code page is known.
 Table readTable(MdbHandle* mdb, const Request& request, bool damagedFile, const std::string& said, bool stream,
-                Warnings& warnings, Votes& votes)
+                Warnings& warnings, Records& records)
 {
     MdbCatalogEntry* entry = find(mdb, request.table);
     if (!entry)
@@ -536,11 +610,19 @@ Table readTable(MdbHandle* mdb, const Request& request, bool damagedFile, const 
         start &= 0x1fff;
         holds = holds && mdb_crack_row(table, start, length, fields.data()) >= 0;
         Votes rowVotes;
+        std::string key;
+        bool keyed = false;
         row = "row";
         for (size_t i = 0; holds && i < columns.size(); ++i) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, columns[i]));
             row += '\t';
+            const size_t start = row.size();
             holds = value(mdb, col, fields[size_t(columns[i])], request.scripts[i], row, rowVotes);
+            // Only a whole number names a record: a Null key is a record of its own.
+            if (holds && int(i) == request.key && row[start] == 'I') {
+                key = row.substr(start);
+                keyed = true;
+            }
         }
         if (holds) {
             if (stream) {
@@ -548,10 +630,11 @@ Table readTable(MdbHandle* mdb, const Request& request, bool damagedFile, const 
             } else {
                 t.rows += row;
                 t.rows += '\n';
+                const size_t record = records.of(keyed ? &key : nullptr);
+                records.votes[record] += rowVotes;
+                t.records.push_back(record);
             }
             ++t.count;
-            votes.for1252 += rowVotes.for1252;
-            votes.for1256 += rowVotes.for1256;
         } else {
             std::fprintf(stderr, "row %u of page %u does not hold: left out\n", table->cur_row,
                          unsigned(table->cur_phys_pg));
@@ -564,37 +647,47 @@ Table readTable(MdbHandle* mdb, const Request& request, bool damagedFile, const 
     return t;
 }
 
-void print(const Request& request, const Table& t, int page)
+// A Jet 3 table's rows, each raw text decoded in the code page of its row's
+// record: its bytes unescaped, decoded, escaped again. In a split file each
+// row says its page.
+void print(const Request& request, const Table& t, const std::vector<int>& pages, bool split)
 {
     header(request);
-    if (t.rows.find(Raw) == std::string::npos) {
-        std::fwrite(t.rows.data(), 1, t.rows.size(), stdout);
-    } else {
-        // Each raw text decoded in the file's code page: its bytes unescaped, decoded, escaped again.
+    std::string out, bytes;
+    size_t r = 0;
+    for (size_t at = 0; at < t.rows.size(); ++r) {
+        size_t end = t.rows.find('\n', at);
+        if (end == std::string::npos)
+            end = t.rows.size();
+        const int page = pages[t.records[r]];
         const auto& characters = page == 1252 ? cp1252() : cp1256();
-        std::string out, bytes;
-        for (size_t at = 0; at < t.rows.size();) {
+        out.assign("row");
+        if (split)
+            out += std::to_string(page);
+        for (at += 3; at < end;) {
             const size_t raw = t.rows.find(Raw, at);
-            if (raw == std::string::npos) {
-                out.append(t.rows, at, std::string::npos);
+            if (raw == std::string::npos || raw >= end) {
+                out.append(t.rows, at, end - at);
                 break;
             }
             out.append(t.rows, at, raw - at);
-            size_t end = raw + 1;
+            size_t stop = raw + 1;
             bytes.clear();
-            for (; end < t.rows.size() && t.rows[end] != '\t' && t.rows[end] != '\n'; ++end) {
-                char c = t.rows[end];
-                if (c == '\\' && end + 1 < t.rows.size()) {
-                    const char e = t.rows[++end];
+            for (; stop < end && t.rows[stop] != '\t'; ++stop) {
+                char c = t.rows[stop];
+                if (c == '\\' && stop + 1 < end) {
+                    const char e = t.rows[++stop];
                     c = e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
                 }
                 bytes += c;
             }
             out += 'T';
             out += escaped(utf8(decoded(bytes, characters)));
-            at = end;
+            at = stop;
         }
+        out += '\n';
         std::fwrite(out.data(), 1, out.size(), stdout);
+        at = end + 1;
     }
     footer(t);
 }
@@ -604,16 +697,21 @@ void print(const Request& request, const Table& t, int page)
 int main(int argc, char** argv)
 {
     std::vector<std::pair<std::string, Script>> marked;  // TABLE.field and its script
+    std::vector<std::string> keys;                       // TABLE.field
     int i = 1;
     for (; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option != "--latin" && option != "--arabic")
+        if (option == "--key")
+            keys.emplace_back(argv[i + 1]);
+        else if (option == "--latin" || option == "--arabic")
+            marked.emplace_back(argv[i + 1], option == "--latin" ? Script::Latin : Script::Arabic);
+        else
             break;
-        marked.emplace_back(argv[i + 1], option == "--latin" ? Script::Latin : Script::Arabic);
     }
     if (argc - i < 2) {
         std::fputs(
-            "usage: velmora-jet-reader [--latin T.f]... [--arabic T.f]... FILE TABLE:field,... [TABLE:...]\n",
+            "usage: velmora-jet-reader [--latin T.f]... [--arabic T.f]... [--key T.f]... FILE "
+            "TABLE:field,... [TABLE:...]\n",
             stderr);
         return 2;
     }
@@ -635,9 +733,14 @@ int main(int argc, char** argv)
             if (!f.empty()) {
                 r.fields.push_back(f);
                 Script s = Script::Any;
+                const std::string named = r.table + "." + f;
                 for (const auto& [name, script] : marked) {
-                    if (g_ascii_strcasecmp(name.c_str(), (r.table + "." + f).c_str()) == 0)
+                    if (g_ascii_strcasecmp(name.c_str(), named.c_str()) == 0)
                         s = script;
+                }
+                for (const std::string& key : keys) {
+                    if (g_ascii_strcasecmp(key.c_str(), named.c_str()) == 0)
+                        r.key = int(r.fields.size()) - 1;
                 }
                 r.scripts.push_back(s);
             }
@@ -655,13 +758,15 @@ int main(int argc, char** argv)
     Warnings warnings;
     warnings.start();
 
-    line("velmora-jet 2");
+    line("velmora-jet 3");
     // Only a file that begins as a Jet file is one: an empty one, or another kind, is not damaged.
     char signature[19] = {};
     if (std::FILE* f = std::fopen(file, "rb")) {
         if (std::fread(signature, 1, sizeof signature, f) != sizeof signature)
             signature[0] = 0;
         std::fclose(f);
+    } else if (errno == EACCES || errno == EPERM) {
+        refuse("access");
     }
     if (std::memcmp(signature + 4, "Standard Jet DB", 15) != 0 &&
         std::memcmp(signature + 4, "Standard ACE DB", 15) != 0)
@@ -685,15 +790,16 @@ int main(int argc, char** argv)
     const std::string said =
         cut ? "the file is cut short: " + std::to_string(st.st_size) + " bytes, not a whole number of pages" : "";
     std::vector<Table> tables;
-    Votes votes;
+    Records records;
     for (const Request& r : requests)
         tables.push_back(
-            readTable(mdb, r, damaged, tables.empty() ? said : std::string(), !jet3, warnings, votes));
+            readTable(mdb, r, damaged, tables.empty() ? said : std::string(), !jet3, warnings, records));
     if (jet3) {
-        int page = 0;
-        line("codepage\t" + chooseCodePage(votes, page));
+        std::vector<int> pages;
+        bool split = false;
+        line("codepage\t" + choosePages(records, pages, split));
         for (size_t t = 0; t < requests.size(); ++t)
-            print(requests[t], tables[t], page);
+            print(requests[t], tables[t], pages, split);
     }
     line("fin");
     mdb_close(mdb);

@@ -27,6 +27,7 @@ namespace mb = platform::mb;
 namespace {
 
 // Layout, in twips: the title, the date, the arrow, then the panel.
+constexpr int hautSousTitre = 840;
 constexpr int hautDate = 960;
 constexpr int hautFleche = 1500;
 constexpr int hautPanneau = 2160;
@@ -53,12 +54,14 @@ Import_W::Import_W(std::shared_ptr<const BaseSoeur> base, QWidget* parent)
     Text1->setAlignment(Qt::AlignCenter);
     makeDateBox(Text1);
 
-    // The code page a Jet 3 file's texts were read in, left of the date.
-    PageCode = new QLabel(texte_codage(base_->codage()), this);
+    // The code page a Jet 3 file's texts were read in, left of the date, on
+    // up to three lines between the title's shadow and the arrow.
+    PageCode = new QLabel(texte_codage(*base_), this);
     PageCode->setObjectName(QStringLiteral("PageCode"));
     PageCode->setFont(police(QStringLiteral("MS Sans Serif"), 8.25, false));
-    PageCode->setGeometry(QRect(platform::twipsToPixels(240), Label2_0->y(),
-                                Label2_0->x() - platform::twipsToPixels(360), Label2_0->height()));
+    PageCode->setGeometry(QRect(platform::twipsToPixels(240), platform::twipsToPixels(hautSousTitre),
+                                Label2_0->x() - platform::twipsToPixels(360),
+                                platform::twipsToPixels(hautFleche - 30 - hautSousTitre)));
     PageCode->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     PageCode->setWordWrap(true);
     PageCode->setVisible(!PageCode->text().isEmpty());
@@ -131,7 +134,7 @@ void Import_W::procede()
     // stored are named together, and the user imports the others or none.
     QList<Eleve> eleves;
     QList<RefusSoeur> refuses;
-    int naissances_illisibles = 0;
+    QList<std::pair<qsizetype, NaissanceIllisible>> naissances;  // by rank among `eleves`
     for (const qint32 cle : panneau_->cles_choisies()) {
         const EleveSoeur* s = base_->eleve(cle);
         if (!s)
@@ -141,8 +144,13 @@ void Import_W::procede()
             refuses.append({base_->source(cle), c.depassements});
             continue;
         }
+        if (c.naiss_illisible) {
+            const CellulesEleve cellules = cellules_eleve(base_->source(cle), etat().langue == 1);
+            naissances.append(
+                {eleves.size(),
+                 {{}, (cellules.nom + QLatin1Char(' ') + cellules.prenom).trimmed(), c.naiss_fichier}});
+        }
         eleves.append(c.eleve);
-        naissances_illisibles += c.naiss_illisible ? 1 : 0;
     }
     if (!refuses.isEmpty()) {
         const int reponse = boite_eleves_refuses(refuses, eleves.size(), etat().langue == 1).montre();
@@ -151,10 +159,10 @@ void Import_W::procede()
     }
     if (confirme(texte_transfert(int(eleves.size()), panneau_->nom_origine(), combo1->listText())) != 1)
         return;
-    importe(eleves, naissances_illisibles);
+    importe(eleves, naissances);
 }
 
-void Import_W::importe(const QList<Eleve>& eleves, int naissances_illisibles)
+void Import_W::importe(const QList<Eleve>& eleves, QList<std::pair<qsizetype, NaissanceIllisible>> naissances)
 {
     const platform::Result<QList<qint32>> nums =
         importe_eleves(etat().base_annee, classe_destination(), Text1->text().trimmed(), eleves);
@@ -165,7 +173,14 @@ void Import_W::importe(const QList<Eleve>& eleves, int naissances_illisibles)
     }
     for (const qint32 n : nums.value())
         suit_ajout_eleve(n);
-    MsgBox(texte_import_effectue(naissances_illisibles), mb::Information, platform::programName());
+    // Those whose birth date was not read, by the number the year gave them.
+    QList<NaissanceIllisible> illisibles;
+    for (auto& [rang, n] : naissances) {
+        if (const auto e = lit_eleve(etat().base_annee, nums.value().value(rang)); e.ok() && e.value())
+            n.insc = e.value()->insc;
+        illisibles.append(n);
+    }
+    MsgBox(texte_import_effectue(illisibles), mb::Information, platform::programName());
     // The first class of both lists, its pupils loaded, nothing chosen; the date stays.
     recommence();
 }

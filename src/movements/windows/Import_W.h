@@ -13,10 +13,12 @@
 #include <QList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class BaseSoeur;
 struct Eleve;
+struct NaissanceIllisible;
 namespace platform {
 class InputBox;
 }  // namespace platform
@@ -36,7 +38,7 @@ private:
     // The open year's classes, whatever the origin's database.
     qint32 numero_destination(int index) const override;
     void procede() override;
-    void importe(const QList<Eleve>& eleves, int naissances_illisibles);
+    void importe(const QList<Eleve>& eleves, QList<std::pair<qsizetype, NaissanceIllisible>> naissances);
 
     std::shared_ptr<const BaseSoeur> base_;
     std::vector<qint32> List5;  // the class number of each entry of combo1

@@ -1,0 +1,279 @@
+// Every print routine of the program, run from its window as a user runs it
+// on one year with figures (amounts with hundredths, of two to ten digits,
+// in French and Arabic), each report laid out, written to PDF and read back:
+// nothing beyond the printable area, every figure whole on one line, every
+// total its report file declares the sum of the printed figures it stands
+// under (support/printed_report). What the test fills is what the windows
+// show and the routines write, so a routine that fills a total from another
+// column, or a report file whose totals are swapped, fails. The program's
+// sources are the list of what must be covered: a call of imprime_etat that
+// no print below reaches fails the sweep, by its file and line.
+
+#include "fees/ecole.h"
+#include "frame/connexion_annee.h"
+#include "print/impression.h"
+#include "programme.h"
+#include "report/report_control.h"
+#include "report/report_definition.h"
+#include "shared/etat.h"
+#include "support/printed_report.h"
+#include "support/program_sources.h"
+#include "support/window_test.h"
+#include "support/year_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <iostream>
+#include <set>
+
+using platform::Money;
+
+namespace {
+
+class EveryPrintRoutine : public testsupport::YearTest {
+protected:
+    void SetUp() override
+    {
+        YearTest::SetUp();
+        enregistre_fenetres();
+        identite_ecole();
+        // The seeding needs no disk flush: the program opens the file afresh.
+        ASSERT_TRUE(db().execute(u"PRAGMA synchronous=OFF"_s).ok());
+        const auto m = [](qint64 centimes) { return Money::fromCents(centimes); };
+
+        // Three classes of two cycles; the first one's pupils with Arabic names.
+        cp = addClass(u"CP A"_s, u"تحضيري أ"_s, 1, 1);
+        const qint32 ce = addClass(u"CE B"_s, u"ابتدائي ب"_s, 1, 2);
+        const qint32 am = addClass(u"1 AM"_s, u"متوسط 1"_s, 2, 1);
+        const struct {
+            qint32 classe;
+            const char *nom, *prenom, *a_Nom, *a_Prenom;
+            qint64 frais[2], avances[2];  // cents, 0 for none
+        } eleves[] = {
+            {cp, "AMRANI", "Lina", "عمراني", "لينة", {150050, 4567890123}, {60000, 0}},
+            {cp, "BENALI", "Omar", "بن علي", "عمر", {225025, 0}, {7510, 1234}},
+            {cp, "CHERIF", "Sara", "شريف", "سارة", {99999, 0}, {0, 0}},
+            {cp, "DALI", "Nour", "دالي", "نور", {0, 0}, {0, 0}},
+            {ce, "ESSAID", "Ali", "السعيد", "علي", {310000, 1245}, {123456, 0}},
+            {am, "FARES", "Ines", "فارس", "إيناس", {50000, 0}, {0, 0}},
+        };
+        // One payment before the book's period, the others in it.
+        const char* const jours[] = {"2023-10-02", "2024-01-15"};
+        for (const auto& e : eleves) {
+            const qint32 n = addPupil(e.classe, QString::fromUtf8(e.nom), QString::fromUtf8(e.prenom));
+            setPupil(n, u"a_Nom"_s, QString::fromUtf8(e.a_Nom));
+            setPupil(n, u"a_Prenom"_s, QString::fromUtf8(e.a_Prenom));
+            for (int i = 0; i < 2; ++i) {
+                if (e.frais[i])
+                    addPayment(n, m(e.frais[i]), false, QString::fromLatin1(jours[i]));
+                if (e.avances[i])
+                    addPayment(n, m(e.avances[i]), true, QString::fromLatin1(jours[1 - i]));
+            }
+            if (eleve == 0)
+                eleve = n;
+        }
+
+        // KARIM's account: advances and repayments that add up to different
+        // totals, a salary; the book's tabs each list two rows or more.
+        karim = addAgent(u"KARIM"_s, u"Ali"_s);
+        const qint32 lamine = addAgent(u"LAMINE"_s, u"Said"_s);
+        const struct {
+            qint32 agent;
+            Livre livre;
+            int contrepartie;
+            qint64 montant;
+            const char *jour, *ref;
+        } mouvements[] = {
+            {karim, Livre::Depenses, 0, 50000, "2023-10-05", "Avance"},
+            {karim, Livre::Depenses, 0, 125075, "2024-01-10", "Avance"},
+            {karim, Livre::Depenses, 0, 876540, "2024-02-12", "Avance"},
+            {karim, Livre::Recettes, 0, 30000, "2024-01-20", "Rembours."},
+            {karim, Livre::Recettes, 0, 200010, "2024-02-20", "Rembours."},
+            {karim, Livre::Depenses, 1, 4500000, "2024-01-31", "01/2024"},
+            {lamine, Livre::Depenses, 1, 3825050, "2024-01-31", "01/2024"},
+            {lamine, Livre::Depenses, 0, 12345, "2023-12-01", "Craies"},
+            {lamine, Livre::Recettes, 0, 150000, "2023-11-15", "Don"},
+            {lamine, Livre::Recettes, 0, 98765, "2024-03-01", "Cantine"},
+        };
+        for (const auto& v : mouvements)
+            addMovement(v.agent, v.livre, m(v.montant), v.contrepartie, QString::fromLatin1(v.jour),
+                        QString::fromLatin1(v.ref));
+
+        openYear();
+        EtatPartage& e = etat();
+        e.annee_courante = year();
+        e.annee_ouverte = 1;
+        e.fichier_annee = yearFile();
+        e.titre_fenetre = u"Velmora - 2023/2024"_s;
+        e.langue = -1;
+        e.nombre_classes = e.tab_divisions.recordCount();
+        e.classe_courante = cp;
+        e.eleve_courant = eleve;
+        e.agent_courant = karim;
+
+        suit_impressions([this](const QString& source, int ligne, const QString&) {
+            atteints.insert({source.mid(source.lastIndexOf(u"/src/"_s) + 5), ligne});
+        });
+    }
+    void TearDown() override
+    {
+        suit_impressions({});
+        YearTest::TearDown();
+    }
+
+    qint32 cp = 0, eleve = 0, karim = 0;
+    std::set<std::pair<QString, int>> atteints;  // the routines' calls of imprime_etat run
+};
+
+// ---- The prints, as a user reaches them ---------------------------------------------
+
+// The fees window: the averages; the statement of the first class in French
+// and in Arabic; a receipt of the first pupil's in each language and number
+// of copies. The advances window: its statement and a receipt.
+void fenetre_frais(bool avances)
+{
+    const QString nom = avances ? u"S_Avances"_s : u"Sit_Soc"_s;
+    testsupport::runCommand(avances ? u"mnu_Av"_s : u"mnu_Aides"_s, nom, [avances](WindowProbe& f) {
+        f.clickRow(u"Grid3"_s, 0);
+        if (avances) {
+            f.click(u"Image1_1"_s);
+        } else {
+            f.click(u"Image1_6"_s);
+            for (const int langue : {1, 0}) {
+                f.find<QComboBox>(u"Combo1"_s)->setCurrentIndex(langue);
+                f.click(u"Image1_1"_s);
+            }
+        }
+        f.doubleClickRow(u"Grid1"_s, 0);
+        f.click(u"Image3_6"_s);
+        for (const char* langue :
+             avances ? std::vector<const char*>{nullptr} : std::vector<const char*>{"Option4_0", "Option4_1"}) {
+            for (const char* copies : {"Option2_0", "Option2_1"}) {
+                if (langue)
+                    f.click(QString::fromLatin1(langue));
+                f.click(QString::fromLatin1(copies));
+                f.click(u"Image4_0"_s);
+            }
+        }
+        f.click(u"Image4_1"_s);
+        f.click(u"Image3_5"_s);
+        f.click(u"Image1_2"_s);
+    });
+}
+
+// The pupil lists of the first class: each kind, in French and in Arabic.
+void listes_eleves()
+{
+    testsupport::showWindow(u"Form10"_s, [](WindowProbe& f) {
+        for (int genre = 0; genre < 4; ++genre) {
+            for (const int langue : {1, 0}) {
+                f.click(u"Option1_%1"_s.arg(genre));
+                f.find<QComboBox>(u"Combo1"_s)->setCurrentIndex(langue);
+                f.click(u"Image1_1"_s);
+            }
+        }
+        f.click(u"Image1_0"_s);
+    });
+}
+
+// The letter to the parents of the pupil shown, in Arabic and in French.
+void convocation()
+{
+    testsupport::showWindow(u"Form23A"_s, [](WindowProbe& f) {
+        for (const char* langue : {"Option1_0", "Option1_1"}) {
+            f.click(QString::fromLatin1(langue));
+            f.click(u"Image1_0"_s);
+        }
+        f.click(u"Image1_1"_s);
+    });
+}
+
+// The agents list, and an agent's statement.
+void agents()
+{
+    testsupport::showWindow(u"j_Client"_s, [](WindowProbe& f) {
+        f.click(u"Crecettes_4"_s);
+        f.click(u"Crecettes_5"_s);
+    });
+    testsupport::showWindow(u"M_AGENTS"_s, [](WindowProbe& f) {
+        f.click(u"Image2_3"_s);
+        f.click(u"Image1"_s);
+    });
+}
+
+// The book of a period that some rows of each tab come before: its five prints.
+void livre()
+{
+    testsupport::runCommand(u"mnu_recette"_s, u"FRecette"_s, [](WindowProbe& f) {
+        f.clickTab(u"SSTab2"_s, 1);
+        f.fill(u"Text1_1"_s, u"01012024"_s);
+        f.fill(u"Text1_2"_s, u"31032024"_s);
+        f.click(u"Image2_4"_s);
+        f.click(u"Image1_0"_s);
+        for (int option = 0; option < 5; ++option) {
+            f.click(u"Option1_%1"_s.arg(option));
+            f.click(u"Image3_0"_s);
+        }
+        f.click(u"Image3_1"_s);
+        f.click(u"Image1_1"_s);
+    });
+}
+
+TEST_F(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
+{
+    platform::ReportCapture capture;
+    const std::pair<const char*, std::function<void()>> impressions[] = {
+        {"Sit_Soc", [] { fenetre_frais(false); }},
+        {"S_Avances", [] { fenetre_frais(true); }},
+        {"Form10", listes_eleves},
+        {"Form23A", convocation},
+        {"j_Client, M_AGENTS", agents},
+        {"FRecette", livre},
+    };
+    for (const auto& [fenetre, imprime] : impressions) {
+        SCOPED_TRACE(fenetre);
+        imprime();
+    }
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << MessageBoxes::texts().join(u'\n').toStdString();
+
+    // Each report as it was laid out, read back from its PDF.
+    std::set<QString> fichiers;
+    for (int i = 0; i < capture.count(); ++i) {
+        const platform::RenderedReport& report = *capture.runs().at(i).report;
+        const QString fichier = report.definition().fileName;
+        SCOPED_TRACE(fichier.toStdString() + ", print " + std::to_string(i + 1));
+        fichiers.insert(fichier.toLower());
+        const QString pdf = path(u"%1_%2.pdf"_s.arg(QFileInfo(fichier).completeBaseName()).arg(i + 1));
+        ASSERT_TRUE(report.writePdf(pdf).ok());
+        if (const QString keep = qEnvironmentVariable("VELMORA_REPORT_PAGES"); !keep.isEmpty())
+            QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
+        testsupport::checkPrintedReport(report, pdf);
+    }
+
+    // Every print routine of the program ran, and each prints through the
+    // print sequence, which tells the sweep that it ran.
+    const QList<testsupport::SourceLine> routines =
+        testsupport::sourceLines(QRegularExpression(uR"(\bimprime_etat\s*\()"_s), {u"print/"_s});
+    int atteintes = 0;
+    for (const testsupport::SourceLine& r : routines) {
+        const bool atteinte = atteints.count({r.file, r.line}) > 0;
+        atteintes += atteinte ? 1 : 0;
+        EXPECT_TRUE(atteinte) << r.file.toStdString() << ":" << r.line
+                              << " prints, but no print of this sweep reaches it: " << r.text.toStdString();
+    }
+    EXPECT_EQ(atteints.size(), size_t(atteintes))
+        << "a print asked where the sources show no call of imprime_etat";
+    for (const testsupport::SourceLine& r :
+         testsupport::sourceLines(QRegularExpression(uR"(\bReportControl\b)"_s), {u"print/"_s, u"report/"_s}))
+        ADD_FAILURE() << r.file.toStdString() << ":" << r.line
+                      << " runs a report without the print sequence (imprime_etat): " << r.text.toStdString();
+    std::cout << "Print routines: " << atteintes << " reached of " << routines.size()
+              << "; reports laid out: " << capture.count() << ", of " << fichiers.size() << " report files"
+              << std::endl;
+}
+
+}  // namespace
