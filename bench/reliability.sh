@@ -5,6 +5,8 @@
 #   the failing disk: a tmpfs that fills up (root only) and a folder made
 #   read-only half-way;
 #   QUITS quits on a year file that lost a page while the program ran;
+#   the quit over a copy in ARCHIVES richer than its year, killed before each
+#   of its file writes in turn (the keeping copy among them);
 #   REPAIRS year files damaged at a random page, each repaired and checked;
 #   JET_FILES damaged sister Jet files read through the real reader
 #   ("N files, R read, F refused, C reader crashes"; 10000 by default);
@@ -59,6 +61,10 @@ section "Failing disk"
 
 section "Quits on a damaged year"
 "$rel/$harness" archive-endommagee "${QUITS:-50}" --seed "$RANDOM" --work "$work/archive" | tail -5 || status=1
+
+section "Quits killed before each file write, over a richer copy in ARCHIVES"
+"$rel/$harness" garde-tuee --work "$work/garde" | tail -5 || status=1
+"$asan/$harness" garde-tuee --work "$work/garde-asan" | tail -5 || status=1
 
 section "Repairs of damaged year files, release build"
 start=$SECONDS

@@ -1,11 +1,14 @@
-// An archive chosen for a restore, or listed by the start's choice of a copy:
-// whatever its bytes, the check refuses it with a reason, or what it holds is
-// read, and the file, copied over the year file, opens as the year through
-// ouvre_base_annee with its five tables, unless it says another year, which
-// the restore refuses.
+// An archive chosen for a restore, listed by the archive window or the start's
+// choice of a copy, or compared with the year before the quit replaces it:
+// whatever its bytes, the list shows it and the comparison says what it holds
+// beyond the year or why it cannot tell; the check refuses it with a reason,
+// or what it holds is read, and the file, copied over the year file, opens as
+// the year through ouvre_base_annee with its five tables, unless it says
+// another year or a mark that is no year, which the restore refuses.
 #include "support.h"
 
 #include "frame/connexion_annee.h"
+#include "frame/depot_archives.h"
 #include "frame/program_layout.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -14,6 +17,7 @@
 #include "years/contenu_annee.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -25,6 +29,12 @@ void restaure()
     if (!prepare_espace().ok())
         fuzz::faute(QStringLiteral("espace de travail non ouvert"));
     const QString archive = QDir(fuzz::dossier()).filePath(QStringLiteral("ARCHIVES/20240315.VLM"));
+    const platform::Result<ListeArchives> liste = liste_archives(QFileInfo(archive).path());
+    if (!liste.ok() || !liste.value().fichiers.contains(QStringLiteral("20240315.VLM")))
+        fuzz::faute(QStringLiteral("archive absente de la liste"));
+    const Surplus surplus = surplus_de(archive, platform::inProgramFolder(QStringLiteral("Velmora_0.mdb")));
+    if (!surplus.vide() && texte_surplus(surplus).trimmed().isEmpty())
+        fuzz::faute(QStringLiteral("copie gardée sans dire ce qu'elle contient"));
     const platform::Status s = verifie_archive(archive);
     if (!s.ok()) {
         if (s.description().trimmed().isEmpty())
@@ -33,7 +43,7 @@ void restaure()
     }
     if (!contenu_annee(archive).ok())
         fuzz::faute(QStringLiteral("archive acceptée dont le contenu ne se lit pas"));
-    if (annee_archive(archive).value_or(2024) != 2024)
+    if (autre_annee(archive, 2024))
         return;
     EtatPartage& e = etat();
     e.annee_courante = 2024;

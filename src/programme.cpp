@@ -10,7 +10,9 @@
 #include "frame/windows/fenetres_verrou.h"
 #include "movements/windows/fenetres_mouvements.h"
 #include "platform/seams.h"
+#include "platform/window_registry.h"
 #include "platform/windows/desktop.h"
+#include "platform/windows/folder_chooser.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/style.h"
@@ -18,6 +20,7 @@
 #include "register/windows/fenetres_registre.h"
 #include "report/windows/report_preview.h"
 #include "shared/etat.h"
+#include "shared/windows/Form23.h"
 #include "years/windows/Mecano.h"
 
 #include <QAccessible>
@@ -27,6 +30,10 @@
 void enregistre_fenetres()
 {
     enregistre_fenetres_cadre();
+    enregistre_confirmation();
+    // The kit's windows, shown by the windows and prints that need them.
+    platform::registerWindowShownElsewhere(platform::FolderChooser::formName());
+    platform::registerWindowShownElsewhere(platform::ReportPreview::formName());
     enregistre_fenetres_verrou();
     enregistre_fenetres_annees();
     enregistre_fenetres_frais();

@@ -182,7 +182,8 @@ ReponseMouvement enregistre_mouvement(Liste liste, qint32 agent, const SaisieMou
         return refus(texte_date_incorrecte());
     const std::optional<Money> montant = Money::parse(saisie.montant);
     if (!montant || !montant->isStorable())
-        return refus(QStringLiteral("Saisie incomplète"));
+        return refus(saisie.montant.trimmed().isEmpty() ? QStringLiteral("Saisie incomplète")
+                                                        : texte_montant_incorrect());
 
     platform::Database& base = etat().base_annee;
     const Livre livre = livre_de(liste);

@@ -109,9 +109,17 @@ Result<std::optional<int>> annee_marquee(platform::Database& base, const QString
     Result<QVariant> annee = base.scalar(QStringLiteral("SELECT max(annee) FROM ") + table.value());
     if (!annee.ok())
         return annee.error();
-    if (annee.value().isNull())
+    const QVariant& v = annee.value();
+    if (v.isNull())
         return std::optional<int>();
-    return std::optional<int>(annee.value().toInt());
+    // A table declared otherwise than the schema's may hold a text there.
+    bool lu = false;
+    const int n = v.typeId() == QMetaType::QByteArray ? 0 : v.toString().trimmed().toInt(&lu);
+    if (!lu)
+        return platform::makeError(platform::err::TypeMismatch, v.typeId() == QMetaType::QByteArray
+                                                                    ? QStringLiteral("données binaires")
+                                                                    : v.toString());
+    return std::optional<int>(n);
 }
 
 Status marque_annee(platform::Database& base, int annee, int nb_classes, const QString& schema)

@@ -38,7 +38,8 @@ platform::Status ecrit_nombre_classes(platform::Database& base, int nb_classes, 
 platform::Status retire_derniere_annee(platform::Database& base, int annee, const QString& schema = {});
 
 // The year a year file belongs to: the newest row of its own INI; none when
-// that table is empty (a file written before years were marked).
+// that table is empty (a file written before years were marked). A mark that
+// is no whole number (a text) cannot be read: 13, the mark as stored.
 platform::Result<std::optional<int>> annee_marquee(platform::Database& base, const QString& schema = {});
 
 // The year file's own INI holds `annee` alone (`schema` "main" when a control

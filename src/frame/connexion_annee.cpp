@@ -119,8 +119,8 @@ int annee_attendue()
 
 // The year file with its five tables, once SQLite finds every page sound;
 // the schema brought up to date on the same connection, a sound file only.
-// `tenue` gets the year a file refused as another year's says.
-Status ouvre_annee_entiere(std::optional<int>& tenue)
+// `tenue` gets what a file refused as another year's says.
+Status ouvre_annee_entiere(MarqueAutre& tenue)
 {
     EtatPartage& e = etat();
     Result<platform::Database> base = ouvre_fichier_annee(e.fichier_annee, annee_attendue(), false, &tenue);
@@ -278,7 +278,7 @@ Ouverture ouvre_annee()
     // What this account cannot play back is left as it is, and never taken for damage.
     if (signale_obstacle(e.fichier_annee))
         return Ouverture::Empechee;
-    std::optional<int> tenue;
+    MarqueAutre tenue;
     const Status ouverture = ouvre_annee_entiere(tenue);
     if (ouverture.ok())
         return Ouverture::Ouverte;
@@ -324,24 +324,37 @@ Status verifie_annee_entiere(const QString& chemin)
     return s.ok() ? fermeture : s;
 }
 
-std::optional<int> autre_annee(platform::Database& base, int annee)
+MarqueAutre autre_annee(platform::Database& base, int annee)
 {
     const Result<std::optional<int>> marquee = annee_marquee(base);
-    // A file without the table, or without a row, says nothing: an earlier version's.
-    if (!marquee.ok() || !marquee.value() || *marquee.value() == annee)
-        return std::nullopt;
-    return marquee.value();
+    if (!marquee.ok())
+        return marquee.error().number == platform::err::TypeMismatch
+                   ? MarqueAutre{std::nullopt, marquee.error().description}
+                   : MarqueAutre{};
+    // A file without a row says nothing: an earlier version's.
+    if (!marquee.value() || *marquee.value() == annee)
+        return {};
+    return {marquee.value(), std::nullopt};
 }
 
-std::optional<int> autre_annee(const QString& chemin, int annee)
+MarqueAutre autre_annee(const QString& chemin, int annee)
 {
     Result<platform::Database> base = ouvre_fichier_annee(chemin, sans_annee, true);
     // A file that does not open is the opening's or the copy's to tell.
     if (!base.ok())
-        return std::nullopt;
-    const std::optional<int> tenue = autre_annee(base.value(), annee);
+        return {};
+    const MarqueAutre tenue = autre_annee(base.value(), annee);
     (void)base.value().close();
     return tenue;
+}
+
+QString MarqueAutre::texte() const
+{
+    if (annee)
+        return QStringLiteral("contient l'année scolaire ") + libelle_annee_scolaire(*annee);
+    return QStringLiteral(
+               "porte une marque d'année illisible (« %1 »), qui ne dit pas quelle année scolaire y est")
+        .arg(illisible.value_or(QString()));
 }
 
 QString libelle_annee_scolaire(int annee)
@@ -351,15 +364,19 @@ QString libelle_annee_scolaire(int annee)
 
 namespace {
 
-Status erreur_marque(const QString& chemin, const std::optional<int>& tenue, int annee)
+Status erreur_marque(const QString& chemin, const MarqueAutre& tenue, int annee)
 {
     if (!tenue)
         return {};
     return platform::makeError(
         platform::dberr::InvalidArgument,
-        QStringLiteral("La base de données %1 contient l'année scolaire %2, et non l'année %3 qu'elle devrait "
-                       "contenir.\nElle n'est pas prise pour l'année %3 et reste telle qu'elle est.")
-            .arg(QFileInfo(chemin).fileName(), libelle_annee_scolaire(*tenue), libelle_annee_scolaire(annee)));
+        QStringLiteral("La base de données %1 %2%3.\nElle n'est pas prise pour l'année %4 et reste telle "
+                       "qu'elle est.")
+            .arg(QFileInfo(chemin).fileName(), tenue.texte(),
+                 tenue.annee ? QStringLiteral(", et non l'année %1 qu'elle devrait contenir")
+                                   .arg(libelle_annee_scolaire(annee))
+                             : QString(),
+                 libelle_annee_scolaire(annee)));
 }
 
 }  // namespace

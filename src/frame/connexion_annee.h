@@ -61,10 +61,18 @@ platform::Status verifie_annee_entiere(const QString& chemin);
 // the file holds and which it should hold.
 platform::Status verifie_marque(platform::Database& base, int annee);
 platform::Status verifie_marque(const QString& chemin, int annee);
-// The year the file says it is, when that is not `annee`; none when it says
-// `annee`, says nothing or cannot be read.
-std::optional<int> autre_annee(platform::Database& base, int annee);
-std::optional<int> autre_annee(const QString& chemin, int annee);
+// What a file says of its year when that is not `annee`: the year it says,
+// or its mark as stored when that is no year. Nothing when it says `annee`,
+// says nothing, or the file cannot be read.
+struct MarqueAutre {
+    std::optional<int> annee;
+    std::optional<QString> illisible;
+    explicit operator bool() const { return annee || illisible; }
+    // "contient l'année scolaire 2022/2023", "porte une marque d'année illisible (« 2023/24 »), ...".
+    QString texte() const;
+};
+MarqueAutre autre_annee(platform::Database& base, int annee);
+MarqueAutre autre_annee(const QString& chemin, int annee);
 // The year as the messages name it: "2023/2024".
 QString libelle_annee_scolaire(int annee);
 // The year the openings expect of the year file while it lives, where that

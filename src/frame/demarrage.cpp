@@ -190,7 +190,7 @@ void Form_Load(const FenetreDemarrage& fenetre)
     // another year, may still come back from a copy, when the user wants it.
     const Ouverture ouverture = ouvre_annee();
     if ((ouverture == Ouverture::Endommagee || ouverture == Ouverture::AutreAnnee) &&
-        platform::windowRegistered(fenetre_restauration())) {
+        platform::windowOpensByName(fenetre_restauration())) {
         e.retour = ouverture == Ouverture::AutreAnnee ? 1 : 0;
         platform::showWindow(fenetre_restauration());
     }
@@ -267,7 +267,7 @@ void oublie_demarrage()
     premier_demarrage() = {};
 }
 
-Status copie_archive()
+Result<Depot> copie_archive()
 {
     const EtatPartage& e = etat();
     const QString cible = platform::findName(platform::inProgramFolder(noms_fichiers::archives()),
@@ -300,15 +300,18 @@ Status copie_archive()
             return a.error();
         if (a.value() != attr::Normal && a.value() != attr::Archive) {
             if (Status s = platform::Files::setAttributes(cible, attr::Normal); !s.ok())
-                return s;
+                return s.error();
         }
     }
-    if (Status s = platform::Files::copy(e.fichier_annee, cible); !s.ok())
+    // The previous copy is kept first when it holds what the year file lacks.
+    Result<Depot> depot = depose_dans_archives({e.fichier_annee, cible, QStringLiteral("avant-fin-de-travail")});
+    if (!depot.ok())
         return platform::makeError(
-            s.number(), QStringLiteral("La copie d'archive de fin de travail de %1 n'a pas pu être faite : %2")
-                                .arg(QFileInfo(e.fichier_annee).fileName(), s.description()) +
-                            copie_non_faite(cible));
-    return {};
+            depot.error().number,
+            QStringLiteral("La copie d'archive de fin de travail de %1 n'a pas pu être faite : %2")
+                    .arg(QFileInfo(e.fichier_annee).fileName(), depot.error().description) +
+                copie_non_faite(cible));
+    return depot;
 }
 
 Sortie Form_QueryUnload()
@@ -327,8 +330,13 @@ Sortie Form_QueryUnload()
     if (ferme_base_ou_signale() && etat().annee_ouverte == 1) {
         // The live year file is whole whatever the copy met: a refused copy
         // (70) costs nothing of the user's and goes unsaid.
-        if (Status s = copie_archive(); s.number() != platform::err::PermissionDenied)
-            signale(s);
+        const Result<Depot> copie = copie_archive();
+        if (copie.status().number() != platform::err::PermissionDenied)
+            signale(copie.status());
+        // Said once, at the quit that kept it.
+        if (copie.ok() && copie.value().remplacee)
+            MsgBox(texte_remplacee(copie.value(), QStringLiteral("copie de fin de travail précédente")),
+                   mb::Exclamation, platform::programName());
     }
     // What the user chose (screen, receipt signature) is written whatever
     // became of the copy, and a failure is always said.

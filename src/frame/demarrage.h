@@ -4,6 +4,7 @@
 // ask of the window itself comes through these hooks, so the sequences are
 // plain procedures that tests run in a temporary program folder.
 
+#include "frame/depot_archives.h"
 #include "platform/error.h"
 
 #include <QString>
@@ -30,13 +31,14 @@ platform::Status accorde_nombre_classes(int nb_classes_ini);
 bool demarrage_en_cours();
 
 // The offer made at start-up when the year file can neither be opened nor
-// repaired (retour 0), or holds another school year (retour 1): a copy of
-// that year restored in its place, when the user chooses one. Registered by
-// name (the years subsystem holds the archives); the year is open afterwards
-// when it was restored.
+// repaired (retour 0), or holds another school year (retour 1), and after a
+// repair of the open year that lost rows (retour 2): a copy of that year
+// restored in its place, when the user chooses one. Registered under the name
+// of the window that offers the copies (the years subsystem holds the
+// archives); the year is open afterwards when it was restored.
 inline QString fenetre_restauration()
 {
-    return QStringLiteral("restauration_demarrage");
+    return QStringLiteral("Choix_Copie");
 }
 
 // The newest year's file says which year it is (its own INI row) from its
@@ -61,7 +63,8 @@ enum class Sortie { Annulee, Terminee };
 Sortie Form_QueryUnload();
 
 // The archive copy of the quit: the open year file, closed, into ARCHIVES,
-// replacing the previous copy of the same year, also a read-only one. Made
+// replacing the previous copy of the same year, also a read-only one, once
+// kept when it holds what the year file lacks (the answer says where). Made
 // only from a file that passes SQLite's quick check; otherwise the previous
 // copy stays and the error (3343) says so.
-platform::Status copie_archive();
+platform::Result<Depot> copie_archive();

@@ -25,8 +25,7 @@ QString chemin_controle()
 
 }  // namespace
 
-Result<Database> ouvre_fichier_annee(const QString& chemin, int annee, bool lecture_seule,
-                                     std::optional<int>* tenue)
+Result<Database> ouvre_fichier_annee(const QString& chemin, int annee, bool lecture_seule, MarqueAutre* tenue)
 {
     Result<Database> base = ouvre(chemin, lecture_seule);
     if (!base.ok() || annee == sans_annee)

@@ -20,14 +20,15 @@
 // or compared, the year it says read, a transaction cut short played back.
 inline constexpr int sans_annee = 0;
 
+struct MarqueAutre;
+
 // Opens the year file `chemin` through the workspace (directly before the
 // workspace is open: the start's checks, a repair). Taken for `annee`, a file
-// whose INI row says another year is closed again and refused (3001, both
-// years named), and `tenue` gets the year it says; one that says nothing (an
-// earlier version's) is taken.
+// whose INI row says another year, or a mark that is no year, is closed again
+// and refused (3001, the years named), and `tenue` gets what it says; one that
+// says nothing (an earlier version's) is taken.
 platform::Result<platform::Database> ouvre_fichier_annee(const QString& chemin, int annee,
-                                                         bool lecture_seule = false,
-                                                         std::optional<int>* tenue = nullptr);
+                                                         bool lecture_seule = false, MarqueAutre* tenue = nullptr);
 
 // Attaches the year file `chemin` to `base` under `nom`, for a comparison.
 platform::Status attache_fichier_annee(platform::Database& base, const QString& chemin, const QString& nom);

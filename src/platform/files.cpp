@@ -33,6 +33,18 @@ std::optional<Error> injected(FileOp op, const QString& path)
     return injector ? injector(op, path) : std::nullopt;
 }
 
+WriteObserver& writeObserver()
+{
+    static WriteObserver observer;
+    return observer;
+}
+
+void writing(FileOp op, const QString& path)
+{
+    if (const WriteObserver& observer = writeObserver())
+        observer(op, path);
+}
+
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
@@ -185,6 +197,8 @@ public:
             return Files::errorFromErrno(errno, target_);
         if (::close(fd_.release()) != 0 && errno != EINTR)
             return Files::errorFromErrno(errno, target_);
+        // The new content whole beside the file, about to take its place.
+        writing(FileOp::Rename, target_);
         if (::rename(native(temp_).constData(), native(target_).constData()) != 0)
             return Files::errorFromErrno(errno, target_);
         committed_ = true;
@@ -318,6 +332,11 @@ void Files::setFaultInjector(FaultInjector injector)
     faultInjector() = std::move(injector);
 }
 
+void Files::setWriteObserver(WriteObserver observer)
+{
+    writeObserver() = std::move(observer);
+}
+
 Result<int> Files::attributes(const QString& path)
 {
     struct stat st;
@@ -404,6 +423,7 @@ Status Files::copy(const QString& from, const QString& to)
         return *e;
     if (auto e = injected(FileOp::Copy, to))
         return *e;
+    writing(FileOp::Copy, to);
 
     Fd in;
     struct stat source;
@@ -442,6 +462,7 @@ Status renameFile(const QString& from, const QString& to, bool over)
         return *e;
     if (auto e = injected(FileOp::Rename, to))
         return *e;
+    writing(FileOp::Rename, to);
     struct stat st;
     if (!lstatOf(from, st))
         return Files::errorFromErrno(errno, from);
@@ -470,6 +491,7 @@ Status Files::makeFolder(const QString& path)
 {
     if (auto e = injected(FileOp::MakeFolder, path))
         return *e;
+    writing(FileOp::MakeFolder, path);
     if (::mkdir(native(path).constData(), 0777) != 0)
         return errno == EEXIST ? makeError(err::PathFileAccess) : errorFromErrno(errno, path);
     return {};
@@ -521,6 +543,7 @@ Status Files::replaceFile(const QString& path, const QByteArray& bytes)
 {
     if (auto e = injected(FileOp::Write, path))
         return *e;
+    writing(FileOp::Write, path);
     Replacement out;
     if (Status s = out.begin(path); !s.ok())
         return s;

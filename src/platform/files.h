@@ -28,6 +28,11 @@ enum class FileOp { Copy, Remove, Rename, MakeFolder, Write, Read };
 
 // Consulted at the start of an operation; an error makes it fail unchanged.
 using FaultInjector = std::function<std::optional<Error>(FileOp op, const QString& path)>;
+// Told the path an operation is about to create or change: a copy's target,
+// a rename's new name, a replaced file, a new folder (a removal is no write);
+// a copy or a replacement tells it again once its new content is whole
+// beside the file, before it takes the file's place.
+using WriteObserver = std::function<void(FileOp op, const QString& written)>;
 
 class Files {
 public:
@@ -84,6 +89,7 @@ public:
 
     // Tests only; an empty function removes it.
     static void setFaultInjector(FaultInjector injector);
+    static void setWriteObserver(WriteObserver observer);
 };
 
 // Installs an injector for the life of a scope.

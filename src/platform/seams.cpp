@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 QDate fixedToday;
 int beeps = 0;
+int beepsHeld = 0;
 std::function<void()> beepSound;
 std::function<bool()> printerCheck;
 std::future<bool> printerAhead;
@@ -27,6 +28,8 @@ void setToday(QDate fixed)
 
 void beep()
 {
+    if (beepsHeld > 0)
+        return;
     ++beeps;
     if (beepSound)
         beepSound();
@@ -45,6 +48,16 @@ void resetBeepCount()
 void setBeepSound(std::function<void()> sound)
 {
     beepSound = std::move(sound);
+}
+
+HeldBeeps::HeldBeeps()
+{
+    ++beepsHeld;
+}
+
+HeldBeeps::~HeldBeeps()
+{
+    --beepsHeld;
 }
 
 bool printerInstalled()

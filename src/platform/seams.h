@@ -18,6 +18,15 @@ void beep();
 int beepCount();
 void resetBeepCount();
 void setBeepSound(std::function<void()> sound);
+// While one lives, beeps are held back: neither sounded nor counted. A paste
+// refused whole beeps once, whatever its characters' filters beeped.
+class HeldBeeps {
+public:
+    HeldBeeps();
+    ~HeldBeeps();
+    HeldBeeps(const HeldBeeps&) = delete;
+    HeldBeeps& operator=(const HeldBeeps&) = delete;
+};
 
 // Whether a default printer is installed. The windows layer installs the real check.
 bool printerInstalled();

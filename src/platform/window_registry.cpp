@@ -19,6 +19,11 @@ void registerWindow(const QString& name, WindowOpener opener)
     registry().insert(name, std::move(opener));
 }
 
+void registerWindowShownElsewhere(const QString& name)
+{
+    registry().insert(name, {});
+}
+
 void unregisterWindow(const QString& name)
 {
     registry().remove(name);
@@ -32,6 +37,12 @@ void unregisterAllWindows()
 bool windowRegistered(const QString& name)
 {
     return registry().contains(name);
+}
+
+bool windowOpensByName(const QString& name)
+{
+    const auto it = registry().constFind(name);
+    return it != registry().constEnd() && it.value();
 }
 
 QStringList registeredWindows()

@@ -71,12 +71,11 @@ Status verifie_annee_precedente()
     const QString fichier = nom_fichier_annee(precedente);
     const Status s = verifie_annee_entiere(fichier);
     // Nor would a file that holds another year be that year again.
-    const std::optional<int> tenue = s.ok() ? autre_annee(fichier, precedente) : std::nullopt;
+    const MarqueAutre tenue = s.ok() ? autre_annee(fichier, precedente) : MarqueAutre{};
     if (s.ok() && !tenue)
         return {};
     const QString pourquoi =
-        tenue ? QStringLiteral("son fichier %1 contient l'année scolaire %2")
-                    .arg(QFileInfo(fichier).fileName(), libelle_annee_scolaire(*tenue))
+        tenue ? QStringLiteral("son fichier %1 %2").arg(QFileInfo(fichier).fileName(), tenue.texte())
         : s.number() == platform::err::FileNotFound
             ? QStringLiteral("son fichier %1 est introuvable").arg(QFileInfo(fichier).fileName())
             : QStringLiteral("son fichier %1 ne s'ouvre pas entier (%2)")

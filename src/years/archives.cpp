@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "database/database.h"
 #include "frame/connexion_annee.h"
+#include "frame/depot_archives.h"
 #include "frame/fichiers_programme.h"
 #include "frame/ouverture_bases.h"
 #include "platform/files.h"
@@ -16,10 +17,12 @@
 #include "years/controle_attache.h"
 #include "years/reparation.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -224,6 +227,46 @@ QString dossier_archives()
     return platform::inProgramFolder(noms_fichiers::archives());
 }
 
+namespace {
+
+// F2023_24.avant-fin-de-travail-20240315-2.mdb: what was kept, what it was, when.
+const QRegularExpression& forme_gardee()
+{
+    static const QRegularExpression forme(QStringLiteral("^(.+?)\\.([a-z0-9_-]+?)-(\\d{8})(-\\d+)?\\.(mdb|vlm)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return forme;
+}
+
+// The date a copy says: an archive's name, the day a copy was kept, the last
+// write of the quit's copy (a copy keeps its source's time).
+QString date_copie(const QString& dossier, const QString& nom, GenreCopie genre)
+{
+    switch (genre) {
+    case GenreCopie::Archive:
+        return entree_archive(nom);
+    case GenreCopie::Gardee:
+        return QDate::fromString(forme_gardee().match(nom).captured(3), QStringLiteral("yyyyMMdd"))
+            .toString(QStringLiteral("dd/MM/yyyy"));
+    case GenreCopie::FinDeTravail:
+        break;
+    }
+    return QFileInfo(QDir(dossier).filePath(nom)).lastModified().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+}  // namespace
+
+std::optional<GenreCopie> genre_copie(const QString& nom)
+{
+    const QString n = nom.trimmed();
+    if (forme_gardee().match(n).hasMatch())
+        return GenreCopie::Gardee;
+    if (annee_du_fichier(n) >= 0)
+        return GenreCopie::FinDeTravail;
+    if (platform::Files::matches(n, QStringLiteral("*.VLM")))
+        return GenreCopie::Archive;
+    return std::nullopt;
+}
+
 Result<ListeArchives> liste_archives(const QString& dossier)
 {
     const QFileInfo info(dossier);
@@ -233,12 +276,52 @@ Result<ListeArchives> liste_archives(const QString& dossier)
     if (!info.isReadable() || !info.isExecutable())
         return platform::makeError(platform::err::PermissionDenied,
                                    QStringLiteral("Dossier illisible : ") + QDir::toNativeSeparators(dossier));
+    struct Copie {
+        QString fichier, date, cle;
+        GenreCopie genre;
+    };
+    std::vector<Copie> copies;
+    for (const QString& f : platform::Files::list(dossier, QStringLiteral("*"))) {
+        const std::optional<GenreCopie> genre = genre_copie(f);
+        if (!genre)
+            continue;
+        const QString date = date_copie(dossier, f, *genre);
+        const QDate jour = QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
+        copies.push_back(
+            {f, date, jour.isValid() ? jour.toString(QStringLiteral("yyyyMMdd")) : QString(), *genre});
+    }
+    // By the date each says; an archive's name that says none keeps its place by name.
+    std::stable_sort(copies.begin(), copies.end(), [](const Copie& a, const Copie& b) {
+        return (a.cle.isEmpty() ? a.fichier : a.cle) < (b.cle.isEmpty() ? b.fichier : b.cle);
+    });
     ListeArchives liste;
-    liste.fichiers = platform::Files::list(dossier, QStringLiteral("*.VLM"));
-    for (const QString& f : std::as_const(liste.fichiers)) {
-        liste.entrees.append(entree_archive(f));
-        liste.lignes.append(liste.entrees.last() + QStringLiteral("   ") +
-                            libelle_annee_archive(annee_archive(QDir(dossier).filePath(f))));
+    for (const Copie& c : copies) {
+        const QString chemin = QDir(dossier).filePath(c.fichier);
+        const std::optional<int> dite_annee = annee_archive(chemin);
+        const QString annee = libelle_annee_archive(dite_annee);
+        liste.fichiers.append(c.fichier);
+        liste.genres.append(c.genre);
+        if (c.genre == GenreCopie::Archive) {
+            liste.entrees.append(c.date);
+            liste.lignes.append(c.date + QStringLiteral("   ") + annee);
+        } else {
+            liste.entrees.append(c.date + QStringLiteral(" (") + c.fichier + QLatin1Char(')'));
+            liste.lignes.append(c.date + QStringLiteral("   ") + annee + QLatin1Char('\n') +
+                                (c.genre == GenreCopie::FinDeTravail
+                                     ? QStringLiteral("fin de travail")
+                                     : forme_gardee().match(c.fichier).captured(2)));
+        }
+        const QString dite = c.genre == GenreCopie::Archive ? QStringLiteral("Archive du %1").arg(c.date)
+                             : c.genre == GenreCopie::FinDeTravail
+                                 ? QStringLiteral("Copie de fin de travail du %1").arg(c.date)
+                                 : QStringLiteral("Copie gardée le %1 (%2)")
+                                       .arg(c.date, forme_gardee().match(c.fichier).captured(2));
+        const Result<ContenuAnnee> contenu = contenu_annee(chemin);
+        liste.contenus.append(dite + QStringLiteral(", ") +
+                              (dite_annee ? QStringLiteral("année ") + annee : annee) + QStringLiteral(" : ") +
+                              (contenu.ok()
+                                   ? texte_contenu(contenu.value())
+                                   : QStringLiteral("contenu illisible (%1)").arg(contenu.error().description)));
     }
     return liste;
 }
@@ -336,17 +419,20 @@ IssueArchive archive_base(const QString& dossier, const QString& date, const Sab
         return IssueArchive::Echouee;
     }
     ferme_base_ou_quitte();
-    Status s;
+    // The day's earlier archive is kept first when it holds what the year lacks.
+    std::optional<Result<Depot>> depot;
     {
         Attente attente(sablier);
-        s = platform::Files::copy(e.fichier_annee, chemin);
+        depot = depose_dans_archives({e.fichier_annee, chemin, QStringLiteral("avant-archivage")});
     }
-    if (!s.ok()) {
-        signale(erreur_fichier(chemin, s.error()));
+    if (!depot->ok()) {
+        signale(depot->error());
         ouvre_base_annee();
         return IssueArchive::Echouee;
     }
-    MsgBox(QStringLiteral("Archivage terminé"), mb::Information, platform::programName());
+    const QString gardee = texte_remplacee(depot->value(), QStringLiteral("archivage du ") + date);
+    MsgBox(QStringLiteral("Archivage terminé") + (gardee.isEmpty() ? QString() : QLatin1Char('\n') + gardee),
+           gardee.isEmpty() ? mb::Information : mb::Exclamation, platform::programName());
     ouvre_base_annee();
     return IssueArchive::Faite;
 }
@@ -366,16 +452,20 @@ IssueArchive restaure_archive(const QString& chemin, const QString& entree, cons
         signale(s.error());
         return IssueArchive::Echouee;
     }
-    // Nor does a copy of another school year.
-    const std::optional<int> annee = annee_archive(chemin);
-    if (annee && *annee != e.annee_courante) {
+    // Nor does a copy of another school year, or one whose mark cannot be read.
+    if (const MarqueAutre autre = autre_annee(chemin, e.annee_courante)) {
         attente.normal();
-        MsgBox(QStringLiteral("L'archive du %1 est une copie de l'année scolaire %2 : elle ne peut pas remplacer "
-                              "l'année ouverte %3.\nRien n'a été importé.")
-                   .arg(entree, libelle_annee_scolaire(*annee), libelle_annee_scolaire(e.annee_courante)),
+        MsgBox(QStringLiteral("L'archive du %1 %2 : elle ne peut pas remplacer l'année ouverte %3.\nRien n'a été "
+                              "importé.")
+                   .arg(entree,
+                        autre.annee ? QStringLiteral("est une copie de l'année scolaire ") +
+                                          libelle_annee_scolaire(*autre.annee)
+                                    : autre.texte(),
+                        libelle_annee_scolaire(e.annee_courante)),
                mb::Critical, attention);
         return IssueArchive::Echouee;
     }
+    const std::optional<int> annee = annee_archive(chemin);
     if (!annee) {
         attente.normal();
         if (!confirme(QStringLiteral("L'archive du %1 ne dit pas de quelle année scolaire elle est : elle a été "
@@ -393,33 +483,37 @@ std::vector<CopieAnnee> copies_de_l_annee()
 {
     const EtatPartage& e = etat();
     const QString dossier = dossier_archives();
-    const QString nom = QFileInfo(e.fichier_annee).fileName();
-    const auto relatif = [](const QString& chemin) {
-        return QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(chemin));
-    };
-    // The quit's copy, and the archives that say this year; a copy that says
-    // nothing is taken for the year its name says, as a restore would.
+    const QString base = QFileInfo(e.fichier_annee).completeBaseName();
+    const Result<ListeArchives> liste = liste_archives(dossier);
+    if (!liste.ok())
+        return {};
+    // The copies that say this year; one that says nothing is taken for the
+    // year its name says, as a restore would, but an archive, whose name says none.
     std::vector<CopieAnnee> copies;
-    const QString fin = platform::findName(dossier, nom);
-    if (existe_fichier(fin, platform::attr::Normal) &&
-        annee_archive(fin).value_or(e.annee_courante) == e.annee_courante) {
-        const QDateTime quand = QFileInfo(fin).lastModified();
-        copies.push_back({fin,
-                          QStringLiteral("la copie de fin de travail du %1 à %2 (%3)")
-                              .arg(quand.toString(QStringLiteral("dd/MM/yyyy")),
-                                   quand.toString(QStringLiteral("HH:mm")), relatif(fin)),
-                          {}});
-    }
-    if (const Result<ListeArchives> liste = liste_archives(dossier); liste.ok()) {
-        for (qsizetype i = 0; i < liste.value().fichiers.size(); ++i) {
-            const QString chemin = QDir(dossier).filePath(liste.value().fichiers.at(i));
-            if (annee_archive(chemin) != e.annee_courante)
-                continue;
-            copies.push_back(
-                {chemin,
-                 QStringLiteral("l'archive du %1 (%2)").arg(liste.value().entrees.at(i), relatif(chemin)),
-                 {}});
+    for (qsizetype i = 0; i < liste.value().fichiers.size(); ++i) {
+        const QString& fichier = liste.value().fichiers.at(i);
+        const QString chemin = QDir(dossier).filePath(fichier);
+        const GenreCopie genre = liste.value().genres.at(i);
+        if (autre_annee(chemin, e.annee_courante))
+            continue;
+        if (!annee_archive(chemin) &&
+            (genre == GenreCopie::Archive ||
+             fichier.section(QLatin1Char('.'), 0, 0).compare(base, Qt::CaseInsensitive) != 0))
+            continue;
+        const QString relatif = chemin_montre(chemin);
+        QString dite;
+        if (genre == GenreCopie::FinDeTravail) {
+            const QDateTime quand = QFileInfo(chemin).lastModified();
+            dite = QStringLiteral("la copie de fin de travail du %1 à %2 (%3)")
+                       .arg(quand.toString(QStringLiteral("dd/MM/yyyy")), quand.toString(QStringLiteral("HH:mm")),
+                            relatif);
+        } else if (genre == GenreCopie::Archive) {
+            dite = QStringLiteral("l'archive du %1 (%2)").arg(liste.value().entrees.at(i), relatif);
+        } else {
+            dite = QStringLiteral("la copie gardée le %1 (%2)")
+                       .arg(liste.value().entrees.at(i).section(QLatin1Char(' '), 0, 0), relatif);
         }
+        copies.push_back({chemin, dite, {}, {}});
     }
     // Only what a restore would take, with what each holds.
     std::vector<CopieAnnee> saines;
@@ -441,7 +535,9 @@ QString ligne_copie(const CopieAnnee& copie)
 {
     QString dite = copie.dite;
     dite[0] = dite[0].toUpper();
-    return dite + QStringLiteral(" : ") + texte_contenu(copie.contenu);
+    return dite + QStringLiteral(" : ") + texte_contenu(copie.contenu) +
+           (copie.en_plus.isEmpty() ? QString()
+                                    : QStringLiteral(" ; en plus de la base réparée : ") + copie.en_plus);
 }
 
 bool propose_restauration_demarrage(const ChoixCopie& choix)
@@ -453,7 +549,7 @@ bool propose_restauration_demarrage(const ChoixCopie& choix)
         return false;
     const QString nom = QFileInfo(e.fichier_annee).fileName();
     const QString question =
-        (autre ? QStringLiteral("La base de données %1 contient une autre année que l'année %2.")
+        (autre ? QStringLiteral("La base de données %1 ne contient pas l'année %2.")
                      .arg(nom, libelle_annee_scolaire(e.annee_courante))
                : QStringLiteral("La base de données %1 n'a pu être ni ouverte ni réparée.").arg(nom)) +
         QStringLiteral(
@@ -465,14 +561,63 @@ bool propose_restauration_demarrage(const ChoixCopie& choix)
     if (!choisie || *choisie >= copies.size())
         return false;
     // What the file in the year's place holds, in the name it is kept under.
-    const std::optional<int> tenue = autre ? annee_archive(e.fichier_annee) : std::nullopt;
+    const MarqueAutre tenue = autre ? autre_annee(e.fichier_annee, e.annee_courante) : MarqueAutre{};
     const Sablier aucun;
     Attente attente(aucun);
-    return remplace_annee(copies[*choisie].chemin, attente, tenue ? garde::autre_annee(*tenue) : garde::endommage,
-                          tenue ? QStringLiteral("La base de l'année %1 qui était à sa place est gardée dans %2.")
-                                      .arg(libelle_annee_scolaire(*tenue))
-                                : QStringLiteral("La base endommagée est gardée dans %1."),
-                          true) == IssueArchive::Faite;
+    if (tenue.annee)
+        return remplace_annee(copies[*choisie].chemin, attente, garde::autre_annee(*tenue.annee),
+                              QStringLiteral("La base de l'année %1 qui était à sa place est gardée dans %2.")
+                                  .arg(libelle_annee_scolaire(*tenue.annee)),
+                              true) == IssueArchive::Faite;
+    if (tenue.illisible)
+        return remplace_annee(copies[*choisie].chemin, attente, garde::marque_illisible,
+                              QStringLiteral("La base dont la marque d'année est illisible est gardée dans %1."),
+                              true) == IssueArchive::Faite;
+    return remplace_annee(copies[*choisie].chemin, attente, garde::endommage,
+                          QStringLiteral("La base endommagée est gardée dans %1."), true) == IssueArchive::Faite;
+}
+
+bool propose_copies_apres_reparation(const ChoixCopie& choix)
+{
+    const EtatPartage& e = etat();
+    if (!choix)
+        return false;
+    struct Offerte {
+        CopieAnnee copie;
+        qsizetype recus = 0;
+    };
+    std::vector<Offerte> offertes;
+    for (CopieAnnee& c : copies_de_l_annee()) {
+        const Surplus surplus = surplus_de(c.chemin, e.fichier_annee);
+        if (surplus.vide() || !surplus.illisible.isEmpty())
+            continue;
+        c.en_plus = texte_surplus(surplus);
+        offertes.push_back({std::move(c), surplus.recus.size() + surplus.recus_avances.size()});
+    }
+    if (offertes.empty())
+        return false;
+    // The one holding the most of the receipts lost first; then the latest receipts.
+    std::stable_sort(offertes.begin(), offertes.end(),
+                     [](const Offerte& a, const Offerte& b) { return a.recus > b.recus; });
+    std::vector<CopieAnnee> copies;
+    for (Offerte& o : offertes)
+        copies.push_back(std::move(o.copie));
+    const QString question =
+        QStringLiteral(
+            "La réparation de %1 n'a pas pu garder toutes les lignes de l'année %2.\n\nVoici les "
+            "copies de l'année gardées dans %3 qui contiennent ce que la base réparée n'a pas, celle "
+            "qui en contient le plus de reçus en tête. Choisissez celle à restaurer à la place de la "
+            "base réparée, qui sera gardée dans %3 ; ce qui a été saisi après la copie choisie sera à "
+            "saisir de nouveau. Quittez pour continuer avec la base réparée.")
+            .arg(QFileInfo(e.fichier_annee).fileName(), libelle_annee_scolaire(e.annee_courante),
+                 noms_fichiers::archives());
+    const std::optional<size_t> choisie = choix(question, copies);
+    if (!choisie || *choisie >= copies.size())
+        return false;
+    const Sablier aucun;
+    Attente attente(aucun);
+    return remplace_annee(copies[*choisie].chemin, attente, garde::reparee,
+                          QStringLiteral("La base réparée est gardée dans %1.")) == IssueArchive::Faite;
 }
 
 IssueArchive supprime_archive(const QString& chemin, const QString& entree, bool compagnons)

@@ -31,12 +31,26 @@ std::optional<int> annee_archive(const QString& chemin);
 // The year as the archive list shows it beside the date: "2023/2024".
 QString libelle_annee_archive(const std::optional<int>& annee);
 
-// The archives of a folder, sorted by name, their entries (the dates the
-// messages name) and the lines the lists show: the date and the school year.
+// The copies of the year the program keeps in a folder.
+enum class GenreCopie {
+    Archive,       // an archive, *.VLM
+    FinDeTravail,  // the quit's copy, F2023_24.mdb
+    Gardee,        // a file kept before it was replaced: F2023_24.<quoi>-yyyymmdd.mdb, or an archive's .VLM
+};
+// What a file name is, or none for a file the program does not keep.
+std::optional<GenreCopie> genre_copie(const QString& nom);
+
+// The copies of a folder, oldest first (by the date each says, then by name):
+// their entries (the dates the messages name, with the file's name where it
+// is no archive), the lines the lists show (the date and the school year,
+// then what the copy is where it is no archive) and what each holds.
 struct ListeArchives {
     QStringList fichiers;
     QStringList entrees;
     QStringList lignes;
+    QList<GenreCopie> genres;
+    // What each is and holds: "Copie de fin de travail du 01/03/2024, année 2023/2024 : 5 élèves, ...".
+    QStringList contenus;
 };
 // A folder that is missing or cannot be read is an error.
 platform::Result<ListeArchives> liste_archives(const QString& dossier);
@@ -74,10 +88,11 @@ struct CopieAnnee {
     QString chemin;
     QString dite;
     ContenuAnnee contenu;
+    QString en_plus;  // what it holds that the year file lacks, when the choice says it
 };
 // The copies of that year in ARCHIVES (the quit's copy, the archives .VLM that
-// say that year) that a restore would take, the one holding the latest
-// receipts first.
+// say that year, the copies kept before a replacement) that a restore would
+// take, the one holding the latest receipts first.
 std::vector<CopieAnnee> copies_de_l_annee();
 // The copy as the choice lists it: how it names itself, then what it holds.
 QString ligne_copie(const CopieAnnee& copie);
@@ -93,6 +108,14 @@ using ChoixCopie =
 // in the year's place first kept in ARCHIVES under a name that says what it
 // was. Nothing chosen, nothing changes. True when the year is open.
 bool propose_restauration_demarrage(const ChoixCopie& choix);
+
+// After a repair of the open year that could not keep every row: the copies
+// of the year that hold receipts or rows the repaired file lacks are offered,
+// the one holding the most receipts it lacks first; the one chosen is
+// restored as a restore does, the repaired file first kept in ARCHIVES.
+// Nothing chosen, the user goes on with the repaired file. True when a copy
+// was restored.
+bool propose_copies_apres_reparation(const ChoixCopie& choix);
 
 // The archive deleted after its confirmation; `compagnons` also deletes the
 // files of the same name with the extensions .VLY and .RPJ.

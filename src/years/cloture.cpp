@@ -270,7 +270,13 @@ Status execute_cloture(const QString& date_entree, QString* garde)
     if (platform::Files::exists(copie, platform::attr::Normal)) {
         Result<OriginalGarde> g = garde_original(copie, garde::avant_cloture);
         if (!g.ok())
-            return abandonne(avant, copie, false, erreur_fichier(copie, g.error()));
+            return abandonne(avant, copie, false,
+                             platform::makeError(
+                                 g.error().number,
+                                 QStringLiteral("Le fichier %1, qui porte déjà le nom de la nouvelle année, n'a "
+                                                "pas pu être gardé avant d'être remplacé : %2\nRien n'a été "
+                                                "changé.")
+                                     .arg(QFileInfo(copie).fileName(), g.error().description)));
         gardee = g.value();
     }
     if (Status s = efface_journaux(copie); !s.ok())

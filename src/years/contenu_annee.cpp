@@ -1,6 +1,7 @@
 #include "years/contenu_annee.h"
 
 #include "data/annees.h"
+#include "shared/messages.h"
 
 #include <QDate>
 #include "frame/ouverture_bases.h"
@@ -26,11 +27,6 @@ QString date_montree(const QString& iso)
 }
 
 }  // namespace
-
-QString pluriel(qint64 n, const char* un, const char* plusieurs)
-{
-    return QStringLiteral("%1 ").arg(n) + QString::fromUtf8(n > 1 ? plusieurs : un);
-}
 
 Result<ContenuAnnee> contenu_annee(platform::Database& base)
 {

@@ -31,8 +31,5 @@ platform::Result<ContenuAnnee> contenu_annee(const QString& chemin);
 // wrong, what a copy holds cannot).
 bool plus_recent(const ContenuAnnee& a, const ContenuAnnee& b);
 
-// A count and its noun: "1 élève", "66 élèves" (`un` and `plusieurs` in UTF-8).
-QString pluriel(qint64 n, const char* un, const char* plusieurs);
-
 // "120 élèves, 66 versements (dernier reçu n° 66 du 12/03/2024)".
 QString texte_contenu(const ContenuAnnee& c);

@@ -8,6 +8,7 @@
 #include "database/sqlite_salvage.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "frame/depot_archives.h"
 #include "frame/fichiers_programme.h"
 #include "frame/ouverture_bases.h"
 #include "platform/files.h"
@@ -15,6 +16,7 @@
 #include "platform/program_folder.h"
 #include "platform/program_name.h"
 #include "platform/seams.h"
+#include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
 #include "shared/noms_fichiers.h"
@@ -49,33 +51,6 @@ QString prov()
 Status echec_base(const QString& texte)
 {
     return platform::makeError(platform::dberr::NotADatabase, texte);
-}
-
-// --- The damaged original, kept ------------------------------------------------------
-
-// ARCHIVES/F2023_24.endommage-20241212.mdb (what, then when), never over an
-// earlier one; a name the quit's archive copy never takes.
-Result<QString> copie_original(const QString& chemin, const QString& quoi)
-{
-    const QString dossier = platform::inProgramFolder(noms_fichiers::archives());
-    if (!platform::Files::exists(dossier, platform::attr::Folder)) {
-        if (Status s = platform::Files::makeFolder(dossier); !s.ok())
-            return s.error();
-    }
-    const QFileInfo info(chemin);
-    const QString base = info.completeBaseName() + QLatin1Char('.') + quoi + QLatin1Char('-') +
-                         platform::today().toString(QStringLiteral("yyyyMMdd"));
-    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    for (int n = 1; n < 10'000; ++n) {
-        const QString nom = base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + extension;
-        const QString cible = QDir(dossier).filePath(nom);
-        if (platform::Files::exists(cible, platform::attr::Hidden) || QFileInfo::exists(cible))
-            continue;
-        if (Status s = platform::Files::copy(chemin, cible); !s.ok())
-            return s.error();
-        return cible;
-    }
-    return platform::makeError(platform::err::FileExists);
 }
 
 // --- Writing what was read into the fresh file -----------------------------------------
@@ -625,22 +600,6 @@ void suit_nombre_classes(const QString& chemin)
     (void)controle.value().close();
 }
 
-QString plages(QList<qint64> nombres)
-{
-    QStringList parts;
-    for (qsizetype i = 0; i < nombres.size();) {
-        qsizetype j = i;
-        while (j + 1 < nombres.size() && nombres.at(j + 1) == nombres.at(j) + 1)
-            ++j;
-        parts.append(j == i ? QString::number(nombres.at(i))
-                            : QStringLiteral("%1 à %2").arg(nombres.at(i)).arg(nombres.at(j)));
-        i = j + 1;
-    }
-    if (parts.size() > 8)
-        parts = parts.mid(0, 8) << QStringLiteral("…");
-    return parts.join(QStringLiteral(", "));
-}
-
 bool ouvre_entiere()
 {
     ouvre_base_annee();
@@ -713,21 +672,13 @@ QString garde::autre_annee(int annee)
 
 Result<OriginalGarde> garde_original(const QString& chemin, const QString& quoi)
 {
-    Result<QString> copie = copie_original(chemin, quoi);
-    if (!copie.ok())
-        return copie.error();
-    OriginalGarde garde;
-    garde.chemin = QDir::toNativeSeparators(QDir(platform::programFolder()).relativeFilePath(copie.value()));
     // A journal SQLite left beside the file (one it does not play back) goes
     // with the copy, under the name SQLite looks for beside it: never beside
     // the file that replaces the original.
-    const QString journal = platform::journalOf(chemin);
-    if (QFileInfo::exists(journal)) {
-        if (Status s = platform::Files::rename(journal, platform::journalOf(copie.value())); !s.ok())
-            return erreur_fichier(journal, s.error());
-        garde.journal = true;
-    }
-    return garde;
+    Result<Depot> depot = depose_dans_archives({chemin, {}, quoi, true});
+    if (!depot.ok())
+        return depot.error();
+    return OriginalGarde{depot.value().chemin, depot.value().journal};
 }
 
 void retire_garde(const OriginalGarde& garde)
@@ -866,6 +817,14 @@ bool repare_base(const QString& fichier_choisi)
     if (Status s = recalcule_totaux_classes(); !s.ok())
         return echec(s.error());
     platform::MsgBox(message_reparation(bilan.value()), mb::Exclamation, platform::programName());
+    // Rows lost may still be in a copy of the year: the user may take it instead.
+    EtatPartage& e = etat();
+    if (!bilan.value().tables.isEmpty() &&
+        QFileInfo(chemin).canonicalFilePath() == QFileInfo(e.fichier_annee).canonicalFilePath() &&
+        platform::windowRegistered(fenetre_restauration())) {
+        e.retour = 2;
+        platform::showWindow(fenetre_restauration());
+    }
     return true;
 }
 

@@ -55,7 +55,9 @@ namespace garde {
 inline const QString endommage = QStringLiteral("endommage");                // a damaged file
 inline const QString avant_reparation = QStringLiteral("avant-reparation");  // a sound file compacted
 inline const QString avant_restauration = QStringLiteral("avant-restauration");
-inline const QString avant_cloture = QStringLiteral("avant-cloture");  // a file of the new year's name
+inline const QString avant_cloture = QStringLiteral("avant-cloture");        // a file of the new year's name
+inline const QString reparee = QStringLiteral("reparee");                    // a repaired file a copy replaces
+inline const QString marque_illisible = QStringLiteral("marque-illisible");  // a file whose year mark is no year
 // A file that holds another year: "contient-2023_24".
 QString autre_annee(int annee);
 }  // namespace garde

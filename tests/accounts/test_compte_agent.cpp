@@ -138,12 +138,12 @@ TEST_F(CompteAgentTest, WhatIsNoDayOrNoWholeAmountIsRefusedAndNothingMoves)
         {"29/02/2100", "10", "Date incorrecte"},
         {"12/05/20", "10", "Date incorrecte"},
         {"", "10", "Date incorrecte"},
-        {"12/05/2026", "-", "Saisie incomplète"},
-        {"12/05/2026", ".", "Saisie incomplète"},
-        {"12/05/2026", "12-5", "Saisie incomplète"},
+        {"12/05/2026", "-", "Montant incorrect"},
+        {"12/05/2026", ".", "Montant incorrect"},
+        {"12/05/2026", "12-5", "Montant incorrect"},
         {"12/05/2026", "", "Saisie incomplète"},
         // Beyond what a stored amount gives back exactly.
-        {"12/05/2026", "1000000000000", "Saisie incomplète"},
+        {"12/05/2026", "1000000000000", "Montant incorrect"},
     };
     for (const auto& c : cas) {
         for (const Liste l : listes_compte) {

@@ -218,7 +218,9 @@ TEST_F(Form29Window, BadInputIsRefusedOrKeptOutAndNothingTypedIsLost)
         f.fill(u"Text1_0"_s, QString(25, u'a'));
         EXPECT_EQ(f.text(u"Text1_0"_s), QString(20, u'A'));
         f.fill(u"Text1_1"_s, QString());
-        f.paste(u"Text1_1"_s, u"Abdelkader-Mohammed-Amine"_s);
+        f.paste(u"Text1_1"_s, u"Abdelkader-Mohammed-Amine"_s);  // refused whole: it would not fit
+        EXPECT_EQ(f.text(u"Text1_1"_s), QString());
+        f.type(u"Text1_1"_s, u"Abdelkader-Mohammed-Amine"_s);
         EXPECT_EQ(f.text(u"Text1_1"_s), u"Abdelkader-Mohammed-"_s);
         f.fill(u"Text1_6"_s, u"123 boulevard du front de mer"_s);
         EXPECT_EQ(f.text(u"Text1_6"_s), u"123 boulevard d"_s);

@@ -109,13 +109,13 @@ TEST_F(Liste, TheListShowsEveryAgentByNameAndAFilterFindingNothingKeepsIt)
         EXPECT_EQ(noms(f), QStringList{u" DURAND"_s});
         EXPECT_TRUE(f.shown(u"Crecettes_0"_s));
 
-        // A 21st character is neither typed nor pasted.
+        // A 21st character is not typed, and a paste that would hold one is refused.
         f.click(u"Crecettes_3"_s);
         f.fill(u"Text2_0"_s, QString(25, u'A'));
         EXPECT_EQ(f.text(u"Text2_0"_s).size(), 20);
         f.fill(u"Text2_0"_s, QString());
-        f.paste(u"Text2_0"_s, QString(25, u'B'));
-        EXPECT_EQ(f.text(u"Text2_0"_s).size(), 20);
+        f.paste(u"Text2_0"_s, QString(25, u'B'));  // refused whole
+        EXPECT_EQ(f.text(u"Text2_0"_s), QString());
         f.click(u"Crecettes_5"_s);
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 1);

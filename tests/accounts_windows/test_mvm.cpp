@@ -59,8 +59,10 @@ TEST_F(Dialogues, EachEntryIsHandedBackOrRefusedAsTheTableSays)
         const char* date;     // typed last, the focus staying in its box
         const char* montant;  // typed into the amount box
         const char* troisieme;
-        bool entree;        // confirmed by Enter in the third box, else by the picture
-        const char* refus;  // "Saisie incomplète", "date" (emptied with its beeps), or "" handed back
+        bool entree;  // confirmed by Enter in the third box, else by the picture
+        // The box's text ("Saisie incomplète", "Montant incorrect"), "date"
+        // (emptied with its beeps), or "" handed back.
+        const char* refus;
         const char* montantRendu;
         const char* objetRendu;
     } cas[] = {
@@ -71,9 +73,10 @@ TEST_F(Dialogues, EachEntryIsHandedBackOrRefusedAsTheTableSays)
         {false, "31022026", "10", "x", false, "date", "", ""},
         {false, "29022100", "10", "x", false, "date", "", ""},
         {false, "05092026", "", "x", false, "Saisie incomplète", "", ""},
-        {false, "05092026", "-", "x", false, "Saisie incomplète", "", ""},
-        {false, "05092026", ".", "x", false, "Saisie incomplète", "", ""},
-        {false, "05092026", "12-5", "x", false, "Saisie incomplète", "", ""},
+        // Every box filled, but no amount.
+        {false, "05092026", "-", "x", false, "Montant incorrect", "", ""},
+        {false, "05092026", ".", "x", false, "Montant incorrect", "", ""},
+        {true, "05092026", "12-5", "2026", false, "Montant incorrect", "", ""},
         {false, "05092026", "10", "   ", true, "Saisie incomplète", "", ""},
         {true, "05092026", "2000", "", false, "Saisie incomplète", "", ""},
         // The month proposed is the one of the date handed in (March), whatever is typed after.
@@ -84,7 +87,8 @@ TEST_F(Dialogues, EachEntryIsHandedBackOrRefusedAsTheTableSays)
     for (const auto& c : cas) {
         const QString refus = QString::fromUtf8(c.refus);
         const int beeps = platform::beepCount();
-        if (refus == u"Saisie incomplète"_s)
+        const bool boite = !refus.isEmpty() && refus != u"date"_s;
+        if (boite)
             MessageBoxes::answer(mb::OK);
         montre(c.salaire, "0", "1", u"15/03/2024"_s, {}, {}, [&](WindowProbe& f) {
             f.fill(u"Text1_2"_s, QString::fromUtf8(c.montant));
@@ -114,7 +118,7 @@ TEST_F(Dialogues, EachEntryIsHandedBackOrRefusedAsTheTableSays)
         } else {
             EXPECT_EQ(sortie().last().trimmed(), u"Annulé"_s);
         }
-        if (refus == u"Saisie incomplète"_s) {
+        if (boite) {
             ASSERT_EQ(MessageBoxes::shown().size(), 1) << c.date << c.montant;
             EXPECT_EQ(MessageBoxes::shown()[0].text, refus);
             EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Information);
@@ -129,32 +133,40 @@ TEST_F(Dialogues, EachEntryIsHandedBackOrRefusedAsTheTableSays)
 // "1500.756" was refused with "Saisie incomplète" although every box was
 // filled, 13 digits went through to be stored as another figure, and 40
 // zeros before 1500 reached the 40-character slot, which cut them to 0. Both
-// dialogs take at the key what a stored amount keeps, typed or pasted, and
-// hand back whole what they show.
+// dialogs take at the key what a stored amount keeps, refuse whole a paste
+// that holds more, and hand back whole what they show; what is no amount is
+// said so.
 TEST_F(Dialogues, AmountsStopAtWhatAStoredAmountKeepsInBothDialogs)
 {
     const struct {
         const char* texte;
-        const char* garde;  // what the box holds
-        bool refus;         // "Saisie incomplète" on confirming
+        const char* tape;   // what the box holds once typed
+        const char* colle;  // once pasted
+        bool montant;       // what it holds reads as an amount
     } cas[] = {
-        {"1234567890123", "123456789012", false},
-        {"1500.756", "1500.75", false},
+        {"1234567890123", "123456789012", "", true},
+        {"1500.756", "1500.75", "", true},
         {"0000000000000000000000000000000000000000"
          "1500",
-         "000000000000", false},
-        {"50000000000000000", "500000000000", false},
-        {"-999999999999.999", "-999999999999.99", false},
-        {"+1 500", "1500", false},
-        {"12-5", "12-5", true},
-        {"--5", "--5", true},
+         "000000000000", "", true},
+        {"50000000000000000", "500000000000", "", true},
+        {"-999999999999.999", "-999999999999.99", "", true},
+        {"+1 500", "1500", "", true},
+        {"1500.75", "1500.75", "1500.75", true},
+        {"12-5", "12-5", "12-5", false},
+        {"--5", "--5", "--5", false},
     };
     for (const bool salaire : {false, true}) {
         for (const bool colle : {false, true}) {
             for (const auto& c : cas) {
                 SCOPED_TRACE(testing::Message()
                              << (salaire ? "MVM_F2 " : "MVM_FOND ") << (colle ? "pasted " : "typed ") << c.texte);
-                if (c.refus)
+                const QString garde = QString::fromLatin1(colle ? c.colle : c.tape);
+                // Nothing kept is incomplete; what does not read is no amount.
+                const QString refus = garde.isEmpty() ? u"Saisie incomplète"_s
+                                      : !c.montant    ? u"Montant incorrect"_s
+                                                      : QString();
+                if (!refus.isEmpty())
                     MessageBoxes::answer(mb::OK);
                 montre(salaire, "0", "1", u"05/09/2026"_s, {}, {}, [&](WindowProbe& f) {
                     f.fill(u"Text1_2"_s, QString());
@@ -162,17 +174,17 @@ TEST_F(Dialogues, AmountsStopAtWhatAStoredAmountKeepsInBothDialogs)
                         f.paste(u"Text1_2"_s, QString::fromLatin1(c.texte));
                     else
                         f.type(u"Text1_2"_s, QString::fromLatin1(c.texte));
-                    EXPECT_EQ(f.text(u"Text1_2"_s), QString::fromLatin1(c.garde));
+                    EXPECT_EQ(f.text(u"Text1_2"_s), garde);
                     f.fill(u"Text1_3"_s, salaire ? u"2026"_s : u"Avance"_s);
                     f.click(u"Image1_2"_s);
-                    if (c.refus)
+                    if (!refus.isEmpty())
                         f.click(u"Image1_3"_s);
                 });
-                if (c.refus) {
-                    EXPECT_EQ(MessageBoxes::texts(), QStringList{u"Saisie incomplète"_s});
+                if (!refus.isEmpty()) {
+                    EXPECT_EQ(MessageBoxes::texts(), QStringList{refus});
                     EXPECT_EQ(sortie().last().trimmed(), u"Annulé"_s);
                 } else {
-                    EXPECT_EQ(sortie().at(1).trimmed(), QString::fromLatin1(c.garde));
+                    EXPECT_EQ(sortie().at(1).trimmed(), garde);
                     EXPECT_EQ(sortie().last().trimmed(), u"OK"_s);
                 }
                 MessageBoxes::reset();

@@ -171,7 +171,10 @@ TEST_F(PanneauRecuTest, SignerBlockRefusesDoubleQuotesAndIsKeptOnlyByTheClose)
     show([&](WindowProbe& f) {
         ouvreRecu(f);
         f.fill(u"Text12_1"_s, u"directrice \"adjointe\""_s);
-        f.paste(u"Text12_3"_s, u"Payé \"en espèces\" <cash> & co"_s);
+        const QString avant = f.text(u"Text12_3"_s);
+        f.paste(u"Text12_3"_s, u"Payé \"en espèces\" <cash> & co"_s);  // refused whole
+        EXPECT_EQ(f.text(u"Text12_3"_s), avant);
+        f.fill(u"Text12_3"_s, u"Payé \"en espèces\" <cash> & co"_s);
         EXPECT_EQ(f.text(u"Text12_1"_s), u"Directrice adjointe"_s);
         EXPECT_EQ(f.text(u"Text12_3"_s), u"Payé en espèces <cash> & co"_s);
         f.fill(u"Text12_0"_s, u"090423"_s);

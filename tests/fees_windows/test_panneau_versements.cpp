@@ -281,14 +281,15 @@ TEST_F(Panneau, RefusedEntriesKeepBothPanelsOpenWithWhatWasTyped)
 }
 
 // "1.234" typed went as far as the save's refusal: the amount box takes two
-// decimals at the key, and no more digits than its width, as every amount box.
+// decimals at the key, and no more digits than its width, as every amount box;
+// a paste that holds more is refused whole.
 TEST_F(Panneau, TheAmountBoxTakesTwoDecimalsAndItsWidthAtTheKey)
 {
     open();
     show([&](WindowProbe& f) {
         ouvre(f, 1);
         f.click(u"Image3_2"_s);
-        for (const bool colle : {false, true}) {
+        for (const bool colle : {true, false}) {
             for (const auto& [texte, garde] :
                  {std::pair{"1.234", "1.23"}, std::pair{"1234567890123", "1234567890"},
                   std::pair{"1500.756", "1500.75"}}) {
@@ -297,7 +298,8 @@ TEST_F(Panneau, TheAmountBoxTakesTwoDecimalsAndItsWidthAtTheKey)
                     f.paste(u"Text1_1"_s, QString::fromLatin1(texte));
                 else
                     f.type(u"Text1_1"_s, QString::fromLatin1(texte));
-                EXPECT_EQ(f.text(u"Text1_1"_s), QString::fromLatin1(garde)) << texte << (colle ? " pasted" : "");
+                EXPECT_EQ(f.text(u"Text1_1"_s), colle ? QString() : QString::fromLatin1(garde))
+                    << texte << (colle ? " pasted" : "");
             }
         }
         f.fill(u"Text1_2"_s, u"Objet"_s);

@@ -138,6 +138,23 @@ TEST_F(SitSoc, OpensOnTheFirstClassWithItsPupilsTotalsAndAverages)
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
+// The class clicked where it stands is read again: what was written since
+// (a payment in the dossier, a pupil inscribed) shows, in the order of names.
+TEST_F(SitSoc, AClassClickedAgainIsReadAgain)
+{
+    annee();
+    open();
+    show([&](WindowProbe& f) {
+        f.clickRow(u"Grid3"_s, 1);
+        EXPECT_EQ(f.column(u"Grid1"_s, 1), QStringList{u" Dali"_s});
+        addPupil(ce, u"Boudiaf"_s, u"Amel"_s);
+        f.clickRow(u"Grid3"_s, 1);
+        EXPECT_EQ(f.column(u"Grid1"_s, 1), (QStringList{u" Boudiaf"_s, u" Dali"_s}));
+        EXPECT_EQ(fenetre(f)->numero_classe(), ce);
+        f.click(u"Image1_2"_s);
+    });
+}
+
 TEST_F(SitSoc, ArabicCaptionsNamesAndPrintLanguages)
 {
     annee();

@@ -572,7 +572,7 @@ TEST_F(StartUp, AFullDiskAtTheQuitsCopySaysWhichCopyAndWhatStays)
         EXPECT_EQ(
             MessageBoxes::shown().at(1).text,
             QStringLiteral("Erreur N°  61\nLa copie d'archive de fin de travail de F2023_24.mdb n'a pas pu "
-                           "être faite : %1\n")
+                           "être faite : ARCHIVES/F2023_24.mdb : %1\n")
                     .arg(platform::standardDescription(platform::err::DiskFull)) +
                 (previous ? QStringLiteral("La copie précédente ARCHIVES/F2023_24.mdb du %1 est gardée telle "
                                            "qu'elle était.")
@@ -584,6 +584,47 @@ TEST_F(StartUp, AFullDiskAtTheQuitsCopySaysWhichCopyAndWhatStays)
             ASSERT_TRUE(QFile::remove(path(QStringLiteral("ARCHIVES/F2023_24.mdb"))));
         ASSERT_TRUE(ouvre_base_annee());
     }
+}
+
+// A previous copy that holds what the year lacks is kept before it is
+// replaced: a full disk during that keeping copy names the file it was
+// writing, and the previous copy stays in its place, whole.
+TEST_F(StartUp, AFullDiskWhileKeepingTheRicherCopyNamesItAndChangesNothing)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    addPayment(addPupil(a, QStringLiteral("A")), Money::fromCents(150000));
+    addPayment(addPupil(a, QStringLiteral("B")), Money::fromCents(250000));
+    closeDb();
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("ARCHIVES"))));
+    ASSERT_TRUE(platform::Files::copy(yearFile(), path(QStringLiteral("ARCHIVES/F2023_24.mdb"))).ok());
+    {
+        // Since the copy, the year lost its second receipt.
+        platform::Database d = platform::openDatabaseFile(yearFile(), false).value();
+        ASSERT_TRUE(d.execute(QStringLiteral("DELETE FROM Frais_Scol WHERE Num_recu = 2")).ok());
+        ASSERT_TRUE(d.close().ok());
+    }
+    const QByteArray previous = readFile(QStringLiteral("ARCHIVES/F2023_24.mdb"));
+    start();
+    const QString kept = QStringLiteral("ARCHIVES/F2023_24.avant-fin-de-travail-%1.mdb")
+                             .arg(platform::today().toString(QStringLiteral("yyyyMMdd")));
+    platform::ScopedFaultInjector full([](platform::FileOp op, const QString& file) {
+        return op == platform::FileOp::Copy && file.contains(QStringLiteral("avant-fin-de-travail"))
+                   ? std::optional(platform::makeError(platform::err::DiskFull))
+                   : std::nullopt;
+    });
+    MessageBoxes::answer(mb::Yes);
+    MessageBoxes::answer(mb::OK);
+    EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+    ASSERT_EQ(MessageBoxes::shown().size(), 2);
+    const QString told = MessageBoxes::shown().at(1).text;
+    EXPECT_TRUE(
+        told.startsWith(QStringLiteral("Erreur N°  61\nLa copie d'archive de fin de travail de F2023_24.mdb "
+                                       "n'a pas pu être faite : %1 : %2\nLa copie précédente "
+                                       "ARCHIVES/F2023_24.mdb du ")
+                            .arg(kept, platform::standardDescription(platform::err::DiskFull))))
+        << told.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous);
+    EXPECT_FALSE(QFile::exists(path(kept)));
 }
 
 // What kills left in the program folder and ARCHIVES: the hidden copies of a

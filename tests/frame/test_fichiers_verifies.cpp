@@ -194,7 +194,7 @@ TEST_F(CheckedYear, TheQuitChecksTheYearBeforeItsArchiveCopyWhateverTheRecordSay
     damageLeaf(yearFile());
     vouchAsItStands();
     etat().annee_ouverte = 1;
-    const platform::Status s = copie_archive();
+    const platform::Status s = copie_archive().status();
     EXPECT_FALSE(s.ok());
     EXPECT_TRUE(s.description().contains(QStringLiteral("semble endommagée"))) << s.description().toStdString();
     EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), QByteArray("last good copy"));

@@ -3,6 +3,7 @@
 // database file, which a look through the program's sources finds.
 
 #include "data/annees.h"
+#include "frame/connexion_annee.h"
 #include "frame/ouverture_bases.h"
 #include "support/program_sources.h"
 #include "support/year_fixture.h"
@@ -43,7 +44,7 @@ TEST_F(OneRoad, AYearFileIsTakenForAYearOnlyWhenItSaysThatYearOrNothing)
         SCOPED_TRACE(testing::Message() << "says " << c.says << ", taken for " << c.takenFor);
         says(c.says);
         const QByteArray before = readFile(u"F2023_24.mdb"_s);
-        std::optional<int> held;
+        MarqueAutre held;
         platform::Result<platform::Database> base = ouvre_fichier_annee(yearFile(), c.takenFor, false, &held);
         ASSERT_EQ(base.ok(), c.opens);
         if (c.opens) {
@@ -56,7 +57,7 @@ TEST_F(OneRoad, AYearFileIsTakenForAYearOnlyWhenItSaysThatYearOrNothing)
                   u"La base de données F2023_24.mdb contient l'année scolaire 2022/2023, et non l'année "
                   "2023/2024 qu'elle devrait contenir.\nElle n'est pas prise pour l'année 2023/2024 et reste "
                   "telle qu'elle est."_s);
-        EXPECT_EQ(held, std::optional<int>(2022));
+        EXPECT_EQ(held.annee, std::optional<int>(2022));
         // Closed again and left as it was, nothing beside it.
         EXPECT_EQ(readFile(u"F2023_24.mdb"_s), before);
         EXPECT_FALSE(QFile::exists(yearFile() + u"-journal"_s));

@@ -62,9 +62,11 @@ TEST_F(FormV2Test, ShowsTheLevelAndAMaskedBoxOfEightCharacters)
         EXPECT_EQ(f.focused(), u"Text1"_s);
         f.type(u"Text1"_s, u"secretXYZ"_s);
         EXPECT_EQ(f.text(u"Text1"_s), u"secretXY"_s);
-        // A pasted password is cut at the box's width as well.
+        // A pasted password longer than the box is refused whole.
         f.fill(u"Text1"_s, QString());
         f.paste(u"Text1"_s, u"secretXYZ\n"_s);
+        EXPECT_EQ(f.text(u"Text1"_s), QString());
+        f.paste(u"Text1"_s, u"secretXY\n"_s);
         EXPECT_EQ(f.text(u"Text1"_s), u"secretXY"_s);
         essaie(f, QStringLiteral("secret"));
     });

@@ -177,7 +177,7 @@ TEST_F(Transfert, AnotherProgramsTransactionRefusesTheTransferAndTheProgramGoesO
     EXPECT_NO_THROW(ferme_base_ou_quitte());
     EXPECT_TRUE(testsupport::MessageBoxes::shown().isEmpty());
     // Nor is a file another program is writing copied at the quit.
-    const platform::Status copie = copie_archive();
+    const platform::Status copie = copie_archive().status();
     EXPECT_EQ(copie.number(), platform::dberr::Locked);
     EXPECT_TRUE(
         copie.description().startsWith(u"La base de données F2023_24.mdb est utilisée par un autre "

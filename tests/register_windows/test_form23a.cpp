@@ -318,11 +318,15 @@ TEST_F(Lettre, SignerBoxesRefuseWhatTheFileCannotHoldTypedOrPasted)
         for (const QString& boite : {u"Text1_0"_s, u"Text1_1"_s}) {
             f.fill(boite, u"Le \"Directeur\" É"_s);
             EXPECT_EQ(f.text(boite), u"Le Directeur "_s);
-            f.fill(boite, QString());
+            // Pasted, a character the file cannot hold refuses the whole text.
             f.paste(boite, u"L'\"adjoint\" مدير"_s);
+            EXPECT_EQ(f.text(boite), u"Le Directeur "_s);
+            f.fill(boite, QString());
+            f.paste(boite, u"L'adjoint مدير"_s);
             EXPECT_EQ(f.text(boite), u"L'adjoint مدير"_s);
         }
-        EXPECT_EQ(platform::beepCount(), 10);
+        // Three a box typed (two quotes and É), one a paste refused.
+        EXPECT_EQ(platform::beepCount(), 8);
         // The other boxes take quotes: they are printed, never stored.
         f.fill(u"Text1_7"_s, u"Réunion \"parents\""_s);
         EXPECT_EQ(f.text(u"Text1_7"_s), u"Réunion \"parents\""_s);

@@ -499,7 +499,9 @@ TEST_F(Form3Window, TypedAndPastedTextGoesThroughTheBoxRules)
     show([&](WindowProbe& f) {
         accepte(f);
         f.fill(u"Text2_7"_s, QString());
-        f.paste(u"Text2_7"_s, u"ab75x"_s);
+        f.paste(u"Text2_7"_s, u"ab75x"_s);  // letters refuse the whole paste
+        EXPECT_EQ(f.text(u"Text2_7"_s), QString());
+        f.paste(u"Text2_7"_s, u"75"_s);
         EXPECT_EQ(f.text(u"Text2_7"_s), u"75"_s);
         f.type(u"Text2_7"_s, u"1x23"_s);  // five digits at most
         EXPECT_EQ(f.text(u"Text2_7"_s), u"75123"_s);
@@ -510,9 +512,11 @@ TEST_F(Form3Window, TypedAndPastedTextGoesThroughTheBoxRules)
         f.fill(u"Text1_1"_s, QString());
         f.paste(u"Text1_1"_s, u"mohamed amine"_s);
         EXPECT_EQ(f.text(u"Text1_1"_s), u"Mohamed amine"_s);
-        // Cut at the box, as typed or pasted.
+        // Typed, cut at the box; pasted, refused whole when it would not fit.
         f.fill(u"Text1_2"_s, QString());
         f.paste(u"Text1_2"_s, u"sidi bel abbès centre ville"_s);
+        EXPECT_EQ(f.text(u"Text1_2"_s), QString());
+        f.type(u"Text1_2"_s, u"sidi bel abbès centre ville"_s);
         EXPECT_EQ(f.text(u"Text1_2"_s), u"Sidi bel abbès centr"_s);
         f.fill(u"Text4_0"_s, QString::fromUtf8("عبد الرحمن بن عبد الله الجزائري"));
         EXPECT_EQ(f.text(u"Text4_0"_s).size(), 20);

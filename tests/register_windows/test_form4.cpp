@@ -414,7 +414,9 @@ TEST_F(QuickSearch, BoxesMoveWithTheKeysAndTheDateIsChecked)
         // Widths: 20, 20 and the date's 10.
         f.type(u"Text3_0"_s, QString(25, u'N'));
         EXPECT_EQ(f.text(u"Text3_0"_s).size(), 20);
-        f.paste(u"Text3_1"_s, QString(25, u'P'));
+        f.paste(u"Text3_1"_s, QString(25, u'P'));  // refused whole: it would not fit
+        EXPECT_EQ(f.text(u"Text3_1"_s), QString());
+        f.paste(u"Text3_1"_s, QString(20, u'P'));
         EXPECT_EQ(f.text(u"Text3_1"_s).size(), 20);
         f.click(u"Image1_2"_s);
     });

@@ -418,7 +418,9 @@ TEST_F(Dossier, NumbersTakeDigitsOnlyAndAreCheckedAsTheyWillBeStored)
         f.fill(u"Text2_7"_s, u"1a2-3b4567"_s);
         EXPECT_EQ(f.text(u"Text2_7"_s), u"12345"_s);
         f.fill(u"Text2_7"_s, QString());
-        f.paste(u"Text2_7"_s, u"x0'0;7 9--"_s);
+        f.paste(u"Text2_7"_s, u"x0'0;7 9--"_s);  // refused whole
+        EXPECT_EQ(f.text(u"Text2_7"_s), QString());
+        f.paste(u"Text2_7"_s, u"0079"_s);
         EXPECT_EQ(f.text(u"Text2_7"_s), u"0079"_s);
         f.click(u"Image3_6"_s);
     });

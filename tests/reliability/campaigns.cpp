@@ -4,6 +4,7 @@
 #include "sequence.h"
 
 #include "database/database.h"
+#include "frame/depot_archives.h"
 #include "platform/program_folder.h"
 
 #include <QCryptographicHash>
@@ -14,6 +15,8 @@
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -591,6 +594,146 @@ ArchiveFigures damagedQuitRuns(const QString& program, const QString& work, int 
         file.close();
         for (const QString& c : check(program, folder, journal).faults)
             fault(c + where);
+    }
+    return f;
+}
+
+namespace {
+
+// Every payment and advance of a file, as what the school could not enter
+// again: its table, receipt, pupil, date and amount.
+QSet<QString> receiptsOf(const QString& file)
+{
+    QSet<QString> found;
+    platform::Result<platform::Database> db = platform::openDatabaseFile(file, true);
+    if (!db.ok())
+        return found;
+    for (const char* table : {"Frais_Scol", "F_Avances"}) {
+        platform::Result<platform::Recordset> r = db.value().openQuery(
+            QStringLiteral("SELECT Num_recu, num_eleve, Date, montant FROM %1").arg(QLatin1String(table)));
+        for (platform::Recordset* q = r.ok() ? &r.value() : nullptr; q && !q->eof(); q->moveNext())
+            found.insert(QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(QLatin1String(table), q->value(0).toString(), q->value(1).toString(),
+                                  q->value(2).toString(), q->value(3).toString()));
+    }
+    (void)db.value().close();
+    return found;
+}
+
+// The receipts of the year file `name` of a folder, of its copy in ARCHIVES,
+// and of every file of ARCHIVES but those named in `before` (the archives and
+// copies that stood there already, which may hold the same receipts).
+QSet<QString> receiptsKept(const QString& folder, const QString& name, const QStringList& before = {})
+{
+    const QString archives = platform::findName(folder, QStringLiteral("ARCHIVES"));
+    QSet<QString> found = receiptsOf(QDir(folder).filePath(name));
+    for (const QString& f : QDir(archives).entryList(QDir::Files)) {
+        if (f.compare(name, Qt::CaseInsensitive) == 0 || !before.contains(f))
+            found += receiptsOf(QDir(archives).filePath(f));
+    }
+    return found;
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDir(to).removeRecursively();
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QDir().mkpath(to);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(path, target);
+    }
+}
+
+}  // namespace
+
+KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
+{
+    KeptCopyFigures f;
+    const QString model = QDir(work).filePath(QStringLiteral("garde-modele"));
+    const QString modelJournal = QDir(work).filePath(QStringLiteral("garde-modele.txt"));
+    // One pass: the quit's copy is made, then payments, advances, pupils and
+    // agents are deleted; the layout, the start and the pupils take steps 0 to 2.
+    if (const QString e = prepareFolder(program, model, modelJournal, sequenceLength()); !e.isEmpty()) {
+        f.faults.append(QStringLiteral("préparation : ") + e);
+        return f;
+    }
+    QString yearName;
+    for (const QString& name : QDir(model).entryList({QStringLiteral("F*.mdb")}, QDir::Files)) {
+        const QString copy = platform::findName(platform::findName(model, QStringLiteral("ARCHIVES")), name);
+        const Surplus s = QFileInfo(copy).isFile() ? surplus_de(copy, QDir(model).filePath(name)) : Surplus{};
+        if (!s.vide()) {
+            yearName = name;
+            f.surplus = texte_surplus(s);
+        }
+    }
+    if (yearName.isEmpty()) {
+        f.faults.append(QStringLiteral("la préparation n'a laissé aucune copie plus riche que son année"));
+        return f;
+    }
+    const QStringList there = QDir(platform::findName(model, QStringLiteral("ARCHIVES"))).entryList(QDir::Files);
+    const QSet<QString> before = receiptsKept(model, yearName);
+
+    for (int n = 1; n <= 100; ++n) {
+        const QString folder = QDir(work).filePath(QStringLiteral("garde-%1").arg(n));
+        const QString journal = folder + QStringLiteral(".txt");
+        copyTree(model, folder);
+        QFile::remove(journal);
+        QFile::copy(modelJournal, journal);
+        Driver d;
+        d.start(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--steps"), QStringLiteral("0"),
+                          QStringLiteral("--quitte"), QStringLiteral("--tuer-a-l-ecriture"), QString::number(n)});
+        const qsizetype faultsBefore = f.faults.size();
+        QString where;
+        for (QString line = d.nextLine(); !line.isEmpty(); line = d.nextLine()) {
+            if (line.startsWith(QStringLiteral("tuee avant ")))
+                where = line.mid(11);
+        }
+        d.finish();
+        const bool killed = d.crashed() && !where.isEmpty();
+        const auto fault = [&](const QString& what) {
+            f.faults.append(QStringLiteral("écriture %1%2 : %3")
+                                .arg(n)
+                                .arg(killed ? QStringLiteral(" (") + where + QLatin1Char(')') : QString(), what));
+        };
+        if (!killed && d.crashed())
+            fault(QStringLiteral("le programme a planté : ") + d.errors());
+        for (const QString& c : check(program, folder, journal).faults)
+            fault(c);
+        const QSet<QString> after = receiptsKept(folder, yearName, there);
+        QStringList lost;
+        for (const QString& r : before) {
+            if (!after.contains(r))
+                lost.append(r);
+        }
+        if (!lost.isEmpty())
+            fault(QStringLiteral("%1 reçu(s) perdu(s) : ").arg(lost.size()) +
+                  lost.mid(0, 5).join(QStringLiteral(", ")));
+        else if (killed)
+            ++f.whole;
+        // Left to its end, the quit said once where it kept the copy.
+        if (!killed) {
+            const QList<StepRecord> steps = readJournal(journal).steps;
+            if (steps.isEmpty() || steps.last().name != QStringLiteral("sortie") ||
+                steps.last().outcome != StepRecord::Outcome::Saved)
+                fault(QStringLiteral("la sortie n'a pas dit où la copie plus riche est gardée : ") +
+                      (steps.isEmpty() ? QString() : steps.last().message));
+        }
+        // A folder found at fault is kept as it was found.
+        if (f.faults.size() == faultsBefore)
+            QDir(folder).removeRecursively();
+        if (!killed) {
+            // The quit went to its end: every write before it was a point killed.
+            f.points = n - 1;
+            break;
+        }
+        ++f.kills;
+        f.where.append(where);
     }
     return f;
 }

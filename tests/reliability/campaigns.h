@@ -68,4 +68,21 @@ struct ArchiveFigures {
 // rest of the quit be saved (checked once the page is put back).
 ArchiveFigures damagedQuitRuns(const QString& program, const QString& work, int runs, quint32 seed);
 
+struct KeptCopyFigures {
+    int points = 0;     // file writes of the quit, each killed before in a run of its own
+    int kills = 0;      // runs killed
+    int whole = 0;      // kills after which every receipt of the year and of its copy was in some file
+    QString surplus;    // what the copy in ARCHIVES held that the year lacked, before the quit
+    QStringList where;  // the file each kill fell before, in order
+    QStringList faults;
+};
+
+// A folder whose copy in ARCHIVES holds receipts and rows the year lacks
+// (deleted through the program since the copy was made); its quit killed
+// just before each of its file writes in turn (the keeping copy, the copy,
+// the state files), each time on a fresh copy of the folder, then a last
+// quit left to its end. After each, every receipt the year or the copy held
+// must be in the year or in ARCHIVES, and the check must find nothing.
+KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work);
+
 }  // namespace reliability

@@ -5,6 +5,7 @@
 //   [--quitte] check FOLDER JOURNAL kills N [--seed S] [--work DIR] [--verbose] disque-plein [--work DIR]
 //   lecture-seule [--work DIR]
 //   archive-endommagee N [--seed S] [--work DIR]
+//   garde-tuee [--work DIR]
 //   reparations N [--seed S] [--work DIR] [--verbose]
 //   jet N [--seed S] [--work DIR] [--verbose]
 
@@ -53,6 +54,7 @@ int usage()
                  "       velmora_reliability kills N [--seed S] [--work DIR] [--verbose]\n"
                  "       velmora_reliability disque-plein|lecture-seule [--work DIR]\n"
                  "       velmora_reliability archive-endommagee N [--seed S] [--work DIR]\n"
+                 "       velmora_reliability garde-tuee [--work DIR]\n"
                  "       velmora_reliability reparations N [--seed S] [--work DIR] [--verbose]\n"
                  "       velmora_reliability jet N [--seed S] [--work DIR] [--verbose]\n";
     return 2;
@@ -87,6 +89,7 @@ int main(int argc, char** argv)
         o.repair = args.contains(QStringLiteral("--reparer"));
         o.user = option(args, QStringLiteral("--user"), QStringLiteral("-1")).toInt();
         o.quit = args.contains(QStringLiteral("--quitte"));
+        o.killAtWrite = option(args, QStringLiteral("--tuer-a-l-ecriture"), QStringLiteral("-1")).toInt();
         return reliability::run(o);
     }
     if (mode == QStringLiteral("check")) {
@@ -189,6 +192,20 @@ int main(int argc, char** argv)
             faults += int(d.faults.size());
         }
         return faults == 0 ? 0 : 1;
+    }
+    if (mode == QStringLiteral("garde-tuee")) {
+        const reliability::KeptCopyFigures f = reliability::keptCopyKillRuns(self, workFolder(args, temporary));
+        for (const QString& fault : f.faults)
+            print(QStringLiteral("incohérence : ") + fault);
+        print(QStringLiteral("arrêts avant : ") + f.where.join(QStringLiteral(", ")));
+        print(QStringLiteral("copie d'ARCHIVES plus riche que l'année (%1) : %2 écritures de la sortie, %3 arrêts "
+                             "avant l'une d'elles, %4 sans reçu perdu, %5 incohérences")
+                  .arg(f.surplus)
+                  .arg(f.points)
+                  .arg(f.kills)
+                  .arg(f.whole)
+                  .arg(f.faults.size()));
+        return f.faults.isEmpty() && f.kills > 0 ? 0 : 1;
     }
     if (mode == QStringLiteral("archive-endommagee")) {
         const int runs = args.value(1).toInt();

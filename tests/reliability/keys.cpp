@@ -283,8 +283,11 @@ QMap<QString, QString> vlmArchives()
         archives.insert(QString(), unreadable(liste.error().description));
         return archives;
     }
-    for (const QString& f : liste.value().fichiers)
-        archives.insert(f, yearFileText(QDir(dossier_archives()).filePath(f)));
+    for (qsizetype i = 0; i < liste.value().fichiers.size(); ++i) {
+        if (liste.value().genres.at(i) == GenreCopie::Archive)
+            archives.insert(liste.value().fichiers.at(i),
+                            yearFileText(QDir(dossier_archives()).filePath(liste.value().fichiers.at(i))));
+    }
     return archives;
 }
 
@@ -301,8 +304,9 @@ QStringList keptCopies()
     QStringList kept;
     if (!QFileInfo(dossier_archives()).isDir())
         return kept;
-    // F2023_24.avant-restauration-20240315-2.mdb; a damaged original's is the repair campaign's to check.
-    static const QRegularExpression name(QStringLiteral("^F\\d+_\\d\\d\\.([a-z0-9_-]+?)-\\d{8}(-\\d+)?\\.mdb$"),
+    // F2023_24.avant-restauration-20240315-2.mdb, 20240301.avant-archivage-20240301.VLM; a damaged
+    // original's is the repair campaign's to check.
+    static const QRegularExpression name(QStringLiteral("^.+?\\.([a-z0-9_-]+?)-\\d{8}(-\\d+)?\\.(mdb|vlm)$"),
                                          QRegularExpression::CaseInsensitiveOption);
     for (const QString& f : QDir(dossier_archives()).entryList(QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch m = name.match(f);

@@ -17,6 +17,7 @@
 #include "frame/configuration.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "frame/depot_archives.h"
 #include "frame/environnement.h"
 #include "frame/parametres.h"
 #include "frame/program_layout.h"
@@ -60,6 +61,7 @@
 
 #include <grp.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace reliability {
 namespace {
@@ -706,13 +708,38 @@ Outcome password()
     return fromBoxes(saved);
 }
 
+// A file ARCHIVES will keep, as `quoi`, once the step is done.
+void intendKept(const QString& quoi, const QString& text)
+{
+    QStringList kept = keptCopies();
+    kept.append(quoi + QStringLiteral(": ") + text);
+    context.intend(QStringLiteral("ARCHIVES/gardées"), keptText(kept));
+}
+
+// The file at `place` kept as `quoi` before the year file replaces it, when it
+// holds what the year lacks (payments deleted since it was made); whether it is.
+bool intendKeptBefore(const QString& place, const QString& quoi)
+{
+    const QFileInfo there(place);
+    if (!there.isFile() || there.size() == 0 || surplus_de(place, etat().fichier_annee).vide())
+        return false;
+    intendKept(quoi, yearFileText(place));
+    return true;
+}
+
+QString quitCopy()
+{
+    return platform::findName(dossier_archives(), QFileInfo(etat().fichier_annee).fileName());
+}
+
 Outcome archive()
 {
     EtatPartage& e = etat();
     context.intend(QStringLiteral("ARCHIVES"), yearText(e.base_annee));
+    intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"));
     // As the quit does it: the year file is closed before its byte copy.
     ferme_base_ou_quitte();
-    const Status s = copie_archive();
+    const Status s = copie_archive().status();
     ouvre_base_annee();
     return fromStatus(s);
 }
@@ -737,8 +764,9 @@ Outcome archiveYear()
     const QString name = QFileInfo(platform::findName(dossier_archives(), nom_archive(date))).fileName();
     archives.insert(name, yearText(e.base_annee));
     context.intend(QStringLiteral("ARCHIVES/*.VLM"), vlmText(archives));
+    intendKeptBefore(QDir(dossier_archives()).filePath(name), QStringLiteral("avant-archivage"));
     archive_base(dossier_archives(), date);
-    return fromBoxes(context.shown(QStringLiteral("Archivage terminé")) && yearOpen());
+    return fromBoxes(context.shownStarting(QStringLiteral("Archivage terminé")) && yearOpen());
 }
 
 // The year's keys as the file `db` will make them once it is the year:
@@ -752,26 +780,19 @@ void intendYearOf(platform::Database& db)
     context.intend(QStringLiteral("Recap2"), recapText(db));
 }
 
-// A file ARCHIVES will keep, as `quoi`, once the step is done.
-void intendKept(const QString& quoi, const QString& text)
-{
-    QStringList kept = keptCopies();
-    kept.append(quoi + QStringLiteral(": ") + text);
-    context.intend(QStringLiteral("ARCHIVES/gardées"), keptText(kept));
-}
-
-// One of the archives copied over the year file, past the warning.
+// One of the copies the archive window lists copied over the year file, past the warning.
 Outcome restoreArchive()
 {
     const Result<ListeArchives> liste = liste_archives(dossier_archives());
     if (!liste.ok())
         return fromStatus(liste.status());
-    // The user picks an archive of the open year: the restore refuses another year's.
+    // The user picks a sound copy of the open year: the restore refuses another
+    // year's and a damaged file; a kept copy as well as an archive.
     QList<int> duMeme;
     for (int i = 0; i < liste.value().fichiers.size(); ++i) {
-        const std::optional<int> annee =
-            annee_archive(QDir(dossier_archives()).filePath(liste.value().fichiers.at(i)));
-        if (!annee || *annee == etat().annee_courante)
+        const QString chemin = QDir(dossier_archives()).filePath(liste.value().fichiers.at(i));
+        const std::optional<int> annee = annee_archive(chemin);
+        if ((!annee || *annee == etat().annee_courante) && verifie_archive(chemin).ok())
             duMeme.append(i);
     }
     if (duMeme.isEmpty())
@@ -797,13 +818,14 @@ Outcome deleteArchive()
     const Result<ListeArchives> liste = liste_archives(dossier_archives());
     if (!liste.ok())
         return fromStatus(liste.status());
-    if (liste.value().fichiers.size() <= 2)
-        return {true, 0, {}};
     QMap<QString, QString> archives = vlmArchives();
-    archives.remove(liste.value().fichiers.first());
+    if (archives.size() <= 2)
+        return {true, 0, {}};
+    const qsizetype first = liste.value().genres.indexOf(GenreCopie::Archive);
+    archives.remove(liste.value().fichiers.at(first));
     context.intend(QStringLiteral("ARCHIVES/*.VLM"), vlmText(archives));
-    const QString entree = liste.value().entrees.first();
-    supprime_archive(QDir(dossier_archives()).filePath(liste.value().fichiers.first()), entree, true);
+    const QString entree = liste.value().entrees.at(first);
+    supprime_archive(QDir(dossier_archives()).filePath(liste.value().fichiers.at(first)), entree, true);
     return fromBoxes(
         context.shown(QStringLiteral("Archivage du : ") + entree + QStringLiteral(" supprimé avec succès")));
 }
@@ -1104,11 +1126,13 @@ Outcome quit()
 {
     EtatPartage& e = etat();
     context.intend(QStringLiteral("Velmora.INI"), settingsText());
+    bool kept = false;
     if (yearOpen() && e.tab_permn.recordCount() > 0) {
         context.intend(QStringLiteral("Permn"), permnIntent());
         context.intend(QStringLiteral("ARCHIVES"), classesText(classRows(e.base_annee)) + QStringLiteral(" / ") +
                                                        dataText(e.base_annee) + QStringLiteral(" / ") +
                                                        permnIntent());
+        kept = intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"));
     }
     context.intend(QStringLiteral("R_Ecran.TXT"),
                    QStringLiteral("%1 %2 %3").arg(e.ecran_origine).arg(e.ecran_1024).arg(e.ecran_800));
@@ -1116,8 +1140,10 @@ Outcome quit()
         QStringLiteral("Dir_Data.TXT"),
         QStringList{e.signe_qualite, e.signe_nom, e.observation1, e.observation2}.join(QLatin1Char('|')));
     const bool ended = Form_QueryUnload() == Sortie::Terminee;
-    return fromBoxes(ended &&
-                     context.boxes == QStringList{QStringLiteral("Veuiller Confirmer Fin de Travail !!")});
+    // The copy kept is said once.
+    return fromBoxes(ended && context.boxes.size() == 1 + int(kept) &&
+                     context.boxes.first() == QStringLiteral("Veuiller Confirmer Fin de Travail !!") &&
+                     (!kept || context.boxes.last().startsWith(QStringLiteral("Le fichier ARCHIVES"))));
 }
 
 // The repair of a year file found damaged: at the start (the repair window
@@ -2024,6 +2050,16 @@ int run(const RunOptions& o)
     }
     if (o.quit) {
         pause(total);
+        if (o.killAtWrite > 0) {
+            // Before every file write of the quit in turn, a run each.
+            platform::Files::setWriteObserver([left = o.killAtWrite](platform::FileOp,
+                                                                     const QString& path) mutable {
+                if (--left == 0) {
+                    say(QStringLiteral("tuee avant ") + QDir(platform::programFolder()).relativeFilePath(path));
+                    ::kill(::getpid(), SIGKILL);
+                }
+            });
+        }
         runStep(QStringLiteral("sortie"), quit);
     }
     ferme_base_ou_quitte();

@@ -18,6 +18,7 @@ struct RunOptions {
     bool repair = false;      // after the start, repairs the year file (a damaged one) and stops
     int user = -1;            // as root: the user id the run drops to
     bool quit = false;        // ends with the program's quit, the user confirming (a pause before it counts)
+    int killAtWrite = -1;  // with quit: killed (SIGKILL) just before the quit's file write of this number, from 1
 };
 
 // The number of steps of one pass of the sequence.

@@ -51,6 +51,14 @@ QString text(const char* t)
     return QString::fromUtf8(t);
 }
 
+// What a box emptied holds of `text`: typed, `typed` (what its filter, its
+// capitals and its width leave of it); pasted, all of it, or nothing when
+// the box refused one of its characters, the paste refused whole.
+QString held(const QString& typed, const QString& text, bool pasted)
+{
+    return !pasted || typed.size() == text.size() ? typed : QString();
+}
+
 // Every row of the year's classes, pupils and payments, and of INI, but the
 // rows of `except` classes: what must not change.
 class HostileText : public testsupport::YearTest {
@@ -244,8 +252,12 @@ TEST_F(HostileText, PaymentEntryBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectA
                 if (c.isDigit() || c == QLatin1Char('-') || (c == QLatin1Char('.') && !allowed.contains(c)))
                     allowed += c;
             f.fill(QStringLiteral("Text1_1"), QString());
-            f.paste(QStringLiteral("Text1_1"), typed + QStringLiteral("1';.-2."));
+            f.type(QStringLiteral("Text1_1"), typed + QStringLiteral("1';.-2."));
             EXPECT_EQ(f.text(QStringLiteral("Text1_1")), allowed.left(10)) << raw;
+            // Pasted, the quote and the semicolon refuse it whole.
+            f.fill(QStringLiteral("Text1_1"), QString());
+            f.paste(QStringLiteral("Text1_1"), typed + QStringLiteral("1';.-2."));
+            EXPECT_EQ(f.text(QStringLiteral("Text1_1")), QString()) << raw;
             f.fill(QStringLiteral("Text1_0"), typed);
             for (const QChar c : f.text(QStringLiteral("Text1_0")))
                 EXPECT_TRUE(c.isDigit() || c == QLatin1Char('/')) << raw;
@@ -373,24 +385,28 @@ TEST_F(HostileText, PupilsTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElse
                     f.paste(QStringLiteral("Text2_7"), typedNumber);
                 else
                     f.type(QStringLiteral("Text2_7"), typedNumber);
-                EXPECT_EQ(f.text(QStringLiteral("Text2_7")), digits.left(5)) << raw;
+                EXPECT_EQ(f.text(QStringLiteral("Text2_7")), held(digits.left(5), typedNumber, pasted)) << raw;
                 f.fill(QStringLiteral("Text2_7"), QString::number(next + 1000));
                 f.click(QStringLiteral("image1_0"));
                 ASSERT_TRUE(MessageBoxes::shown().isEmpty())
                     << raw << " " << MessageBoxes::shown()[0].text.toStdString();
 
                 // Names trimmed, places and telephone as the boxes hold them, each cut at its box.
-                const QString nom = capitals(t + QStringLiteral(" Text1_0"), false).left(20);
-                const QString prenom = capitals(t + QStringLiteral(" Text1_1"), true).left(20);
-                const QString lieu = capitals(t + QStringLiteral(" Text1_2"), true).left(20);
-                const QStringList expected = {nom.trimmed(),
-                                              prenom.trimmed(),
-                                              lieu,
-                                              (t + QStringLiteral(" Text4_0")).left(20).trimmed(),
-                                              (t + QStringLiteral(" Text4_1")).left(20).trimmed(),
-                                              (t + QStringLiteral(" Text4_2")).left(20),
-                                              (t + QStringLiteral(" Text1_4")).left(15),
-                                              QString::number(next + 1000)};
+                const auto dans = [&](const QString& box, const QString& tenu) {
+                    return held(tenu, t + QStringLiteral(" ") + box, pasted);
+                };
+                const QString nom = dans(u"Text1_0"_s, capitals(t + QStringLiteral(" Text1_0"), false).left(20));
+                const QString prenom = dans(u"Text1_1"_s, capitals(t + QStringLiteral(" Text1_1"), true).left(20));
+                const QString lieu = dans(u"Text1_2"_s, capitals(t + QStringLiteral(" Text1_2"), true).left(20));
+                const QStringList expected = {
+                    nom.trimmed(),
+                    prenom.trimmed(),
+                    lieu,
+                    dans(u"Text4_0"_s, (t + QStringLiteral(" Text4_0")).left(20)).trimmed(),
+                    dans(u"Text4_1"_s, (t + QStringLiteral(" Text4_1")).left(20)).trimmed(),
+                    dans(u"Text4_2"_s, (t + QStringLiteral(" Text4_2")).left(20)),
+                    dans(u"Text1_4"_s, (t + QStringLiteral(" Text1_4")).left(15)),
+                    QString::number(next + 1000)};
                 EXPECT_EQ(
                     rows(QStringLiteral("SELECT nom, prenom, lieu, a_Nom, a_Prenom, a_lieu, telephone1, insc "
                                         "FROM EFFECTIF WHERE Num = %1")
@@ -454,7 +470,7 @@ TEST_F(HostileTextFirstStart, CountBoxesKeepOnlyTheDigitsTyped)
                 EXPECT_EQ(f.text(name), digits.left(width)) << raw << " " << t;
                 f.fill(name, QString());
                 f.paste(name, typed);
-                EXPECT_EQ(f.text(name), digits.left(width)) << raw << " " << t << " pasted";
+                EXPECT_EQ(f.text(name), held(digits.left(width), typed, true)) << raw << " " << t << " pasted";
             }
         }
         qobject_cast<platform::Form*>(f.window())->unload();
@@ -499,7 +515,7 @@ TEST_F(HostileText, SignerLinesAndNamesPrintAsTypedButTheDoubleQuote)
             f.fill(QStringLiteral("Text12_4"), QString());
             f.paste(QStringLiteral("Text12_4"), typed);
             EXPECT_EQ(f.text(QStringLiteral("Text12_3")), kept) << raw;
-            EXPECT_EQ(f.text(QStringLiteral("Text12_4")), kept) << raw;
+            EXPECT_EQ(f.text(QStringLiteral("Text12_4")), held(kept, typed, true)) << raw;
             f.click(QStringLiteral("Image4_0"));
             EXPECT_EQ(capture.last()->data().headerText(QStringLiteral("ch16")), kept.trimmed()) << raw;
             // The page lays runs of blanks out as one.
@@ -583,8 +599,9 @@ TEST_F(HostileText, DossiersTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingEl
                 << raw << " " << MessageBoxes::shown()[0].text.toStdString();
             for (const Boite& b : boites) {
                 const QString typed = t + QLatin1Char(' ') + QString::fromLatin1(b.nom);
-                const QString held =
-                    (b.capitales == 0 ? typed : capitals(typed, b.capitales == 2)).left(b.longueur);
+                const QString tenu =
+                    held((b.capitales == 0 ? typed : capitals(typed, b.capitales == 2)).left(b.longueur), typed,
+                         pasted);
                 EXPECT_EQ(
                     e.base_annee
                         .scalar(
@@ -592,7 +609,7 @@ TEST_F(HostileText, DossiersTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingEl
                             {num})
                         .value()
                         .toString(),
-                    held)
+                    tenu)
                     << raw << " " << b.nom;
             }
             QString digits;
@@ -602,7 +619,7 @@ TEST_F(HostileText, DossiersTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingEl
             EXPECT_EQ(e.base_annee.scalar(QStringLiteral("SELECT telephone2 FROM EFFECTIF WHERE Num = ?"), {num})
                           .value()
                           .toString(),
-                      digits.left(15))
+                      held(digits.left(15), t + QStringLiteral("1';--2"), pasted))
                 << raw;
             EXPECT_EQ(e.base_annee.scalar(QStringLiteral("SELECT Obs FROM EFFECTIF WHERE Num = ?"), {num})
                           .value()
@@ -707,8 +724,12 @@ TEST_F(HostileText, DossierPaymentBoxesKeepWhatTheirFiltersAllowAndStoreTheObjec
                 if (c.isDigit() || c == QLatin1Char('-') || (c == QLatin1Char('.') && !allowed.contains(c)))
                     allowed += c;
             f.fill(QStringLiteral("Text11_1"), QString());
-            f.paste(QStringLiteral("Text11_1"), typed + QStringLiteral("1';.-2."));
+            f.type(QStringLiteral("Text11_1"), typed + QStringLiteral("1';.-2."));
             EXPECT_EQ(f.text(QStringLiteral("Text11_1")), allowed.left(10)) << raw;
+            // Pasted, the quote and the semicolon refuse it whole.
+            f.fill(QStringLiteral("Text11_1"), QString());
+            f.paste(QStringLiteral("Text11_1"), typed + QStringLiteral("1';.-2."));
+            EXPECT_EQ(f.text(QStringLiteral("Text11_1")), QString()) << raw;
             f.fill(QStringLiteral("Text11_0"), typed);
             for (const QChar c : f.text(QStringLiteral("Text11_0")))
                 EXPECT_TRUE(c.isDigit() || c == QLatin1Char('/')) << raw;
@@ -761,7 +782,8 @@ TEST_F(HostileText, AgentsTypedOrPastedAreStoredAsTheBoxesHoldThemAndNothingElse
                         f.paste(name, typed);
                     else
                         f.type(name, typed);
-                    QString kept = (b.capitals ? capitals(typed, b.capitals == 2) : typed).left(b.limit);
+                    QString kept =
+                        held((b.capitals ? capitals(typed, b.capitals == 2) : typed).left(b.limit), typed, pasted);
                     if (b.box == 7)
                         kept = kept.trimmed();  // the town is stored without outer blanks
                     expected.append(kept);
@@ -858,7 +880,9 @@ TEST_F(HostileText, TheAgentsListFiltersAndCorrectsAsTypedAndNothingElseMoves)
                 const QString typed = text(raw) + QStringLiteral(" ") + QString::fromLatin1(b.box);
                 f.fill(QString::fromLatin1(b.box), QString());
                 f.paste(QString::fromLatin1(b.box), typed);
-                attendus.append((b.capitals ? capitals(typed, b.capitals == 2) : typed).left(b.limit).trimmed());
+                attendus.append(
+                    held((b.capitals ? capitals(typed, b.capitals == 2) : typed).left(b.limit), typed, true)
+                        .trimmed());
             }
             f.fill(QStringLiteral("Text1_4"), QString());
             f.paste(QStringLiteral("Text1_4"), text(raw) + QStringLiteral("0555"));
@@ -866,7 +890,8 @@ TEST_F(HostileText, TheAgentsListFiltersAndCorrectsAsTypedAndNothingElseMoves)
             for (const QChar c : text(raw) + QStringLiteral("0555"))
                 if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                     chiffres += c;
-            EXPECT_EQ(f.text(QStringLiteral("Text1_4")), chiffres) << raw;
+            EXPECT_EQ(f.text(QStringLiteral("Text1_4")), held(chiffres, text(raw) + QStringLiteral("0555"), true))
+                << raw;
             const qsizetype boites = MessageBoxes::shown().size();
             f.click(QStringLiteral("Image1_0"));
             ASSERT_EQ(MessageBoxes::shown().size(), boites) << raw;
@@ -898,8 +923,12 @@ TEST_F(HostileText, MovementBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectTrimm
                         ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !allowed.contains(QLatin1Char('.'))))
                         allowed += c == QLatin1Char(',') ? QLatin1Char('.') : c;
                 d.fill(QStringLiteral("Text1_2"), QString());
-                d.paste(QStringLiteral("Text1_2"), typed + QStringLiteral("1';,-2."));
+                d.type(QStringLiteral("Text1_2"), typed + QStringLiteral("1';,-2."));
                 EXPECT_EQ(d.text(QStringLiteral("Text1_2")), allowed) << raw;
+                // Pasted, the quote and the semicolon refuse it whole.
+                d.fill(QStringLiteral("Text1_2"), QString());
+                d.paste(QStringLiteral("Text1_2"), typed + QStringLiteral("1';,-2."));
+                EXPECT_EQ(d.text(QStringLiteral("Text1_2")), QString()) << raw;
                 d.fill(QStringLiteral("Text1_2"), QStringLiteral("15"));
                 d.fill(QStringLiteral("Text1_3"), QString());
                 d.paste(QStringLiteral("Text1_3"), typed + QStringLiteral(" ; x"));
@@ -907,8 +936,10 @@ TEST_F(HostileText, MovementBoxesKeepWhatTheirFiltersAllowAndStoreTheObjectTrimm
             });
             f.click(QStringLiteral("Image2_0"));
             ++n;
-            EXPECT_EQ(rows(QStringLiteral("SELECT ref, num_agent FROM Depenses WHERE Num = %1").arg(n)),
-                      (typed + QStringLiteral(" ; x")).left(20).trimmed() + QStringLiteral("|1"))
+            EXPECT_EQ(
+                rows(QStringLiteral("SELECT ref, num_agent FROM Depenses WHERE Num = %1").arg(n)),
+                held((typed + QStringLiteral(" ; x")).left(20), typed + QStringLiteral(" ; x"), true).trimmed() +
+                    QStringLiteral("|1"))
                 << raw;
         }
         f.click(QStringLiteral("Image1"));
@@ -936,7 +967,7 @@ TEST_F(HostileText, LetterBoxesPrintAsTypedAndItsSignerLinesKeepAllButTheDoubleQ
             f.fill(QStringLiteral("Text1_1"), QString());
             f.paste(QStringLiteral("Text1_1"), typed);
             EXPECT_EQ(f.text(QStringLiteral("Text1_0")), kept) << raw;
-            EXPECT_EQ(f.text(QStringLiteral("Text1_1")), kept) << raw;
+            EXPECT_EQ(f.text(QStringLiteral("Text1_1")), held(kept, typed, true)) << raw;
             // The other boxes are printed, never stored: quotes and all.
             f.fill(QStringLiteral("Text1_4"), typed);
             f.paste(QStringLiteral("Text1_7"), typed);
@@ -945,12 +976,12 @@ TEST_F(HostileText, LetterBoxesPrintAsTypedAndItsSignerLinesKeepAllButTheDoubleQ
             EXPECT_EQ(ch(4), typed.left(30).trimmed()) << raw;
             EXPECT_EQ(ch(12), typed.trimmed()) << raw;
             EXPECT_EQ(ch(14), kept.trimmed()) << raw;
-            EXPECT_EQ(ch(15), kept.trimmed()) << raw;
+            EXPECT_EQ(ch(15), held(kept, typed, true).trimmed()) << raw;
             EXPECT_TRUE(lu(capture.last()->text()).contains(typed.simplified())) << raw;
             f.click(QStringLiteral("Image1_1"));
         });
         testsupport::runScript(platform::showWindow(QStringLiteral("Form23A")));
-        EXPECT_EQ(lit_signataires(), (Signataires{kept, kept})) << raw;
+        EXPECT_EQ(lit_signataires(), (Signataires{kept, held(kept, typed, true)})) << raw;
     }
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
     EXPECT_EQ(others(0), before);

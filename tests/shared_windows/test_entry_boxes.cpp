@@ -3,6 +3,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/seams.h"
+#include "platform/window_registry.h"
 #include "platform/windows/input_box.h"
 #include "platform/windows/modal.h"
 #include "platform/windows/picture_button.h"
@@ -163,22 +164,25 @@ TEST_F(EntryBoxes, KindsOfBoxFilterWhatIsTyped)
     }
 }
 
-// "x7" pasted into a count box once counted as 0 without a word: a text
-// pasted or dropped is typed through the box's filter, whichever way it came.
-TEST_F(EntryBoxes, PastedOrDroppedTextGoesThroughTheSameFilterAsKeys)
+// "x7" pasted into a count box once counted as 0 without a word, and
+// "1,500.00" pasted into an amount box kept 1.50: a text pasted or dropped is
+// typed through the box's filter, whichever way it came, and taken whole or
+// not at all, with one beep.
+TEST_F(EntryBoxes, APasteGoesThroughTheFilterAndIsTakenWholeOrNotAtAll)
 {
     const Case cases[] = {
-        {"digit", "x7", "7"},
-        {"digit", " 12 345\r\n", "12345"},
+        {"digit", "x7", ""},
+        {"digit", "12345\r\n", "12345"},  // a line end is no key
         {"amount", "12,5", "12.5"},
-        {"amount", "-7.5.0x", "-7.50"},
-        {"amount", "1 250 DA", "1250"},
+        {"amount", "1,500.00", ""},
+        {"amount", "-7.5.0x", ""},
+        {"amount", "1 250 DA", ""},
         {"date", "25122023", "25/12/2023"},
-        {"date", "25/12/2023", "25/12/2023"},  // its own slashes, without a beep
-        {"date", "x31/01/2024", "31/01/2024"},
+        {"date", "25/12/2023", "25/12/2023"},  // its own slashes
+        {"date", "x31/01/2024", ""},
         {"capitals", "benali \xC3\xA9", "BENALI \xC3\xA9"},
         {"first", "ali ben", "Ali ben"},
-        {"file", "l'\"adjoint\"", "l'adjoint"},
+        {"file", "l'\"adjoint\"", ""},
     };
     for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::ContextMenu, Way::Drop}) {
         for (const Case& c : cases) {
@@ -189,31 +193,49 @@ TEST_F(EntryBoxes, PastedOrDroppedTextGoesThroughTheSameFilterAsKeys)
             box->clear();
             makeKind(box, QString::fromUtf8(c.kind));
             box->setFocus();
+            const int beeps = platform::beepCount();
             bring(box, QString::fromUtf8(c.text), way);
             EXPECT_EQ(box->text(), QString::fromUtf8(c.expected));
+            // One beep for a paste refused, whatever its characters' filters say.
+            EXPECT_EQ(platform::beepCount() - beeps, *c.expected ? 0 : 1);
             EXPECT_EQ(QApplication::focusWidget(), box);  // a line end is no Enter
         }
     }
-    // Three beeps a way: the "x" of the date that does not start with a day,
-    // the two quotes of the file text.
-    EXPECT_EQ(platform::beepCount(), 12);
 }
 
-TEST_F(EntryBoxes, APasteReplacesTheSelectionAndStopsAtTheBoxWidth)
+// A full box took more keys in silence: 999999999999.99 typed into a payment
+// box of 10 characters became 9999999999 without a sound.
+TEST_F(EntryBoxes, AFullBoxTakesNoMoreWithABeepAndAPasteOverItsWidthIsRefused)
 {
-    makeDigitBox(box);
-    box->setMaxLength(2);
-    box->setText(QStringLiteral("99"));
-    next->setFocus();
-    box->setFocus();  // entering the box selects its text
-    WindowProbe(&window).paste(QStringLiteral("Text1_0"), QStringLiteral("a7b31"));
-    EXPECT_EQ(box->text(), QStringLiteral("73"));
+    makeAmountBox(box);
+    box->setMaxLength(10);
+    typeText(box, u"999999999999.99"_s);
+    EXPECT_EQ(box->text(), u"9999999999"_s);
+    EXPECT_EQ(platform::beepCount(), 5);
+    // A paste that would not fit whole leaves the box as it was, the
+    // selection included; one that fits in place of the selection goes in.
+    box->setText(u"99"_s);
+    box->setSelection(0, 2);
+    WindowProbe(&window).paste(QStringLiteral("Text1_0"), QStringLiteral("12345678901"));
+    EXPECT_EQ(box->text(), u"99"_s);
+    EXPECT_EQ(box->selectedText(), u"99"_s);
+    EXPECT_EQ(platform::beepCount(), 6);
+    WindowProbe(&window).paste(QStringLiteral("Text1_0"), QStringLiteral("1234567890"));
+    EXPECT_EQ(box->text(), u"1234567890"_s);
+    EXPECT_EQ(platform::beepCount(), 6);
+    // A box limited by its typing alone beeps as well.
+    InputBox limited(QStringLiteral("Text9_0"));
+    limitTyping(&limited, 3);
+    typeText(&limited, u"abcd"_s);
+    EXPECT_EQ(limited.text(), u"abc"_s);
+    EXPECT_EQ(platform::beepCount(), 7);
 }
 
 // 12 345 678 901 234.56 was stored and read back as 12 345 678 901 234.60,
 // and 40 zeros before 1500 went through a 40-character slot as 0: an amount
 // box takes no more digits than a stored amount keeps, 12 before the point
-// and 2 after it, wherever the caret is and however the text comes.
+// and 2 after it, wherever the caret is; typed, each key beyond beeps; pasted,
+// the whole text is refused.
 TEST_F(EntryBoxes, AnAmountBoxTakesNoMoreDigitsThanAStoredAmountKeeps)
 {
     const Case cases[] = {
@@ -226,23 +248,24 @@ TEST_F(EntryBoxes, AnAmountBoxTakesNoMoreDigitsThanAStoredAmountKeeps)
          "000000000000"},
         {"amount", "1,234", "1.23"},
     };
-    for (const Way way : {Way::CtrlV, Way::Drop}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << name(way) << " \"" << c.text << "\"");
-            InputBox typed(QStringLiteral("Text9_0"));
-            makeAmountBox(&typed);
-            typeText(&typed, QString::fromUtf8(c.text));
-            EXPECT_EQ(typed.text(), QString::fromUtf8(c.expected));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << " \"" << c.text << "\"");
+        InputBox typed(QStringLiteral("Text9_0"));
+        makeAmountBox(&typed);
+        const int beeps = platform::beepCount();
+        typeText(&typed, QString::fromUtf8(c.text));
+        EXPECT_EQ(typed.text(), QString::fromUtf8(c.expected));
+        // Each refused key beeps: the limit is no silent cut.
+        EXPECT_GT(platform::beepCount(), beeps);
+        for (const Way way : {Way::CtrlV, Way::Drop}) {
             box->setKeyFilter({});
             box->clear();
             makeAmountBox(box);
             box->setFocus();
             bring(box, QString::fromUtf8(c.text), way);
-            EXPECT_EQ(box->text(), QString::fromUtf8(c.expected));
+            EXPECT_EQ(box->text(), QString()) << name(way);
         }
     }
-    // Each refused character beeps: the limit is no silent cut.
-    EXPECT_GT(platform::beepCount(), 0);
 
     // At the caret, the digits already there count; a key in place of a
     // selection counts without it.
@@ -300,6 +323,8 @@ TEST_F(EntryBoxes, DateBoxCaretAndBackspace)
 
 TEST_F(EntryBoxes, ADateBoxLeftWithAnImpossibleDateIsEmptiedAndKeepsTheFocus)
 {
+    // The test's own window, registered as the program's are.
+    platform::registerWindowShownElsewhere(QStringLiteral("F_Essai"));
     auto* form = new platform::Form(QStringLiteral("F_Essai"));
     auto* date = new InputBox(QStringLiteral("Text1_0"), form);
     auto* other = new InputBox(QStringLiteral("Text1_1"), form);
@@ -342,6 +367,7 @@ TEST_F(EntryBoxes, ADateBoxLeftWithAnImpossibleDateIsEmptiedAndKeepsTheFocus)
         f.click(QStringLiteral("Label1_0"));
     });
     platform::showModal(form);
+    platform::unregisterWindow(QStringLiteral("F_Essai"));
     ASSERT_EQ(MessageBoxes::shown().size(), 2);
     EXPECT_EQ(MessageBoxes::shown()[1].text, QStringLiteral("Quitter ?"));
 }

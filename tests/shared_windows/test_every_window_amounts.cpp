@@ -1,7 +1,9 @@
 // Rules that every window keeps because the kit keeps them, checked on every
-// registered window opened on a year with figures: every amount box takes no
-// more digits than a stored amount keeps, typed or pasted; every year label
-// of an Arabic window reads in its order.
+// registered window opened on a year with figures: every amount box, in
+// every state the window's commands reach, takes no more digits than a
+// stored amount keeps, typed or pasted, beeps for what it does not take and
+// refuses a paste whole; every year label of an Arabic window reads in its
+// order.
 
 #include "frame/connexion_annee.h"
 #include "frame/windows/WKORIM.h"
@@ -16,12 +18,16 @@
 #include "support/window_test.h"
 #include "support/year_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
+#include <QTest>
 
 #include <map>
 
-using platform::InputBox;
 using testsupport::cents;
 namespace jet = testsupport::jet;
 
@@ -46,7 +52,8 @@ protected:
         // A sister product's file to import from.
         sister_ = path(u"2022.MDB"_s);
         jet::write(sister_, jet::sisterTables(jet::sampleClasses(), jet::samplePupils()));
-        closeDb();
+        // The quit's copy: the start's offer of a copy has one to show.
+        copyYearToArchives();
         ASSERT_TRUE(ouvre_base_annee());
         classe_ = classe;
         eleve_ = eleve;
@@ -80,50 +87,112 @@ protected:
         }
     }
 
+    // Every state of every window that its commands reach, each window on
+    // the class, pupil and agent of the year.
+    void exploreEach(const std::function<void(const QString& name, QWidget*, const QString& road)>& visit)
+    {
+        const int langue = etat().langue;
+        for (const QString& name : testsupport::everyWindowName()) {
+            SCOPED_TRACE(name.toStdString());
+            testsupport::Explore x;
+            x.prepare = [&] {
+                EtatPartage& e = etat();
+                if (!e.base_annee.isOpen())
+                    ASSERT_TRUE(ouvre_base_annee());
+                e.langue = langue;
+                e.classe_courante = classe_;
+                e.eleve_courant = eleve_;
+                e.agent_courant = agent_;
+                e.fichier_import = sister_;
+                e.retour = 0;
+            };
+            x.visit = [&](QWidget* w, const QString& road) { visit(w->objectName(), w, road); };
+            EXPECT_TRUE(testsupport::exploreWindow(name, x).opened)
+                << "window " << name.toStdString() << " did not open";
+        }
+    }
+
 private:
     qint32 classe_ = 0, eleve_ = 0, agent_ = 0;
     QString sister_;
 };
 
-// Types `text` into the box as a paste does, character by character through its filter.
-QString typedIn(InputBox* box, const QString& text)
+// Types `text` key by key into the box, as a user does.
+QString typedIn(QLineEdit* box, const QString& text)
 {
     box->clear();
-    box->typeText(text);
+    QTest::keyClicks(box, text);
     return box->text();
 }
 
-// An amount box by what it takes: no letter, and digits with a point.
-bool isAmountBox(InputBox* box)
+// Pastes `text` into the box emptied, as Ctrl+V does.
+QString pastedIn(QLineEdit* box, const QString& text)
 {
-    return typedIn(box, u"a"_s).isEmpty() && typedIn(box, u"1.5"_s) == u"1.5"_s;
+    box->clear();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    return box->text();
+}
+
+// A box that a user can type an amount into, whatever made it: it takes
+// "1.5" and no letter.
+bool isAmountBox(QLineEdit* box)
+{
+    if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() || box->echoMode() != QLineEdit::Normal)
+        return false;
+    const QString before = box->text();
+    const bool amount = typedIn(box, u"a"_s).isEmpty() && typedIn(box, u"1.5"_s) == u"1.5"_s;
+    box->setText(before);
+    return amount;
 }
 
 }  // namespace
 
 // An amount box that took 13 digits or 3 decimals kept a figure that a
-// stored amount gives back as another one. The texts of the table are typed
-// into every amount box of every registered window.
+// stored amount gives back as another one; one made with Qt's own validator,
+// or read-only until its command unlocks it, was never typed into; a paste
+// was filtered character by character ("1,500.00" kept as 1.50), and a full
+// box cut what was typed in silence. Every text box that takes an amount, in
+// every state the commands of every window reach, is typed and pasted into.
 TEST_F(EveryWindow, EveryAmountBoxTakesNoMoreDigitsThanAStoredAmountKeeps)
 {
-    const QString texts[] = {
+    const QString typed[] = {
         u"1234567890123"_s,       u"1500.756"_s,          QString(40, u'0') + u"1500"_s,
-        u"-99999999999999.999"_s, u"50000000000000000"_s,
+        u"-99999999999999.999"_s, u"50000000000000000"_s, u"999999999999.99"_s,
     };
+    // Each holds a character the box must refuse: the paste is refused whole.
+    const QString refused[] = {u"1,500.00"_s, QString(40, u'0') + u"1500"_s, u"1234567890123"_s, u"12 500"_s};
     std::map<QString, int> boxes;  // by window
-    openEach([&](const QString& window, QWidget* w) {
-        for (InputBox* box : w->findChildren<InputBox*>()) {
-            if (box->isReadOnly() || !isAmountBox(box))
+    QSet<QString> seen;            // each box once, in the state that first showed it writable
+    int states = 0;
+    exploreEach([&](const QString& window, QWidget* w, const QString& road) {
+        ++states;
+        for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+            const QString where = window + u'.' + box->objectName();
+            if (seen.contains(where) || !isAmountBox(box))
                 continue;
+            seen.insert(where);
             ++boxes[window];
-            for (const QString& text : texts) {
+            SCOPED_TRACE((where + road).toStdString());
+            const QString before = box->text();
+            for (const QString& text : typed) {
+                const int beeps = platform::beepCount();
                 const QString kept = typedIn(box, text);
-                EXPECT_TRUE(montant_tient(kept)) << window.toStdString() << "." << box->objectName().toStdString()
-                                                 << " took \"" << kept.toStdString() << "\"";
+                EXPECT_TRUE(montant_tient(kept))
+                    << "typed \"" << text.toStdString() << "\", took \"" << kept.toStdString() << "\"";
                 const std::optional<platform::Money> m = platform::Money::parse(kept);
                 EXPECT_TRUE(!m || m->isStorable()) << kept.toStdString();
+                // What the box did not take, it said with a beep.
+                if (kept.size() < text.size())
+                    EXPECT_GT(platform::beepCount(), beeps) << "typed \"" << text.toStdString() << "\", kept \""
+                                                            << kept.toStdString() << "\" in silence";
             }
-            box->clear();
+            for (const QString& text : refused) {
+                const int beeps = platform::beepCount();
+                EXPECT_EQ(pastedIn(box, text), QString()) << "pasted \"" << text.toStdString() << "\"";
+                EXPECT_EQ(platform::beepCount() - beeps, 1) << "pasted \"" << text.toStdString() << "\"";
+            }
+            box->setText(before);
         }
     });
     // The payment entry of the fees and advances windows and of the dossier,
@@ -134,7 +203,10 @@ TEST_F(EveryWindow, EveryAmountBoxTakesNoMoreDigitsThanAStoredAmountKeeps)
     for (const auto& [window, n] : boxes)
         total += n;
     RecordProperty("amount_boxes", total);
+    RecordProperty("states", states);
     RecordProperty("windows", int(testsupport::everyWindowName().size()));
+    std::printf("EveryWindowAmounts: %d windows, %d states, %d amount boxes\n",
+                int(testsupport::everyWindowName().size()), states, total);
 }
 
 // "2024_2025" after Arabic words showed as 2025_2024: every label and list

@@ -1,30 +1,41 @@
 #pragma once
 
-// Every registered window opened in turn, for the checks that must hold in
-// every window: a new window is covered as soon as it is registered.
+// Every window of the program, for the checks that must hold in every window:
+// each registered window opened in turn, and every state its commands reach.
+// A new window, panel or command is covered as soon as it is built: a window
+// shown unregistered fails the test that shows it.
 
 #include <QFont>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace testsupport {
 
 // Registers every window as the program's start does.
 void registerEveryWindow();
 
-// The registered names that open a window, in order: the main window's
-// commands registered by name ("mnu_...") and the start-up's offer of an
-// archive, which run a sequence rather than open a window, are left out.
+// From now on a window of the program (a dialog or a main window of the
+// program's classes, modal or not) shown under a name the program does not
+// register fails the test that shows it (the window tests' main, once). A
+// test's own window is registered by the test.
+void checkEveryWindowShownIsRegistered();
+
+// The registered names that open a window by name, in order: the main
+// window's commands registered by name ("mnu_..."), which run a sequence
+// rather than open a window, and the windows shown by roads of their own
+// (the main window, the preview, the folder chooser) are left out.
 QStringList everyWindowName();
 
 // Opens the window `name` as its callers do, on whatever the shared state
 // holds; `visit` sees each window shown modally meanwhile (the window, and
 // any it shows as it opens), which is then unloaded (or hidden) without its
-// own quit, so that the sweep writes nothing. Message boxes are answered No, Cancel or OK, whichever the box
-// has first in that order.
+// own quit. Message boxes are answered No, Cancel or OK, whichever the box
+// has first in that order: the sweeps' scripted answers.
 struct Opened {
     QStringList windows;  // the names of the windows shown
     QStringList boxes;    // the texts of the message boxes shown
@@ -36,6 +47,51 @@ Opened openWindow(const QString& name, const std::function<void(QWidget*)>& visi
 // window shown with the name that opened it; an opening that ends the
 // program fails the test.
 void openEveryWindow(const std::function<void(const QString& registered, QWidget* window)>& visit);
+
+// A window's commands: its picture buttons (and clickable labels) and push
+// buttons, whatever their names, shown or not.
+bool isCommand(const QWidget* widget);
+// The name a command is known by in a window: its object name, or its class
+// and rank among the window's unnamed commands.
+QString commandName(const QWidget* window, const QWidget* command);
+
+// What a user does in a window that its commands alone do not (a date typed
+// before a command reads it), run after the window opens and before its
+// commands are turned; each step's state is explored as the opening's is.
+struct Step {
+    QString name;
+    std::function<void(QWidget* window)> run;
+};
+
+// What the exploration of a window met.
+struct Exploration {
+    int states = 0;          // the window's states visited
+    QSet<QString> commands;  // every command it holds in any state
+    QSet<QString> clicked;   // the commands turned
+    QStringList shown;       // every window shown, the explored one first
+    bool opened = false;     // the window itself showed
+};
+
+struct Explore {
+    // Before each opening: the shared state the window reads.
+    std::function<void()> prepare;
+    // Each state of the window, and each window shown meanwhile by the
+    // command that led there, with the road taken (" Image1_0 > Image3_2").
+    std::function<void(QWidget* window, const QString& road)> visit;
+    std::vector<Step> steps;
+    int depth = 4;       // commands in a row from the opening
+    int maxStates = 80;  // of one window
+};
+
+// Every state of the window `name` that its commands reach from its opening,
+// under the sweeps' scripted answers: the window as it opens, then each
+// command shown and enabled clicked, and in the state it leads to each
+// command it brought (shown or enabled anew: a panel's buttons, a box
+// unlocked), and every tab turned, each road from a fresh opening. A state
+// already seen (the same controls shown, enabled and writable) is not
+// visited again. Windows a command shows are visited as they show, then put
+// away; their own commands are their own window's exploration.
+Exploration exploreWindow(const QString& name, const Explore& explore);
 
 // Whether each school year label in `text` ("2024_2025", "2023/ 2024": two
 // years that follow each other, in either order) shows the earlier year left

@@ -32,6 +32,7 @@ void resetShared()
     reinitialise_etat();
     platform::unregisterAllWindows();
     platform::Files::setFaultInjector({});
+    platform::Files::setWriteObserver({});
     platform::forgetAllChecked();
     oublie_demarrage();
     // The reader of the sister files as built, with the program's limits.

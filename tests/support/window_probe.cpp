@@ -1,10 +1,12 @@
 #include "support/window_probe.h"
 
 #include "platform/windows/grid.h"
+#include "platform/windows/picture_button.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -13,15 +15,26 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <cmath>
+#include <utility>
 
 namespace testsupport {
 
@@ -89,9 +102,32 @@ QString WindowProbe::focused() const
     return w ? w->objectName() : QString();
 }
 
+namespace {
+
+QStringList& clicks()
+{
+    static QStringList done;
+    return done;
+}
+
+}  // namespace
+
+QStringList WindowProbe::takeClicks()
+{
+    return std::exchange(clicks(), {});
+}
+
 void WindowProbe::click(const QString& name) const
 {
-    QTest::mouseClick(shownControl(name), Qt::LeftButton);
+    QWidget* w = shownControl(name);
+    // A picture button's caption is clicked as its picture.
+    QString command = name;
+    for (const auto* b : window_->findChildren<platform::PictureButton*>()) {
+        if (b->caption() == w)
+            command = b->objectName();
+    }
+    clicks().append(window_->objectName() + u'/' + command);
+    QTest::mouseClick(w, Qt::LeftButton);
 }
 
 void WindowProbe::doubleClick(const QString& name) const
@@ -194,7 +230,7 @@ QString cut(int width, int room)
 
 QString textCut(const QLabel* l)
 {
-    if (l->text().isEmpty() || !l->pixmap().isNull() || Qt::mightBeRichText(l->text()))
+    if (l->text().isEmpty() || !l->pixmap().isNull())
         return {};
     // The rectangle QLabel lays its text in: its contents less its margin,
     // less the indent a framed label keeps on the sides its text is aligned
@@ -207,6 +243,24 @@ QString textCut(const QLabel* l)
         const Qt::Alignment a = l->alignment();
         r.setWidth(r.width() - (a & Qt::AlignLeft ? indent : 0) - (a & Qt::AlignRight ? indent : 0));
         r.setHeight(r.height() - (a & Qt::AlignTop ? indent : 0) - (a & Qt::AlignBottom ? indent : 0));
+    }
+    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
+        // Its laid-out width, and its lines when it wraps, as QLabel lays
+        // rich text: a document without margin.
+        QTextDocument doc;
+        doc.setDefaultFont(l->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(l->text());
+        doc.setTextWidth(l->wordWrap() ? r.width() : -1);
+        const int width = int(std::ceil(doc.idealWidth()));
+        const int height = int(std::ceil(doc.size().height()));
+        if (width > r.width() || (l->wordWrap() && height > r.height()))
+            return QStringLiteral("%1x%2 of rich text in %3x%4")
+                .arg(width)
+                .arg(height)
+                .arg(r.width())
+                .arg(r.height());
+        return {};
     }
     const QFontMetrics fm(l->font());
     if (l->wordWrap()) {
@@ -251,6 +305,169 @@ QString cellCut(const platform::Grid* g, int row, int column)
     const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
     const int room = g->visualRect(g->model()->index(row, column)).width() - 2 * margin;
     return cut(QFontMetrics(g->cellFont(row, column)).horizontalAdvance(text), room);
+}
+
+namespace {
+
+// A caption as it is drawn: "&&" is one ampersand, a single one marks the
+// mnemonic and is not drawn.
+QString drawnCaption(const QString& text)
+{
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        drawn.append(text.at(i));
+    }
+    return drawn;
+}
+
+QString buttonCut(const QAbstractButton* b)
+{
+    if (b->text().isEmpty() || qobject_cast<const QToolButton*>(b))
+        return {};
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(b))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(b))
+        contents = QStyle::SE_RadioButtonContents;
+    const QRect r = b->style()->subElementRect(contents, &opt, b);
+    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    const QFontMetrics fm(b->font());
+    return cut(fm.horizontalAdvance(drawnCaption(b->text())) + icon, r.width());
+}
+
+// Every item of a list or combo box in the room it is shown in.
+QStringList itemsCut(const QWidget* w)
+{
+    QStringList cuts;
+    if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.frame = c->hasFrame();
+        opt.subControls = QStyle::SC_All;
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        const QFontMetrics fm(c->font());
+        for (int i = 0; i < c->count(); ++i) {
+            const QString why = cut(fm.horizontalAdvance(c->itemText(i)), field.width() - 2);
+            if (!why.isEmpty())
+                cuts.append(QStringLiteral("item %1 \"%2\": %3").arg(i).arg(c->itemText(i), why));
+        }
+        return cuts;
+    }
+    const auto* v = qobject_cast<const QAbstractItemView*>(w);
+    if (!v || qobject_cast<const QTableView*>(v) || !v->model())
+        return cuts;
+    const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+    const int room = v->viewport()->width() - 2 * margin;
+    const bool wraps = qobject_cast<const QListView*>(v) && static_cast<const QListView*>(v)->wordWrap();
+    for (int row = 0; row < v->model()->rowCount(v->rootIndex()); ++row) {
+        const QModelIndex index = v->model()->index(row, 0, v->rootIndex());
+        const QString text = index.data().toString();
+        if (text.isEmpty())
+            continue;
+        const QVariant f = index.data(Qt::FontRole);
+        const QFontMetrics fm(f.isValid() ? f.value<QFont>() : v->font());
+        QString why;
+        // An item of several lines is drawn a line under another.
+        if (wraps || text.contains(QLatin1Char('\n'))) {
+            const QRect b = fm.boundingRect(QRect(0, 0, room, 1 << 20), wraps ? Qt::TextWordWrap : 0, text);
+            if (b.width() > room || b.height() > v->visualRect(index).height())
+                why = QStringLiteral("%1x%2 of text in %3x%4")
+                          .arg(b.width())
+                          .arg(b.height())
+                          .arg(room)
+                          .arg(v->visualRect(index).height());
+        } else {
+            why = cut(fm.horizontalAdvance(text), room);
+        }
+        if (!why.isEmpty())
+            cuts.append(QStringLiteral("item %1 \"%2\": %3").arg(row).arg(text, why));
+    }
+    return cuts;
+}
+
+QStringList tabsCut(const QTabWidget* t)
+{
+    QStringList cuts;
+    const QTabBar* bar = t->tabBar();
+    const QFontMetrics fm(bar->font());
+    const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QString why =
+            cut(fm.horizontalAdvance(drawnCaption(bar->tabText(i))) + space, bar->tabRect(i).width());
+        if (!why.isEmpty())
+            cuts.append(QStringLiteral("tab %1 \"%2\": %3").arg(i).arg(bar->tabText(i), why));
+        // A tab beyond the bar's edge is not shown.
+        if (bar->tabRect(i).right() > bar->width() || bar->tabRect(i).left() < 0)
+            cuts.append(QStringLiteral("tab %1 \"%2\": beyond the bar's %3 px")
+                            .arg(i)
+                            .arg(bar->tabText(i))
+                            .arg(bar->width()));
+    }
+    return cuts;
+}
+
+}  // namespace
+
+QStringList textsCut(const QWidget* w)
+{
+    QStringList cuts;
+    const auto add = [&cuts](const QString& why, const QString& text) {
+        if (!why.isEmpty())
+            cuts.append(QStringLiteral("\"%1\": %2").arg(text, why));
+    };
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        add(textCut(l), l->text());
+    } else if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+        add(textCut(e), e->text());
+    } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        add(buttonCut(b), b->text());
+    } else if (const auto* g = qobject_cast<const platform::Grid*>(w)) {
+        for (int row = 0; row < g->rows(); ++row) {
+            for (int col = 0; col < g->cols(); ++col) {
+                const QString c = cellCut(g, row, col);
+                if (!c.isEmpty())
+                    cuts.append(QStringLiteral("(%1, %2) \"%3\": %4").arg(row).arg(col).arg(g->text(row, col), c));
+            }
+        }
+    } else if (const auto* t = qobject_cast<const QTableWidget*>(w)) {
+        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+        for (int row = 0; row < t->rowCount(); ++row) {
+            for (int col = 0; col < t->columnCount(); ++col) {
+                const QTableWidgetItem* item = t->item(row, col);
+                if (!item || item->text().isEmpty() || t->isColumnHidden(col))
+                    continue;
+                const QString c = cut(QFontMetrics(item->font()).horizontalAdvance(item->text()),
+                                      t->visualItemRect(item).width() - 2 * margin);
+                if (!c.isEmpty())
+                    cuts.append(QStringLiteral("(%1, %2) \"%3\": %4").arg(row).arg(col).arg(item->text(), c));
+            }
+        }
+    } else if (const auto* t = qobject_cast<const QTabWidget*>(w)) {
+        cuts = tabsCut(t);
+    } else if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
+        if (!box->title().isEmpty()) {
+            QStyleOptionGroupBox opt;
+            opt.initFrom(box);
+            opt.text = box->title();
+            opt.subControls = QStyle::SC_GroupBoxLabel;
+            const QRect label =
+                box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+            add(cut(label.right() + 1, box->width()), box->title());
+        }
+    } else {
+        cuts = itemsCut(w);
+    }
+    return cuts;
 }
 
 bool WindowProbe::showsWhole(const QString& name) const

@@ -35,6 +35,12 @@ struct MissingControl : std::runtime_error {
 QString textCut(const QLabel* label);
 QString textCut(const QLineEdit* box);
 QString cellCut(const platform::Grid* grid, int row, int column);
+// Every text of any control that does not show whole, each with why: a
+// label's (plain or rich), a box's, a button's, a check or option box's
+// caption, each item of a combo or list box, each tab, a frame's title, each
+// cell of a grid or table. Empty when the control shows every text whole, or
+// none.
+QStringList textsCut(const QWidget* control);
 
 class WindowProbe {
 public:
@@ -74,6 +80,9 @@ public:
 
     // A click of the left button in the middle of a shown control.
     void click(const QString& name) const;
+    // Every control clicked through a probe since the last call, as
+    // "window/control" (a picture button's caption as its picture).
+    static QStringList takeClicks();
     void doubleClick(const QString& name) const;
     void clickRow(const QString& grid, int row) const;
     void doubleClickRow(const QString& grid, int row) const;

@@ -1,13 +1,15 @@
 #include "platform/windows/text_fit.h"
 #include "support/modal_script.h"
+#include "support/registered_windows.h"
 #include "support/velmora_test.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-// The main of the window tests: modal windows are driven by the script, and
-// every test ends with no window left to delete.
+// The main of the window tests: modal windows are driven by the script,
+// every window shown is one the program registers, and every test ends with
+// no window left to delete.
 int main(int argc, char** argv)
 {
     testsupport::prepareProcess();
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
     // Labels fit their texts as the program's do.
     platform::installTextFitting();
     testsupport::ModalScript::install();
+    // A window shown unregistered would escape every sweep.
+    testsupport::checkEveryWindowShownIsRegistered();
     testsupport::addTestHooks(&testsupport::ModalScript::reset, [] {
         testsupport::ModalScript::verifyAndReset();
         testsupport::flushDeletes();

@@ -10,6 +10,9 @@
 #include "platform/files.h"
 #include "shared/etat.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace testsupport {
 
 namespace {
@@ -140,6 +143,15 @@ void YearTest::checkTotals()
     const auto ecarts = verifie_totaux(db());
     ASSERT_TRUE(ecarts.ok());
     EXPECT_TRUE(ecarts.value().empty()) << ecarts.value().front().texte().toStdString();
+}
+
+void YearTest::copyYearToArchives()
+{
+    closeDb();
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("ARCHIVES"))));
+    ASSERT_TRUE(
+        platform::Files::copy(yearFile(), path(QStringLiteral("ARCHIVES/") + QFileInfo(yearFile()).fileName()))
+            .ok());
 }
 
 QString YearTest::addYear(int annee, int classes)

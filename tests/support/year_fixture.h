@@ -88,6 +88,9 @@ protected:
     QString addYear(int annee, int classes = 0);
     // The rows of INI in the control database, oldest first: "2023:4 2024:4".
     QString ini();
+    // The year as it stands copied into ARCHIVES, as the quit copies it
+    // (db() closed first): the start's offer of a copy has one to offer.
+    void copyYearToArchives();
 
 private:
     platform::Database db_;

@@ -1,15 +1,20 @@
 // Every window of the program, opened through the registry (and the main
 // window, which nobody opens by name) on a year of extreme figures, in French
-// and in Arabic: every label, box and grid cell shows its whole text in the
-// font it has, within the room it lays the text in, and every control lies
-// within its window. Measured, not looked at: each text's advance in its own
-// font beside its control's text rectangle, as Qt lays it out. A window
-// registered tomorrow is swept without a line here.
+// and in Arabic, in every state its commands reach: every text a user reads
+// (labels plain or rich, boxes, buttons, check and option boxes, combo and
+// list items, tabs, frames' titles, grid cells) shows whole in the font it
+// has, within the room it lays the text in, and every control lies within
+// its window and its panel, whatever its kind and whether it has a name.
+// Measured, not looked at: each text's advance in its own font beside its
+// control's text rectangle, as Qt lays it out. A window, panel or control
+// built tomorrow is swept without a line here.
 
 #include "frame/windows/WKORIM.h"
 #include "platform/window_registry.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/modal.h"
+#include "report/report_control.h"
+#include "report/windows/report_preview.h"
 #include "shared/etat.h"
 #include "support/jet_writer.h"
 #include "support/registered_windows.h"
@@ -21,16 +26,20 @@
 #include "data/mouvements.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "movements/transfert.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
-
-#include <functional>
-#include <map>
+#include <QToolBar>
 
 using platform::Money;
 
@@ -41,49 +50,75 @@ namespace {
 // Counts of what the sweep covered, and the faults it found.
 struct Releve {
     int fenetres = 0, etats = 0, controles = 0, cellules = 0;
+    QSet<QString> montrees;  // the windows shown, by name
     QStringList fautes;
 };
 
-bool controle(const QWidget* w)
+// A part of a control that Qt makes and places itself (a combo box's list, a
+// scroll bar, a tab bar's arrows, a grid's viewport and headers): measured
+// with the control that holds it, never on its own.
+bool interne(const QWidget* w, const QWidget* fenetre)
 {
-    return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) && !w->isWindow();
+    for (const QWidget* p = w; p && p != fenetre; p = p->parentWidget()) {
+        const QString n = p->objectName();
+        if (n.startsWith(QLatin1String("qt_")) && n != QLatin1String("qt_scrollarea_viewport") &&
+            n != QLatin1String("qt_tabwidget_stackedwidget"))
+            return true;
+        if (p != w && (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+                       qobject_cast<const QTabBar*>(p) || qobject_cast<const QToolBar*>(p) ||
+                       qobject_cast<const QAbstractItemView*>(p)))
+            return true;
+    }
+    return qobject_cast<const QTabBar*>(w) || qobject_cast<const QScrollBar*>(w);
 }
 
-// One state of a window as a user sees it: painted first, so that whatever
-// fits a text before it shows has done so.
+// A control by its name, or by its kind and the control that holds it.
+QString nom(const QWidget* w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    const QWidget* p = w->parentWidget();
+    return QStringLiteral("(%1 in %2)")
+        .arg(QString::fromLatin1(w->metaObject()->className()), p ? nom(p) : QString());
+}
+
+// One state of a window as a user sees it (`etat` says which: the window
+// explored, the road, the language): painted first, so that whatever fits
+// a text before it shows has done so. Every control shown, whatever its
+// kind and whether it has a name.
 void mesure(QWidget* fenetre, const QString& etat, Releve& r)
 {
     (void)fenetre->grab();
     ++r.etats;
-    const QString ou = fenetre->objectName() + etat;
+    r.montrees.insert(fenetre->objectName());
+    const QString& ou = etat;
     const QRect cadre = fenetre->rect();
     for (QWidget* w : fenetre->findChildren<QWidget*>()) {
-        if (!controle(w) || !w->isVisibleTo(fenetre))
+        if (w->isWindow() || !w->isVisibleTo(fenetre) || interne(w, fenetre))
             continue;
         ++r.controles;
         // Within its window, and within the panel that holds it, which cuts
-        // what lies beyond its edge.
+        // what lies beyond its edge; a scrolled area's contents apart.
         const QRect place(w->mapTo(fenetre, QPoint(0, 0)), w->size());
         const QWidget* parent = w->parentWidget();
-        if (!cadre.contains(place) || (parent && !parent->rect().contains(w->geometry())))
+        const bool defile = parent && parent->objectName() == QLatin1String("qt_scrollarea_viewport");
+        if (!defile && (!cadre.contains(place) || (parent && !parent->rect().contains(w->geometry()))))
             r.fautes.append(QStringLiteral("%1 %2: at %3,%4 %5x%6 in %7 %8x%9")
-                                .arg(ou, w->objectName())
+                                .arg(ou, nom(w))
                                 .arg(w->x())
                                 .arg(w->y())
                                 .arg(w->width())
                                 .arg(w->height())
-                                .arg(parent ? parent->objectName() : QString())
+                                .arg(parent ? nom(parent) : QString())
                                 .arg(parent ? parent->width() : 0)
                                 .arg(parent ? parent->height() : 0));
-        QString coupe;
-        QString texte;
-        if (const auto* l = qobject_cast<QLabel*>(w)) {
-            coupe = testsupport::textCut(l);
-            texte = l->text();
-        } else if (const auto* e = qobject_cast<QLineEdit*>(w)) {
-            coupe = testsupport::textCut(e);
-            texte = e->text();
-        } else if (const auto* g = qobject_cast<platform::Grid*>(w)) {
+        // What another control covers whole is not read (nor drawn, nor fitted).
+        if (w->visibleRegion().isEmpty())
+            continue;
+        for (const QString& coupe : testsupport::textsCut(w))
+            r.fautes.append(QStringLiteral("%1 %2 %3").arg(ou, nom(w), coupe));
+        if (const auto* g = qobject_cast<platform::Grid*>(w)) {
+            r.cellules += g->rows() * g->cols();
             // No column cut by the grid's edge where it cannot be scrolled to.
             int largeur = 0;
             for (int col = 0; col < g->cols(); ++col)
@@ -93,80 +128,34 @@ void mesure(QWidget* fenetre, const QString& etat, Releve& r)
                                     .arg(ou, g->objectName())
                                     .arg(largeur)
                                     .arg(g->viewport()->width()));
-            for (int row = 0; row < g->rows(); ++row) {
-                for (int col = 0; col < g->cols(); ++col) {
-                    ++r.cellules;
-                    const QString c = testsupport::cellCut(g, row, col);
-                    if (!c.isEmpty())
-                        r.fautes.append(QStringLiteral("%1 %2(%3, %4) \"%5\": %6")
-                                            .arg(ou, g->objectName())
-                                            .arg(row)
-                                            .arg(col)
-                                            .arg(g->text(row, col), c));
-                }
-            }
         }
-        if (!coupe.isEmpty())
-            r.fautes.append(QStringLiteral("%1 %2 \"%3\": %4").arg(ou, w->objectName(), texte, coupe));
-    }
-}
-
-// Every tab of every tab control in turn: what a click on each would show.
-void mesure_onglets(QWidget* fenetre, const QString& etat, Releve& r)
-{
-    mesure(fenetre, etat, r);
-    for (QTabWidget* t : fenetre->findChildren<QTabWidget*>()) {
-        if (!t->isVisibleTo(fenetre))
-            continue;
-        const int avant = t->currentIndex();
-        for (int i = 0; i < t->count(); ++i) {
-            if (i == avant || !t->isTabEnabled(i))
-                continue;
-            t->setCurrentIndex(i);
-            mesure(fenetre, etat + QStringLiteral(" %1[%2]").arg(t->objectName()).arg(i), r);
-        }
-        t->setCurrentIndex(avant);
     }
 }
 
 // ---- Where figures show only once the user acts ------------------------------
 
-// What a user does in a window before its figures show: each step is
-// measured after it is done. Every window is measured as it opens without a
-// line here.
-using Etape = std::function<void(WindowProbe&)>;
-const std::map<QString, std::vector<std::pair<const char*, Etape>>>& etapes()
+// What a user types before a window's figures show, which its commands alone
+// do not do; every state its commands reach is measured without a line here.
+std::vector<testsupport::Step> etapes(const QString& fenetre)
 {
-    // The fees and advances windows: the recapitulation, then a pupil's payments.
-    static const std::vector<std::pair<const char*, Etape>> frais = {
-        {" recapitulation", [](WindowProbe& f) { f.click(u"Image1_4"_s); }},
-        {" payments",
-         [](WindowProbe& f) {
-             f.click(u"Image3_7"_s);
-             f.click(u"Image1_0"_s);
-         }},
-    };
-    static const std::map<QString, std::vector<std::pair<const char*, Etape>>> e = {
-        {u"FRecette"_s,
-         {{" today's book", [](WindowProbe& f) { f.click(u"Image2_2"_s); }},
-          {" the year's book",
-           [](WindowProbe& f) {
-               f.click(u"Image1_2"_s);
-               f.clickTab(u"SSTab2"_s, 1);
-               f.fill(u"Text1_1"_s, u"01092023"_s);
-               f.fill(u"Text1_2"_s, u"15032024"_s);
-               f.click(u"Image2_4"_s);
-           }}}},
-        {u"Sit_Soc"_s, frais},
-        {u"S_Avances"_s, frais},
-        {u"Form4"_s,
-         {{" found",
-           [](WindowProbe& f) {
-               f.fill(u"Text3_0"_s, u"A"_s);
-               f.click(u"Image1_3"_s);
-           }}}},
-    };
-    return e;
+    if (fenetre == u"FRecette"_s) {
+        return {{u"the year's book"_s, [](QWidget* w) {
+                     WindowProbe f(w);
+                     f.click(u"Image1_2"_s);
+                     f.clickTab(u"SSTab2"_s, 1);
+                     f.fill(u"Text1_1"_s, u"01092023"_s);
+                     f.fill(u"Text1_2"_s, u"15032024"_s);
+                     f.click(u"Image2_4"_s);
+                 }}};
+    }
+    if (fenetre == u"Form4"_s) {
+        return {{u"found"_s, [](QWidget* w) {
+                     WindowProbe f(w);
+                     f.fill(u"Text3_0"_s, u"A"_s);
+                     f.click(u"Image1_3"_s);
+                 }}};
+    }
+    return {};
 }
 
 // ---- The year ----------------------------------------------------------------
@@ -288,9 +277,12 @@ void EveryWindowFigures::annee()
     p.sexe = 1;
     p.q = 1;
     jet::write(path(u"maison/WKORIM/2022.MDB"_s), jet::sisterTables({{5, u"2AS MATHS"_s, 1, 1}}, {p}));
+    // The quit's copy: the start's offer of a copy has one to show.
+    copyYearToArchives();
 }
 
-// Every registered window, and the main window, measured in one language.
+// Every registered window in every state its commands reach, and the main
+// window, measured in one language.
 void EveryWindowFigures::balaie(int langue, Releve& r)
 {
     openYear();
@@ -298,51 +290,59 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
     e.langue = langue;
     const QString suffixe = langue == 1 ? u" (arabe)"_s : u" (français)"_s;
 
-    // Each window measured, and measured again after each of its steps.
-    const auto visite = [&](QWidget* fenetre) {
-        QPointer<QWidget> garde(fenetre);
-        ++r.fenetres;
-        mesure_onglets(fenetre, suffixe, r);
-        const auto it = etapes().find(fenetre->objectName());
-        if (it == etapes().end())
-            return;
-        WindowProbe f(fenetre);
-        for (const auto& [quoi, etape] : it->second) {
-            if (!garde)
-                break;
-            etape(f);
-            mesure_onglets(fenetre, QString::fromUtf8(quoi) + suffixe, r);
-        }
-    };
-
     testsupport::registerEveryWindow();
+    // Prints show their preview, which is measured as any window.
+    platform::installReportPreview();
     const QStringList fenetres = testsupport::everyWindowName();
     for (const QString& nom : platform::registeredWindows()) {
-        // What the windows opened by name are handed.
-        e.classe_courante = classe;
-        e.eleve_courant = eleve;
-        e.agent_courant = agent;
-        e.fichier_import = path(u"maison/WKORIM/2022.MDB"_s);
-        e.retour = 0;
-        const testsupport::Opened o = testsupport::openWindow(nom, visite);
+        if (!platform::windowOpensByName(nom))
+            continue;
+        testsupport::Explore x;
+        x.prepare = [&] {
+            // What the windows opened by name are handed.
+            if (!e.base_annee.isOpen())
+                openYear();
+            e.langue = langue;
+            e.classe_courante = classe;
+            e.eleve_courant = eleve;
+            e.agent_courant = agent;
+            e.fichier_import = path(u"maison/WKORIM/2022.MDB"_s);
+            e.retour = 0;
+            // The question the confirmation asks, as long as a transfer's.
+            e.texte =
+                nom == u"Form23"_s ? texte_transfert(99, u"2AS MATHS"_s, u"SCIENCES EXPERIMENTALES"_s) : QString();
+        };
+        x.visit = [&](QWidget* fenetre, const QString& chemin) { mesure(fenetre, nom + chemin + suffixe, r); };
+        x.steps = etapes(nom);
+        const testsupport::Exploration ex = testsupport::exploreWindow(nom, x);
         // A window that did not open on this year is not swept: say so. The
-        // menus' commands and the start's offer of a copy are no windows of
-        // their own: they open windows registered under their own names.
-        if (fenetres.contains(nom) && !o.windows.contains(nom))
+        // menus' commands are no windows of their own: they open windows
+        // registered under their own names.
+        if (fenetres.contains(nom) && !ex.opened)
             r.fautes.append(nom + suffixe + u": did not open"_s);
+        r.fenetres += ex.opened ? 1 : 0;
         if (!e.base_annee.isOpen())
             openYear();
     }
+    platform::setReportOutput(platform::ReportDestination::Window, {});
+    platform::setReportOutput(platform::ReportDestination::Printer, {});
 
     // The main window, at the smallest size the program offers.
     {
+        e.langue = langue;
         WKORIM principale;
         principale.resize(800, 600);
         principale.actualise_fenetre();
         principale.show();
         ++r.fenetres;
-        mesure(&principale, suffixe, r);
+        mesure(&principale, principale.objectName() + suffixe, r);
         principale.hide();
+    }
+    // Every window the program registers was shown: by its name, or by the
+    // road of its own that a command takes.
+    for (const QString& nom : platform::registeredWindows()) {
+        if (!nom.startsWith(u"mnu_"_s) && !r.montrees.contains(nom))
+            r.fautes.append(nom + suffixe + u": never shown"_s);
     }
     platform::unregisterAllWindows();
     ferme_base_ou_quitte();
@@ -355,8 +355,10 @@ TEST_F(EveryWindowFigures, EveryTextShowsWholeAndEveryControlLiesWithinItsWindow
     Releve r;
     for (const int langue : {-1, 1})
         balaie(langue, r);
-    std::printf("%d windows in %d states, %d controls, %d grid cells measured\n", r.fenetres, r.etats, r.controles,
-                r.cellules);
-    EXPECT_GE(r.fenetres, 2 * 35);
+    std::printf(
+        "EveryWindowFigures: %d windows opened by name, %d windows shown, in %d states: %d controls, %d grid "
+        "cells measured\n",
+        r.fenetres, int(r.montrees.size()), r.etats, r.controles, r.cellules);
+    EXPECT_GE(r.fenetres, 2 * 39);
     EXPECT_TRUE(r.fautes.isEmpty()) << r.fautes.size() << " faults:\n" << r.fautes.join(u'\n').toStdString();
 }

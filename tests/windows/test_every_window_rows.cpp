@@ -3,7 +3,10 @@
 // the table below runs after the grid's current row was moved with the keys
 // alone, and must take the row the grid highlights. The registry is the list
 // of what must be covered: a window with a grid that the table does not name
-// fails the sweep.
+// fails the sweep, and so does a command of such a window, in any state its
+// commands reach, that neither the table's actions click nor the table says
+// acts on no row. No window can keep a clicked row: the grid tells it only
+// its current row.
 
 #include "database/recordset.h"
 #include "frame/connexion_annee.h"
@@ -22,10 +25,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -143,6 +148,10 @@ public:
     void ouvre()
     {
         openYear();
+        remet_etat();
+    }
+    void remet_etat()
+    {
         EtatPartage& e = etat();
         e.annee_courante = year();
         e.annee_ouverte = 1;
@@ -348,6 +357,35 @@ std::vector<RowAction> situation(const char* fenetre, const char* table)
              return f.text(u"Label1_12"_s).trimmed();
          }},
     };
+    // The class statement (or list of advances) of the class highlighted,
+    // and its pupils ordered again.
+    a.push_back({fenetre,
+                 "Grid3",
+                 "imprimer l'état de la classe",
+                 1,
+                 {},
+                 {},
+                 cellule("Grid3", 0),
+                 [](EveryWindowRows& t, Probe& f) {
+                     f.click(u"Image1_1"_s);
+                     const QString ch6 = t.recus.last() ? t.recus.last()->data().headerText(u"ch6"_s) : QString();
+                     return ch6.section(u"de la classe "_s, 1).section(u" à la date"_s, 0, 0).trimmed();
+                 }});
+    a.push_back({fenetre,
+                 "Grid3",
+                 "classer les élèves de la classe",
+                 1,
+                 {},
+                 {},
+                 cellule("Grid3", 0),
+                 [](EveryWindowRows& t, Probe& f) {
+                     f.click(u"Image1_5"_s);
+                     f.click(u"Image3_8"_s);
+                     return t.valeur(
+                         u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe "
+                         "WHERE e.nom = ?"_s,
+                         {f.row(u"Grid1"_s, 0).value(1).trimmed()});
+                 }});
     const Liste l{fenetre,     "Grid2",    table,
                   "Image3_3",  "Image3_4", "Image3_6",
                   "Label1_21", {},         [](Probe& f) { f.click(u"Image1_0"_s); }};
@@ -649,6 +687,114 @@ const SansAction sans_action[] = {
     {"M_Ag_Bis", "Grid1_3", "the read-only account: no command"},
 };
 
+// The commands that the row actions of each window click, every one of them:
+// a command that acts on a row is in the table of row actions.
+const struct {
+    const char* fenetre;
+    const char* commandes;
+} sur_la_ligne[] = {
+    {"Sit_Soc", "Image1_0 Image1_1 Image1_5 Image3_8 Image3_3 Image3_4 Image3_6 Image4_0"},
+    {"S_Avances", "Image1_0 Image1_1 Image1_5 Image3_8 Image3_3 Image3_4 Image3_6 Image4_0"},
+    {"maj", "Image9_1 Image9_2 Image9_3 Image4_0"},
+    {"Form17", "Command3D7 Command3D5 Image5"},
+    {"Form17A", "Command3D7 Command3D5"},
+    {"Import_W", "Command3D7 Command3D5"},
+    {"Form22B", "Image3_0 Image1_0"},
+    {"Form2", "Image3_0 Image3_2 Image1_1 Image1_2"},
+    {"Form24A", "Image1_0"},
+    {"Form4", "Image3_2"},
+    {"Form3", "Image3_3 image1_0"},
+    {"Form29", "SSCommand3 SSCommand4"},
+    {"j_Client", "Crecettes_0 Crecettes_1 Crecettes_2"},
+    {"M_AGENTS", "Image2_1 Image2_2 Image2_5 Image2_6 Image2_8 Image2_9"},
+    {"FRecette", "Image1_3"},
+};
+
+// The commands of the windows with a grid that act on no row, and why. A
+// command added to such a window is in one table or the other, or the sweep
+// fails naming it.
+const struct {
+    const char* fenetre;
+    const char* commandes;
+    const char* raison;
+} sans_ligne[] = {
+    {"Sit_Soc", "Image1_2 Image3_5 Image3_7 Image4_1", "closes the window or a panel"},
+    {"Sit_Soc", "Image1_4 Image1_6", "the recapitulation and the averages: every class"},
+    {"Sit_Soc", "Image3_2", "a new payment of the pupil the panel shows"},
+    {"Sit_Soc", "Image3_0 Image3_1",
+     "the entry's OK and cancel: the receipt the entry shows by its number, which Modifier took from the "
+     "highlighted row while the list is disabled, or a new one"},
+    {"S_Avances", "Image1_2 Image3_5 Image3_7 Image4_1", "closes the window or a panel"},
+    {"S_Avances", "Image1_4", "the recapitulation: every class"},
+    {"S_Avances", "Image3_2", "a new advance of the pupil the panel shows"},
+    {"S_Avances", "Image3_0 Image3_1",
+     "the entry's OK and cancel: the receipt the entry shows by its number, which Modifier took from the "
+     "highlighted row while the list is disabled, or a new one"},
+    {"maj", "Image3_6 Image1_1 Image4_1", "closes the window or a panel"},
+    {"maj", "Image3_0 Image3_1 Image3_2 Image3_3 Image3_4", "moves through the class's pupils, or picks one"},
+    {"maj", "Image3_5 Image1_0 Image2", "the pupil shown: his letter, his parents, his names copied"},
+    {"maj", "Image9_0", "a new payment of the pupil shown"},
+    {"maj", "Image3_7 Image3_8",
+     "the entry's OK and cancel: the receipt the entry shows by its number, which Modifier took from the "
+     "highlighted row while the list is disabled, or a new one"},
+    {"Maj_Bis", "Image1_0 Image1_1 Image3_5 Image3_6", "the pupil shown: his parents, his letter; quit"},
+    {"Form17", "Command3D1_1 Image2", "the strike-off of the pupils chosen, and its option"},
+    {"Form17", "SSCommand1 SSCommand2", "every pupil who left, or every pupil chosen"},
+    {"Form17", "Image3", "quit"},
+    {"Form17A", "Avance_3", "the transfer of the pupils chosen into the class the list shows"},
+    {"Form17A", "SSCommand1 SSCommand2", "every pupil of the class, or every pupil chosen"},
+    {"Form17A", "Image1", "quit"},
+    {"Import_W", "Avance_3", "the import of the pupils chosen into the class the list shows"},
+    {"Import_W", "SSCommand1 SSCommand2", "every pupil of the class, or every pupil chosen"},
+    {"Import_W", "Image1", "quit"},
+    {"Form22B", "Image3_1 Image1_1", "closes the window or the panel"},
+    {"Form2", "Image3_1", "a new class"},
+    {"Form2", "Image1_0 Image1_3",
+     "the panel's OK and cancel: the class the panel shows, which Corriger took from the highlighted row "
+     "while the grid is disabled, or a new one"},
+    {"Form2", "Image3_3", "quit"},
+    {"Form24A", "Image1_1", "cancel"},
+    {"Form4", "Image1_3 Image3_0", "a search"},
+    {"Form4", "Image1_2 Image3_1", "quit"},
+    {"Form3", "Image3_1 Image4_0", "a new batch, its date and class typed"},
+    {"Form3", "Image3_2 Image4_1", "quit"},
+    {"Form3", "image1_1 image1_2 Image2", "the pupils entered shown; the names copied"},
+    {"Form29", "SSCommand1", "a new agent"},
+    {"Form29", "Image1", "quit"},
+    {"j_Client", "Crecettes_3 Image2_0 Image2_1", "the filter"},
+    {"j_Client", "Crecettes_4", "the print of every agent listed"},
+    {"j_Client", "Crecettes_5", "quit"},
+    {"j_Client", "Image1_0 Image1_1",
+     "the correction's save and close: the agent Modifier took from the highlighted row while the grid is "
+     "disabled"},
+    {"M_AGENTS", "Image2_0 Image2_4 Image2_7", "a new movement"},
+    {"M_AGENTS", "Image2_3", "the statement of the whole account"},
+    {"M_AGENTS", "Image1", "quit"},
+    {"M_Ag_Bis", "Image1", "quit"},
+    {"FRecette", "Image1_0 Image3_0 Image3_1", "the prints of the whole book"},
+    {"FRecette", "Image1_2 Image2_2 Image2_3 Image2_4 Image2_5", "the day or the period"},
+    {"FRecette", "Image1_1", "quit"},
+    {"F_HLP", "Image1_2", "quit"},
+};
+
+QSet<QString> commandes(const char* liste)
+{
+    QSet<QString> c;
+    for (const QString& n : QString::fromLatin1(liste).split(u' ', Qt::SkipEmptyParts))
+        c.insert(n);
+    return c;
+}
+
+QSet<QString> commandes_sur_la_ligne(const QString& fenetre)
+{
+    QSet<QString> c;
+    for (const auto& s : sur_la_ligne) {
+        if (QString::fromLatin1(s.fenetre) == fenetre)
+            c.unite(commandes(s.commandes));
+    }
+    return c;
+}
+
 // Leaves the window as the action's table says, whatever happened before.
 void quitte(const RowAction& a, Probe& f)
 {
@@ -667,6 +813,7 @@ void quitte(const RowAction& a, Probe& f)
 TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
 {
     bool premiere = true;
+    QSet<QString> cliquees;  // the window's commands its row actions clicked
     for (const RowAction& a : actions()) {
         if (QString::fromLatin1(a.fenetre) != GetParam())
             continue;
@@ -696,7 +843,12 @@ TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
                 ASSERT_EQ(f.currentRow(grille), ligne);
                 const QString attendu = a.montre(f, ligne);
                 ASSERT_FALSE(attendu.isEmpty());
+                (void)WindowProbe::takeClicks();
                 EXPECT_EQ(a.prend(*this, f), attendu);
+                for (const QString& c : WindowProbe::takeClicks()) {
+                    if (c.section(u'/', 0, 0) == GetParam())
+                        cliquees.insert(c.section(u'/', 1));
+                }
             }();
             quitte(a, f);
         });
@@ -704,6 +856,14 @@ TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
         MessageBoxes::reset();
     }
     EXPECT_FALSE(premiere) << "no row action for this window";
+    // The table says which commands act on a row: those its actions click.
+    const QSet<QString> dites = commandes_sur_la_ligne(GetParam());
+    for (const QString& c : cliquees)
+        EXPECT_TRUE(dites.contains(c)) << "the row actions click " << c.toStdString()
+                                       << ", which the table of commands on a row does not name";
+    for (const QString& c : dites)
+        EXPECT_TRUE(cliquees.contains(c))
+            << "the table names " << c.toStdString() << " as acting on a row, but no row action clicks it";
 }
 
 std::vector<QString> fenetres_du_tableau()
@@ -720,20 +880,38 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryWindowRows, ::testing::ValuesIn(fenetres_du
                          [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
 // Every grid of every registered window is in the table, with its actions or
-// with the reason it has none; and the table names no grid that is gone.
-TEST_F(EveryWindowRows, EveryGridOfTheRegistryIsInTheTable)
+// with the reason it has none; the table names no grid that is gone; and
+// every command of a window with a grid, in every state its commands reach,
+// acts on a row in the table's actions or is said to act on none.
+TEST_F(EveryWindowRows, EveryGridAndCommandOfTheRegistryIsInTheTable)
 {
     std::set<std::pair<QString, QString>> trouvees;
-    std::set<QString> fenetres;
+    std::map<QString, QSet<QString>> commandes_des_fenetres;  // of the windows with a grid
+    int etats = 0;
     // The import's chooser opens on the home folder: the test's own.
     const QByteArray maison = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(folder()));
-    testsupport::openEveryWindow([&](const QString&, QWidget* w) {
-        for (const auto* g : w->findChildren<platform::Grid*>()) {
-            trouvees.insert({w->objectName(), g->objectName()});
-            fenetres.insert(w->objectName());
-        }
-    });
+    for (const QString& nom : testsupport::everyWindowName()) {
+        testsupport::Explore x;
+        x.prepare = [this] {
+            if (!etat().base_annee.isOpen())
+                openYear();
+            remet_etat();
+        };
+        bool grille = false;
+        x.visit = [&](QWidget* w, const QString&) {
+            if (w->objectName() != nom)
+                return;
+            for (const auto* g : w->findChildren<platform::Grid*>()) {
+                trouvees.insert({w->objectName(), g->objectName()});
+                grille = true;
+            }
+        };
+        const testsupport::Exploration ex = testsupport::exploreWindow(nom, x);
+        etats += ex.states;
+        if (grille)
+            commandes_des_fenetres[nom] = ex.commands;
+    }
     qputenv("HOME", maison);
     std::set<std::pair<QString, QString>> table;
     std::set<QString> avec_action;
@@ -752,11 +930,43 @@ TEST_F(EveryWindowRows, EveryGridOfTheRegistryIsInTheTable)
     for (const auto& [w, g] : table)
         EXPECT_TRUE(trouvees.count({w, g})) << "window " << w.toStdString() << ", grid " << g.toStdString()
                                             << ": in the table, not in the registry's windows";
+
+    int nombre_commandes = 0;
+    for (const auto& [fenetre, cs] : commandes_des_fenetres) {
+        QSet<QString> placees = commandes_sur_la_ligne(fenetre);
+        for (const auto& s : sans_ligne) {
+            if (QString::fromLatin1(s.fenetre) == fenetre) {
+                const QSet<QString> sans = commandes(s.commandes);
+                for (const QString& c : sans)
+                    EXPECT_FALSE(placees.contains(c))
+                        << fenetre.toStdString() << " " << c.toStdString() << ": said to act on a row and on none";
+                placees.unite(sans);
+            }
+        }
+        nombre_commandes += int(cs.size());
+        QStringList manquantes;
+        for (const QString& c : cs) {
+            if (!placees.contains(c))
+                manquantes.append(c);
+        }
+        manquantes.sort();
+        EXPECT_TRUE(manquantes.isEmpty()) << "window " << fenetre.toStdString()
+                                          << ": commands neither acting on a row in the table's actions nor "
+                                          << "said to act on none: " << manquantes.join(u' ').toStdString();
+        for (const QString& c : placees)
+            EXPECT_TRUE(cs.contains(c)) << "window " << fenetre.toStdString() << ": the table names a command "
+                                        << c.toStdString() << " the window does not have";
+    }
+    for (const auto& s : sans_ligne)
+        EXPECT_TRUE(commandes_des_fenetres.count(QString::fromLatin1(s.fenetre)))
+            << s.fenetre << ": no window with a grid of that name";
+
     // What the sweep covers, said once.
-    RecordProperty("windows", int(fenetres.size()));
+    RecordProperty("windows", int(commandes_des_fenetres.size()));
     RecordProperty("grids", int(trouvees.size()));
     RecordProperty("actions", int(actions().size()));
-    std::cout << "EveryWindowRows: " << platform::registeredWindows().size() << " registered names opened; "
-              << fenetres.size() << " windows with grids, " << trouvees.size() << " grids, " << actions().size()
-              << " row actions\n";
+    RecordProperty("commands", nombre_commandes);
+    std::cout << "EveryWindowRows: " << testsupport::everyWindowName().size() << " windows explored in " << etats
+              << " states; " << commandes_des_fenetres.size() << " windows with grids, " << trouvees.size()
+              << " grids, " << nombre_commandes << " commands, " << actions().size() << " row actions\n";
 }

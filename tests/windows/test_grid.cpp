@@ -85,13 +85,12 @@ TEST_F(GridTest, WidthsInTwipsAndAlignmentPerColumn)
 
 TEST_F(GridTest, ClickSelectsTheWholeRowAndCellsCannotBeEdited)
 {
-    QSignalSpy clicks(&grid, &Grid::click);
+    QSignalSpy chosen(&grid, &Grid::rowChosen);
     QSignalSpy doubles(&grid, &Grid::dblClick);
     f.clickRow(QStringLiteral("Grid1"), 2);
     EXPECT_EQ(grid.row(), 2);
     EXPECT_EQ(f.highlightedRow(QStringLiteral("Grid1")), 2);
     EXPECT_EQ(grid.selectedItems().size(), 3);
-    EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(doubles.count(), 0);
 
     f.doubleClickRow(QStringLiteral("Grid1"), 3);
@@ -103,10 +102,22 @@ TEST_F(GridTest, ClickSelectsTheWholeRowAndCellsCannotBeEdited)
     EXPECT_EQ(grid.findChild<QLineEdit*>(), nullptr);  // no editor opened
     EXPECT_FALSE(grid.item(3, 2)->flags() & Qt::ItemIsEditable);
 
-    // The next plain click is a click again.
+    // Every choice is told with the row it chose: a click that moves the
+    // row, the keys, and a click on the row where it stands.
+    chosen.clear();
     f.clickRow(QStringLiteral("Grid1"), 0);
-    EXPECT_EQ(grid.row(), 0);
-    EXPECT_EQ(clicks.count(), 2);
+    f.key(QStringLiteral("Grid1"), Qt::Key_Down);
+    f.clickRow(QStringLiteral("Grid1"), 1);
+    QList<int> rows;
+    for (const QList<QVariant>& signal : chosen)
+        rows.append(signal.at(0).toInt());
+    EXPECT_EQ(rows, (QList<int>{0, 1, 1}));
+    // Beside the rows nothing is chosen.
+    grid.setRows(2);
+    chosen.clear();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(5, grid.viewport()->height() - 3));
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_EQ(grid.row(), 1);
 }
 
 TEST_F(GridTest, SetRowMovesTheCurrentRow)
@@ -132,9 +143,10 @@ TEST_F(GridTest, ADisabledGridKeepsItsLookAndRefusesClicks)
     grid.setPalette(p);
     EXPECT_EQ(grid.palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::darkRed));
 
-    QSignalSpy clicks(&grid, &Grid::click);
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(3, 0)).center());
-    EXPECT_EQ(clicks.count(), 0);
+    QSignalSpy chosen(&grid, &Grid::rowChosen);
+    for (const int r : {1, 3})
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(r, 0)).center());
+    EXPECT_EQ(chosen.count(), 0);
     EXPECT_EQ(grid.row(), 1);
 }
 

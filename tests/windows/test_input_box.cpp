@@ -1,3 +1,4 @@
+#include "platform/seams.h"
 #include "platform/windows/input_box.h"
 #include "support/velmora_test.h"
 #include "support/window_test.h"
@@ -139,7 +140,12 @@ TEST_F(InputBoxTest, PastedAndComposedTextIsTypedThroughTheFilter)
     boxes[0]->setMaxLength(4);
     QSignalSpy enters(boxes[0], &InputBox::enterPressed);
 
+    // A character the filter refuses refuses the whole paste, with one beep.
     QGuiApplication::clipboard()->setText(QStringLiteral("x7\r\n8\t9"));
+    f.key(name(0), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(boxes[0]->text(), QString());
+    EXPECT_EQ(platform::beepCount(), 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("7\r\n8\t9"));
     f.key(name(0), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("789"));
     // Line ends and tabs are no keys: no Enter, and the focus stays.
@@ -148,9 +154,12 @@ TEST_F(InputBoxTest, PastedAndComposedTextIsTypedThroughTheFilter)
     EXPECT_EQ(seen, (QStringList{QString(), QString(), QStringLiteral("7"), QStringLiteral("78")}));
     EXPECT_FALSE(boxes[0]->isPasting());
 
-    // What an input method composes is typed too, up to the box's width.
+    // What an input method composes is typed too, whole or not at all.
     QInputMethodEvent composed;
-    composed.setCommitString(QStringLiteral("a12"));
+    composed.setCommitString(QStringLiteral("a1"));
+    QApplication::sendEvent(boxes[0], &composed);
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("789"));
+    composed.setCommitString(QStringLiteral("1"));
     QApplication::sendEvent(boxes[0], &composed);
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("7891"));
 

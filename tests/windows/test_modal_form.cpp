@@ -2,6 +2,7 @@
 // their unload or their hiding, under the real event loop and the script.
 
 #include "platform/msgbox.h"
+#include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 #include "support/velmora_test.h"
 #include "support/window_test.h"
@@ -44,7 +45,25 @@ void desktopCloseOf(QWidget* w)
 
 }  // namespace
 
-class ModalFormTest : public testsupport::VelmoraTest {};
+// The test's own windows, registered as the program registers its own.
+class ModalFormTest : public testsupport::VelmoraTest {
+protected:
+    void SetUp() override
+    {
+        VelmoraTest::SetUp();
+        for (const char* name : names)
+            registerWindowShownElsewhere(QString::fromLatin1(name));
+    }
+    void TearDown() override
+    {
+        unregisterAllWindows();
+        VelmoraTest::TearDown();
+    }
+
+    static constexpr const char* names[] = {"F_Demande", "F_Simple",  "F_Touches", "F_Un",     "F_Cache",
+                                            "F_Choix",   "F_Dossier", "F_Reponse", "F_Cachee", "F_Imprevue",
+                                            "F_B",       "F_Ouverte", "F_Centre"};
+};
 
 TEST_F(ModalFormTest, DesktopCloseGoesThroughTheWindowsOwnQuit)
 {
@@ -196,6 +215,24 @@ TEST_F(ModalFormTest, ScriptFailsOnUnexpectedWindowsAndWindowsLeftOpen)
 
     ModalScript::expect(QStringLiteral("F_Jamais"), ModalScript::Driver());
     EXPECT_NONFATAL_FAILURE(ModalScript::verifyAndReset(), "\"F_Jamais\" never opened");
+}
+
+// A window that nobody registered is never opened by the sweeps: showing it
+// fails the test that shows it, modal or not.
+TEST_F(ModalFormTest, AWindowShownUnregisteredFailsTheTestThatShowsIt)
+{
+    QPointer<Form> modal = new Form(QStringLiteral("F_Nouvelle"));
+    ModalScript::expect(QStringLiteral("F_Nouvelle"), [](QWidget* w) { static_cast<Form*>(w)->unload(); });
+    EXPECT_NONFATAL_FAILURE(showModal(modal),
+                            "\"F_Nouvelle\" (platform::Form) shown, but the program does not register it");
+    Form plain(QStringLiteral("F_Nouvelle"));
+    EXPECT_NONFATAL_FAILURE(plain.show(), "the program does not register it");
+    plain.hide();
+    // Once registered, it shows without a word.
+    registerWindowShownElsewhere(QStringLiteral("F_Nouvelle"));
+    plain.show();
+    plain.hide();
+    testsupport::flushDeletes();
 }
 
 TEST_F(ModalFormTest, CentreFenetreCentresOnTheScreen)

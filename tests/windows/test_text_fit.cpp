@@ -143,6 +143,19 @@ TEST_F(TextFit, ALabelTheWindowPlacesShowsItsWholeTextWhateverTheWindowSets)
     question->show();
     EXPECT_TRUE(f.showsWhole(u"Label1"_s));
 
+    // Rich text, by its laid-out width: a bold balance, and a wrapped
+    // question with a bold name, fit as plain text does.
+    auto* riche = new QLabel(&fenetre);
+    riche->setObjectName(u"Label1_21"_s);
+    riche->setGeometry(10, 70, 80, 20);
+    riche->setFont(donnee);
+    riche->setText(u"<b>-75 025 000.00</b>"_s);
+    riche->show();
+    EXPECT_TRUE(f.showsWhole(u"Label1_21"_s));
+    EXPECT_LT(riche->font().pixelSize(), donnee.pixelSize());
+    question->setText(u"Supprimer le dossier de <b>ABDELMOUMENE-WAHMANI MOHAMMED</b> ?"_s);
+    EXPECT_TRUE(f.showsWhole(u"Label1"_s));
+
     // A label a layout sizes asks for its room instead: left as it is.
     auto* rangee = new QWidget(&fenetre);
     rangee->setGeometry(10, 100, 60, 30);

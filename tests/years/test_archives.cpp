@@ -9,6 +9,7 @@
 #include "platform/single_instance.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
+#include "support/damaged_file.h"
 #include "support/year_fixture.h"
 #include "years/archives.h"
 #include "years/reparation.h"
@@ -22,6 +23,7 @@
 
 using testsupport::MessageBoxes;
 namespace mb = platform::mb;
+namespace damage = testsupport::damage;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,20 +54,42 @@ TEST(ArchiveNames, FollowTheDateAndGiveBackTheEntry)
         EXPECT_EQ(entree_archive(QString::fromLatin1(n.name)), QString::fromUtf8(n.entry)) << n.name;
 }
 
-TEST_F(Archives, AFolderListsItsVisibleVlmFilesSortedWithoutRegardToCase)
+// Every copy the program keeps is listed, by the date it says: an archive's
+// name, the day a copy was kept, the last write of the quit's copy.
+TEST_F(Archives, AFolderListsEveryCopyTheProgramKeepsByItsDate)
 {
     const QString folder = path(u"ARCHIVES"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char* name :
-         {"20230915.VLM", "20220101.vlm", "F2023_24.mdb", ".20210101.VLM", "20230915.VLY", "notes.txt"}) {
+    for (const char* name : {"20230915.VLM", "20220101.vlm", "F2023_24.mdb", ".20210101.VLM", "20230915.VLY",
+                             "notes.txt", "F2023_24.mdb-journal", "F2023_24.avant-fin-de-travail-20240110.mdb",
+                             "20240110.avant-archivage-20240110.VLM", "F2023_24.endommage-20231201-2.mdb"}) {
         QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (QByteArray(name) == "F2023_24.mdb")
+            ASSERT_TRUE(
+                f.setFileTime(QDateTime(QDate(2024, 2, 1), QTime(17, 5)), QFileDevice::FileModificationTime));
     }
     ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(u"20200101.VLM"_s)));  // a folder is no archive
     const platform::Result<ListeArchives> liste = liste_archives(folder);
     ASSERT_TRUE(liste.ok());
-    EXPECT_EQ(liste.value().fichiers, (QStringList{u"20220101.vlm"_s, u"20230915.VLM"_s}));
-    EXPECT_EQ(liste.value().entrees, (QStringList{u"01/01/2022"_s, u"15/09/2023"_s}));
+    EXPECT_EQ(liste.value().fichiers,
+              (QStringList{u"20220101.vlm"_s, u"20230915.VLM"_s, u"F2023_24.endommage-20231201-2.mdb"_s,
+                           u"20240110.avant-archivage-20240110.VLM"_s,
+                           u"F2023_24.avant-fin-de-travail-20240110.mdb"_s, u"F2023_24.mdb"_s}));
+    EXPECT_EQ(liste.value().entrees,
+              (QStringList{u"01/01/2022"_s, u"15/09/2023"_s, u"01/12/2023 (F2023_24.endommage-20231201-2.mdb)"_s,
+                           u"10/01/2024 (20240110.avant-archivage-20240110.VLM)"_s,
+                           u"10/01/2024 (F2023_24.avant-fin-de-travail-20240110.mdb)"_s,
+                           u"01/02/2024 (F2023_24.mdb)"_s}));
+    EXPECT_EQ(liste.value().genres,
+              (QList<GenreCopie>{GenreCopie::Archive, GenreCopie::Archive, GenreCopie::Gardee, GenreCopie::Gardee,
+                                 GenreCopie::Gardee, GenreCopie::FinDeTravail}));
+    EXPECT_EQ(liste.value().lignes.at(2), u"01/12/2023   année ?\nendommage"_s);
+    EXPECT_EQ(liste.value().lignes.at(5), u"01/02/2024   année ?\nfin de travail"_s);
+    EXPECT_TRUE(
+        liste.value().contenus.at(4).startsWith(u"Copie gardée le 10/01/2024 (avant-fin-de-travail), année ? : "
+                                                "contenu illisible"_s))
+        << liste.value().contenus.at(4).toStdString();
     EXPECT_EQ(dossier_archives(), folder);
 
     const platform::Result<ListeArchives> gone = liste_archives(path(u"nowhere"_s));
@@ -120,6 +144,31 @@ protected:
     }
 
     int pupils() { return etat().base_annee.scalar(u"SELECT count(*) FROM EFFECTIF"_s).value().toInt(); }
+
+    // The choice of a copy as the start asks it: what it showed, and the answer given.
+    ChoixCopie choix()
+    {
+        return [this](const QString& q, const std::vector<CopieAnnee>& copies) {
+            question = q;
+            for (const CopieAnnee& c : copies)
+                lines.append(ligne_copie(c));
+            return choice;
+        };
+    }
+    // A start on the year file `bytes` with an empty ARCHIVES, the choice to come `chosen`.
+    void afresh(const QByteArray& bytes, std::optional<size_t> chosen)
+    {
+        writeFile(u"F2023_24.mdb"_s, bytes);
+        ASSERT_TRUE(QDir(path(u"ARCHIVES"_s)).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(path(u"ARCHIVES"_s)));
+        question.clear();
+        lines.clear();
+        choice = chosen;
+    }
+
+    QString question;
+    QStringList lines;
+    std::optional<size_t> choice;
 
     qint32 classe = 0;
 };
@@ -235,22 +284,10 @@ TEST_F(YearArchives, TheStartOffersTheCopiesOfTheYearByWhatTheyHold)
         ASSERT_TRUE(d.close().ok());
     };
     platform::registerWindow(u"Mecano"_s, [] { repare_base(u"F2023_24.mdb"_s); });
-    QString question;
-    QStringList lines;
-    std::optional<size_t> choice;
-    platform::registerWindow(fenetre_restauration(), [&] {
-        propose_restauration_demarrage([&](const QString& q, const std::vector<CopieAnnee>& copies) {
-            question = q;
-            for (const CopieAnnee& c : copies)
-                lines.append(ligne_copie(c));
-            return choice;
-        });
-    });
+    platform::registerWindow(fenetre_restauration(), [this] { propose_restauration_demarrage(choix()); });
     for (const bool chosen : {true, false}) {
         SCOPED_TRACE(chosen ? "chosen" : "none chosen");
-        writeFile(u"F2023_24.mdb"_s, good);
-        ASSERT_TRUE(QDir(path(u"ARCHIVES"_s)).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(path(u"ARCHIVES"_s)));
+        afresh(good, chosen ? std::optional<size_t>(0) : std::nullopt);
         // The quit's copy holds 66 payments, an archive of the same year 41
         // with the newest file time; one of 2022 and one cut short are not offered.
         makeArchive(u"F2023_24.mdb"_s, 2023, 4);
@@ -267,9 +304,6 @@ TEST_F(YearArchives, TheStartOffersTheCopiesOfTheYearByWhatTheyHold)
 
         reinitialise_etat();
         MessageBoxes::reset();
-        question.clear();
-        lines.clear();
-        choice = chosen ? std::optional<size_t>(0) : std::nullopt;
         for (int i = 0; i < 3; ++i)
             MessageBoxes::answer(mb::OK);
         if (chosen)
@@ -306,5 +340,93 @@ TEST_F(YearArchives, TheStartOffersTheCopiesOfTheYearByWhatTheyHold)
             EXPECT_EQ(readFile(u"F2023_24.mdb"_s), spoilt);
             EXPECT_FALSE(QFile::exists(path(kept)));
         }
+    }
+}
+
+// A damaged page of payments at start: the repair cannot keep its receipts,
+// and the copies of the year that hold them are offered, the one holding the
+// most of them first though another holds later receipts. Taken, a copy
+// brings the lost receipts back, the repaired file kept; left, the year goes
+// on repaired.
+TEST_F(YearArchives, ARepairThatLostReceiptsOffersTheCopiesThatHoldThem)
+{
+    const qint32 eleve = scalar(u"SELECT min(Num) FROM EFFECTIF"_s).toInt();
+    for (int i = 0; i < 400; ++i)
+        addPayment(eleve, testsupport::cents(1000 + i));
+    closeDb();
+    const int page = damage::leafPages(yearFile(), u"Frais_Scol"_s).at(2);
+    QList<qint64> perdus;
+    for (qint64 rowid : damage::rowidsOnLeaf(yearFile(), u"Frais_Scol"_s, page))
+        perdus.append(scalar(u"SELECT Num_recu FROM Frais_Scol WHERE rowid = ?"_s, {rowid}).toLongLong());
+    closeDb();
+    ASSERT_GE(perdus.size(), 4);
+    const qint64 milieu = perdus.at(perdus.size() / 2);
+    const auto sans = [this](const QString& name, const QString& where) {
+        ASSERT_TRUE(platform::Files::copy(yearFile(), archive(name)).ok());
+        platform::Database d = platform::openDatabaseFile(archive(name), false).value();
+        ASSERT_TRUE(d.execute(u"DELETE FROM Frais_Scol WHERE "_s + where).ok());
+        ASSERT_TRUE(d.close().ok());
+    };
+    const QByteArray sound = readFile(u"F2023_24.mdb"_s);
+    platform::registerWindow(u"Mecano"_s, [] { repare_base(u"F2023_24.mdb"_s); });
+    platform::registerWindow(fenetre_restauration(), [this] {
+        ASSERT_EQ(etat().retour, 2);
+        propose_copies_apres_reparation(choix());
+    });
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "taken" : "left");
+        afresh(sound, chosen ? std::optional<size_t>(0) : std::nullopt);
+        // The quit's copy holds the latest receipts but half the lost ones;
+        // an older archive holds all the lost ones; another holds none of them.
+        sans(u"F2023_24.mdb"_s, u"Num_recu BETWEEN %1 AND %2"_s.arg(perdus.first()).arg(milieu));
+        sans(u"20240301.VLM"_s, u"Num_recu > %1"_s.arg(perdus.last()));
+        sans(u"20240201.VLM"_s, u"Num_recu >= %1"_s.arg(perdus.first()));
+        damage::zeroPage(yearFile(), page);
+
+        reinitialise_etat();
+        MessageBoxes::reset();
+        for (int i = 0; i < (chosen ? 3 : 2); ++i)
+            MessageBoxes::answer(mb::OK);
+        Form_Load(FenetreDemarrage{});
+        platform::releaseSingleInstance();
+
+        EXPECT_TRUE(
+            question.startsWith(u"La réparation de F2023_24.mdb n'a pas pu garder toutes les lignes de "
+                                "l'année 2023/2024."_s))
+            << question.toStdString();
+        ASSERT_EQ(lines.size(), 2) << lines.join(u"\n"_s).toStdString();
+        EXPECT_TRUE(lines.at(0).startsWith(u"L'archive du 01/03/2024 (ARCHIVES/20240301.VLM) : "_s));
+        EXPECT_TRUE(lines.at(0).endsWith(
+            u" ; en plus de la base réparée : %1 versements (reçus n° %2 à %3)"_s.arg(perdus.size())
+                .arg(perdus.first())
+                .arg(perdus.last())))
+            << lines.at(0).toStdString();
+        EXPECT_TRUE(lines.at(1).startsWith(u"La copie de fin de travail du "_s)) << lines.at(1).toStdString();
+        const QStringList told = MessageBoxes::texts();
+        ASSERT_GE(told.size(), 2);
+        EXPECT_TRUE(
+            told.at(1).startsWith(u"La base de données a été réparée, mais tout n'a pas pu être récupéré"_s));
+        ASSERT_TRUE(etat().base_annee.isOpen());
+        const auto held = [](qint64 recu) {
+            return etat()
+                .base_annee.scalar(u"SELECT count(*) FROM Frais_Scol WHERE Num_recu = ?"_s, {recu})
+                .value()
+                .toInt();
+        };
+        const QString reparee =
+            u"ARCHIVES/F2023_24.reparee-"_s + platform::today().toString(u"yyyyMMdd"_s) + u".mdb"_s;
+        if (chosen) {
+            ASSERT_EQ(told.size(), 3);
+            EXPECT_EQ(told.at(2),
+                      u"Importation terminée avec succés\nLa base réparée est gardée dans "_s + reparee + u"."_s);
+            for (qint64 recu : perdus)
+                EXPECT_EQ(held(recu), 1) << recu;
+            EXPECT_TRUE(QFile::exists(path(reparee)));
+        } else {
+            EXPECT_EQ(told.size(), 2);
+            EXPECT_EQ(held(perdus.first()), 0);
+            EXPECT_FALSE(QFile::exists(path(reparee)));
+        }
+        ferme_base_ou_quitte();
     }
 }

@@ -6,6 +6,7 @@
 #include "data/mouvements.h"
 #include "frame/connexion_annee.h"
 #include "platform/files.h"
+#include "platform/seams.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "support/damaged_file.h"
@@ -310,7 +311,14 @@ TEST_F(Closing, AFailedCopyLeavesAFileThatWasThereBeforeAndSaysWhy)
         bool readOnly;
         QString said;
     } cases[] = {
-        {"a full disk", false, QStringLiteral("F2024_25.mdb")},
+        // The file being written when the disk filled is the copy kept in ARCHIVES.
+        {"a full disk", false,
+         QStringLiteral(
+             "Erreur N°  61\nLe fichier F2024_25.mdb, qui porte déjà le nom de la nouvelle année, n'a "
+             "pas pu être gardé avant d'être remplacé : ARCHIVES/F2024_25.avant-cloture-%1.mdb : %2\nRien "
+             "n'a été changé.")
+             .arg(platform::today().toString(QStringLiteral("yyyyMMdd")),
+                  platform::standardDescription(platform::err::DiskFull))},
         {"a read-only leftover", true,
          QStringLiteral("Le fichier F2024_25.mdb, laissé par une clôture interrompue ou par une annulation, ne "
                         "peut pas être remplacé par la nouvelle année : il est en lecture seule.")},

@@ -297,3 +297,55 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Road::ClosingTarget, Mark::Right, false}, Case{Road::ClosingTarget, Mark::Other, false},
                     Case{Road::ClosingTarget, Mark::None, false}),
     caseName);
+
+namespace {
+
+class TextMark : public testsupport::YearTest {
+protected:
+    // The file's INI declared otherwise than the schema's, its mark a text.
+    void markAsText(const QString& file)
+    {
+        platform::Database d = platform::openDatabaseFile(file, false).value();
+        ASSERT_TRUE(d.executeScript(u"DROP TABLE INI; CREATE TABLE INI (annee TEXT, Nb_Classes INTEGER); "
+                                    "INSERT INTO INI VALUES ('2023/24', 0);"_s)
+                        .ok());
+        ASSERT_TRUE(d.close().ok());
+    }
+};
+
+}  // namespace
+
+// A mark stored as a text is no year: the opening, a restore and the quit's
+// copy refuse the file, saying that its mark cannot be read (never "l'année
+// scolaire 0/1"), and leave it as it is.
+TEST_F(TextMark, AMarkThatIsNoYearIsSaidUnreadable)
+{
+    const QString said =
+        u"porte une marque d'année illisible (« 2023/24 »), qui ne dit pas quelle année scolaire "
+        "y est"_s;
+    closeDb();
+    ASSERT_TRUE(QDir().mkpath(path(u"ARCHIVES"_s)));
+    ASSERT_TRUE(platform::Files::copy(yearFile(), path(u"ARCHIVES/20240301.VLM"_s)).ok());
+    markAsText(path(u"ARCHIVES/20240301.VLM"_s));
+    MessageBoxes::answer(mb::Yes);
+    MessageBoxes::answer(mb::OK);
+    ASSERT_TRUE(ouvre_base_annee());
+    const QByteArray year = readFile(u"F2023_24.mdb"_s);
+    EXPECT_EQ(restaure_archive(path(u"ARCHIVES/20240301.VLM"_s), u"01/03/2024"_s), IssueArchive::Echouee);
+    EXPECT_EQ(MessageBoxes::texts().value(1), u"L'archive du 01/03/2024 "_s + said +
+                                                  u" : elle ne peut pas remplacer l'année ouverte 2023/2024.\n"
+                                                  "Rien n'a été importé."_s);
+    ferme_base_ou_quitte();
+    EXPECT_EQ(readFile(u"F2023_24.mdb"_s), year);
+
+    markAsText(yearFile());
+    const QString refused = u"La base de données F2023_24.mdb "_s + said +
+                            u".\nElle n'est pas prise pour l'année 2023/2024 et reste telle qu'elle est."_s;
+    EXPECT_EQ(verifie_marque(yearFile(), 2023).description(), refused);
+    const QByteArray text = readFile(u"F2023_24.mdb"_s);
+    MessageBoxes::reset();
+    MessageBoxes::answer(mb::OK);
+    EXPECT_EQ(ouvre_annee(), Ouverture::AutreAnnee);
+    EXPECT_EQ(MessageBoxes::texts(), QStringList{refused});
+    EXPECT_EQ(readFile(u"F2023_24.mdb"_s), text);
+}

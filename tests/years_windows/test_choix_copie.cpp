@@ -54,10 +54,8 @@ TEST_F(CopyChoice, TheChosenCopyIsRestoredAndLeavingRestoresNothing)
     for (const bool chosen : {false, true}) {
         SCOPED_TRACE(chosen ? "the second copy chosen" : "left");
         ModalScript::expect(u"Choix_Copie"_s, [chosen](WindowProbe& f) {
-            EXPECT_TRUE(
-                f.text(u"Label1"_s)
-                    .startsWith(
-                        u"La base de données F2023_24.mdb contient une autre année que l'année 2023/2024."_s));
+            EXPECT_TRUE(f.text(u"Label1"_s)
+                            .startsWith(u"La base de données F2023_24.mdb ne contient pas l'année 2023/2024."_s));
             const QStringList lines = f.list(u"List1"_s);
             ASSERT_EQ(lines.size(), 2);
             EXPECT_TRUE(

@@ -14,6 +14,7 @@
 #include "support/year_fixture.h"
 #include "years/windows/Mecano.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -121,14 +122,61 @@ TEST_F(ArchiveWindow, ArchivesTheYearUnderTodaysDateAndListsIt)
     EXPECT_EQ(MessageBoxes::shown().at(1).text, u"Archivage terminé"_s);
     EXPECT_TRUE(etat().base_annee.isOpen());
     EXPECT_EQ(bytes(archive(u"20230915.VLM"_s)), bytes(yearFile()));
-    // The quit-time copy of the year beside it is no archive.
-    ASSERT_TRUE(platform::Files::copy(yearFile(), archive(u"F2023_24.mdb"_s)).ok());
     show(0, [](WindowProbe& f) {
         EXPECT_EQ(f.list(u"List21"_s), QStringList{u"15/09/2023   2023/2024"_s});
         EXPECT_EQ(f.currentItem(u"List21"_s), u"15/09/2023   2023/2024"_s);
+        // What the chosen archive holds, under its folder.
+        EXPECT_EQ(f.text(u"Label6_1"_s),
+                  u"20230915.VLM\nArchive du 15/09/2023, année 2023/2024 : 1 élève, 0 versement"_s);
         EXPECT_TRUE(f.shown(u"SSCommand1_5"_s));
         f.click(u"Image1"_s);
     });
+}
+
+// Every copy the program keeps is listed beside the archives, by the date it
+// says, with what it holds, and is restored through the same checked road.
+TEST_F(ArchiveWindow, ListsAndRestoresTheQuitsCopyAndTheKeptCopies)
+{
+    ferme_base_ou_quitte();
+    ASSERT_TRUE(platform::Files::copy(yearFile(), archive(u"F2023_24.mdb"_s)).ok());
+    {
+        QFile f(archive(u"F2023_24.mdb"_s));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2023, 9, 14), QTime(17, 5)), QFileDevice::FileModificationTime));
+    }
+    // A copy kept before a quit replaced it, with a payment the year lacks.
+    const QString kept = u"F2023_24.avant-fin-de-travail-20230912.mdb"_s;
+    ASSERT_TRUE(platform::Files::copy(yearFile(), archive(kept)).ok());
+    {
+        platform::Database d = platform::openDatabaseFile(archive(kept), false).value();
+        ASSERT_TRUE(d.execute(u"INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant) "
+                              "VALUES (1, 1, ?, 1, '2023-09-11', 50)"_s,
+                              {classe})
+                        .ok());
+        ASSERT_TRUE(d.close().ok());
+    }
+    ASSERT_TRUE(ouvre_base_annee());
+    show(1, [&](WindowProbe& f) {
+        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"12/09/2023   2023/2024\navant-fin-de-travail"_s,
+                                                   u"14/09/2023   2023/2024\nfin de travail"_s}));
+        EXPECT_EQ(f.text(u"Label6_0"_s),
+                  u"F2023_24.mdb\nCopie de fin de travail du 14/09/2023, année 2023/2024 "
+                  ": 1 élève, 0 versement"_s);
+        f.clickItem(u"List1"_s, 0);
+        EXPECT_EQ(f.text(u"Label6_0"_s), kept +
+                                             u"\nCopie gardée le 12/09/2023 (avant-fin-de-travail), année "
+                                             "2023/2024 : 1 élève, 1 versement (dernier reçu n° 1 du "
+                                             "11/09/2023)"_s);
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"SSCommand1_2"_s);
+    });
+    EXPECT_EQ(texts().value(0), u"Confirmer importation archivage du 12/09/2023 ("_s + kept + u")\n"_s);
+    EXPECT_TRUE(
+        texts().value(1).startsWith(u"Importation terminée avec succés\nLa base remplacée est gardée dans "
+                                    "ARCHIVES/F2023_24.avant-restauration-20230915.mdb"_s))
+        << texts().value(1).toStdString();
+    EXPECT_EQ(etat().base_annee.scalar(u"SELECT count(*) FROM Frais_Scol"_s).value().toInt(), 1);
 }
 
 // The same day again: the replacement asked for; Yes replaces, No keeps the first copy.

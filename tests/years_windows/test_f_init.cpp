@@ -217,20 +217,30 @@ TEST_F(FInitWindow, TheButtonsBorderFollowsTheMouse)
     });
 }
 
-// "x7" pasted into a count box was once counted as 0 without a word.
+// "x7" pasted into a count box was once counted as 0 without a word: a paste
+// that holds a character the box refuses, or more than it holds, is refused
+// whole, and the counts stay as they were.
 TEST_F(FInitWindow, PastedCountsKeepTheirDigits)
 {
     ouvre([](WindowProbe& f) {
         f.focus(u"TextP_1"_s);
         f.paste(u"TextP_1"_s, u"x7"_s);
+        EXPECT_EQ(f.text(u"TextP_1"_s), QString());
+        f.paste(u"TextP_1"_s, u"7"_s);
         f.focus(u"Text1_4"_s);
         f.paste(u"Text1_4"_s, u"1\t2\r\n3"_s);  // two digits at most
+        EXPECT_EQ(f.text(u"Text1_4"_s), QString());
+        f.paste(u"Text1_4"_s, u"1\t2\r\n"_s);
         EXPECT_EQ(f.text(u"TextP_1"_s), u"7"_s);
         EXPECT_EQ(f.text(u"Text1_4"_s), u"12"_s);
         EXPECT_EQ(f.text(u"TT_1"_s), u" 7"_s);
         EXPECT_EQ(f.text(u"TT_2"_s), u" 12"_s);
         f.focus(u"Text3"_s);
+        const QString annee = f.text(u"Text3"_s);
         f.paste(u"Text3"_s, u"l'an 2025"_s);
+        EXPECT_EQ(f.text(u"Text3"_s), annee);
+        f.fill(u"Text3"_s, QString());
+        f.paste(u"Text3"_s, u"2025"_s);
         EXPECT_EQ(f.text(u"Text3"_s), u"2025"_s);
         EXPECT_EQ(f.text(u"Label5_20"_s), u" 2026"_s);
         ferme(f);

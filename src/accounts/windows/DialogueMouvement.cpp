@@ -117,8 +117,13 @@ bool DialogueMouvement::eventFilter(QObject* watched, QEvent* event)
 void DialogueMouvement::confirme()
 {
     InputBox* date = Text1[1];
-    if (!CTRL_Saisie(date->text(), Text1[2]->text(), Text1[3]->text()) || !montant_lisible(Text1[2]->text())) {
+    if (!CTRL_Saisie(date->text(), Text1[2]->text(), Text1[3]->text())) {
         platform::MsgBox(QStringLiteral("Saisie incomplète"), mb::Information, QStringLiteral("Attention"));
+        return;
+    }
+    // Every box filled, but "12-5", "-" or "." is no amount: said so, not incomplete.
+    if (!montant_lisible(Text1[2]->text())) {
+        platform::MsgBox(texte_montant_incorrect(), mb::Information, QStringLiteral("Attention"));
         return;
     }
     // A click on the picture leaves the focus in the date box: its check runs

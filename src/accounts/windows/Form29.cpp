@@ -227,7 +227,6 @@ void Form29::construit_grille()
         Grid1->setColWidth(c, colonnes[c].largeur);
         Grid1->setColAlignment(c, c == 0 ? platform::Grid::Centre : platform::Grid::Left);
     }
-    connect(Grid1, &platform::Grid::click, this, &Form29::clic_grille);
     // The two buttons act on the last agent entered: the highlight stays on
     // his row, however the keys move it.
     connect(Grid1, &platform::Grid::rowChanged, this, [this] {

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidgetItem>
 
 using platform::Money;
@@ -244,8 +245,7 @@ void Sit_Soc::construit_panneau_principal()
     };
     Grid3 = grille_de(QStringLiteral("Grid3"), gaucheClasses, colonnesClasses, 4);
     Grid1 = grille_de(QStringLiteral("Grid1"), gaucheEleves, colonnesEleves, 5);
-    connect(Grid3, &platform::Grid::rowChanged, this, &Sit_Soc::clic_classe);
-    connect(Grid3, &platform::Grid::click, this, &Sit_Soc::clic_classe);
+    connect(Grid3, &platform::Grid::rowChosen, this, &Sit_Soc::clic_classe);
     connect(Grid1, &platform::Grid::dblClick, this, &Sit_Soc::zoom);
 
     if (profil_.noms_latins) {
@@ -429,6 +429,8 @@ void Sit_Soc::legendes_arabes()
 
 void Sit_Soc::charge_grille_classes()
 {
+    // Rows cut and filled choose no class: the first one is chosen once listed.
+    QSignalBlocker remplissage(Grid3);
     Grid3->setRows(1);
     for (int c = 0; c < 4; ++c)
         Grid3->setText(0, c, QString());
@@ -444,11 +446,14 @@ void Sit_Soc::charge_grille_classes()
             Grid3->setRows(int(i) + 1);
         montre_ligne_classe(int(i), classes_[i]);
     }
+    remplissage.unblock();
     if (!classes_.empty()) {
         Grid3->setSelectionMode(QAbstractItemView::SingleSelection);
         classe_choisie_ = -1;
+        const bool deja = Grid3->row() == 0;
         Grid3->setRow(0);
-        clic_classe();
+        if (deja)
+            clic_classe(0);
     } else {
         // No class listed: nothing to choose, no row to light.
         Grid3->setSelectionMode(QAbstractItemView::NoSelection);
@@ -472,10 +477,11 @@ void Sit_Soc::montre_ligne_classe(int ligne, const LigneClasse& classe)
     Grid3->setText(ligne, 3, texte_moyenne(classe.total, classe.Nombre));
 }
 
-void Sit_Soc::clic_classe()
+void Sit_Soc::clic_classe(int r)
 {
-    const int r = Grid3->row();
-    if (r < 0 || r >= List2.size() || r == classe_choisie_)
+    // Every choice loads, a click on the class where it stands too: the
+    // pupils are read again, sorted again after payments.
+    if (r < 0 || r >= List2.size())
         return;
     classe_choisie_ = r;
     charge_eleves_classe();

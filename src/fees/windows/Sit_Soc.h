@@ -80,8 +80,9 @@ private:
     void ouverture();
     void legendes_arabes();
 
-    // The pupils of the class highlighted, loaded once the class row moves there.
-    void clic_classe();
+    // The pupils of the class chosen in the classes grid (row r), loaded at
+    // every choice.
+    void clic_classe(int r);
     void zoom();
     void imprime_classe();
     void imprime_moyennes();

@@ -12,4 +12,5 @@ void enregistre_fenetres_cadre()
     platform::registerWindow(QStringLiteral("Apropos"), [] { platform::showModal(new Apropos); });
     platform::registerWindow(QStringLiteral("F_HLP"), [] { platform::showModal(new F_HLP); });
     platform::registerWindow(QStringLiteral("F_Catalogue"), [] { platform::showModal(new F_Catalogue); });
+    platform::registerWindowShownElsewhere(QStringLiteral("WKORIM"));
 }

@@ -85,7 +85,6 @@ Form22B::Form22B(QWidget* parent) : platform::Form(QStringLiteral("Form22B"), pa
                                 QPoint(marge, hautEntetes), hautGrille)
                 .grille;
     connect(Grid1, &Grid::rowChanged, this, &Form22B::montre_ligne);
-    connect(Grid1, &Grid::click, this, &Form22B::montre_ligne);
     connect(Grid1, &Grid::dblClick, this, &Form22B::ouvre_panneau);
 
     construit_panneau();

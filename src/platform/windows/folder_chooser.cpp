@@ -30,7 +30,7 @@ QString cleaned(const QString& folder)
 }  // namespace
 
 FolderChooser::FolderChooser(const QString& start, const FolderChooserTexts& texts, QWidget* parent)
-    : Form(QStringLiteral("FolderChooser"), parent)
+    : Form(formName(), parent)
 {
     setWindowTitle(texts.title);
     setFixedSize(twipsSize(6600, 5400));

@@ -31,6 +31,9 @@ class FolderChooser : public Form {
 public:
     FolderChooser(const QString& start, const FolderChooserTexts& texts, QWidget* parent = nullptr);
 
+    // Its form name, under which the program registers it.
+    static QString formName() { return QStringLiteral("FolderChooser"); }
+
     // The folder chosen, none when cancelled.
     const std::optional<QString>& chosen() const { return chosen_; }
 

@@ -409,6 +409,7 @@ void Grid::followCurrentRow()
     if (now != announcedRow_) {
         announcedRow_ = now;
         emit rowChanged(now);
+        emit rowChosen(now);
     }
 }
 
@@ -470,6 +471,8 @@ void Grid::selectRowAt(const QPoint& pos)
 void Grid::mousePressEvent(QMouseEvent* event)
 {
     afterDoubleClick_ = false;
+    const int under = rowAt(event->position().toPoint().y());
+    pressedOnCurrent_ = event->button() == Qt::LeftButton && under >= 0 && under == row() ? under : -1;
     QTableWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
         selectRowAt(event->position().toPoint());
@@ -480,12 +483,16 @@ void Grid::mouseReleaseEvent(QMouseEvent* event)
     QTableWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
+    const int again = std::exchange(pressedOnCurrent_, -1);
     // The release that ends a double click is not a second click.
     if (afterDoubleClick_) {
         afterDoubleClick_ = false;
         return;
     }
-    emit click();
+    // A move was told as it was made; a click on the row where it stands
+    // chooses it again.
+    if (again >= 0 && again == row())
+        emit rowChosen(again);
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -11,8 +11,11 @@
 // page, Home and End keys, a text typed (the first row from the current one
 // on with a cell that begins with it) and setRow move it alike, and
 // rowChanged follows every move. A window's commands take that row and keep
-// no row of their own. A double click on a row makes it current, then says
-// so (dblClick); beside the rows it is none.
+// no row of their own: the grid tells no click apart from the move it makes,
+// so no window can hold a row the keys have since left. A click on the
+// current row chooses it again (rowChosen, as every move does). A double
+// click on a row makes it current, then says so (dblClick); beside the rows
+// it is none.
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -77,10 +80,12 @@ public:
     void keyboardSearch(const QString& search) override;
 
 signals:
-    void click();
     void dblClick();
     // The current row moved, whatever moved it; -1 when none is left.
     void rowChanged(int row);
+    // The current row chosen: after every move (as rowChanged), and when a
+    // click lands on it where it stands (a class chosen again reloads).
+    void rowChosen(int row);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -119,6 +124,9 @@ private:
     int rowHeight_ = -1;
     bool afterDoubleClick_ = false;
     int announcedRow_ = -1;
+    // The row a press of the left button landed on, while it stood current
+    // before the press; -1 otherwise.
+    int pressedOnCurrent_ = -1;
     bool cuttingRows_ = false;
     QString typed_;
     QElapsedTimer typedAt_;

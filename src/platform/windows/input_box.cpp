@@ -1,5 +1,6 @@
 #include "platform/windows/input_box.h"
 
+#include "platform/seams.h"
 #include "platform/text_compare.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/text_fit.h"
@@ -92,45 +93,75 @@ void InputBox::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void InputBox::typeKey(int code)
+bool InputBox::typeKey(int code)
 {
     if (keyFilter_) {
         const int result = keyFilter_(text(), code);
         if (result == 0 || code == 0)
-            return;
+            return false;
     }
+    if (code == key::Taken)
+        return true;
     if (transform_)
         code = transform_(text(), code);
     switch (code) {
     case 0:
-        return;
+        return false;
     case key::Enter:
         emit enterPressed();
-        return;
+        return true;
     case key::Backspace:
         if (!isReadOnly())
             backspace();
-        return;
+        return true;
     default:
-        if (code >= 32 && code <= 0xFFFF && !isReadOnly())
-            insert(QString(QChar(char16_t(code))));
+        if (code < 32 || code > 0xFFFF || isReadOnly())
+            return false;
+        // QLineEdit would drop the character in silence.
+        if (text().size() - selectedText().size() >= maxLength()) {
+            beep();
+            return false;
+        }
+        insert(QString(QChar(char16_t(code))));
+        return true;
     }
 }
 
-void InputBox::typeText(const QString& text)
+bool InputBox::typeText(const QString& text)
 {
     if (isReadOnly())
-        return;
+        return false;
     QPointer<InputBox> self(this);
-    pasting_ = true;
-    // A letter pasted with its accent apart (E and U+0301) is the letter typed.
-    for (const QChar c : composed(text)) {
+    const QString before = this->text();
+    const int caret = cursorPosition();
+    const int selectionStart = this->selectionStart();
+    const int selectionLength = int(selectedText().size());
+    bool refused = false;
+    {
+        const HeldBeeps held;
+        pasting_ = true;
+        // A letter pasted with its accent apart (E and U+0301) is the letter typed.
+        for (const QChar c : composed(text)) {
+            if (!self)
+                return false;
+            if (c.isPrint() && !typeKey(c.unicode())) {
+                refused = true;
+                break;
+            }
+        }
         if (!self)
-            return;
-        if (c.isPrint())
-            typeKey(c.unicode());
+            return false;
+        pasting_ = false;
     }
-    pasting_ = false;
+    if (!refused)
+        return true;
+    setText(before);
+    if (selectionLength > 0)
+        setSelection(selectionStart, selectionLength);
+    else
+        setCursorPosition(caret);
+    beep();
+    return false;
 }
 
 void InputBox::contextMenuEvent(QContextMenuEvent* event)

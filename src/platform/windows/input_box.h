@@ -5,7 +5,10 @@
 // change hook may rewrite the text; a leave hook may keep the focus. Text that
 // reaches the box another way (pasted with the keys or the context menu,
 // dropped, the mouse's middle button, composed by an input method) is typed
-// key by key through the same filter and transform.
+// key by key through the same filter and transform, and taken whole or not
+// at all: when one of its characters would be refused, the box is left as it
+// was, with one beep ("1,500.00" pasted into an amount box is no 1.50). A
+// box full to its maximum length takes no more keys, and beeps.
 
 #include <QLineEdit>
 #include <QList>
@@ -18,6 +21,9 @@ namespace platform {
 namespace key {
 constexpr int Backspace = 8;
 constexpr int Enter = 13;
+// Set by a filter for a key taken with nothing to type (a date's slash
+// pasted where the box has just put one): no refusal.
+constexpr int Taken = -1;
 }  // namespace key
 
 class InputBox : public QLineEdit {
@@ -45,9 +51,10 @@ public:
     void setLeaveHook(LeaveHook hook) { leaveHook_ = std::move(hook); }
     const LeaveHook& leaveHook() const { return leaveHook_; }
 
-    // Types a pasted text as keys; characters that are no keys (line ends,
-    // tabs, direction marks) are left out.
-    void typeText(const QString& text);
+    // Types a pasted text as keys, all of them or none; characters that are
+    // no keys (line ends, tabs, direction marks) are left out. Whether it
+    // was taken.
+    bool typeText(const QString& text);
     // True while a pasted or dropped text is typed.
     bool isPasting() const { return pasting_; }
 
@@ -68,7 +75,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    void typeKey(int code);
+    // Whether the key was taken (typed, or Enter or Backspace done).
+    bool typeKey(int code);
     void textWasChanged();
     void fitText();
 

@@ -1,5 +1,7 @@
 #include "platform/windows/picture_button.h"
 
+#include "platform/windows/twips.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -285,6 +287,22 @@ PictureButton* makePictureButton(const QString& name, const QString& source, con
     if (!tip.isEmpty())
         b->setToolTip(tip);
     return b;
+}
+
+QList<PictureButton*> makePictureButtonRow(const QString& name, int top, int side, const QList<RowPicture>& row,
+                                           QWidget* parent)
+{
+    auto* hover = new HoverGroup(parent);
+    QList<PictureButton*> buttons;
+    for (const RowPicture& p : row) {
+        PictureButton* b = makePictureButton(name + u'_' + QString::number(buttons.size()), p.source,
+                                             twipsRect(p.left, top, side, side), parent, p.tip);
+        hover->add(b);
+        if (p.action)
+            QObject::connect(b, &PictureButton::clicked, parent, p.action);
+        buttons.append(b);
+    }
+    return buttons;
 }
 
 }  // namespace platform

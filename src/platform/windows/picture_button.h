@@ -125,4 +125,19 @@ private:
 PictureButton* makePictureButton(const QString& name, const QString& source, const QRect& place, QWidget* parent,
                                  const QString& tip = {});
 
+// One button of a row of picture buttons: its built-in picture, its tip, its
+// left edge in twips, and what a click on it does.
+struct RowPicture {
+    QString source;
+    QString tip;
+    int left = 0;
+    std::function<void()> action;
+};
+// A row of square picture buttons at one height (`top` and `side` in twips)
+// in `parent`, as the old forms place their commands: made by
+// makePictureButton, named `name`_0, `name`_1 ... in the order given, lit in
+// one hover group that watches `parent`, each running its action.
+QList<PictureButton*> makePictureButtonRow(const QString& name, int top, int side, const QList<RowPicture>& row,
+                                           QWidget* parent);
+
 }  // namespace platform

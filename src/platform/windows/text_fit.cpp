@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
 
 #include <array>
 #include <cmath>
@@ -114,9 +115,24 @@ QRect rectangleTexte(const QLabel* l, const QFont& f)
     return r;
 }
 
+bool enTexteRiche(const QLabel* l)
+{
+    return l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+}
+
 bool texteTient(const QLabel* l, const QFont& f)
 {
     const QRect r = rectangleTexte(l, f);
+    if (enTexteRiche(l)) {
+        // Laid out as QLabel lays its rich text: a document without margin,
+        // wrapped at the label's width when it wraps.
+        QTextDocument doc;
+        doc.setDefaultFont(f);
+        doc.setDocumentMargin(0);
+        doc.setHtml(l->text());
+        doc.setTextWidth(l->wordWrap() ? r.width() : -1);
+        return doc.idealWidth() <= r.width() && (!l->wordWrap() || doc.size().height() <= r.height());
+    }
     if (l->wordWrap()) {
         const QRect b = QFontMetrics(f).boundingRect(r, int(l->alignment()) | Qt::TextWordWrap, l->text());
         return b.height() <= r.height() && b.width() <= r.width();
@@ -147,7 +163,7 @@ QFont labelFittingFont(const QLabel* label, const QFont& font)
         return font;
     const int px = pixels(font);
     int guess = px - 1;
-    if (!label->wordWrap()) {
+    if (!label->wordWrap() && !enTexteRiche(label)) {
         const int largeur = textWidths(font)->width(label->text());
         guess = int(qint64(px) * qMax(rectangleTexte(label, font).width(), 0) / qMax(largeur, 1));
     }
@@ -210,8 +226,7 @@ private:
     static bool placeParSaFenetre(const QLabel* l)
     {
         const QWidget* p = l->parentWidget();
-        return p && !p->layout() && !l->text().isEmpty() && l->textFormat() != Qt::RichText &&
-               !Qt::mightBeRichText(l->text());
+        return p && !p->layout() && !l->text().isEmpty();
     }
 
     Ajustement& etat(QLabel* l)

@@ -46,7 +46,7 @@ QFont fittingFont(const QFont& font, const QString& text, int room);
 
 // The font in which a label shows its whole text in the rectangle it lays
 // text in: `font` itself, or a smaller size of it (a wrapped text, until
-// every line shows).
+// every line shows; a rich text, until its laid-out width and lines fit).
 QFont labelFittingFont(const QLabel* label, const QFont& font);
 
 // The font in which a text box shows its whole text with its caret: `font`,

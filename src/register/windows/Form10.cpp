@@ -189,20 +189,10 @@ void Form10::construit()
         connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { clic_genre(i); });
     }
 
-    auto* survol = new platform::HoverGroup(this);
-    const struct {
-        const char* image;
-        const char* aide;
-        int gauche;
-    } images[2] = {{"fermer", "Quitter", 7200}, {"recu_imprimer", "Imprimer la liste", 5700}};
-    for (int i = 0; i < 2; ++i) {
-        Image1[size_t(i)] =
-            platform::makePictureButton(QStringLiteral("Image1_%1").arg(i), u8(images[i].image),
-                                        twipsRect(images[i].gauche, 4140, 720, 720), this, u8(images[i].aide));
-        survol->add(Image1[size_t(i)]);
-    }
-    connect(Image1[0], &PictureButton::clicked, this, &Form10::unload);
-    connect(Image1[1], &PictureButton::clicked, this, &Form10::imprime);
+    platform::makePictureButtonRow(QStringLiteral("Image1"), 4140, 720,
+                                   {{u8("fermer"), u8("Quitter"), 7200, [this] { unload(); }},
+                                    {u8("recu_imprimer"), u8("Imprimer la liste"), 5700, [this] { imprime(); }}},
+                                   this);
 
     QWidget* ordre[] = {Text1, Text2,  List1,      Option2[0], Option2[1], Option2[2],
                         Text3, Combo1, Option1[0], Option1[1], Option1[2], Option1[3]};

@@ -19,7 +19,6 @@ class QRadioButton;
 namespace platform {
 class InputBox;
 class ListBox;
-class PictureButton;
 }  // namespace platform
 
 class Form10 : public platform::Form {
@@ -54,5 +53,4 @@ private:
     QComboBox* Combo1 = nullptr;
     std::array<QRadioButton*, 4> Option1{};
     std::array<QRadioButton*, 3> Option2{};
-    std::array<platform::PictureButton*, 2> Image1{};
 };

@@ -21,7 +21,6 @@
 using platform::InputBox;
 using platform::makeCaption;
 using platform::MsgBox;
-using platform::PictureButton;
 using platform::police;
 using platform::twipsRect;
 using registre::aDroite;
@@ -163,20 +162,11 @@ void Form23A::construit()
     }
     Option1[0]->setChecked(true);
 
-    auto* survol = new platform::HoverGroup(SSPanel1);
-    const struct {
-        const char* image;
-        const char* aide;
-        int gauche;
-    } images[2] = {{"recu_imprimer", "Imprimer la convocation", 7020}, {"fermer", "Quitter", 8160}};
-    for (int i = 0; i < 2; ++i) {
-        Image1[size_t(i)] =
-            platform::makePictureButton(QStringLiteral("Image1_%1").arg(i), u8(images[i].image),
-                                        twipsRect(images[i].gauche, 5700, 720, 720), SSPanel1, u8(images[i].aide));
-        survol->add(Image1[size_t(i)]);
-    }
-    connect(Image1[0], &PictureButton::clicked, this, &Form23A::imprime_convocation);
-    connect(Image1[1], &PictureButton::clicked, this, &Form23A::quitte);
+    platform::makePictureButtonRow(
+        QStringLiteral("Image1"), 5700, 720,
+        {{u8("recu_imprimer"), u8("Imprimer la convocation"), 7020, [this] { imprime_convocation(); }},
+         {u8("fermer"), u8("Quitter"), 8160, [this] { quitte(); }}},
+        SSPanel1);
 }
 
 void Form23A::chaine_boites()

@@ -16,7 +16,6 @@ class QLabel;
 class QRadioButton;
 namespace platform {
 class InputBox;
-class PictureButton;
 }  // namespace platform
 
 class Form23A : public platform::Form {
@@ -45,5 +44,4 @@ private:
     std::map<int, QLabel*> Lab;  // their Arabic twins
     std::array<platform::InputBox*, 10> Text1{};
     std::array<QRadioButton*, 2> Option1{};
-    std::array<platform::PictureButton*, 2> Image1{};
 };

@@ -19,7 +19,6 @@
 
 using platform::makeCaption;
 using platform::MsgBox;
-using platform::PictureButton;
 using platform::police;
 using platform::twipsRect;
 using registre::u8;
@@ -82,20 +81,10 @@ Form24A::Form24A(QWidget* parent) : platform::Form(QStringLiteral("Form24A"), pa
     List3->setObjectName(QStringLiteral("List3"));
     List3->hide();
 
-    auto* survol = new platform::HoverGroup(this);
-    const struct {
-        const char* image;
-        const char* aide;
-        int gauche;
-    } images[2] = {{"valider", "Choisir cet élève", 4860}, {"fermer", "Annuler", 6180}};
-    for (int i = 0; i < 2; ++i) {
-        Image1[size_t(i)] =
-            platform::makePictureButton(QStringLiteral("Image1_%1").arg(i), u8(images[i].image),
-                                        twipsRect(images[i].gauche, 5700, 600, 600), this, u8(images[i].aide));
-        survol->add(Image1[size_t(i)]);
-    }
-    connect(Image1[0], &PictureButton::clicked, this, &Form24A::ok);
-    connect(Image1[1], &PictureButton::clicked, this, &Form24A::annule);
+    platform::makePictureButtonRow(QStringLiteral("Image1"), 5700, 600,
+                                   {{u8("valider"), u8("Choisir cet élève"), 4860, [this] { ok(); }},
+                                    {u8("fermer"), u8("Annuler"), 6180, [this] { annule(); }}},
+                                   this);
 
     // Loading.
     platform::centre_fenetre(this);

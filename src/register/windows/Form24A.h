@@ -13,7 +13,6 @@ class QLabel;
 class QListWidget;
 namespace platform {
 class Grid;
-class PictureButton;
 }  // namespace platform
 
 class Form24A : public platform::Form {
@@ -43,5 +42,4 @@ private:
     std::array<QLabel*, 12> Label12{};  // 0, 1, 2 and 11
     platform::Grid* Grid1 = nullptr;
     QListWidget* List3 = nullptr;  // the pupils' Num, row for row
-    std::array<platform::PictureButton*, 2> Image1{};
 };

@@ -109,7 +109,7 @@ void ReportPages::paintEvent(QPaintEvent* event)
 // ---------------------------------------------------------------- window
 
 ReportPreview::ReportPreview(const RenderedReport& report, QWidget* parent)
-    : Form(QStringLiteral("ReportPreview"), parent), report_(report)
+    : Form(formName(), parent), report_(report)
 {
     setWindowTitle(QStringLiteral("Aperçu : ") + report.definition().fileName);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);

@@ -45,6 +45,9 @@ class ReportPreview : public Form {
 public:
     explicit ReportPreview(const RenderedReport& report, QWidget* parent = nullptr);
 
+    // Its form name, under which the program registers it.
+    static QString formName() { return QStringLiteral("ReportPreview"); }
+
     int pageCount() const { return report_.pageCount(); }
     int currentPage() const;  // from 1
     void showPage(int page);  // from 1

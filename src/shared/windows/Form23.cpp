@@ -1,5 +1,6 @@
 #include "shared/windows/Form23.h"
 
+#include "platform/window_registry.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
@@ -58,6 +59,11 @@ void Form23::SSCommand1_Click(int index)
 void Form23::desktopClose()
 {
     SSCommand1_Click(0);
+}
+
+void enregistre_confirmation()
+{
+    platform::registerWindow(QStringLiteral("Form23"), [] { platform::showModal(new Form23); });
 }
 
 int confirme(const QString& question)

@@ -29,3 +29,6 @@ private:
 
 // Sets texte to the question, shows Form23 and returns its answer (retour).
 int confirme(const QString& question);
+
+// Registers "Form23", which asks the question texte holds.
+void enregistre_confirmation();

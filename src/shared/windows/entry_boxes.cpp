@@ -48,7 +48,7 @@ void makeDateBox(InputBox* box)
     box->setKeyFilter([guard](const QString& text, int& key) {
         // A pasted date brings its own slashes, which the box has just put.
         if (guard && guard->isPasting() && key == '/' && text.endsWith(QLatin1Char('/'))) {
-            key = 0;
+            key = platform::key::Taken;
             return key;
         }
         if (key != platform::key::Backspace)
@@ -97,7 +97,9 @@ void limitTyping(InputBox* box, int length)
     QPointer<InputBox> guard(box);
     InputBox::KeyFilter previous = box->keyFilter();
     box->setKeyFilter([guard, previous, length](const QString& text, int& key) {
+        // Full: the key is refused with a beep, as at a maximum length.
         if (key >= 32 && guard && text.size() - guard->selectedText().size() >= length) {
+            platform::beep();
             key = 0;
             return key;
         }

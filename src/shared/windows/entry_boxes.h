@@ -21,6 +21,6 @@ void makeCapitalsBox(platform::InputBox* box, bool firstLetterOnly);
 // beeps and is not typed, nor pasted.
 void makeFileTextBox(platform::InputBox* box);
 // At most `length` characters typed or pasted (the box's other filters kept,
-// so call it after them). Unlike a maximum length, a longer text set by the
-// program is shown and kept whole.
+// so call it after them); one more beeps. Unlike a maximum length, a longer
+// text set by the program is shown and kept whole.
 void limitTyping(platform::InputBox* box, int length);

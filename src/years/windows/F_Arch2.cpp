@@ -164,7 +164,8 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
         auto* l = new QListWidget(listes[i].parent);
         l->setObjectName(QString::fromLatin1(listes[i].liste));
         l->setGeometry(listes[i].place);
-        l->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
+        // The narrower list of the archive panel keeps a date and a year whole beside its scroll bar.
+        l->setFont(police(QStringLiteral("MS Sans Serif"), i == 0 ? 12 : 11, true));
         listes_[size_t(i)] = l;
         auto* f = new QListWidget(listes[i].parent);
         f->setObjectName(QString::fromLatin1(listes[i].fichiers));
@@ -180,6 +181,16 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
         b->setAutoDefault(false);
         SSCommand1[size_t(k)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { supprime(i); });
+
+        // Below the folder: what the chosen copy is and holds.
+        auto* detail = new QLabel(i == 0 ? static_cast<QWidget*>(SSPanel4) : SSPanel2[1]);
+        detail->setObjectName(QStringLiteral("Label6_") + QString::number(i));
+        detail->setGeometry(i == 0 ? twipsRect(240, 2040, 4020, 3360) : twipsRect(120, 1920, 4200, 3120));
+        detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        detail->setWordWrap(true);
+        detail->setFont(police(QStringLiteral("MS Sans Serif"), 9.75));
+        Label6[size_t(i)] = detail;
+        connect(l, &QListWidget::currentRowChanged, this, [this, i] { montre_copie(i); });
 
         auto* d = bouton(QStringLiteral("Dir1_") + QString::number(i), QString(),
                          i == 0 ? static_cast<QWidget*>(SSPanel4) : SSPanel2[1],
@@ -248,19 +259,29 @@ void F_Arch2::liste_archives(int panneau)
         platform::MsgBox(texte_erreur_archive(lues.error()), mb::Critical, QStringLiteral("ATTENTION"));
     else {
         fichiers->addItems(lues.value().fichiers);
-        // Each line shows the date and the school year; the messages name the date.
+        // Each line shows the date and the school year, and what a copy that
+        // is no archive is; the messages name the date.
         for (qsizetype i = 0; i < lues.value().lignes.size(); ++i) {
             auto* item = new QListWidgetItem(lues.value().lignes.at(i), liste);
             item->setData(Qt::UserRole, lues.value().entrees.at(i));
+            item->setData(Qt::UserRole + 1,
+                          lues.value().fichiers.at(i) + QLatin1Char('\n') + lues.value().contenus.at(i));
         }
     }
     if (liste->count() == 0) {
         supprime->hide();
+        montre_copie(panneau);
         return;
     }
     // The newest date is chosen.
     liste->setCurrentRow(liste->count() - 1);
     supprime->show();
+}
+
+void F_Arch2::montre_copie(int panneau)
+{
+    const QListWidgetItem* choisie = listes_[size_t(panneau)]->currentItem();
+    Label6[size_t(panneau)]->setText(choisie ? choisie->data(Qt::UserRole + 1).toString() : QString());
 }
 
 QString F_Arch2::chemin_archive(int panneau, int index) const

@@ -37,6 +37,7 @@ private:
     void change_dossier(int panneau, const QString& dossier);
     void choisit_dossier(int panneau);
     void liste_archives(int panneau);
+    void montre_copie(int panneau);
     void supprime(int panneau);
     void archive_click();
     void importe_click();
@@ -63,6 +64,7 @@ private:
     QLabel* Label2 = nullptr;
 
     std::array<QLabel*, 7> Label4{};           // 0, 1, 3, 5, 6 (no drive labels)
+    std::array<QLabel*, 2> Label6{};           // the chosen copy: its file, what it is and holds
     std::array<QPushButton*, 6> SSCommand1{};  // 0 archive, 2 import, 4 and 5 delete
     std::array<QPushButton*, 2> Dir1{};
     std::array<QListWidget*, 2> listes_{};    // List1, List21

@@ -160,7 +160,11 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
         Grid1[c]->setCols(7);
         Grid1[c]->setRowHeightTwips(300);
         Grid1[c]->setRows(1);
-        connect(Grid1[c], &platform::Grid::click, this, [this, c] { clic_grille(c); });
+        // The blank row of an empty cycle is no class: it stays unlit.
+        connect(Grid1[c], &platform::Grid::rowChosen, this, [this, c](int r) {
+            if (r >= 0)
+                clic_grille(c);
+        });
         connect(Grid1[c], &platform::Grid::dblClick, this, [this, c] { double_clic_grille(c); });
 
         const std::array<int, 3> indexes = {cycles[c].total, cycles[c].garcons, cycles[c].filles};

@@ -100,7 +100,12 @@ void enregistre_fenetres_annees()
     platform::registerWindow(QStringLiteral("F_Init"), [] { platform::showModal(new F_Init); });
     platform::registerWindow(QStringLiteral("F_Arch2"), [] { platform::showModal(new F_Arch2); });
     platform::registerWindow(QStringLiteral("Form2"), [] { platform::showModal(new Form2); });
-    platform::registerWindow(fenetre_restauration(), [] { propose_restauration_demarrage(choisit_copie); });
+    platform::registerWindow(fenetre_restauration(), [] {
+        if (etat().retour == 2)
+            propose_copies_apres_reparation(choisit_copie);
+        else
+            propose_restauration_demarrage(choisit_copie);
+    });
     platform::registerWindow(QStringLiteral("Mecano"), [] {
         // Asked again while it is open (a reopening that failed during a repair): nothing opens.
         if (reparation_ouverte())
