@@ -1,7 +1,8 @@
 // Times the archive window's copies on the large year beside bare work that
 // gives the same files and the same year open afterwards: the archive (the
-// year closed, copied, opened again: found whole before, it is not read
-// again) beside a synced byte copy and the same opening; the restore (the
+// year closed, copied over the day's earlier archive once that was compared
+// with it, opened again: found whole before, it is not read again) beside the
+// same year read and comparison, a synced byte copy and the same opening; the restore (the
 // archive checked, the year kept in ARCHIVES, the archive copied over it,
 // opened: a new file, checked) beside SQLite's integrity check, two synced byte
 // copies and the same checked opening.
@@ -22,6 +23,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 using bench::check;
 
 namespace {
@@ -39,6 +42,20 @@ void bareReopen(sqlite3*& db, const QByteArray& file, bool checked)
         sqlite3_finalize(s);
     }
     bench::bareOpenTables(db);
+}
+
+// The year an archive already in the place says, which the question of its
+// replacement names.
+void bareYearOf(const QByteArray& file)
+{
+    if (::access(file.constData(), F_OK) != 0)
+        return;
+    sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* s = bench::prepare(db, "SELECT max(annee) FROM INI");
+    while (sqlite3_step(s) == SQLITE_ROW)
+        (void)sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
 }
 
 void integrityCheck(const QByteArray& file)
@@ -84,7 +101,10 @@ int main(int argc, char** argv)
         [&] {
             sqlite3_close(bare);
             bare = nullptr;
-            bench::bareCopy(bareYear, QFile::encodeName(bareArchive), QFile::encodeName(folder));
+            const QByteArray target = QFile::encodeName(bareArchive);
+            bareYearOf(target);
+            bench::bareCompare(bareYear, target);
+            bench::bareCopy(bareYear, target, QFile::encodeName(folder));
             bareReopen(bare, bareYear, false);
         });
     bench::line(("archive of the year (closed, copied, opened again)" + size).constData(), archived, 1.5);
