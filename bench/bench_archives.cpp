@@ -44,24 +44,11 @@ void bareReopen(sqlite3*& db, const QByteArray& file, bool checked)
     bench::bareOpenTables(db);
 }
 
-// The year an archive already in the place says, which the question of its
-// replacement names.
-void bareYearOf(const QByteArray& file)
-{
-    if (::access(file.constData(), F_OK) != 0)
-        return;
-    sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READONLY);
-    sqlite3_stmt* s = bench::prepare(db, "SELECT max(annee) FROM INI");
-    while (sqlite3_step(s) == SQLITE_ROW)
-        (void)sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-}
-
-void integrityCheck(const QByteArray& file)
+// One statement stepped through on a file opened read only.
+void readThrough(const QByteArray& file, const char* sql)
 {
     sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READONLY);
-    sqlite3_stmt* s = bench::prepare(db, "PRAGMA integrity_check");
+    sqlite3_stmt* s = bench::prepare(db, sql);
     while (sqlite3_step(s) == SQLITE_ROW)
         (void)sqlite3_column_text(s, 0);
     sqlite3_finalize(s);
@@ -102,7 +89,9 @@ int main(int argc, char** argv)
             sqlite3_close(bare);
             bare = nullptr;
             const QByteArray target = QFile::encodeName(bareArchive);
-            bareYearOf(target);
+            // The year the day's earlier archive says, which the question of its replacement names.
+            if (::access(target.constData(), F_OK) == 0)
+                readThrough(target, "SELECT max(annee) FROM INI");
             bench::bareCompare(bareYear, target);
             bench::bareCopy(bareYear, target, QFile::encodeName(folder));
             bareReopen(bare, bareYear, false);
@@ -116,7 +105,7 @@ int main(int argc, char** argv)
                 std::abort();
         },
         [&] {
-            integrityCheck(QFile::encodeName(archive));
+            readThrough(QFile::encodeName(archive), "PRAGMA integrity_check");
             sqlite3_close(bare);
             bare = nullptr;
             bench::bareCopy(bareYear, QFile::encodeName(QDir(folder).filePath(QStringLiteral("bare-kept.mdb"))),
