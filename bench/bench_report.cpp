@@ -302,7 +302,8 @@ double formulaMs(int terms, const char* joiner, const char* op)
                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
                  "INSERT INTO Agents SELECT i, 'Nom' || i, 'P' FROM n;",
                  nullptr, nullptr, nullptr);
-    const double ms = bench::medianMs(3, [&] {
+    // Seven runs: a median of three took a machine's busy moment for the formula's cost.
+    const double ms = bench::medianMs(7, [&] {
         const auto c = platform::parseSelectionFormula(formula, QStringLiteral("Agents"), fields);
         check(c.status(), "formula");
         const QByteArray sql = (QStringLiteral("SELECT count(*) FROM Agents WHERE ") + c.value().sql).toUtf8();
@@ -380,8 +381,10 @@ int main(int argc, char** argv)
     for (const bool arabic : {false, true}) {
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("fr");
         bench::ChildFigures o, b;
+        // Nine turns: a print's process shares the machine's caches, and five
+        // medians of it spread from 0.9 to 1.8 where each side alone is steady.
         const bench::Turns t = bench::timedTurns(
-            5, [&] { return bench::runChild(QStringLiteral("ours-") + lang, dir.path(), o); },
+            9, [&] { return bench::runChild(QStringLiteral("ours-") + lang, dir.path(), o); },
             [&] { return bench::runChild(QStringLiteral("bare-") + lang, dir.path(), b); });
         const QByteArray what =
             bench::count(bench::pupils()) + "-row list to PDF, " + (arabic ? "Arabic" : "French");
