@@ -1,7 +1,8 @@
 // Times the archive window's copies on the large year beside bare work that
 // gives the same files and the same year open afterwards: the archive (the
-// year closed, copied, opened again: found whole before, it is not read
-// again) beside a synced byte copy and the same opening; the restore (the
+// year closed, copied over the day's earlier archive once that was compared
+// with it, opened again: found whole before, it is not read again) beside the
+// same year read and comparison, a synced byte copy and the same opening; the restore (the
 // archive checked, the year kept in ARCHIVES, the archive copied over it,
 // opened: a new file, checked) beside SQLite's integrity check, two synced byte
 // copies and the same checked opening.
@@ -22,6 +23,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 using bench::check;
 
 namespace {
@@ -41,10 +44,11 @@ void bareReopen(sqlite3*& db, const QByteArray& file, bool checked)
     bench::bareOpenTables(db);
 }
 
-void integrityCheck(const QByteArray& file)
+// One statement stepped through on a file opened read only.
+void readThrough(const QByteArray& file, const char* sql)
 {
     sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READONLY);
-    sqlite3_stmt* s = bench::prepare(db, "PRAGMA integrity_check");
+    sqlite3_stmt* s = bench::prepare(db, sql);
     while (sqlite3_step(s) == SQLITE_ROW)
         (void)sqlite3_column_text(s, 0);
     sqlite3_finalize(s);
@@ -84,7 +88,12 @@ int main(int argc, char** argv)
         [&] {
             sqlite3_close(bare);
             bare = nullptr;
-            bench::bareCopy(bareYear, QFile::encodeName(bareArchive), QFile::encodeName(folder));
+            const QByteArray target = QFile::encodeName(bareArchive);
+            // The year the day's earlier archive says, which the question of its replacement names.
+            if (::access(target.constData(), F_OK) == 0)
+                readThrough(target, "SELECT max(annee) FROM INI");
+            bench::bareCompare(bareYear, target);
+            bench::bareCopy(bareYear, target, QFile::encodeName(folder));
             bareReopen(bare, bareYear, false);
         });
     bench::line(("archive of the year (closed, copied, opened again)" + size).constData(), archived, 1.5);
@@ -96,7 +105,7 @@ int main(int argc, char** argv)
                 std::abort();
         },
         [&] {
-            integrityCheck(QFile::encodeName(archive));
+            readThrough(QFile::encodeName(archive), "PRAGMA integrity_check");
             sqlite3_close(bare);
             bare = nullptr;
             bench::bareCopy(bareYear, QFile::encodeName(QDir(folder).filePath(QStringLiteral("bare-kept.mdb"))),

@@ -50,55 +50,20 @@ void bareOpenYear(const QByteArray& file, bool checked)
     sqlite3_close(db);
 }
 
-// What the previous copy holds that the year lacks, read as the quit reads it
-// before it replaces the copy: the same statements, every row stepped through.
-void bareCompare(const QByteArray& file, const QByteArray& target)
-{
-    if (::access(target.constData(), F_OK) != 0)
-        return;
-    sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READONLY);
-    const QByteArray attach = "ATTACH DATABASE '" + target + "' AS copie";
-    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
-    const char* const reads[] = {
-        "SELECT max(annee) FROM copie.INI",
-        "SELECT max(annee) FROM main.INI",
-        "SELECT Num_recu FROM (SELECT Num_recu, num_eleve FROM copie.Frais_Scol EXCEPT SELECT Num_recu, num_eleve "
-        "FROM main.Frais_Scol) ORDER BY 1",
-        "SELECT Num_recu FROM (SELECT Num_recu, num_eleve FROM copie.F_Avances EXCEPT SELECT Num_recu, num_eleve "
-        "FROM main.F_Avances) ORDER BY 1",
-        "SELECT count(*) FROM (SELECT Num FROM copie.EFFECTIF EXCEPT SELECT Num FROM main.EFFECTIF)",
-        "SELECT count(*) FROM (SELECT Num FROM copie.DIVISIONS EXCEPT SELECT Num FROM main.DIVISIONS)",
-        "SELECT count(*) FROM (SELECT Num FROM copie.Agents EXCEPT SELECT Num FROM main.Agents)",
-        "SELECT count(*) FROM (SELECT Num FROM copie.Recettes EXCEPT SELECT Num FROM main.Recettes)",
-        "SELECT count(*) FROM (SELECT Num FROM copie.Depenses EXCEPT SELECT Num FROM main.Depenses)",
-    };
-    for (const char* sql : reads) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            (void)sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-}
-
-// The bare archive copy: the check, the comparison with the previous copy,
-// then the bytes to a new file made durable and renamed.
-void bareArchive(const QByteArray& file, const QByteArray& target)
+// The bare archive copy: the check and the year the file says, the
+// comparison with the previous copy, then the bytes copied through a buffer
+// to a new file made durable and renamed, as the program copies.
+void bareArchive(const QByteArray& file, const QByteArray& target, const QByteArray& folder)
 {
     sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READWRITE);
     bareQuickCheck(db);
+    sqlite3_stmt* s = bench::prepare(db, "SELECT max(annee) FROM INI");
+    bench::check(sqlite3_step(s) == SQLITE_ROW, "the year's mark");
+    (void)sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
     sqlite3_close(db);
-    bareCompare(file, target);
-    QFile in(QString::fromLocal8Bit(file));
-    in.open(QIODevice::ReadOnly);
-    const QByteArray bytes = in.readAll();
-    const QByteArray temp = target + ".tmp";
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    (void)!::write(fd, bytes.constData(), size_t(bytes.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(temp.constData(), target.constData());
+    bench::bareCompare(file, target);
+    bench::bareCopy(file, target, folder);
 }
 
 }  // namespace
@@ -146,11 +111,12 @@ int main(int argc, char** argv)
     bench::line("open year database, found whole before",
                 bench::turns(runs, opening, [&] { bareOpenYear(native, false); }), 1.5);
 
-    const QByteArray archive = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("ARCHIVES/bare.mdb")));
+    const QByteArray archives = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("ARCHIVES")));
+    const QByteArray archive = archives + "/bare.mdb";
     bench::line("quit's archive copy, checked",
                 bench::turns(
                     runs, [] { bench::check(copie_archive().status(), "archive"); },
-                    [&] { bareArchive(native, archive); }),
+                    [&] { bareArchive(native, archive, archives); }),
                 1.5);
     return 0;
 }

@@ -24,7 +24,7 @@ constexpr int runs = 9;
 
 // One row as a Qt program needs it at the least: its texts as QString, its
 // numbers as they come. (Without the texts made QString the bare reads are
-// also timed, for the record: that part no Qt program can skip.)
+// also timed, for the record only: that part no Qt program can skip.)
 bool textsAsQString = true;
 
 struct BareRow {
@@ -124,9 +124,13 @@ int main(int argc, char** argv)
     const QByteArray what =
         "every class's pupils with their totals (" + QByteArray::number(nums.size()) + " classes)";
     bench::line(what.constData(), bench::turns(runs, ours, [&] { bareClassPupils(bare, nums); }), 1.5);
+    // A floor that does less than any Qt program: a figure, not a line with a target.
     textsAsQString = false;
-    bench::line("  the same, bare leaving the texts UTF-8",
-                bench::turns(runs, ours, [&] { bareClassPupils(bare, nums); }), 1.5);
+    const bench::Turns utf8 = bench::turns(runs, ours, [&] { bareClassPupils(bare, nums); });
+    std::printf(
+        "  the same, bare leaving the texts UTF-8: bare %.2f ms (ours %.2f ms; no target: no Qt program "
+        "leaves them so)\n",
+        utf8.bare, utf8.ours);
     textsAsQString = true;
 
     bench::line("the ledger's check",

@@ -540,10 +540,10 @@ int main(int argc, char** argv)
     if (args.value(0) == QStringLiteral("child") && args.size() >= 3) {
         const QString kind = args[1];
         const bool arabic = kind.endsWith(QStringLiteral("-ar"));
+        // Both sides keep freed memory at hand for the next page, as the program starts.
+        platform::keepFreedMemoryForPrints();
         if (!kind.startsWith(QStringLiteral("ours")))
             return bare(args[2], arabic);
-        // As the program starts; the bare side keeps glibc's defaults.
-        platform::keepFreedMemoryForPrints();
         return ours(args[2], arabic);
     }
 

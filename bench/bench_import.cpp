@@ -110,9 +110,10 @@ std::vector<TableJet> bareRead(const QString& file, const QList<DemandeJet>& ask
     return tables;
 }
 
-// The import as bare SQLite makes it: the highest numbers read, then for each
-// pupil the class and his number checked, his row and his presence inserted,
-// his class's count raised; one durable transaction.
+// The import as bare SQLite makes it: the highest numbers read, the class
+// checked once, then for each pupil his number checked, his row (every field
+// the program writes) and his presence inserted; the class's count raised
+// once for all; one durable transaction.
 struct BareImport {
     explicit BareImport(sqlite3* db)
         : db(db),
@@ -121,11 +122,14 @@ struct BareImport {
           free(prepare(db, "SELECT count(*) FROM EFFECTIF WHERE insc = ? AND Num <> 0")),
           pupil(
               prepare(db,
-                      "INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, lieu, naiss, "
-                      "sexe, q, entree, sortie, num_sortie, total_versem, total_avance) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '-', 0, 0, 0)")),
+                      "INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, lieu, a_lieu, "
+                      "naiss, sexe, q, entree, sortie, Sortie_bis, motif_sortie, num_sortie, telephone1, "
+                      "telephone2, pere, mere, prof_p, prof_m, adresse1, adresse2, Obs, ech1, ech2, ech3, ech4, "
+                      "ech5, ech6, ech7, ech8, ech9, ech10, ech11, ech12, total_versem, total_avance) VALUES (?, "
+                      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                      "?, ?, ?, ?, ?, ?, ?, 0, 0)")),
           presence(prepare(db, "INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)")),
-          count(prepare(db, "UPDATE DIVISIONS SET Nombre = Nombre + 1 WHERE Num = ?"))
+          count(prepare(db, "UPDATE DIVISIONS SET Nombre = Nombre + ? WHERE Num = ?"))
     {
     }
     ~BareImport()
@@ -146,35 +150,41 @@ struct BareImport {
         int insc = sqlite3_column_int(highest, 0) + 1;
         int matricule = sqlite3_column_int(highest, 1) + 1;
         sqlite3_reset(highest);
+        sqlite3_bind_int(classe, 1, to);
+        check(sqlite3_step(classe) == SQLITE_ROW && sqlite3_column_int(classe, 0) == 1, "bare class");
+        sqlite3_reset(classe);
+        const QString entree = QStringLiteral("01/10/2023");
+        const QString sortie = QStringLiteral("-");
         for (const Eleve& e : eleves) {
-            sqlite3_bind_int(classe, 1, to);
-            check(sqlite3_step(classe) == SQLITE_ROW && sqlite3_column_int(classe, 0) == 1, "bare class");
-            sqlite3_reset(classe);
             sqlite3_bind_int(free, 1, insc);
             check(sqlite3_step(free) == SQLITE_ROW && sqlite3_column_int(free, 0) == 0, "bare insc");
             sqlite3_reset(free);
-            sqlite3_bind_int(pupil, 1, to);
-            sqlite3_bind_int(pupil, 2, insc++);
-            sqlite3_bind_int(pupil, 3, matricule++);
-            text(pupil, 4, e.nom);
-            text(pupil, 5, e.prenom);
-            text(pupil, 6, e.a_Nom);
-            text(pupil, 7, e.a_Prenom);
-            text(pupil, 8, e.lieu);
-            text(pupil, 9, e.naiss);
-            sqlite3_bind_int(pupil, 10, e.sexe);
-            sqlite3_bind_int(pupil, 11, e.q);
-            text(pupil, 12, QStringLiteral("01/10/2023"));
+            int n = 0;
+            for (const int v : {to, insc++, matricule++})
+                sqlite3_bind_int(pupil, ++n, v);
+            for (const QString* t : {&e.nom, &e.prenom, &e.a_Nom, &e.a_Prenom, &e.lieu, &e.a_lieu, &e.naiss})
+                text(pupil, ++n, *t);
+            sqlite3_bind_int(pupil, ++n, e.sexe);
+            sqlite3_bind_int(pupil, ++n, e.q);
+            for (const QString* t : {&entree, &sortie, &e.Sortie_bis, &e.motif_sortie})
+                text(pupil, ++n, *t);
+            sqlite3_bind_int(pupil, ++n, e.num_sortie);
+            for (const QString* t : {&e.telephone1, &e.telephone2, &e.pere, &e.mere, &e.prof_p, &e.prof_m,
+                                     &e.adresse1, &e.adresse2, &e.Obs})
+                text(pupil, ++n, *t);
+            for (const int marque : e.ech)
+                sqlite3_bind_int(pupil, ++n, marque);
             check(sqlite3_step(pupil) == SQLITE_DONE, "bare pupil");
             sqlite3_reset(pupil);
             sqlite3_bind_int64(presence, 1, sqlite3_last_insert_rowid(db));
             sqlite3_bind_int(presence, 2, to);
             check(sqlite3_step(presence) == SQLITE_DONE, "bare presence");
             sqlite3_reset(presence);
-            sqlite3_bind_int(count, 1, to);
-            check(sqlite3_step(count) == SQLITE_DONE, "bare count");
-            sqlite3_reset(count);
         }
+        sqlite3_bind_int(count, 1, int(eleves.size()));
+        sqlite3_bind_int(count, 2, to);
+        check(sqlite3_step(count) == SQLITE_DONE, "bare count");
+        sqlite3_reset(count);
         check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "bare commit");
     }
 
@@ -240,7 +250,7 @@ int main(int argc, char** argv)
         for (const EleveSource& e : base.value()->eleves(c.num))
             ecole.append(convertit_eleve(*base.value()->eleve(e.cle)).eleve);
     }
-    check(ecole.size() == sisterPupils, "5,000 pupils chosen");
+    check(ecole.size() == sisterPupils * bench::scale(), "every pupil of the sister school chosen");
     const auto [schoolOurs, schoolBare] = bench::turns(
         7,
         [&] {
@@ -248,7 +258,9 @@ int main(int argc, char** argv)
                   "import");
         },
         [&] { bareImport.run(ecole, 51 + turn++ % 50); });
-    bench::line("5,000 pupils imported in one transaction, durable", bench::Turns{schoolOurs, schoolBare}, 1.5);
+    const QByteArray school =
+        bench::count(sisterPupils * bench::scale()) + " pupils imported in one transaction, durable";
+    bench::line(school.constData(), bench::Turns{schoolOurs, schoolBare}, 1.5);
 
     sqlite3_close(bare);
     ferme_base_ou_quitte();

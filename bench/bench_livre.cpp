@@ -18,6 +18,7 @@
 #include "platform/windows/input_box.h"
 #include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
+#include "report/report_memory.h"
 #include "shared/etat.h"
 #include "shared/listes.h"
 
@@ -216,6 +217,8 @@ struct BareWindow {
 int main(int argc, char** argv)
 {
     bench::readScale(argc, argv);
+    // As the program starts; both sides run in this process, with its allocator.
+    platform::keepFreedMemoryForPrints();
     bench::offscreenUnlessNamed();
     QApplication app(argc, argv);
     platform::installProgramStyle();

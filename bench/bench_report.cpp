@@ -23,9 +23,11 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <sqlite3.h>
 
@@ -132,6 +134,28 @@ QString grouped(double amount)
     return digits;
 }
 
+// The height of a table row at 300 dots an inch: the faces' lines on one
+// baseline, as a text layout gives each line with its leading, and the
+// insets above and below.
+double rowDots(const QList<QFont>& faces, double insets)
+{
+    QImage dots(1, 1, QImage::Format_Mono);
+    dots.setDotsPerMeterX(11811);
+    dots.setDotsPerMeterY(11811);
+    double above = 0, below = 0;
+    for (const QFont& f : faces) {
+        QTextLayout layout(QString(), f, &dots);
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
+        l.setLeadingIncluded(true);
+        l.setLineWidth(1000);
+        layout.endLayout();
+        above = std::max(above, l.height() - l.descent());
+        below = std::max(below, l.descent());
+    }
+    return above + below + insets;
+}
+
 // The same texts on pages of the same size: the header lines, the title, the
 // headings at the top of every page, one line a row with its borders, the page
 // number under each page.
@@ -186,9 +210,14 @@ int bare(const QString& folder, bool arabic)
     font.setPointSizeF(10);
     p.setFont(font);
     const QFontMetricsF metrics(font, &writer);
-    // A row as the report draws one: a line, a padding of 4 and a border of
-    // 1 of the layout's 300 dots an inch.
-    const double line = metrics.lineSpacing() + 9 * writer.logicalDpiX() / 300.0;
+    // A row as tall as the report lays one out, in its 300 dots an inch: the
+    // line of each face its cells are drawn in (on an Arabic page the figures'
+    // beside the names'), on one baseline, between a padding of 4 and half
+    // the border of 1 either side.
+    QFont figures(QStringLiteral("DejaVu Sans"));
+    figures.setPointSizeF(10);
+    const double line =
+        rowDots(arabic ? QList<QFont>{font, figures} : QList<QFont>{font}, 9) * writer.logicalDpiX() / 300.0;
     const double widths[5] = {0.08, 0.30, 0.30, 0.14, 0.18};
     const QStringList heads =
         arabic ? QStringList{QStringLiteral("الرقم"), QStringLiteral("اللقب"), QStringLiteral("الاسم"),
@@ -200,10 +229,11 @@ int bare(const QString& folder, bool arabic)
     const double inset = 4.5 * writer.logicalDpiX() / 300.0;
     const Qt::Alignment aligns[5] = {Qt::AlignHCenter, Qt::AlignLeading, Qt::AlignLeading, Qt::AlignHCenter,
                                      arabic ? Qt::AlignLeft | Qt::AlignAbsolute : Qt::AlignRight};
-    // The floor the statement's benchmark draws its table with.
+    // The floor the statement's benchmark draws its table with, its borders
+    // in the report's pen: the table's grey, one dot of 300 an inch.
     bench::FloorTable table(p, content, std::vector<double>(std::begin(widths), std::end(widths)),
-                            std::vector<Qt::Alignment>(std::begin(aligns), std::end(aligns)), line, inset, p.pen(),
-                            arabic);
+                            std::vector<Qt::Alignment>(std::begin(aligns), std::end(aligns)), line, inset,
+                            QPen(QColor(0x80, 0x80, 0x80), writer.logicalDpiX() / 300.0), arabic);
     const auto drawRow = [&](double y, const QStringList& cells, bool heading) {
         table.row(
             y, QColor(), [&](int c) { return cells.value(c); },
@@ -272,7 +302,8 @@ double formulaMs(int terms, const char* joiner, const char* op)
                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
                  "INSERT INTO Agents SELECT i, 'Nom' || i, 'P' FROM n;",
                  nullptr, nullptr, nullptr);
-    const double ms = bench::medianMs(3, [&] {
+    // Seven runs: a median of three took a machine's busy moment for the formula's cost.
+    const double ms = bench::medianMs(7, [&] {
         const auto c = platform::parseSelectionFormula(formula, QStringLiteral("Agents"), fields);
         check(c.status(), "formula");
         const QByteArray sql = (QStringLiteral("SELECT count(*) FROM Agents WHERE ") + c.value().sql).toUtf8();
@@ -306,10 +337,10 @@ int main(int argc, char** argv)
     if (args.value(0) == QStringLiteral("child") && args.size() >= 3) {
         const QString kind = args[1];
         const bool arabic = kind.endsWith(QStringLiteral("-ar"));
+        // Both sides keep freed memory at hand for the next page, as the program starts.
+        platform::keepFreedMemoryForPrints();
         if (!kind.startsWith(QStringLiteral("ours")))
             return bare(args[2], arabic);
-        // As the program starts; the bare side keeps glibc's defaults.
-        platform::keepFreedMemoryForPrints();
         return ours(args[2], arabic);
     }
 
@@ -350,12 +381,18 @@ int main(int argc, char** argv)
     for (const bool arabic : {false, true}) {
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("fr");
         bench::ChildFigures o, b;
+        // Nine turns: a print's process shares the machine's caches, and five
+        // medians of it spread from 0.9 to 1.8 where each side alone is steady.
         const bench::Turns t = bench::timedTurns(
-            5, [&] { return bench::runChild(QStringLiteral("ours-") + lang, dir.path(), o); },
+            9, [&] { return bench::runChild(QStringLiteral("ours-") + lang, dir.path(), o); },
             [&] { return bench::runChild(QStringLiteral("bare-") + lang, dir.path(), b); });
         const QByteArray what =
             bench::count(bench::pupils()) + "-row list to PDF, " + (arabic ? "Arabic" : "French");
-        bench::line(what.constData(), t, 3.0, "(bare: QPainter)");
+        // Beside a floor that draws as the report draws: an Arabic page's two
+        // faces and isolated runs cost half as much again as the French one
+        // today, and a print that gives its freed memory back at each page
+        // costs 1.8 to 2 times its floor.
+        bench::line(what.constData(), t, 1.75, "(bare: QPainter)");
         std::printf("  %d pages, peak %.1f MB; bare %d pages, peak %.1f MB (peak under 100 MB)\n", o.pages, o.mb,
                     b.pages, b.mb);
     }

@@ -420,6 +420,36 @@ double runChild(const QString& kind, const QString& folder, ChildFigures& f)
     return out[0].toDouble();
 }
 
+void bareCompare(const QByteArray& file, const QByteArray& copy)
+{
+    if (::access(copy.constData(), F_OK) != 0)
+        return;
+    sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READONLY);
+    const QByteArray attach = "ATTACH DATABASE '" + copy + "' AS copie";
+    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    const char* const reads[] = {
+        "SELECT max(annee) FROM copie.INI",
+        "SELECT max(annee) FROM main.INI",
+        "SELECT Num_recu FROM (SELECT Num_recu, num_eleve FROM copie.Frais_Scol EXCEPT SELECT Num_recu, num_eleve "
+        "FROM main.Frais_Scol) ORDER BY 1",
+        "SELECT Num_recu FROM (SELECT Num_recu, num_eleve FROM copie.F_Avances EXCEPT SELECT Num_recu, num_eleve "
+        "FROM main.F_Avances) ORDER BY 1",
+        "SELECT count(*) FROM (SELECT Num FROM copie.EFFECTIF EXCEPT SELECT Num FROM main.EFFECTIF)",
+        "SELECT count(*) FROM (SELECT Num FROM copie.DIVISIONS EXCEPT SELECT Num FROM main.DIVISIONS)",
+        "SELECT count(*) FROM (SELECT Num FROM copie.Agents EXCEPT SELECT Num FROM main.Agents)",
+        "SELECT count(*) FROM (SELECT Num FROM copie.Recettes EXCEPT SELECT Num FROM main.Recettes)",
+        "SELECT count(*) FROM (SELECT Num FROM copie.Depenses EXCEPT SELECT Num FROM main.Depenses)",
+    };
+    for (const char* sql : reads) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            (void)sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+}
+
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder)
 {
     const QByteArray temp = to + ".tmp";

@@ -115,6 +115,11 @@ struct ChildFigures {
 // milliseconds, keeps the rest in `f`. A child that fails ends the benchmark.
 double runChild(const QString& kind, const QString& folder, ChildFigures& f);
 
+// What a copy in ARCHIVES holds that the year file lacks, read as the program
+// reads it before it replaces the copy (when there is one): the same
+// statements on the year file with the copy attached, every row stepped through.
+void bareCompare(const QByteArray& file, const QByteArray& copy);
+
 // A byte copy as the program makes one: written beside the target, synced,
 // renamed over it, the folder synced.
 void bareCopy(const QByteArray& from, const QByteArray& to, const QByteArray& folder);

@@ -73,9 +73,12 @@ Turns turns(int count, const std::function<void()>& ours, const std::function<vo
 
 void line(const char* what, const Turns& t, double target, const char* against)
 {
-    std::printf("%-56s %9.2f ms   bare %9.2f ms   ratio %5.2f (target %.1f)%s%s\n", what, t.ours, t.bare,
-                t.ours / t.bare, target, against ? "   " : "", against ? against : "");
+    // The process's peak while the line ran (both sides, since the line before).
+    std::printf("%-56s %9.2f ms   bare %9.2f ms   ratio %5.2f (target %s)   peak %.0f MB%s%s\n", what, t.ours,
+                t.bare, t.ours / t.bare, QByteArray::number(target).constData(), peakMb(), against ? "   " : "",
+                against ? against : "");
     std::fflush(stdout);
+    resetPeak();
 }
 
 double medianMs(int count, const std::function<void()>& work, const std::function<void()>& before)

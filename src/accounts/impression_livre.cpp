@@ -45,6 +45,18 @@ LigneRecap2 ligne_grille(Onglet o, const LigneLivre& l)
     return r;
 }
 
+// The fields the lists' rows fill: the five cells, and for the list of fees
+// and advances its year column (obs5) and its numbering (c1).
+ChampsRecap2 champs_liste(bool numerotee)
+{
+    ChampsRecap2 champs{};
+    for (size_t i = 0; i < 5; ++i)
+        champs[i] = true;
+    champs[5] = numerotee;
+    champs[7] = numerotee;
+    return champs;
+}
+
 // A sum of the summary row: "" when 0, a minus when negative, no blank after.
 QString somme_recap(Money m)
 {
@@ -96,28 +108,33 @@ DemandeEtat demande_liste_recettes(const SourceLivre& source)
     d.champs.append({9, boites(livre, Onglet::Avances).total.trimmed()});
     d.champs.append({10, annees});
 
-    // Fees, then advances numbered on; the dashes only between the two.
-    int n = 0;
-    for (const LigneLivre& l : livre.de(Onglet::Frais).lignes) {
-        LigneRecap2 r = ligne_grille(Onglet::Frais, l);
-        r.C[0] = ++n;
-        r.obs[5] = QStringLiteral("Année act.");
-        d.lignes_recap2.push_back(std::move(r));
-    }
+    // Fees, then advances numbered on; the dashes only between the two. The
+    // rows are made as Recap2 is written: a year's book holds half a million.
+    const std::vector<LigneLivre>& frais = livre.de(Onglet::Frais).lignes;
     const std::vector<LigneLivre>& avances = livre.de(Onglet::Avances).lignes;
-    if (n > 0 && !avances.empty()) {
-        LigneRecap2 r;
-        for (size_t i = 0; i <= 5; ++i)
-            r.obs[i] = QStringLiteral("--------");
-        r.C[0] = 0;
-        d.lignes_recap2.push_back(std::move(r));
-    }
-    for (const LigneLivre& l : avances) {
-        LigneRecap2 r = ligne_grille(Onglet::Avances, l);
-        r.C[0] = ++n;
+    const qsizetype nf = qsizetype(frais.size());
+    const qsizetype tirets = nf > 0 && !avances.empty() ? 1 : 0;
+    d.source_recap2.nombre = nf + tirets + qsizetype(avances.size());
+    d.source_recap2.champs = champs_liste(true);
+    d.source_recap2.ligne = [&livre, annees, nf, tirets](qsizetype i) {
+        if (i < nf) {
+            LigneRecap2 r = ligne_grille(Onglet::Frais, livre.de(Onglet::Frais).lignes[size_t(i)]);
+            r.C[0] = i + 1;
+            r.obs[5] = QStringLiteral("Année act.");
+            return r;
+        }
+        if (i < nf + tirets) {
+            LigneRecap2 r;
+            for (size_t k = 0; k <= 5; ++k)
+                r.obs[k] = QStringLiteral("--------");
+            r.C[0] = 0;
+            return r;
+        }
+        LigneRecap2 r = ligne_grille(Onglet::Avances, livre.de(Onglet::Avances).lignes[size_t(i - nf - tirets)]);
+        r.C[0] = i + 1 - tirets;
         r.obs[5] = annees;
-        d.lignes_recap2.push_back(std::move(r));
-    }
+        return r;
+    };
     return d;
 }
 
@@ -137,8 +154,12 @@ DemandeEtat demande_liste_onglet(const SourceLivre& source, int k)
     d.champs.append({8, QString::fromUtf8(o.entete)});
     // A printed list says what it lists; the heading alone does not.
     d.champs.append({9, QString::fromUtf8(o.nom)});
-    for (const LigneLivre& l : source.livre.de(o.onglet).lignes)
-        d.lignes_recap2.push_back(ligne_grille(o.onglet, l));
+    const std::vector<LigneLivre>& lignes = source.livre.de(o.onglet).lignes;
+    d.source_recap2.nombre = qsizetype(lignes.size());
+    d.source_recap2.champs = champs_liste(false);
+    d.source_recap2.ligne = [&lignes, onglet = o.onglet](qsizetype i) {
+        return ligne_grille(onglet, lignes[size_t(i)]);
+    };
     return d;
 }
 

@@ -28,7 +28,9 @@ QString annees_avances(int annee_courante);
 bool choix_a_imprimer(const LivreCaisse& livre, int option);
 
 // Recette.rpt: the fees, then the advances numbered on, a line of dashes
-// between them when there are both.
+// between them when there are both. The lists' rows (source_recap2) are made
+// from the book as they are written: the request reads the book, which must
+// outlive it.
 DemandeEtat demande_liste_recettes(const SourceLivre& source);
 platform::Status imprime_liste_recettes(const SourceLivre& source);
 

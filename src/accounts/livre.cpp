@@ -97,15 +97,23 @@ Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const
             "LEFT JOIN Agents a ON a.Num = t.num_agent WHERE ");
     sql = sql.arg(centimes, table(d));
     QVariantList params;
-    sql += filtre(d, params) +
-           QStringLiteral("t.Date >= ? AND t.Date <= ? ORDER BY t.Date, t.%1").arg(QString::fromLatin1(d.numero));
+    const QString periode = filtre(d, params) + QStringLiteral("t.Date >= ? AND t.Date <= ?");
     params << debut << fin;
 
-    // Read forward, each row once: a year's book is a hundred thousand rows.
+    // Read forward, each row once, into rows counted first (through the
+    // dates' index): a year's book is a hundred thousand rows, never moved.
     OngletLivre o;
+    // Rows of one day follow each other: the day's date is held once.
+    platform::SharedTexts partages;
+    const Result<QVariant> compte =
+        base.scalar(QStringLiteral("SELECT count(*) FROM %1 t WHERE ").arg(table(d)) + periode, params);
+    if (!compte.ok())
+        return compte.error();
+    o.lignes.reserve(size_t(compte.value().toLongLong()));
+    sql += periode + QStringLiteral(" ORDER BY t.Date, t.%1").arg(QString::fromLatin1(d.numero));
     const platform::Status lu = base.read(sql, params, [&](const platform::Row& q) {
         LigneLivre l;
-        l.Date = q.text(0);
+        l.Date = partages.text(q, 0);
         if (!q.isNull(1))
             l.montant = Money::fromCents(q.integer(1));
         if (!q.isNull(2)) {

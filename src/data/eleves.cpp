@@ -3,6 +3,11 @@
 #include "data/ecriture.h"
 #include "data/grand_livre.h"
 
+#include <QMap>
+#include <QSet>
+
+#include <optional>
+
 using platform::Database;
 using platform::Result;
 using platform::Status;
@@ -174,47 +179,98 @@ Status retire_eleve(Database& base, qint32 num, bool avec_present)
     });
 }
 
-// A new pupil's checks and rows, inside the caller's step.
-Result<qint32> ajoute_dans_l_etape(Database& base, const Eleve& e)
-{
-    if (Status s = verifie_identite(base, e); !s.ok())
-        return s.error();
-    for (const Status& s :
-         {verifie_longueur(ch::sortie, e.sortie), verifie_sortie(e.sortie),
-          verifie_longueur(ch::Sortie_bis, e.Sortie_bis), verifie_longueur(ch::motif_sortie, e.motif_sortie),
-          verifie_marques(e.ech), classe_existe(base, e.classe), verifie_insc_libre(base, e.insc, 0)}) {
-        if (!s.ok())
+// New pupils' rows inside the caller's step: each checked, then his EFFECTIF
+// and PRESENTS rows through statements prepared once; his class counts him
+// once all the rows are in, once a class (a new pupil's totals are 0).
+class NouveauxEleves {
+public:
+    explicit NouveauxEleves(Database& base) : base_(base) {}
+
+    Result<qint32> ajoute(const Eleve& e)
+    {
+        if (Status s = verifie(e); !s.ok())
             return s.error();
+        if (!insertion_) {
+            Result<platform::Statement> eleve = base_.prepare(
+                QStringLiteral(
+                    "INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, lieu, "
+                    "a_lieu, naiss, sexe, q, entree, sortie, Sortie_bis, motif_sortie, num_sortie, "
+                    "telephone1, telephone2, pere, mere, prof_p, prof_m, adresse1, adresse2, Obs, "
+                    "ech1, ech2, ech3, ech4, ech5, ech6, ech7, ech8, ech9, ech10, ech11, ech12, "
+                    "total_versem, total_avance) VALUES (") +
+                QStringLiteral("?, ").repeated(38) + QStringLiteral("0, 0)"));
+            if (!eleve.ok())
+                return eleve.error();
+            Result<platform::Statement> present =
+                base_.prepare(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"));
+            if (!present.ok())
+                return present.error();
+            insertion_.emplace(std::move(eleve.value()));
+            presence_.emplace(std::move(present.value()));
+        }
+        platform::Statement& ligne = *insertion_;
+        int n = 0;
+        for (const qint32 v : {e.classe, e.insc, e.matricule})
+            ligne.bind(++n, v);
+        for (const QString* t : {&e.nom, &e.prenom, &e.a_Nom, &e.a_Prenom, &e.lieu, &e.a_lieu, &e.naiss})
+            ligne.bind(++n, *t);
+        ligne.bind(++n, e.sexe);
+        ligne.bind(++n, e.q);
+        for (const QString* t : {&e.entree, &e.sortie, &e.Sortie_bis, &e.motif_sortie})
+            ligne.bind(++n, *t);
+        ligne.bind(++n, e.num_sortie);
+        for (const QString* t : {&e.telephone1, &e.telephone2, &e.pere, &e.mere, &e.prof_p, &e.prof_m, &e.adresse1,
+                                 &e.adresse2, &e.Obs})
+            ligne.bind(++n, *t);
+        for (const int marque : e.ech)
+            ligne.bind(++n, marque);
+        if (Status s = ligne.run(); !s.ok())
+            return s.error();
+        const qint32 num = qint32(ligne.insertedKey());
+        presence_->bind(1, num);
+        presence_->bind(2, e.classe);
+        if (Status s = presence_->run(); !s.ok())
+            return s.error();
+        if (e.inscrit())
+            ++inscrits_[e.classe];
+        return num;
     }
-    QVariantList valeurs{e.classe,     e.insc,   e.matricule,  e.nom,          e.prenom,     e.a_Nom,
-                         e.a_Prenom,   e.lieu,   e.a_lieu,     e.naiss,        e.sexe,       e.q,
-                         e.entree,     e.sortie, e.Sortie_bis, e.motif_sortie, e.num_sortie, e.telephone1,
-                         e.telephone2, e.pere,   e.mere,       e.prof_p,       e.prof_m,     e.adresse1,
-                         e.adresse2,   e.Obs};
-    for (const int marque : e.ech)
-        valeurs.append(marque);
-    if (Status s = base.execute(
-            QStringLiteral("INSERT INTO EFFECTIF (classe, insc, matricule, nom, prenom, a_Nom, a_Prenom, lieu, "
-                           "a_lieu, naiss, sexe, q, entree, sortie, Sortie_bis, motif_sortie, num_sortie, "
-                           "telephone1, telephone2, pere, mere, prof_p, prof_m, adresse1, adresse2, Obs, ech1, "
-                           "ech2, ech3, ech4, ech5, ech6, ech7, ech8, ech9, ech10, ech11, ech12, total_versem, "
-                           "total_avance) VALUES (") +
-                QStringLiteral("?, ").repeated(int(valeurs.size())) + QStringLiteral("0, 0)"),
-            valeurs);
-        !s.ok())
-        return s.error();
-    Result<qint64> cle = ecriture::nombre(base, QStringLiteral("SELECT last_insert_rowid()"));
-    if (!cle.ok())
-        return cle.error();
-    const qint32 num = qint32(cle.value());
-    if (Status s =
-            base.execute(QStringLiteral("INSERT INTO PRESENTS (Num, classe) VALUES (?, ?)"), {num, e.classe});
-        !s.ok())
-        return s.error();
-    if (Status s = compte_eleve(base, num); !s.ok())
-        return s.error();
-    return num;
-}
+
+    // Each class counts its new pupils on the roll.
+    Status compte()
+    {
+        for (auto it = inscrits_.cbegin(); it != inscrits_.cend(); ++it) {
+            if (Status s = compte_nouveaux(base_, it.key(), it.value()); !s.ok())
+                return s;
+        }
+        return {};
+    }
+
+private:
+    Status verifie(const Eleve& e)
+    {
+        if (Status s = verifie_identite(base_, e); !s.ok())
+            return s;
+        for (const Status& s : {verifie_longueur(ch::sortie, e.sortie), verifie_sortie(e.sortie),
+                                verifie_longueur(ch::Sortie_bis, e.Sortie_bis),
+                                verifie_longueur(ch::motif_sortie, e.motif_sortie), verifie_marques(e.ech)}) {
+            if (!s.ok())
+                return s;
+        }
+        // A class found once stays there: the step holds the file.
+        if (!classes_.contains(e.classe)) {
+            if (Status s = classe_existe(base_, e.classe); !s.ok())
+                return s;
+            classes_.insert(e.classe);
+        }
+        return verifie_insc_libre(base_, e.insc, 0);
+    }
+
+    Database& base_;
+    std::optional<platform::Statement> insertion_, presence_;
+    QSet<qint32> classes_;
+    QMap<qint32, int> inscrits_;  // by class, in Num order
+};
 
 }  // namespace
 
@@ -231,13 +287,14 @@ Result<QList<qint32>> ajoute_eleves(Database& base, const QList<Eleve>& eleves)
     QList<qint32> nums;
     nums.reserve(eleves.size());
     const Status s = ecriture::en_une_fois(base, [&]() -> Status {
+        NouveauxEleves nouveaux(base);
         for (const Eleve& e : eleves) {
-            const Result<qint32> num = ajoute_dans_l_etape(base, e);
+            const Result<qint32> num = nouveaux.ajoute(e);
             if (!num.ok())
                 return num.error();
             nums.append(num.value());
         }
-        return {};
+        return nouveaux.compte();
     });
     if (!s.ok())
         return s.error();

@@ -90,6 +90,17 @@ Status compte_eleve(Database& base, qint32 eleve)
     return deplace(base, eleve, 1);
 }
 
+Status compte_nouveaux(Database& base, qint32 classe, int n)
+{
+    if (Status s = annee_modifiable(base); !s.ok())
+        return s;
+    if (Status s = base.execute(QStringLiteral("UPDATE DIVISIONS SET Nombre = max(0, Nombre + ?) WHERE Num = ?"),
+                                {n, classe});
+        !s.ok())
+        return s;
+    return ecriture::une_ligne(base, QStringLiteral("Classe introuvable : ") + QString::number(classe));
+}
+
 Status decompte_eleve(Database& base, qint32 eleve)
 {
     return deplace(base, eleve, -1);

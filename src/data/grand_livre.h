@@ -33,6 +33,10 @@ platform::Status reporte(platform::Database& base, Sorte sorte, qint32 eleve, pl
 // on the roll): his class counts him in Nombre when he is on the roll, and his
 // totals in its totals.
 platform::Status compte_eleve(platform::Database& base, qint32 eleve);
+// `n` new pupils on the roll of `classe`, just stored with totals of 0 (an
+// inscription, an import): the class counts them in Nombre, once for all of
+// them, and its totals stay. A class not on file is refused.
+platform::Status compte_nouveaux(platform::Database& base, qint32 classe, int n);
 // The pupil's row as it stands before it is deleted, moved out of its class or
 // struck off: his class stops counting him. Nombre never goes below 0.
 platform::Status decompte_eleve(platform::Database& base, qint32 eleve);

@@ -21,6 +21,13 @@ QString marques(int n)
     return QStringLiteral("?, ").repeated(n - 1) + QLatin1Char('?');
 }
 
+// A row that fills a field its source did not say: never dropped unsaid.
+Status hors_champs(const char* champ)
+{
+    return ecriture::erreur(platform::dberr::InvalidArgument,
+                            QStringLiteral("Champ de Recap2 non prévu : ") + QLatin1String(champ));
+}
+
 }  // namespace
 
 Status ecrit_entete(Database& base, const LigneEntete& ligne)
@@ -48,21 +55,35 @@ Result<std::optional<LigneEntete>> lit_entete(Database& base)
                            });
 }
 
+ChampsRecap2 champs_remplis(const LigneRecap2& l)
+{
+    ChampsRecap2 champs{};
+    for (size_t i = 0; i < 7; ++i)
+        champs[i] = l.obs[i].has_value();
+    for (size_t k = 0; k < 12; ++k)
+        champs[7 + k] = l.C[k].has_value();
+    return champs;
+}
+
 Status remplit_recap2(Database& base, const std::vector<LigneRecap2>& lignes)
+{
+    SourceRecap2 source{qsizetype(lignes.size()), {}, [&lignes](qsizetype i) { return lignes[size_t(i)]; }};
+    for (const LigneRecap2& l : lignes) {
+        const ChampsRecap2 champs = champs_remplis(l);
+        for (size_t i = 0; i < champs.size(); ++i)
+            source.champs[i] = source.champs[i] || champs[i];
+    }
+    return remplit_recap2(base, source);
+}
+
+Status remplit_recap2(Database& base, const SourceRecap2& source)
 {
     // The columns the rows fill, and no other: the others stay Null.
     static const char* const noms[19] = {"Obs0", "obs1", "obs2", "obs3", "Obs4", "obs5", "obs6", "c1",  "C2", "C3",
                                          "C4",   "C5",   "C6",   "C7",   "C8",   "C9",   "C10",  "C11", "C12"};
-    std::array<bool, 19> remplie{};
-    for (const LigneRecap2& l : lignes) {
-        for (size_t i = 0; i < 7; ++i)
-            remplie[i] = remplie[i] || l.obs[i].has_value();
-        for (size_t k = 0; k < 12; ++k)
-            remplie[7 + k] = remplie[7 + k] || l.C[k].has_value();
-    }
     QStringList colonnes;
-    for (size_t i = 0; i < remplie.size(); ++i) {
-        if (remplie[i])
+    for (size_t i = 0; i < source.champs.size(); ++i) {
+        if (source.champs[i])
             colonnes.append(QLatin1String(noms[i]));
     }
     const QString insertion = colonnes.isEmpty()
@@ -70,7 +91,7 @@ Status remplit_recap2(Database& base, const std::vector<LigneRecap2>& lignes)
                                   : QStringLiteral("INSERT INTO Recap2 (%1) VALUES (%2)")
                                         .arg(colonnes.join(QStringLiteral(", ")), marques(int(colonnes.size())));
     // One transaction: a list of many rows is one write to the disk, its
-    // statement prepared once.
+    // statement prepared once, each row made as it is written.
     return ecriture::en_une_fois(base, [&]() -> Status {
         if (Status s = base.execute(QStringLiteral("DELETE FROM Recap2")); !s.ok())
             return s;
@@ -78,10 +99,13 @@ Status remplit_recap2(Database& base, const std::vector<LigneRecap2>& lignes)
         if (!ecrit.ok())
             return ecrit.status();
         platform::Statement& ligne = ecrit.value();
-        for (const LigneRecap2& l : lignes) {
+        for (qsizetype r = 0; r < source.nombre; ++r) {
+            const LigneRecap2 l = source.ligne(r);
             int n = 0;
             for (size_t i = 0; i < 7; ++i) {
-                if (!remplie[i])
+                if (!source.champs[i] && l.obs[i])
+                    return hors_champs(noms[i]);
+                if (!source.champs[i])
                     continue;
                 if (l.obs[i])
                     ligne.bind(++n, *l.obs[i]);
@@ -89,7 +113,9 @@ Status remplit_recap2(Database& base, const std::vector<LigneRecap2>& lignes)
                     ligne.bindNull(++n);
             }
             for (size_t k = 0; k < 12; ++k) {
-                if (!remplie[7 + k])
+                if (!source.champs[7 + k] && l.C[k])
+                    return hors_champs(noms[7 + k]);
+                if (!source.champs[7 + k])
                     continue;
                 if (l.C[k])
                     ligne.bind(++n, *l.C[k]);

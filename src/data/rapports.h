@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,21 @@ struct LigneRecap2 {
     std::array<std::optional<qint64>, 12> C;
 };
 
+// The fields of Recap2 a row fills: Obs0 to obs6, then c1 and C2 to C12.
+using ChampsRecap2 = std::array<bool, 19>;
+ChampsRecap2 champs_remplis(const LigneRecap2& ligne);
+
+// Rows made one at a time as they are written, for a list too long to be held
+// at once (the book of a whole year): `nombre` rows, row i made by ligne(i),
+// filling no field beyond `champs`.
+struct SourceRecap2 {
+    qsizetype nombre = 0;
+    ChampsRecap2 champs{};
+    std::function<LigneRecap2(qsizetype)> ligne;
+};
+
 // Recap2 holds these rows, in this order, and no other: the previous print's
-// rows stay when the write fails.
+// rows stay when the write fails (a row of a source that fills a field beyond
+// its `champs` fails it).
 platform::Status remplit_recap2(platform::Database& base, const std::vector<LigneRecap2>& lignes);
+platform::Status remplit_recap2(platform::Database& base, const SourceRecap2& source);

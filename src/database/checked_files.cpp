@@ -23,9 +23,16 @@ namespace {
 // Taken by the engine on any thread that meets a damaged file.
 std::mutex lock;
 
-QHash<QString, FileState>& remembered()
+// A file found whole, in the state it was found in, and what its schema
+// said in that state once an opening read it.
+struct Found {
+    FileState state;
+    std::shared_ptr<const TableShapes> shapes;
+};
+
+QHash<QString, Found>& remembered()
 {
-    static QHash<QString, FileState> files;
+    static QHash<QString, Found> files;
     return files;
 }
 
@@ -100,10 +107,35 @@ bool knownWhole(const QString& path)
         const auto it = remembered().constFind(k);
         if (it == remembered().constEnd())
             return false;
-        found = it.value();
+        found = it.value().state;
     }
     const FileState now = fileState(k);
     return trustworthy(now) && now == found;
+}
+
+std::shared_ptr<const TableShapes> knownShapes(const QString& path)
+{
+    const QString k = key(path);
+    Found found;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        const auto it = remembered().constFind(k);
+        if (it == remembered().constEnd() || !it.value().shapes)
+            return nullptr;
+        found = it.value();
+    }
+    const FileState now = fileState(k);
+    return trustworthy(now) && now == found.state ? found.shapes : nullptr;
+}
+
+void keepShapes(const QString& path, const FileState& read, std::shared_ptr<const TableShapes> shapes)
+{
+    const QString k = key(path);
+    const FileState now = fileState(k);
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto it = remembered().find(k);
+    if (it != remembered().end() && it.value().state == read && now == read)
+        it.value().shapes = std::move(shapes);
 }
 
 void foundWhole(const QString& path, const FileState& before)
@@ -118,7 +150,7 @@ void foundWhole(const QString& path, const FileState& before)
     const FileState now = fileState(k);
     const std::lock_guard<std::mutex> guard(lock);
     if (trustworthy(before) && now == before && ticked)
-        remembered().insert(k, before);
+        remembered().insert(k, Found{before, nullptr});
     else
         remembered().remove(k);
 }
@@ -142,7 +174,7 @@ QByteArray checkedRecordText()
     {
         const std::lock_guard<std::mutex> guard(lock);
         for (auto it = remembered().cbegin(); it != remembered().cend(); ++it)
-            files.append({it.key(), it.value()});
+            files.append({it.key(), it.value().state});
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QByteArray text = QByteArray(header) + '\n';
@@ -156,7 +188,7 @@ QByteArray checkedRecordText()
 
 bool readCheckedRecord(const QByteArray& text)
 {
-    QHash<QString, FileState> files;
+    QHash<QString, Found> files;
     QList<QByteArray> lines = text.split('\n');
     // Every line ends with its line feed: a record cut short does not read.
     if (lines.size() < 2 || lines.takeFirst() != header || !lines.takeLast().isEmpty())
@@ -177,7 +209,7 @@ bool readCheckedRecord(const QByteArray& text)
         const QString name = QString::fromUtf8(path);
         if (name.isEmpty() || name.toUtf8() != path || !QFileInfo(name).isAbsolute() || files.contains(name))
             return false;
-        files.insert(name, s);
+        files.insert(name, Found{s, nullptr});
     }
     const std::lock_guard<std::mutex> guard(lock);
     remembered() = std::move(files);

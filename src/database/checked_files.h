@@ -12,10 +12,13 @@
 // reads that page, and the quit checks the file whole before its archive
 // copy, whatever the record says.
 
+#include "database/table_shapes.h"
 #include "platform/error.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 namespace platform {
 
@@ -45,6 +48,14 @@ bool knownWhole(const QString& path);
 // the tick of its last one would keep them: a file written in the present
 // tick is kept once the clock has ticked (waited for, a tick at most).
 void foundWhole(const QString& path, const FileState& before);
+// What the schema of a file found whole said, kept with the state it was
+// found in: any commit moves that state (the change counter), so while the
+// file stays in it the shapes hold and an opening reads no schema. Null when
+// the file is not in that state or no opening kept them.
+std::shared_ptr<const TableShapes> knownShapes(const QString& path);
+// Shapes read while the file was in state `read`: kept when that is the state
+// it was found whole in and it is still in it.
+void keepShapes(const QString& path, const FileState& read, std::shared_ptr<const TableShapes> shapes);
 // Found damaged, or its opening failed: checked whole at its next opening.
 void forgetChecked(const QString& path);
 void forgetAllChecked();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -389,6 +390,20 @@ QString Row::text(int index) const
     }
 }
 
+QString SharedTexts::text(const Row& row, int index)
+{
+    if (row.isNull(index) || sqlite3_column_type(row.s_, index) != SQLITE_TEXT)
+        return row.text(index);
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row.s_, index));
+    const int size = sqlite3_column_bytes(row.s_, index);
+    Last& last = last_[index];
+    if (last.bytes.size() != size || std::memcmp(last.bytes.constData(), bytes, size_t(size)) != 0) {
+        last.bytes = QByteArray(bytes, size);
+        last.text = QString::fromUtf8(bytes, size);
+    }
+    return last.text;
+}
+
 double Row::real(int index) const
 {
     switch (isNull(index) ? SQLITE_NULL : sqlite3_column_type(s_, index)) {
@@ -456,6 +471,7 @@ Status Statement::run()
         if (rc != SQLITE_DONE)
             result = lastError(*c_);
         c_->rowsAffected = sqlite3_changes(c_->handle);
+        insertedKey_ = sqlite3_last_insert_rowid(c_->handle);
     }
     failed_ = 0;
     sqlite3_reset(s_);
@@ -496,6 +512,15 @@ Result<Recordset> Database::openTable(const QString& table)
     if (!validIdentifier(table))
         return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
     return Recordset::openTable(c_, table);
+}
+
+Result<Recordset> Database::openTable(const TableShape& shape)
+{
+    if (!isOpen())
+        return closedError();
+    if (!validIdentifier(shape.name) || shape.fields.isEmpty())
+        return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + shape.name);
+    return Recordset::openTable(c_, shape.name, &shape);
 }
 
 Result<Recordset> Database::openQuery(const QString& sql, const QVariantList& params)
@@ -573,6 +598,24 @@ Result<Transaction> Database::begin()
     return Transaction(c_, c_->depth - 1);
 }
 
+Status Database::readTogether(const std::function<Status()>& work)
+{
+    if (!isOpen())
+        return closedError();
+    if (c_->depth > 0)
+        return work();
+    if (Status s = runScript(*c_, QStringLiteral("BEGIN DEFERRED")); !s.ok())
+        return s;
+    ++c_->depth;
+    const Status s = work();
+    // The work may have closed the file, or ended the transaction on a failure.
+    if (!c_->open || c_->depth == 0)
+        return s;
+    c_->depth = 0;
+    const Status fin = runScript(*c_, s.ok() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    return s.ok() ? fin : s;
+}
+
 Result<QStringList> Database::fieldNames(const QString& table)
 {
     if (!isOpen())
@@ -587,6 +630,35 @@ Result<QStringList> Database::fieldNames(const QString& table)
     if (names.isEmpty())
         return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
     return names;
+}
+
+Result<std::shared_ptr<const TableShapes>> Database::tableShapes()
+{
+    if (!isOpen())
+        return closedError();
+    if (std::shared_ptr<const TableShapes> known = knownShapes(c_->path))
+        return known;
+    const FileState before = fileState(c_->path);
+    auto shapes = std::make_shared<TableShapes>();
+    TableShape table;
+    Status s = run(*c_,
+                   QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                  "WHERE m.type = 'table' ORDER BY m.name, p.cid"),
+                   {}, [&](sqlite3_stmt* st) {
+                       const QString name = column(st, 0).toString();
+                       if (name != table.name) {
+                           if (!table.name.isEmpty())
+                               shapes->add(table);
+                           table = TableShape{name, {}};
+                       }
+                       table.fields.append(column(st, 1).toString());
+                   });
+    if (!s.ok())
+        return s.error();
+    if (!table.name.isEmpty())
+        shapes->add(table);
+    keepShapes(c_->path, before, shapes);
+    return std::shared_ptr<const TableShapes>(std::move(shapes));
 }
 
 Result<bool> Database::hasField(const QString& table, const QString& field)

@@ -9,9 +9,12 @@
 // self-contained file.
 
 #include "database/recordset.h"
+#include "database/table_shapes.h"
 #include "database/workspace.h"
 #include "platform/error.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -63,7 +66,24 @@ public:
     explicit Row(sqlite3_stmt* statement) : s_(statement) {}
 
 private:
+    friend class SharedTexts;
     sqlite3_stmt* s_;
+};
+
+// The texts of a long forward read in an order that brings equal texts
+// together (by date): a text equal to the one before it in its column is the
+// same shared string, not a new copy.
+class SharedTexts {
+public:
+    // As row.text(index) gives it.
+    QString text(const Row& row, int index);
+
+private:
+    struct Last {
+        QByteArray bytes;
+        QString text;
+    };
+    QHash<int, Last> last_;
 };
 
 class Database {
@@ -83,6 +103,8 @@ public:
     // A table recordset: every row of the table, in key order, searchable with
     // a named index and seek.
     Result<Recordset> openTable(const QString& table);
+    // The same, its name and fields as `shape` says (from tableShapes): no schema read.
+    Result<Recordset> openTable(const TableShape& shape);
     // A query recordset: the rows of a query. A plain "select * from TABLE ..."
     // gives editable rows; any other query gives read-only rows.
     Result<Recordset> openQuery(const QString& sql, const QVariantList& params = {});
@@ -101,6 +123,10 @@ public:
 
     // Starts a transaction; it rolls back unless committed.
     Result<Transaction> begin();
+    // Runs `work`, whose statements read, with the file held once for all of
+    // them (a deferred transaction, ended when it returns) rather than taken
+    // and let go at each; inside a transaction, as it is.
+    Status readTogether(const std::function<Status()>& work);
 
     // A statement prepared once, to be run again and again with new values.
     Result<Statement> prepare(const QString& sql);
@@ -109,6 +135,10 @@ public:
     Result<bool> hasField(const QString& table, const QString& field);
     Status addTextField(const QString& table, const QString& field, int size);
     Result<QStringList> fieldNames(const QString& table);
+    // Every table's shape, read in one query; taken from the record of the
+    // files found whole while the file is in the state it was found in, and
+    // kept there when it is.
+    Result<std::shared_ptr<const TableShapes>> tableShapes();
 
     // Closes the file. Fails when the file is left with a journal beside it.
     Status close();
@@ -160,6 +190,8 @@ public:
     // Runs it with the values bound since the last run (a value left unbound
     // is Null), then clears them. A value that could not be bound fails it.
     Status run();
+    // The key of the row the last run inserted (SQLite's rowid).
+    qint64 insertedKey() const { return insertedKey_; }
 
 private:
     friend class Database;
@@ -168,6 +200,7 @@ private:
     std::shared_ptr<Connection> c_;
     sqlite3_stmt* s_ = nullptr;
     int failed_ = 0;  // SQLite's code of the first value refused since the last run
+    qint64 insertedKey_ = 0;
 };
 
 // Opens a file outside any workspace: the engine's own files (the workgroup

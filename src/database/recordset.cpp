@@ -555,25 +555,32 @@ Recordset& Recordset::operator=(Recordset&& other)
 }
 Recordset::~Recordset() = default;
 
-Result<Recordset> Recordset::openTable(std::shared_ptr<Connection> c, const QString& table)
+Result<Recordset> Recordset::openTable(std::shared_ptr<Connection> c, const QString& table,
+                                       const TableShape* known)
 {
     Recordset r;
     State& d = *r.d_;
     d.c = std::move(c);
     d.isTable = true;
     QStringList names;
-    Status s = run(*d.c, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table},
-                   [&](sqlite3_stmt* st) { names.append(column(st, 0).toString()); });
-    if (!s.ok())
-        return s.error();
-    if (names.isEmpty())
-        return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
-    // The table's own spelling, whatever the caller's.
-    (void)run(*d.c,
-              QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"),
-              {table}, [&](sqlite3_stmt* st) { d.table = column(st, 0).toString(); });
-    if (d.table.isEmpty())
-        d.table = table;
+    Status s;
+    if (known) {
+        names = known->fields;
+        d.table = known->name;
+    } else {
+        s = run(*d.c, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table},
+                [&](sqlite3_stmt* st) { names.append(column(st, 0).toString()); });
+        if (!s.ok())
+            return s.error();
+        if (names.isEmpty())
+            return makeError(dberr::TableNotFound, QStringLiteral("Table introuvable : ") + table);
+        // The table's own spelling, whatever the caller's.
+        (void)run(*d.c,
+                  QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"),
+                  {table}, [&](sqlite3_stmt* st) { d.table = column(st, 0).toString(); });
+        if (d.table.isEmpty())
+            d.table = table;
+    }
     d.setFields(names);
     QStringList columns;
     for (const QString& name : std::as_const(names))

@@ -21,6 +21,7 @@
 namespace platform {
 
 struct Connection;
+struct TableShape;
 
 class Recordset {
 public:
@@ -85,7 +86,9 @@ private:
     friend class Database;
     struct State;
 
-    static Result<Recordset> openTable(std::shared_ptr<Connection> c, const QString& table);
+    // `known`: the table's name and fields as the schema says, not read again.
+    static Result<Recordset> openTable(std::shared_ptr<Connection> c, const QString& table,
+                                       const TableShape* known = nullptr);
     static Result<Recordset> openQuery(std::shared_ptr<Connection> c, const QString& sql,
                                        const QVariantList& params);
 

@@ -118,6 +118,7 @@ int annee_attendue()
 }
 
 // The year file with its five tables, once SQLite finds every page sound;
+// the schema brought up to date on the same connection, a sound file only.
 // `tenue` gets what a file refused as another year's says.
 Status ouvre_annee_entiere(MarqueAutre& tenue)
 {
@@ -128,19 +129,29 @@ Status ouvre_annee_entiere(MarqueAutre& tenue)
     e.base_annee = base.value();
     if (Status s = controle_sain(e.base_annee); !s.ok())
         return s;
-    platform::Recordset* recordsets[] = {&e.tab_divisions, &e.tab_effectif, &e.tab_presents, &e.tab_entete,
-                                         &e.tab_permn};
-    for (size_t i = 0; i < std::size(tables_annee); ++i) {
-        Result<platform::Recordset> r = e.base_annee.openTable(QString::fromLatin1(tables_annee[i]));
-        if (!r.ok())
-            return r.error();
-        *recordsets[i] = r.value();
-    }
-    if (e.tab_divisions.recordCount() > 0) {
-        e.tab_divisions.moveLast();
-        e.nombre_classes = e.tab_divisions.recordCount();
-    }
-    return {};
+    Result<std::shared_ptr<const platform::TableShapes>> formes = e.base_annee.tableShapes();
+    if (formes.ok() && ajoute_champ_lieu(*formes.value()))
+        formes = e.base_annee.tableShapes();
+    if (!formes.ok())
+        return formes.error();
+    // Each table's first row and largest key, and the classes', read at once.
+    return e.base_annee.readTogether([&]() -> Status {
+        platform::Recordset* recordsets[] = {&e.tab_divisions, &e.tab_effectif, &e.tab_presents, &e.tab_entete,
+                                             &e.tab_permn};
+        for (size_t i = 0; i < std::size(tables_annee); ++i) {
+            const QString nom = QString::fromLatin1(tables_annee[i]);
+            const platform::TableShape* forme = formes.value()->find(nom);
+            Result<platform::Recordset> r = forme ? e.base_annee.openTable(*forme) : e.base_annee.openTable(nom);
+            if (!r.ok())
+                return r.error();
+            *recordsets[i] = r.value();
+        }
+        if (e.tab_divisions.recordCount() > 0) {
+            e.tab_divisions.moveLast();
+            e.nombre_classes = e.tab_divisions.recordCount();
+        }
+        return {};
+    });
 }
 
 // Nothing of a year that did not open whole stays open: the repair replaces the file.
@@ -171,23 +182,18 @@ int CTRL_Imprimante()
     return etat().retour;
 }
 
-void ajoute_champ_lieu()
+bool ajoute_champ_lieu(const platform::TableShapes& formes)
 {
-    EtatPartage& e = etat();
-    Result<platform::Database> base = ouvre_fichier_annee(e.fichier_annee, annee_attendue());
-    // A file that does not open, or says another year, is the opening's to tell, once.
-    if (!base.ok())
-        return;
-    e.base_structure = base.value();
-    Result<bool> present = e.base_structure.hasField(QStringLiteral("EFFECTIF"), QStringLiteral("a_lieu"));
-    Status s = present.status();
-    if (s.ok() && !present.value())
-        s = e.base_structure.addTextField(QStringLiteral("EFFECTIF"), QStringLiteral("A_Lieu"), 15);
-    // Never left open: the repair that may follow replaces this file.
-    (void)e.base_structure.close();
-    e.base_structure = {};
+    const platform::TableShape* effectif = formes.find(QStringLiteral("EFFECTIF"));
+    if (effectif && effectif->fields.contains(QStringLiteral("a_lieu"), Qt::CaseInsensitive))
+        return false;
+    const Status s =
+        effectif
+            ? etat().base_annee.addTextField(QStringLiteral("EFFECTIF"), QStringLiteral("A_Lieu"), 15)
+            : platform::makeError(platform::dberr::TableNotFound, QStringLiteral("Table introuvable : EFFECTIF"));
     if (!s.ok() && s.number() != platform::dberr::NotADatabase)
         MsgBox(texte_erreur(s.error()), mb::Exclamation, QStringLiteral("WKORIM"));
+    return s.ok();
 }
 
 QString texte_obstacle(const QString& chemin, platform::Obstacle obstacle)
@@ -272,7 +278,6 @@ Ouverture ouvre_annee()
     // What this account cannot play back is left as it is, and never taken for damage.
     if (signale_obstacle(e.fichier_annee))
         return Ouverture::Empechee;
-    ajoute_champ_lieu();
     MarqueAutre tenue;
     const Status ouverture = ouvre_annee_entiere(tenue);
     if (ouverture.ok())

@@ -101,8 +101,10 @@ void ferme_base_ou_quitte();
 bool ferme_base_ou_signale();
 // Closes base_annee and tells the caller how it went.
 platform::Status ferme_base();
-// Adds the Arabic birthplace field to a year file that lacks it.
-void ajoute_champ_lieu();
+// Adds the Arabic birthplace field to the open year (base_annee), found whole,
+// when its EFFECTIF lacks it, as `formes` (its tables' shapes) say; whether it
+// was added. A failure is told (title "WKORIM") and the opening goes on.
+bool ajoute_champ_lieu(const platform::TableShapes& formes);
 // Nombre of every class = its pupils on the roll.
 void recompte_effectifs();
 // total_versem and total_avance of every class = the sums over its pupils.

@@ -117,6 +117,12 @@ bool existe_etat(const QString& fichier)
     return !fichier.isEmpty() && platform::Files::exists(QDir(platform::programFolder()).filePath(fichier));
 }
 
+Status ecrit_recap2(platform::Database& base, const DemandeEtat& demande)
+{
+    return demande.source_recap2.nombre > 0 ? remplit_recap2(base, demande.source_recap2)
+                                            : remplit_recap2(base, demande.lignes_recap2);
+}
+
 void suit_impressions(SuiviImpressions suivi)
 {
     suivi_impressions() = std::move(suivi);
@@ -135,7 +141,7 @@ Status imprime_etat(const DemandeEtat& demande, const char* source, int ligne)
     if (const Status s = remplit_entete(demande); !s.ok())
         return dit_echec(s);
     if (demande.remplit_recap2) {
-        if (Status r = remplit_recap2(e.base_annee, demande.lignes_recap2); !r.ok())
+        if (Status r = ecrit_recap2(e.base_annee, demande); !r.ok())
             return dit_echec(r);
     }
 

@@ -37,9 +37,11 @@ struct DemandeEtat {
     // a print in Arabic may rewrite 1 to 4).
     QList<std::pair<int, QString>> champs;
 
-    // Reports that list rows: Recap2 is emptied and gets these rows, in order.
+    // Reports that list rows: Recap2 is emptied and gets these rows, in order;
+    // or, when it has rows, those of the source, made as they are written.
     bool remplit_recap2 = false;
     std::vector<LigneRecap2> lignes_recap2;
+    SourceRecap2 source_recap2;
 
     QString formule;  // selection formula
     platform::ReportDestination destination = platform::ReportDestination::Window;
@@ -58,6 +60,10 @@ bool existe_etat(const QString& fichier);
 // -1 (French) for another, unless the school wrote its Arabic identity lines
 // only; the interface's when the file does not read.
 int langue_page(const QString& fichier);
+
+// Recap2 emptied and given the print's rows (lignes_recap2, or source_recap2
+// when it has rows), in one transaction.
+platform::Status ecrit_recap2(platform::Database& base, const DemandeEtat& demande);
 
 // Tests the report file, writes the header in the language asked, else in the
 // page's: a French page carries the French header whatever the interface

@@ -3,6 +3,7 @@
 
 #include "data/agents.h"
 #include "data/annees.h"
+#include "data/champs.h"
 #include "data/divisions.h"
 #include "data/eleves.h"
 #include "data/garde.h"
@@ -16,6 +17,7 @@
 #include "support/year_fixture.h"
 
 #include <functional>
+#include <tuple>
 
 using platform::Money;
 using platform::Status;
@@ -298,6 +300,74 @@ TEST_F(Tables, APupilAndAnAgentKeepWhatOthersRelyOn)
     EXPECT_TRUE(supprime_agent(db(), 4).ok());
 }
 
+TEST_F(Tables, NewPupilsOfSeveralClassesAreStoredWholeAndCountedOrNoneIs)
+{
+    const qint32 seconde = addClass(QStringLiteral("2AP"));
+    const auto nouveau = [&](qint32 c, qint32 insc, const QString& sortie = QStringLiteral("-")) {
+        Eleve e;
+        e.classe = c;
+        e.insc = insc;
+        e.matricule = insc + 1000;
+        e.nom = QStringLiteral("NOM %1").arg(insc);
+        e.prenom = QStringLiteral("Prénom");
+        e.a_lieu = QStringLiteral("وهران");
+        e.entree = QStringLiteral("01/10/2023");
+        e.sortie = sortie;
+        if (sortie != QStringLiteral("-"))
+            e.num_sortie = 3;
+        e.Obs = QStringLiteral("venu du lycée");
+        e.ech[4] = 1;
+        return e;
+    };
+    const QList<Eleve> eleves = {nouveau(classe, 700), nouveau(seconde, 701),
+                                 nouveau(classe, 702, QStringLiteral("2024/01/10")), nouveau(seconde, 703),
+                                 nouveau(classe, 704)};
+    const platform::Result<QList<qint32>> nums = ajoute_eleves(db(), eleves);
+    ASSERT_TRUE(nums.ok()) << nums.status().description().toStdString();
+    ASSERT_EQ(nums.value().size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const Eleve lu = lit_eleve(db(), nums.value()[i]).value().value();
+        Eleve attendu = eleves[i];
+        attendu.Num = nums.value()[i];
+        EXPECT_EQ(std::tie(lu.classe, lu.insc, lu.matricule, lu.nom, lu.a_lieu, lu.sortie, lu.num_sortie, lu.Obs,
+                           lu.ech),
+                  std::tie(attendu.classe, attendu.insc, attendu.matricule, attendu.nom, attendu.a_lieu,
+                           attendu.sortie, attendu.num_sortie, attendu.Obs, attendu.ech))
+            << i;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT classe FROM PRESENTS WHERE Num = ?"), {lu.Num}).toInt(),
+                  lu.classe);
+    }
+    // The one who left counts in no class; the totals stay.
+    EXPECT_EQ(lit_division(db(), classe).value()->Nombre, 3);
+    EXPECT_EQ(lit_division(db(), seconde).value()->Nombre, 2);
+    EXPECT_TRUE(verifie_totaux(db()).value().empty());
+
+    // A refusal at any pupil writes none of them, the counts included.
+    const QString avant = tout();
+    const struct {
+        const char* cas;
+        QList<Eleve> eleves;
+        int erreur;
+    } refus[] = {
+        {"a number twice in the choice",
+         {nouveau(seconde, 710), nouveau(classe, 711), nouveau(classe, 710)},
+         platform::dberr::DuplicateKey},
+        {"a class not on file", {nouveau(classe, 720), nouveau(999, 721)}, platform::dberr::NoCurrentRecord},
+        {"a text longer than its field",
+         {nouveau(classe, 730),
+          [&] {
+              Eleve e = nouveau(seconde, 731);
+              e.nom = QString(200, QLatin1Char('X'));
+              return e;
+          }()},
+         erreur_champ_trop_petit},
+    };
+    for (const auto& r : refus) {
+        EXPECT_EQ(ajoute_eleves(db(), r.eleves).status().number(), r.erreur) << r.cas;
+        EXPECT_EQ(tout(), avant) << r.cas;
+    }
+}
+
 TEST_F(Tables, Recap2HoldsTheGivenRowsInOrderNullWhereNothingIsGiven)
 {
     // Each row of Recap2 in rowid order, its 19 columns joined, Null as "~".
@@ -330,6 +400,39 @@ TEST_F(Tables, Recap2HoldsTheGivenRowsInOrderNullWhereNothingIsGiven)
     // The next print's rows replace them, rows with nothing given included.
     ASSERT_TRUE(remplit_recap2(db(), std::vector<LigneRecap2>(2)).ok());
     EXPECT_EQ(recap2(), QStringList(2, QStringLiteral("~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~,~")));
-    ASSERT_TRUE(remplit_recap2(db(), {}).ok());
+    ASSERT_TRUE(remplit_recap2(db(), std::vector<LigneRecap2>{}).ok());
     EXPECT_TRUE(recap2().isEmpty());
+
+    // Rows made as they are written: each asked for once, in order. One that
+    // fills a field its source did not say fails the write, and the rows
+    // before it stay.
+    ASSERT_TRUE(remplit_recap2(db(), lignes).ok());
+    const QStringList avant = recap2();
+    SourceRecap2 source;
+    source.nombre = 4;
+    source.champs[1] = true;  // obs1
+    source.champs[7] = true;  // c1
+    QList<qsizetype> demandees;
+    source.ligne = [&](qsizetype i) {
+        demandees.append(i);
+        LigneRecap2 l;
+        l.obs[1] = QStringLiteral("ligne %1").arg(i);
+        l.C[0] = i;
+        return l;
+    };
+    ASSERT_TRUE(remplit_recap2(db(), source).ok());
+    EXPECT_EQ(demandees, QList<qsizetype>({0, 1, 2, 3}));
+    EXPECT_EQ(recap2().value(3), QStringLiteral("~,ligne 3,~,~,~,~,~,3,~,~,~,~,~,~,~,~,~,~,~"));
+    ASSERT_TRUE(remplit_recap2(db(), lignes).ok());
+    source.ligne = [](qsizetype i) {
+        LigneRecap2 l;
+        l.obs[1] = QStringLiteral("ligne");
+        if (i == 2)
+            l.obs[4] = QStringLiteral("de trop");
+        return l;
+    };
+    const platform::Status refus = remplit_recap2(db(), source);
+    EXPECT_FALSE(refus.ok());
+    EXPECT_TRUE(refus.description().contains(QStringLiteral("Obs4"))) << refus.description().toStdString();
+    EXPECT_EQ(recap2(), avant);
 }

@@ -506,6 +506,22 @@ TEST_F(DatabaseTest, AForwardReadHandsEachRowAsAQueryRecordsetReadsIt)
                              }
                          })
                     .ok());
+    // Shared texts are the row's own texts, whatever came before them in their column.
+    const QString suite =
+        u"select 'Ali' union all select 'Ali' union all select 'Alo' union all select 'Alé' "
+        "union all select NULL union all select 12 union all select '12' union all select '' "
+        "union all select 'Ali'"_s;
+    platform::SharedTexts partages;
+    QStringList lus, partagees;
+    ASSERT_TRUE(db_.read(suite, {},
+                         [&](const Row& r) {
+                             lus.append(r.text(0));
+                             partagees.append(partages.text(r, 0));
+                             EXPECT_EQ(partagees.last().isNull(), lus.last().isNull()) << lus.size();
+                         })
+                    .ok());
+    EXPECT_EQ(partagees, lus);
+    EXPECT_EQ(lus.size(), 9);
     // The same values as the recordset's.
     Recordset q = query(db_, sql, {2});
     EXPECT_EQ(q.value(2).typeId(), QMetaType::Double);
@@ -957,6 +973,41 @@ TEST_F(DatabaseTest, OpenRecordsetsLeaveTheFileWritableByAnotherConnection)
     ASSERT_TRUE(t.seek(2).ok());
     EXPECT_DOUBLE_EQ(t.value(u"montant"_s).toDouble(), 5.0);
     ASSERT_TRUE(db_.execute(u"DELETE FROM Pupils WHERE Num = 4"_s).ok());
+}
+
+TEST_F(DatabaseTest, ReadsTakenTogetherLetTheFileGoWhateverTheyMeet)
+{
+    Database other = open(file());
+    ASSERT_TRUE(other.isOpen());
+    const auto writable = [&] { return other.execute(u"UPDATE Pupils SET montant = 7 WHERE Num = 1"_s); };
+    const struct {
+        const char* cas;
+        Status fin;
+    } cas[] = {{"read whole", {}}, {"stopped by a failure", platform::makeError(3021, u"introuvable"_s)}};
+    for (const auto& c : cas) {
+        int lues = 0;
+        Recordset t;
+        const Status s = db_.readTogether([&]() -> Status {
+            t = table(db_, u"Pupils"_s);
+            lues = count(db_, u"SELECT count(*) FROM Pupils"_s);
+            return c.fin;
+        });
+        EXPECT_EQ(s.number(), c.fin.number()) << c.cas;
+        EXPECT_EQ(lues, 3) << c.cas;
+        EXPECT_EQ(t.recordCount(), 3) << c.cas;
+        const Status apres = writable();
+        EXPECT_TRUE(apres.ok()) << c.cas << ": " << apres.description().toStdString();
+    }
+    // Inside a transaction the reads are its own, and a write in them is kept with it.
+    {
+        Result<Transaction> tr = db_.begin();
+        ASSERT_TRUE(tr.ok());
+        ASSERT_TRUE(
+            db_.readTogether([&] { return db_.execute(u"UPDATE Pupils SET montant = 9 WHERE Num = 2"_s); }).ok());
+        ASSERT_TRUE(tr.value().commit().ok());
+    }
+    EXPECT_EQ(count(db_, u"SELECT montant FROM Pupils WHERE Num = 2"_s), 9);
+    ASSERT_TRUE(other.close().ok());
 }
 
 TEST_F(DatabaseTest, OpeningAMissingFileCreatesNothing)

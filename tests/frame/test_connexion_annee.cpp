@@ -188,6 +188,46 @@ TEST_F(YearConnection, ArabicBirthplaceFieldIsAddedOnlyWhenMissing)
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
+TEST_F(YearConnection, AnOpeningSeesTheFieldsTheFileHoldsWhateverChangedSinceItWasFoundWhole)
+{
+    // Found whole, then opened again from what was kept of it.
+    closeDb();
+    for (int i = 0; i < 2; ++i) {
+        ouvre_base_annee();
+        ASSERT_TRUE(etat().base_annee.isOpen());
+        EXPECT_EQ(etat().tab_effectif.fieldIndex(QStringLiteral("remarque2")), -1);
+        ferme_base_ou_quitte();
+    }
+    // Another program adds a field and drops the Arabic birthplace.
+    ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE EFFECTIF ADD COLUMN remarque2 TEXT")).ok());
+    ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE EFFECTIF DROP COLUMN a_lieu")).ok());
+    closeDb();
+    for (int i = 0; i < 2; ++i) {
+        ouvre_base_annee();
+        ASSERT_TRUE(etat().base_annee.isOpen());
+        EXPECT_GE(etat().tab_effectif.fieldIndex(QStringLiteral("remarque2")), 0);
+        EXPECT_GE(etat().tab_effectif.fieldIndex(QStringLiteral("a_lieu")), 0);
+        ferme_base_ou_quitte();
+    }
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+}
+
+TEST_F(YearConnection, ADamagedFileIsNotBroughtUpToDateBeforeTheRepair)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    for (int i = 0; i < 40; ++i)
+        addPupil(a, QStringLiteral("ELEVE %1").arg(i));
+    ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE EFFECTIF DROP COLUMN a_lieu")).ok());
+    closeDb();
+    testsupport::damage::zeroPage(yearFile(),
+                                  testsupport::damage::leafPages(yearFile(), QStringLiteral("EFFECTIF")).last());
+    const QByteArray damaged = readFile(QStringLiteral("F2023_24.mdb"));
+    MessageBoxes::answer(mb::OK);
+    EXPECT_FALSE(ouvre_base_annee());
+    EXPECT_EQ(repairsShown, 1);
+    EXPECT_EQ(readFile(QStringLiteral("F2023_24.mdb")), damaged);
+}
+
 TEST_F(YearConnection, RecountGivesEachClassItsPupilsOnTheRoll)
 {
     const qint32 a = addClass(QStringLiteral("1AP"));

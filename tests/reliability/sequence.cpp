@@ -1222,7 +1222,7 @@ Status intendPrint(platform::Database& db, const DemandeEtat& d)
         return t.status();
     Status s = remplit_entete(d);
     if (s.ok() && d.remplit_recap2)
-        s = remplit_recap2(db, d.lignes_recap2);
+        s = ecrit_recap2(db, d);
     if (!s.ok())
         return s;
     context.intend(QStringLiteral("c_scol"), headerText(db));

@@ -1,5 +1,6 @@
 #include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
+#include "platform/windows/twips.h"
 #include "support/velmora_test.h"
 #include "support/window_test.h"
 
@@ -417,4 +418,21 @@ TEST_F(GridRowTest, WithoutACurrentRowNothingIsLitAndTheKeysStartAtTheTop)
     QTest::keyClicks(&grid, u"c"_s);
     EXPECT_EQ(grid.row(), -1);
     EXPECT_EQ(f.highlightedRow(u"Grid1"_s), -1);
+}
+
+TEST_F(GridTest, RowsAddedByThousandsTakeTheGridsRowHeight)
+{
+    // As low as the windows set it, below the style's own least height.
+    for (const int twips : {200, 300, 480}) {
+        SCOPED_TRACE(twips);
+        grid.setRows(0);
+        grid.setRowHeightTwips(twips);
+        grid.setRows(5000);
+        const int height = grid.rowHeight(0);
+        EXPECT_EQ(height, platform::twipsToPixels(twips));
+        EXPECT_EQ(grid.rowHeight(4999), height);
+        EXPECT_EQ(grid.verticalHeader()->length(), 5000 * height);
+        grid.setRowSource(20000, [](int r) { return QStringList{QString::number(r)}; });
+        EXPECT_EQ(grid.rowHeight(19999), height);
+    }
 }

@@ -176,7 +176,8 @@ void Grid::setRows(int n)
         const QScopedValueRollback cutting(cuttingRows_, true);
         setRowCount(qMax(0, n));
     }
-    // New rows take the default height, which setRowHeightTwips set.
+    // New rows take the default height, which setRowHeightTwips set: a year's
+    // book is given its hundred thousand rows at once.
     if (rowHeight_ >= 0 && verticalHeader()->defaultSectionSize() != rowHeight_) {
         for (int r = before; r < rowCount(); ++r)
             setRowHeight(r, rowHeight_);
@@ -248,6 +249,9 @@ void Grid::showEvent(QShowEvent* event)
 void Grid::setRowHeightTwips(int twips)
 {
     rowHeight_ = twipsToPixels(twips);
+    // The style's least height of a row (its font's) would keep the default
+    // above a low row, and every new row would be given its height alone.
+    verticalHeader()->setMinimumSectionSize(qMin(verticalHeader()->minimumSectionSize(), rowHeight_));
     verticalHeader()->setDefaultSectionSize(rowHeight_);
     for (int r = 0; r < rowCount(); ++r)
         setRowHeight(r, rowHeight_);
