@@ -321,12 +321,13 @@ namespace {
 const QChar lri(0x2066), rli(0x2067), pdi(0x2069);
 
 // A number as a reader takes it in: its sign (a deduction "- 500" too), a
-// leading point (".10"), its digits, and what joins digits: the blanks of its
-// groups, points, dates' and years' separators.
+// leading point (".10"), its digits, what joins digits (the blanks of its
+// groups, points, dates' and years' separators) and a percent or per mille
+// after it ("10%", "5 ‰"), which would else be set on its other side.
 const QRegularExpression& numberRun()
 {
-    static const QRegularExpression run(
-        QStringLiteral("(?:[-+] *)?(?:\\.(?=[0-9]))?[0-9]+(?:(?: ?[_/.:,\\-] ?| )[0-9]+)*"));
+    static const QRegularExpression run(QStringLiteral(
+        "(?:[-+] *)?(?:\\.(?=[0-9]))?[0-9]+(?:(?: ?[_/.:,\\-] ?| )[0-9]+)*(?: ?[%\\x{066A}\\x{2030}])?"));
     return run;
 }
 

@@ -269,6 +269,11 @@ TEST(KeepReadingOrder, IsolatesWhatRunsAgainstThePageAndNothingElse)
          u"\u2066Classe :  \u2067\u20661\u2069 إ \u20665\u2069 س\u2069  (à la date du 13/12/2026)\u2069"_s},
         {true, u"الـسـنـة : 12 Rue Ali"_s, u"الـسـنـة : \u206612 Rue Ali\u2069"_s},
         {true, u"رقم12 Ali"_s, u"رقم\u206612\u2069 \u2066Ali\u2069"_s},
+        // A percent or per mille stays with its number, and with it in a run.
+        {true, u"خصم 10%"_s, u"خصم \u206610%\u2069"_s},
+        {true, u"خصم (B) 10 %"_s, u"خصم \u2066(B) 10 %\u2069"_s},
+        {true, u"تخفيض 5\u066A و 2\u2030"_s, u"تخفيض \u20665\u066A\u2069 و \u20662\u2030\u2069"_s},
+        {true, u"خصم 10% (B)"_s, u"خصم \u206610% (B)\u2069"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.rightToLeft ? "right to left: " : "left to right: ") + c.text.toStdString());

@@ -430,19 +430,31 @@ private:
     }
 
     // Every mixed text printed reads as it is seen: its glyphs in one piece on
-    // a line, as often as the report prints it.
+    // a line, as often as the report prints it alone. Where a line joins it
+    // to another mixed text ("2 AP 1 قسم (B)"), the whole line takes the
+    // direction of its first letter and neither reads as it does alone.
     void checkReadingOrder(const RenderedReport& report, const QList<testsupport::DrawnLine>& lines)
     {
         const QString text = withoutMarks(report.text());
+        const auto joined = [&](qsizetype at, qsizetype size) {
+            for (auto other = placed_.constBegin(); other != placed_.constEnd(); ++other) {
+                if (text.left(at).endsWith(other.key() + u' ') ||
+                    QStringView(text).mid(at + size).startsWith(u' ' + other.key()))
+                    return true;
+            }
+            return false;
+        };
         for (auto it = placed_.constBegin(); it != placed_.constEnd(); ++it) {
             const QString glyphs = testsupport::glyphsOf(it.value());
             int drawn = 0;
             for (const testsupport::DrawnLine& l : lines)
                 drawn += int(l.glyphs.count(glyphs));
-            readBack_ += int(text.count(it.key()));
-            EXPECT_GE(drawn, int(text.count(it.key())))
-                << "\"" << it.key().toStdString() << "\" is not drawn as a reader sees it: \""
-                << it.value().toStdString() << "\"";
+            int alone = 0;
+            for (qsizetype at = text.indexOf(it.key()); at >= 0; at = text.indexOf(it.key(), at + 1))
+                alone += joined(at, it.key().size()) ? 0 : 1;
+            readBack_ += alone;
+            EXPECT_GE(drawn, alone) << "\"" << it.key().toStdString() << "\" is not drawn as a reader sees it: \""
+                                    << it.value().toStdString() << "\"";
         }
     }
 };

@@ -198,6 +198,7 @@ const QList<MixedText>& mixedTexts()
         {u"1 إ 5 س"_s, u"س 5 إ 1"_s},
         {u"قسم (B)"_s, u"(B) قسم"_s},
         {u"2 AP 1"_s, u"2 AP 1"_s},
+        {u"خصم (B) 10%"_s, u"(B) 10% خصم"_s},
     };
     return texts;
 }
