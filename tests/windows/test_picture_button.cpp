@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImageReader>
+#include <QLabel>
 #include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTest>
@@ -199,6 +200,35 @@ TEST_F(PictureButtonTest, WhatTheMouseLightsCanBeChosen)
     EXPECT_TRUE(buttons[0]->isHighlighted());  // the move stayed with the option
     f.hover(panel);
     EXPECT_FALSE(lit);
+}
+
+// A button made of text, which the keyboard reaches, draws its text where a
+// label draws it and in the same reading order: a line of Arabic taller than
+// a framed strip stays centred, not cut at its foot.
+TEST_F(PictureButtonTest, ATextButtonDrawsItsTextAsALabelDoes)
+{
+    const QString textes[] = {u"  مـديـريـة  الـتـربـية  لـشرق ولايـة الـجزائر"_s, u"Nos autres logiciels"_s,
+                              u"سارة (B) بن علي 12"_s, u"Classe 1 إ 5 س"_s};
+    QFont police = form.font();
+    police.setPixelSize(14);
+    police.setBold(true);
+    for (const bool cadre : {true, false}) {
+        for (const QString& t : textes) {
+            SCOPED_TRACE(t.toStdString() + (cadre ? " framed" : ""));
+            auto* bouton = new PictureButton(u"Label3_3"_s, &form);
+            auto* etiquette = new QLabel(&form);
+            for (QLabel* l : {static_cast<QLabel*>(bouton), etiquette}) {
+                l->setGeometry(10, 220, 307, 20);
+                l->setFont(police);
+                l->setFrameShape(cadre ? QFrame::Box : QFrame::NoFrame);
+                l->setAlignment(Qt::AlignCenter);
+                l->setText(t);
+            }
+            EXPECT_EQ(bouton->grab().toImage(), etiquette->grab().toImage());
+            delete bouton;
+            delete etiquette;
+        }
+    }
 }
 
 // A picture drawn ahead on the other thread is the one drawn when it shows;

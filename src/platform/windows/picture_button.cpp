@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QTextDocument>
 
 namespace platform {
 
@@ -192,7 +194,36 @@ void PictureButton::focusOutEvent(QFocusEvent* event)
 
 void PictureButton::paintEvent(QPaintEvent* event)
 {
-    Picture::paintEvent(event);
+    if (isTextButton() && !text().isEmpty() && textFormat() != Qt::RichText &&
+        !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text()))) {
+        // A label that takes the focus lays its text out as a document: a
+        // line of Arabic then stands lower than in a label, cut at its foot,
+        // and the style's reading order is passed by. Drawn as a label draws.
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const Qt::LayoutDirection sens = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const Qt::Alignment a = QStyle::visualAlignment(sens, alignment());
+        int retrait = indent();
+        if (retrait < 0 && frameWidth() > 0)
+            retrait = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+        if (retrait > 0) {
+            if (a & Qt::AlignLeft)
+                r.setLeft(r.left() + retrait);
+            if (a & Qt::AlignRight)
+                r.setRight(r.right() - retrait);
+            if (a & Qt::AlignTop)
+                r.setTop(r.top() + retrait);
+            if (a & Qt::AlignBottom)
+                r.setBottom(r.bottom() - retrait);
+        }
+        int flags = int(a) | (sens == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        if (wordWrap())
+            flags |= Qt::TextWordWrap;
+        style()->drawItemText(&painter, r, flags, palette(), isEnabled(), text(), foregroundRole());
+    } else {
+        Picture::paintEvent(event);
+    }
     if (!hasFocus())
         return;
     QPainter painter(this);
