@@ -212,16 +212,16 @@ TEST_F(PictureButtonTest, ATextButtonDrawsItsTextAsALabelDoes)
     QFont police = form.font();
     police.setPixelSize(14);
     police.setBold(true);
-    for (const bool cadre : {true, false}) {
+    for (const Qt::Alignment alignement : {Qt::Alignment(Qt::AlignCenter), Qt::AlignLeft | Qt::AlignVCenter}) {
         for (const QString& t : textes) {
-            SCOPED_TRACE(t.toStdString() + (cadre ? " framed" : ""));
+            SCOPED_TRACE(t.toStdString() + (alignement & Qt::AlignLeft ? " left" : " centred"));
             auto* bouton = new PictureButton(u"Label3_3"_s, &form);
             auto* etiquette = new QLabel(&form);
             for (QLabel* l : {static_cast<QLabel*>(bouton), etiquette}) {
                 l->setGeometry(10, 220, 307, 20);
                 l->setFont(police);
-                l->setFrameShape(cadre ? QFrame::Box : QFrame::NoFrame);
-                l->setAlignment(Qt::AlignCenter);
+                l->setFrameShape(QFrame::Box);
+                l->setAlignment(alignement);
                 l->setText(t);
             }
             EXPECT_EQ(bouton->grab().toImage(), etiquette->grab().toImage());

@@ -1,5 +1,6 @@
 #include "platform/windows/picture_button.h"
 
+#include "platform/windows/text_fit.h"
 #include "platform/windows/twips.h"
 
 #include <QKeyEvent>
@@ -201,22 +202,9 @@ void PictureButton::paintEvent(QPaintEvent* event)
         // and the style's reading order is passed by. Drawn as a label draws.
         QFrame::paintEvent(event);
         QPainter painter(this);
-        QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
         const Qt::LayoutDirection sens = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
         const Qt::Alignment a = QStyle::visualAlignment(sens, alignment());
-        int retrait = indent();
-        if (retrait < 0 && frameWidth() > 0)
-            retrait = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
-        if (retrait > 0) {
-            if (a & Qt::AlignLeft)
-                r.setLeft(r.left() + retrait);
-            if (a & Qt::AlignRight)
-                r.setRight(r.right() - retrait);
-            if (a & Qt::AlignTop)
-                r.setTop(r.top() + retrait);
-            if (a & Qt::AlignBottom)
-                r.setBottom(r.bottom() - retrait);
-        }
+        const QRect r = labelTextRect(this, font());
         int flags = int(a) | (sens == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
         if (wordWrap())
             flags |= Qt::TextWordWrap;

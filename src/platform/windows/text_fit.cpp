@@ -92,29 +92,6 @@ QFont plusGrandeQuiTient(const QFont& f, int px, int guess, Fits fits)
     return enTaille(f, essai);
 }
 
-// The rectangle QLabel lays its text in, in font `f`: its contents less its
-// margin, less the indent a framed label keeps on the sides its text is
-// aligned to (half an x of its font).
-QRect rectangleTexte(const QLabel* l, const QFont& f)
-{
-    QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
-    int indent = l->indent();
-    if (indent < 0 && l->frameWidth() > 0)
-        indent = QFontMetrics(f).horizontalAdvance(u'x') / 2 - l->margin();
-    if (indent > 0) {
-        const Qt::Alignment a = l->alignment();
-        if (a & Qt::AlignLeft)
-            r.setLeft(r.left() + indent);
-        if (a & Qt::AlignRight)
-            r.setRight(r.right() - indent);
-        if (a & Qt::AlignTop)
-            r.setTop(r.top() + indent);
-        if (a & Qt::AlignBottom)
-            r.setBottom(r.bottom() - indent);
-    }
-    return r;
-}
-
 bool enTexteRiche(const QLabel* l)
 {
     return l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
@@ -122,7 +99,7 @@ bool enTexteRiche(const QLabel* l)
 
 bool texteTient(const QLabel* l, const QFont& f)
 {
-    const QRect r = rectangleTexte(l, f);
+    const QRect r = labelTextRect(l, f);
     if (enTexteRiche(l)) {
         // Laid out as QLabel lays its rich text: a document without margin,
         // wrapped at the label's width when it wraps.
@@ -147,6 +124,28 @@ bool texteTient(const QLabel* l, const QFont& f)
 
 }  // namespace
 
+QRect labelTextRect(const QLabel* l, const QFont& f)
+{
+    QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    int indent = l->indent();
+    if (indent < 0 && l->frameWidth() > 0)
+        indent = QFontMetrics(f).horizontalAdvance(u'x') / 2 - l->margin();
+    if (indent > 0) {
+        // On the sides the text is drawn against, its own direction's.
+        const Qt::Alignment a =
+            QStyle::visualAlignment(l->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, l->alignment());
+        if (a & Qt::AlignLeft)
+            r.setLeft(r.left() + indent);
+        if (a & Qt::AlignRight)
+            r.setRight(r.right() - indent);
+        if (a & Qt::AlignTop)
+            r.setTop(r.top() + indent);
+        if (a & Qt::AlignBottom)
+            r.setBottom(r.bottom() - indent);
+    }
+    return r;
+}
+
 QFont fittingFont(const QFont& font, const QString& text, int room)
 {
     const int largeur = textWidths(font)->width(text);
@@ -165,7 +164,7 @@ QFont labelFittingFont(const QLabel* label, const QFont& font)
     int guess = px - 1;
     if (!label->wordWrap() && !enTexteRiche(label)) {
         const int largeur = textWidths(font)->width(label->text());
-        guess = int(qint64(px) * qMax(rectangleTexte(label, font).width(), 0) / qMax(largeur, 1));
+        guess = int(qint64(px) * qMax(labelTextRect(label, font).width(), 0) / qMax(largeur, 1));
     }
     return plusGrandeQuiTient(font, px, guess, [&](const QFont& f) { return texteTient(label, f); });
 }

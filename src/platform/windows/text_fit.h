@@ -12,6 +12,7 @@
 // that fits is computed from the width at once, then checked.
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -43,6 +44,11 @@ std::shared_ptr<const TextWidths> textWidths(const QFont& font);
 // `font` when `text` takes at most `room` pixels in it; else the largest
 // smaller size of it in which it does, 6 pixels at the least.
 QFont fittingFont(const QFont& font, const QString& text, int room);
+
+// The rectangle a label lays its plain text in, in font `font`: its contents
+// less its margin, less the indent a framed label keeps on the sides its text
+// is aligned to (half an x of its font).
+QRect labelTextRect(const QLabel* label, const QFont& font);
 
 // The font in which a label shows its whole text in the rectangle it lays
 // text in: `font` itself, or a smaller size of it (a wrapped text, until
