@@ -253,8 +253,6 @@ void relance_demarrage()
 {
     EtatPartage& e = etat();
     e.requete_ini = {};
-    (void)e.base_structure.close();
-    e.base_structure = {};
     if (e.base_annee.isOpen())
         ferme_base_ou_quitte();
     // A copy: the sequence stores again the hooks it is given.

@@ -23,7 +23,6 @@ struct EtatPartage {
     platform::Database base_annee;
     platform::Recordset requete_ini;
     platform::Recordset tab_divisions, tab_effectif, tab_presents, tab_entete, tab_permn;
-    platform::Database base_structure;
 
     // Year state.
     int annee_courante = 0;  // first calendar year of the open year file

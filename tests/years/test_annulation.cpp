@@ -179,8 +179,8 @@ TEST_F(Annulment, TheStartUpRunAgainLeavesNothingOfTheFirstRunOpen)
     ASSERT_EQ(midway, lock);
     const struct {
         const char* what;
-        bool leftOpen;  // the first run's INI query and structure database still open
-    } cases[] = {{"as the first run leaves them", false}, {"INI query and structure database open", true}};
+        bool leftOpen;  // the first run's INI query still open
+    } cases[] = {{"as the first run leaves them", false}, {"INI query open", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EtatPartage& e = etat();
@@ -190,8 +190,7 @@ TEST_F(Annulment, TheStartUpRunAgainLeavesNothingOfTheFirstRunOpen)
         if (c.leftOpen) {
             platform::Database control = e.espace.openDatabase(path(QStringLiteral("Velmora_0.mdb"))).value();
             e.requete_ini = control.openQuery(QStringLiteral("select * from INI order by annee")).value();
-            e.base_structure = e.espace.openDatabase(file2024()).value();
-            before = "F2024_25.mdb, F2024_25.mdb, Velmora.lock, Velmora_0.mdb";
+            before = "F2024_25.mdb, Velmora.lock, Velmora_0.mdb";
         }
         ASSERT_EQ(openFiles(), before);
         midway.clear();

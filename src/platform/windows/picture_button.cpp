@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QTextDocument>
 
 namespace platform {
 
@@ -195,8 +194,7 @@ void PictureButton::focusOutEvent(QFocusEvent* event)
 
 void PictureButton::paintEvent(QPaintEvent* event)
 {
-    if (isTextButton() && !text().isEmpty() && textFormat() != Qt::RichText &&
-        !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text()))) {
+    if (isTextButton() && !text().isEmpty() && !showsRichText(this)) {
         // A label that takes the focus lays its text out as a document: a
         // line of Arabic then stands lower than in a label, cut at its foot,
         // and the style's reading order is passed by. Drawn as a label draws.

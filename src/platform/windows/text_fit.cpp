@@ -92,15 +92,10 @@ QFont plusGrandeQuiTient(const QFont& f, int px, int guess, Fits fits)
     return enTaille(f, essai);
 }
 
-bool enTexteRiche(const QLabel* l)
-{
-    return l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
-}
-
 bool texteTient(const QLabel* l, const QFont& f)
 {
     const QRect r = labelTextRect(l, f);
-    if (enTexteRiche(l)) {
+    if (showsRichText(l)) {
         // Laid out as QLabel lays its rich text: a document without margin,
         // wrapped at the label's width when it wraps.
         QTextDocument doc;
@@ -123,6 +118,11 @@ bool texteTient(const QLabel* l, const QFont& f)
 }
 
 }  // namespace
+
+bool showsRichText(const QLabel* l)
+{
+    return l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+}
 
 QRect labelTextRect(const QLabel* l, const QFont& f)
 {
@@ -162,7 +162,7 @@ QFont labelFittingFont(const QLabel* label, const QFont& font)
         return font;
     const int px = pixels(font);
     int guess = px - 1;
-    if (!label->wordWrap() && !enTexteRiche(label)) {
+    if (!label->wordWrap() && !showsRichText(label)) {
         const int largeur = textWidths(font)->width(label->text());
         guess = int(qint64(px) * qMax(labelTextRect(label, font).width(), 0) / qMax(largeur, 1));
     }

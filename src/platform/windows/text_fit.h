@@ -45,6 +45,9 @@ std::shared_ptr<const TextWidths> textWidths(const QFont& font);
 // smaller size of it in which it does, 6 pixels at the least.
 QFont fittingFont(const QFont& font, const QString& text, int room);
 
+// Whether a label lays its text out as rich text (said so, or taken for it).
+bool showsRichText(const QLabel* label);
+
 // The rectangle a label lays its plain text in, in font `font`: its contents
 // less its margin, less the indent a framed label keeps on the sides its text
 // is aligned to (half an x of its font).
