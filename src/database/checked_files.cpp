@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 #include <fcntl.h>
@@ -98,34 +99,36 @@ FileState fileState(const QString& path)
     return f;
 }
 
-bool knownWhole(const QString& path)
-{
-    const QString k = key(path);
-    FileState found;
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        const auto it = remembered().constFind(k);
-        if (it == remembered().constEnd())
-            return false;
-        found = it.value().state;
-    }
-    const FileState now = fileState(k);
-    return trustworthy(now) && now == found;
-}
+namespace {
 
-std::shared_ptr<const TableShapes> knownShapes(const QString& path)
+// What is remembered of a file that still stands as it was found whole.
+std::optional<Found> stillAsFound(const QString& k)
 {
-    const QString k = key(path);
     Found found;
     {
         const std::lock_guard<std::mutex> guard(lock);
         const auto it = remembered().constFind(k);
-        if (it == remembered().constEnd() || !it.value().shapes)
-            return nullptr;
+        if (it == remembered().constEnd())
+            return std::nullopt;
         found = it.value();
     }
     const FileState now = fileState(k);
-    return trustworthy(now) && now == found.state ? found.shapes : nullptr;
+    if (!trustworthy(now) || now != found.state)
+        return std::nullopt;
+    return found;
+}
+
+}  // namespace
+
+bool knownWhole(const QString& path)
+{
+    return stillAsFound(key(path)).has_value();
+}
+
+std::shared_ptr<const TableShapes> knownShapes(const QString& path)
+{
+    const std::optional<Found> found = stillAsFound(key(path));
+    return found ? found->shapes : nullptr;
 }
 
 void keepShapes(const QString& path, const FileState& read, std::shared_ptr<const TableShapes> shapes)
