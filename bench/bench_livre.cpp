@@ -1,5 +1,8 @@
 // Times the book of receipts and expenses on a year with its advances and a
-// large book (200 agents, 50,000 movements): the loads of one month and of the
+// large book (200 agents, 50,000 movements): first the main window's command
+// "Recettes/Dépenses" up to the book's window (its guards ask whether the
+// year has a payment or an advance), beside bare SQLite's two EXISTS; then
+// the loads of one month and of the
 // whole year (five tabs with their names joined, carried-forward sums, exact
 // totals, credit, debit and balance), beside bare SQLite running the same five
 // joined selects and five sums, each row read into its typed values and the
@@ -14,7 +17,9 @@
 
 #include "accounts/livre.h"
 #include "accounts/windows/FRecette.h"
+#include "frame/commandes.h"
 #include "frame/connexion_annee.h"
+#include "platform/window_registry.h"
 #include "platform/windows/input_box.h"
 #include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
@@ -257,6 +262,31 @@ int main(int argc, char** argv)
     for (int t = 0; t < 5; ++t) {
         b.rows[t] = bench::prepare(b.db, selects[t].toUtf8().constData());
         b.sums[t] = bench::prepare(b.db, sums[t].toUtf8().constData());
+    }
+
+    // The click on "Recettes/Dépenses" until the book's window would show:
+    // its guards, whether the year has a payment, then an advance.
+    {
+        int opened = 0;
+        platform::registerWindow(QStringLiteral("FRecette"), [&opened] { ++opened; });
+        sqlite3_stmt* exists[2] = {bench::prepare(b.db, "SELECT EXISTS (SELECT 1 FROM Frais_Scol)"),
+                                   bench::prepare(b.db, "SELECT EXISTS (SELECT 1 FROM F_Avances)")};
+        int found = 0;
+        bench::resetPeak();
+        const bench::Turns t = bench::turns(
+            21, [] { (void)execute_commande(QStringLiteral("mnu_recette"), {}); },
+            [&] {
+                for (sqlite3_stmt* s : exists) {
+                    if (sqlite3_step(s) == SQLITE_ROW)
+                        found += sqlite3_column_int(s, 0);
+                    sqlite3_reset(s);
+                }
+            });
+        check(opened == 21 && found == 42, "the book's window reached");
+        bench::line("the command \"Recettes/Dépenses\" up to the book's window", t, 2, "bare SQLite EXISTS");
+        for (sqlite3_stmt* s : exists)
+            sqlite3_finalize(s);
+        platform::unregisterWindow(QStringLiteral("FRecette"));
     }
 
     struct Periode {

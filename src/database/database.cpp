@@ -563,6 +563,30 @@ Result<QVariant> Database::scalar(const QString& sql, const QVariantList& params
     return value;
 }
 
+Result<bool> Database::hasRow(const QString& sql, const QVariantList& params)
+{
+    if (!isOpen())
+        return closedError();
+    Result<sqlite3_stmt*> prepared = platform::prepare(*c_, sql);
+    if (!prepared.ok())
+        return prepared.error();
+    sqlite3_stmt* s = prepared.value();
+    Result<bool> answer = false;
+    if (Status b = bind(*c_, s, params); !b.ok()) {
+        answer = b.error();
+    } else {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW)
+            answer = true;
+        else if (rc != SQLITE_DONE)
+            answer = lastError(*c_);
+    }
+    // Reset at once: the statement holds no lock on the file.
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return answer;
+}
+
 Status Database::attach(const QString& path, const QString& alias)
 {
     if (!isOpen())
