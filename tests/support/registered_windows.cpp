@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/seams.h"
 #include "platform/window_registry.h"
+#include "platform/windows/grid.h"
 #include "platform/windows/modal.h"
 #include "platform/windows/picture_button.h"
 #include "programme.h"
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextLayout>
 
 #include <cstdlib>
@@ -243,8 +243,8 @@ QString stateOf(QWidget* window)
             part += u'=' + l->text();
         if (const auto* t = qobject_cast<QTabWidget*>(w))
             part += QStringLiteral("[%1]").arg(t->currentIndex());
-        if (const auto* g = qobject_cast<QTableWidget*>(w))
-            part += QStringLiteral("#%1").arg(g->rowCount());
+        if (const auto* g = qobject_cast<platform::Grid*>(w))
+            part += QStringLiteral("#%1").arg(g->rows());
         parts.append(part);
     }
     return parts.join(u',');
