@@ -57,7 +57,7 @@ TEST_F(Book, EachTabListsItsPeriodByDateThenNumberAndCarriesForwardTheDaysBefore
         EXPECT_EQ(dates(o), c.dates);
     }
     // Same date: the receipt numbers' order (BENALI, the deleted pupil, O'HARA).
-    const std::vector<LigneLivre>& frais = l.de(Onglet::Frais).lignes;
+    const LignesLivre& frais = l.de(Onglet::Frais).lignes;
     EXPECT_EQ(frais[0].cle, eleve1);
     EXPECT_EQ(frais[2].cle, eleve2);
 

@@ -1325,7 +1325,7 @@ Outcome printBook()
         return fromStatus(charge.status());
     LivreCaisse livre = std::move(charge.value());
     // A long list, as a long period gives: the year's fees over again.
-    std::vector<LigneLivre>& frais = livre.onglets[size_t(Onglet::Frais)].lignes;
+    LignesLivre& frais = livre.onglets[size_t(Onglet::Frais)].lignes;
     for (size_t n = frais.size(); n > 0 && frais.size() < 400;)
         frais.push_back(frais[frais.size() % n]);
     const SourceLivre source{QStringLiteral("Période du  Ven  01/09/2023 au Dim  30/06/2024"), livre};
