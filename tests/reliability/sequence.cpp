@@ -1337,6 +1337,36 @@ Outcome printBook()
     return fromStatus(recapitulatif ? imprime_recapitulatif(source) : imprime_liste_recettes(source));
 }
 
+// A year file of an earlier version, whose payments and advances are
+// indexed by date alone: its opening gives it the book's index, in one
+// transaction, and changes no row. A file that cannot take it (a full disk)
+// opens all the same.
+Outcome bookIndex()
+{
+    EtatPartage& e = etat();
+    platform::Database& db = e.base_annee;
+    context.intend(QStringLiteral("données"), dataText(db));
+    {
+        Result<platform::Transaction> t = db.begin();
+        if (!t.ok())
+            return fromStatus(t.status());
+        if (Status s = db.executeScript(
+                QStringLiteral("DROP INDEX I_FRAIS_SCOL_DATE; CREATE INDEX I_FRAIS_SCOL_DATE ON Frais_Scol(Date); "
+                               "DROP INDEX I_F_AVANCES_DATE; CREATE INDEX I_F_AVANCES_DATE ON F_Avances(Date);"));
+            !s.ok())
+            return fromStatus(s);
+        if (Status s = t.value().commit(); !s.ok())
+            return fromStatus(s);
+    }
+    ferme_base_ou_quitte();
+    ouvre_base_annee();
+    const Result<QVariant> index = e.base_annee.scalar(
+        QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM pragma_index_info('I_FRAIS_SCOL_DATE') "
+                       "ORDER BY seqno)"));
+    say(QStringLiteral("index du livre ") + (index.ok() ? index.value().toString() : index.error().description));
+    return fromBoxes(yearOpen());
+}
+
 QList<qint64> receipts(platform::Database& db, Sorte sorte)
 {
     QList<qint64> nums;
@@ -1871,6 +1901,7 @@ const Step sequence[] = {
     {"avance_agent_supprimee", inYear<deleteMovement<Liste::Avances>>},
     {"remboursement_supprime", inYear<deleteMovement<Liste::Remboursements>>},
     {"salaire_supprime", inYear<deleteMovement<Liste::Salaires>>},
+    {"index_livre", inYear<bookIndex>},
     {"livre", inAnyYear<printBook>},
 };
 
