@@ -337,9 +337,31 @@ qsizetype digitsFrom(QStringView text, qsizetype i)
     return i;
 }
 
-bool joinsDigits(QChar c)
+bool isBlankChar(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
+}
+
+// What joins the digits of a figure: the separators of dates, times, years
+// and decimals.
+bool isFigureSeparator(QChar c)
 {
     return c == u'_' || c == u'/' || c == u'.' || c == u':' || c == u',' || c == u'-';
+}
+
+// Past the opening of a number from `i`: its sign with the blanks after it
+// ("- 500"), then a point before its first digit (".10").
+qsizetype pastOpening(QStringView text, qsizetype i)
+{
+    const auto at = [&](qsizetype k) { return k < text.size() ? text[k] : QChar(); };
+    if (at(i) == u'-' || at(i) == u'+') {
+        ++i;
+        while (at(i) == u' ')
+            ++i;
+    }
+    if (at(i) == u'.' && isAsciiDigit(at(i + 1)))
+        ++i;
+    return i;
 }
 
 bool isPercent(QChar c)
@@ -351,23 +373,16 @@ bool isPercent(QChar c)
 qsizetype numberAt(QStringView text, qsizetype i)
 {
     const auto at = [&](qsizetype k) { return k < text.size() ? text[k] : QChar(); };
-    qsizetype k = i;
-    if (at(k) == u'-' || at(k) == u'+') {
-        ++k;
-        while (at(k) == u' ')
-            ++k;
-    }
-    if (at(k) == u'.' && isAsciiDigit(at(k + 1)))
-        ++k;
+    const qsizetype k = pastOpening(text, i);
     qsizetype end = digitsFrom(text, k);
     if (end == k)
         return -1;
     // More digits, joined by a separator (blanks either side of it) or a blank.
     for (;;) {
         qsizetype next = end;
-        if (at(next) == u' ' && joinsDigits(at(next + 1)))
+        if (at(next) == u' ' && isFigureSeparator(at(next + 1)))
             ++next;
-        if (joinsDigits(at(next))) {
+        if (isFigureSeparator(at(next))) {
             ++next;
             if (at(next) == u' ' && isAsciiDigit(at(next + 1)))
                 ++next;
@@ -418,20 +433,6 @@ Strong strongOf(QChar c)
 
 }  // namespace
 
-namespace {
-
-bool isBlankChar(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
-}
-
-bool isFigureSeparator(QChar c)
-{
-    return c == u'_' || c == u'/' || c == u'.' || c == u':' || c == u',' || c == u'-';
-}
-
-}  // namespace
-
 bool isFigure(QStringView text)
 {
     // The characters that count, direction marks left out.
@@ -451,13 +452,7 @@ bool isFigure(QStringView text)
     };
     while (i < n && isBlankChar(c[i]))
         ++i;
-    if (at(i) == u'-' || at(i) == u'+') {
-        ++i;
-        while (at(i) == u' ')
-            ++i;
-    }
-    if (at(i) == u'.' && isAsciiDigit(at(i + 1)))
-        ++i;
+    i = pastOpening(QStringView(c.data(), n), i);
     if (!digits())
         return false;
     for (;;) {
