@@ -35,10 +35,11 @@ QString message_recu_absent(const QString& fichier);
 // else the 23 dots.
 QString date_signature_imprimee(const QString& date);
 
-// The print of one receipt, ready for imprime_etat. Its header is its page's
-// language, and its dates read day first in both languages, as every print's.
-DemandeEtat demande_recu(const QString& fichier, const SourceRecu& source);
+// The print of one receipt, ready for imprime_etat. Its header is in
+// `langue_entete` (1 Arabic, -1 French), or the interface's for 0; its dates
+// read day first in both languages, as every print's.
+DemandeEtat demande_recu(const QString& fichier, const SourceRecu& source, int langue_entete = 0);
 
 // Stores the file in dernier_etat first, then prints: a missing file is told
 // with its own message ("ATTENTION", question icon) and writes nothing.
-platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source);
+platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source, int langue_entete = 0);

@@ -93,9 +93,9 @@ TEST_F(EtatsClasse, StatementInBothLanguagesWithTheRegisterMarks)
 
         ASSERT_TRUE(imprime_liste_classe(etat().base_annee, source(ListeClasse::ReglementsFrancais)).ok());
         EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
-        // The French header of its page in both interfaces; the class as
-        // listed, leading blank kept.
-        EXPECT_EQ(ch(1), u"(Centre)"_s);
+        // The header in the interface language; the class as listed,
+        // leading blank kept.
+        EXPECT_EQ(ch(1), interface == 1 ? u"(الوسط)"_s : u"(Centre)"_s);
         EXPECT_EQ(ch(5), u"Règlement des frais de scolarité"_s);
         EXPECT_EQ(ch(6), u"de la classe  CP A à la date du 15/03/2024"_s);
         EXPECT_EQ(ch(7), u"1 000"_s);
@@ -125,7 +125,7 @@ TEST_F(EtatsClasse, StatementInBothLanguagesWithTheRegisterMarks)
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
-TEST_F(EtatsClasse, AdvancesListKeepsTheNamesShownAndTheHeaderOfItsPage)
+TEST_F(EtatsClasse, AdvancesListKeepsTheNamesShownAndTheHeaderOfTheInterface)
 {
     etat().langue = 1;
     SourceListe s = source(ListeClasse::Avances);
@@ -133,8 +133,8 @@ TEST_F(EtatsClasse, AdvancesListKeepsTheNamesShownAndTheHeaderOfItsPage)
     s.date = u"15/03/202"_s;  // 9 characters
     ASSERT_TRUE(imprime_liste_classe(etat().base_annee, s).ok());
     EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
-    EXPECT_EQ(ch(1), u"(Centre)"_s);
-    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
+    EXPECT_EQ(ch(1), u"(الوسط)"_s);
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
     EXPECT_EQ(ch(5), u"Avances sur frais de scolarité"_s);
     EXPECT_EQ(ch(6), u"de la classe  CP A à la date du ..............."_s);
     const QList<QStringList> rows = recap2();

@@ -94,9 +94,9 @@ TEST_F(PanneauRecuTest, ReceiptFieldsByLanguageInterfaceAndCopies)
         {-1, true, false, "RCP_DBL.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "CP A"},
         {-1, true, true, "REC_AVEC.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "CP A"},
         // From the Arabic interface the French receipt keeps the Latin names
-        // and carries the French header of its page.
-        {1, false, false, "RCP_F1.RPT", "(Centre)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
-        {1, false, true, "RCP_F2.RPT", "(Centre)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
+        // and carries the header of the interface, Arabic.
+        {1, false, false, "RCP_F1.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
+        {1, false, true, "RCP_F2.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
         {1, true, false, "RCP_DBL.RPT", "(الوسط)", "عمراني لينا", "02/10/2023", "15/03/2024", "تحضيري أ"},
         {1, true, true, "REC_AVEC.RPT", "(الوسط)", "عمراني لينا", "02/10/2023", "15/03/2024", "تحضيري أ"},
     };
@@ -275,7 +275,7 @@ TEST_F(PanneauRecuTest, AdvancesPrintTheArabicReceiptAndTheirClassList)
 namespace {
 
 // The dossier's receipt panel, before the dossier holds it: Arabic captions in
-// the Arabic interface, the header of its page's language for both languages.
+// the Arabic interface, the header of the interface for both languages.
 TEST_F(PanneauRecuTest, DossierProfileCaptionsAndRules)
 {
     etat().langue = 1;
@@ -311,13 +311,13 @@ TEST_F(PanneauRecuTest, DossierProfileCaptionsAndRules)
 
     f.click(u"Option4_1"_s);
     p->imprime();
-    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
     EXPECT_EQ(ch(8), u"02/10/2023"_s);
 
     etat().langue = -1;
     f.click(u"Option4_0"_s);
     p->imprime();
-    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
+    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
     EXPECT_EQ(etat().langue, -1);
 }
 

@@ -306,7 +306,7 @@ TEST_F(SAvances, TheReceiptPrintsTheAdvanceAsShown)
         f.click(u"Image4_0"_s);
         EXPECT_EQ(capture.last()->definition().fileName, u"RCP_DBL.RPT"_s);
         EXPECT_EQ(etat().dernier_etat, u"RCP_DBL.RPT"_s);
-        EXPECT_EQ(ch(1), u"(الوسط)"_s);  // the header of its Arabic page
+        EXPECT_EQ(ch(1), u"(Centre)"_s);  // the header of the interface
         EXPECT_EQ(ch(5), u" 1"_s);
         EXPECT_EQ(ch(6), u"Amrani"_s);
         EXPECT_EQ(ch(8), u"02/10/2023"_s);
@@ -342,7 +342,7 @@ TEST_F(SAvances, TheReceiptPrintsTheAdvanceAsShown)
     });
 }
 
-// The class list of the Arabic interface: the French header of its page, the
+// The class list of the Arabic interface: the header of the interface, the
 // Arabic names under the French title, marks read at print time, a class
 // whose advances sum below 0 with its sign.
 TEST_F(SAvances, TheClassListInTheArabicInterface)
@@ -357,7 +357,7 @@ TEST_F(SAvances, TheClassListInTheArabicInterface)
         f.click(u"Image1_1"_s);
         ASSERT_EQ(capture.count(), 1);
         EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
-        EXPECT_EQ(ch(1), u"(Centre)"_s);
+        EXPECT_EQ(ch(1), u"(الوسط)"_s);
         EXPECT_EQ(ch(5), u"Avances sur frais de scolarité"_s);
         EXPECT_EQ(ch(6), u"de la classe تحضيري أ à la date du 15/06/2024"_s);
         EXPECT_EQ(ch(7), u"600"_s);
