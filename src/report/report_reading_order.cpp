@@ -2,7 +2,12 @@
 
 #include "platform/number_text.h"
 
+#include <QLatin1StringView>
 #include <QVarLengthArray>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform::rpt {
 
@@ -157,6 +162,151 @@ quint8 wholeDirection(QString& text)
     const quint8 kind = text.front() == QChar(0x2066) ? LeftToRight : RightToLeft;
     text = text.mid(1, text.size() - 2);
     return kind;
+}
+
+namespace {
+
+enum class Sens : quint8 { Aucun, Gauche, Droite };
+
+Sens sensFort(QChar c)
+{
+    switch (c.direction()) {
+    case QChar::DirL:
+        return Sens::Gauche;
+    case QChar::DirR:
+    case QChar::DirAL:
+        return Sens::Droite;
+    default:
+        return Sens::Aucun;
+    }
+}
+
+// A mark of direction as the text holds it: the character, or its entity.
+struct Marque {
+    char16_t code = 0;
+    qsizetype longueur = 0;
+};
+
+Marque marqueA(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c != u'&')
+        return {c.unicode(), 1};
+    static const std::pair<const char*, char16_t> entites[] = {
+        {"&#x2068;", 0x2068}, {"&#x2069;", 0x2069}, {"&#8296;", 0x2068}, {"&#8297;", 0x2069}};
+    for (const auto& [entite, code] : entites) {
+        const QLatin1StringView e(entite);
+        if (QStringView(text).mid(i, e.size()).compare(e, Qt::CaseInsensitive) == 0)
+            return {code, e.size()};
+    }
+    return {c.unicode(), 1};
+}
+
+}  // namespace
+
+QString resolveTemplateIsolates(const QString& text, bool rightToLeft)
+{
+    if (!text.contains(QChar(0x2068)) && !text.contains(QLatin1StringView("&#x2068;"), Qt::CaseInsensitive) &&
+        !text.contains(QLatin1StringView("&#8296;")))
+        return text;
+    struct Isolat {
+        qsizetype debut = 0, longueur = 0, fin = -1, longueurFin = 0;
+        Sens propre = Sens::Aucun;
+        bool gauche = false, droite = false;  // the fields it holds
+        std::vector<qsizetype> apresChamps;   // where each field it holds ends
+    };
+    struct Ouvert {
+        int isolat = -1;  // a first-strong isolate of the template, by its index
+        bool isole = false;
+        int dans = -1;  // the template's isolate it stands in directly, if any
+    };
+    std::vector<Isolat> isolats;
+    QVarLengthArray<Ouvert, 8> pile;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.at(i) == u'<') {
+            while (i < text.size() && text.at(i) != u'>')
+                ++i;
+            ++i;
+            continue;
+        }
+        const Marque m = marqueA(text, i);
+        switch (m.code) {
+        case 0x2068:
+            isolats.push_back({i, m.longueur});
+            pile.append({int(isolats.size()) - 1, true});
+            break;
+        case 0x2066:
+        case 0x2067:
+        case 0x202a:
+        case 0x202b:
+        case 0x202d:
+        case 0x202e: {
+            if (!pile.isEmpty() && pile.back().isolat >= 0) {
+                const bool droite = m.code == 0x2067 || m.code == 0x202b || m.code == 0x202e;
+                (droite ? isolats[size_t(pile.back().isolat)].droite
+                        : isolats[size_t(pile.back().isolat)].gauche) = true;
+            }
+            pile.append({-1, m.code == 0x2066 || m.code == 0x2067, pile.isEmpty() ? -1 : pile.back().isolat});
+            break;
+        }
+        case 0x202c:
+            if (!pile.isEmpty() && !pile.back().isole) {
+                if (pile.back().dans >= 0)
+                    isolats[size_t(pile.back().dans)].apresChamps.push_back(i + m.longueur);
+                pile.removeLast();
+            }
+            break;
+        case 0x2069:
+            while (!pile.isEmpty()) {
+                const Ouvert o = pile.back();
+                pile.removeLast();
+                if (o.isolat >= 0) {
+                    isolats[size_t(o.isolat)].fin = i;
+                    isolats[size_t(o.isolat)].longueurFin = m.longueur;
+                } else if (o.dans >= 0) {
+                    isolats[size_t(o.dans)].apresChamps.push_back(i + m.longueur);
+                }
+                if (o.isole)
+                    break;
+            }
+            break;
+        default:
+            if (!pile.isEmpty() && pile.back().isolat >= 0) {
+                Isolat& is = isolats[size_t(pile.back().isolat)];
+                if (is.propre == Sens::Aucun)
+                    is.propre = sensFort(text.at(i));
+            }
+            break;
+        }
+        i += m.longueur;
+    }
+    // Each isolate in the direction of its own text, else of the fields it
+    // holds when they share one, else of the page. A mark of that direction
+    // after each field it holds keeps the blank after it on the line's level:
+    // beside embeddings, a blank between two fields of the other direction
+    // would take theirs and join them into one run, turned as a whole.
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    std::vector<std::pair<qsizetype, std::pair<qsizetype, QChar>>> remplacements;
+    for (const Isolat& is : isolats) {
+        const bool droite = is.propre != Sens::Aucun ? is.propre == Sens::Droite
+                            : is.gauche != is.droite ? is.droite
+                                                     : rightToLeft;
+        remplacements.push_back({is.debut, {is.longueur, QChar(droite ? 0x202b : 0x202a)}});
+        for (const qsizetype apres : is.apresChamps)
+            remplacements.push_back({apres, {0, QChar(droite ? 0x200f : 0x200e)}});
+        if (is.fin >= 0)
+            remplacements.push_back({is.fin, {is.longueurFin, QChar(0x202c)}});
+    }
+    std::sort(remplacements.begin(), remplacements.end());
+    for (const auto& [at, r] : remplacements) {
+        out += QStringView(text).mid(from, at - from);
+        out += r.second;
+        from = at + r.first;
+    }
+    out += QStringView(text).mid(from);
+    return out;
 }
 
 }  // namespace platform::rpt

@@ -41,4 +41,12 @@ QString plainValue(const QString& raw, bool rightToLeft);
 // taken off, and its kind (LeftToRight or RightToLeft) given; 0 otherwise.
 quint8 wholeDirection(QString& text);
 
+// The first-strong isolates of a template (FSI ... PDI, written or as their
+// entities) around fields joined on one line: each runs in the direction of
+// its own text's first strong letter; around fields alone, in the direction
+// they share, else the page's. So each field reads whole in its own order
+// and the line in its own (the values' isolates and embeddings are nested
+// fields). Turned into embeddings, as the values' isolates are.
+QString resolveTemplateIsolates(const QString& text, bool rightToLeft);
+
 }  // namespace platform::rpt

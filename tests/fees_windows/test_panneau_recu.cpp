@@ -9,6 +9,7 @@
 #include "fees/windows/fenetres_frais.h"
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
+#include "platform/number_text.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 #include "report/report_control.h"
@@ -215,7 +216,7 @@ TEST_F(PanneauRecuTest, StatementPrintsAMarkStoredAfterTheClassLoaded)
         f.click(u"Image1_1"_s);  // Impr. of the class, in French
         ASSERT_EQ(capture.count(), 1);
         EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
-        EXPECT_EQ(ch(6), u"de la classe  CP A à la date du 15/03/2024"_s);
+        EXPECT_EQ(ch(6), u"de la classe "_s + platform::asField(u" CP A"_s) + u" à la date du 15/03/2024"_s);
         EXPECT_EQ(ch(7), u"1 500"_s);
         EXPECT_EQ(recap2(u"obs1"_s), u"Amrani"_s);
         EXPECT_EQ(recap2(u"obs3"_s), u"0550 11"_s);
@@ -226,7 +227,8 @@ TEST_F(PanneauRecuTest, StatementPrintsAMarkStoredAfterTheClassLoaded)
         f.click(u"Image1_1"_s);
         EXPECT_EQ(capture.last()->definition().fileName, u"SSOC_A.RPT"_s);
         // The class by its Arabic name, as the French statement names it.
-        EXPECT_EQ(ch(6), u" الـقـسـم : تحضيري أ   إلى  تـاريــخ ..............."_s);
+        EXPECT_EQ(ch(6),
+                  u" الـقـسـم : "_s + platform::asField(u"تحضيري أ"_s) + u"   إلى  تـاريــخ ..............."_s);
         EXPECT_EQ(recap2(u"obs1"_s), u"عمراني"_s);
 
         // The averages, from the classes grid.

@@ -9,6 +9,7 @@
 #include "fees/ecole.h"
 #include "fees/windows/Sit_Soc.h"
 #include "fees_windows/fees_window_fixture.h"
+#include "platform/number_text.h"
 #include "platform/seams.h"
 #include "report/report_control.h"
 #include "shared/etat.h"
@@ -359,7 +360,7 @@ TEST_F(SAvances, TheClassListInTheArabicInterface)
         EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
         EXPECT_EQ(ch(1), u"(الوسط)"_s);
         EXPECT_EQ(ch(5), u"Avances sur frais de scolarité"_s);
-        EXPECT_EQ(ch(6), u"de la classe تحضيري أ à la date du 15/06/2024"_s);
+        EXPECT_EQ(ch(6), u"de la classe "_s + platform::asField(u"تحضيري أ"_s) + u" à la date du 15/06/2024"_s);
         EXPECT_EQ(ch(7), u"600"_s);
         EXPECT_EQ(recap2(u"obs1"_s), (QStringList{u"عمراني"_s, u"بن علي"_s}));
         EXPECT_EQ(recap2(u"Obs4"_s), (QStringList{u"600"_s, QString()}));
