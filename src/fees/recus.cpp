@@ -44,6 +44,8 @@ DemandeEtat demande_recu(const QString& fichier, const SourceRecu& s, int langue
     };
     if (s.objet)
         d.champs.append({15, s.objet->trimmed()});
+    d.nom_document = s.document + QLatin1Char(' ') + s.recu.trimmed() + QStringLiteral(" du ") +
+                     s.date.trimmed().replace(QLatin1Char('/'), QLatin1Char('-'));
     return d;
 }
 

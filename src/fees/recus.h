@@ -23,6 +23,9 @@ struct SourceRecu {
     QString classe2;      // ch11
     // The signer boxes: date, title, name, two observation lines.
     QString date_signature, qualite, signataire, observation1, observation2;
+    // What the receipt is called, before its number and date ("Reçu 12 du
+    // 02-10-2023"), where its PDF is proposed.
+    QString document = QStringLiteral("Reçu");
 };
 
 // "RCP_F1.RPT", "RCP_F2.RPT" in French; "RCP_DBL.RPT", "REC_AVEC.RPT" in Arabic.

@@ -148,6 +148,7 @@ Status imprime_etat(const DemandeEtat& demande, const char* source, int ligne)
     report.setSelectionFormula(demande.formule);
     report.setDestination(demande.destination);
     report.setPrintFileName(demande.fichier_pdf);
+    report.setDocumentName(demande.nom_document);
     if (suivi_impressions())
         suivi_impressions()(QString::fromUtf8(source), ligne, demande.fichier);
     return report.run();

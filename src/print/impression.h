@@ -48,7 +48,8 @@ struct DemandeEtat {
 
     QString formule;  // selection formula
     platform::ReportDestination destination = platform::ReportDestination::Window;
-    QString fichier_pdf;  // for the File destination
+    QString fichier_pdf;   // for the File destination
+    QString nom_document;  // what its PDF is proposed as; the report file's name when empty
 };
 
 // The header row of that print: written as remplit_entete writes it, in the

@@ -1024,6 +1024,7 @@ struct BoundBlock {
 struct RenderedReport::Impl {
     ReportDefinition definition;
     ReportData data;
+    QString documentName;
     std::vector<BoundBlock> bound;
     std::unique_ptr<Filler> filler;
     std::unique_ptr<QIODevice> referenceBuffer;
@@ -1563,6 +1564,16 @@ const ReportDefinition& RenderedReport::definition() const
 const ReportData& RenderedReport::data() const
 {
     return d_->data;
+}
+
+QString RenderedReport::documentName() const
+{
+    return d_->documentName.isEmpty() ? QFileInfo(d_->definition.fileName).completeBaseName() : d_->documentName;
+}
+
+void RenderedReport::setDocumentName(const QString& name)
+{
+    d_->documentName = name;
 }
 
 Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefinition& definition, ReportData data)

@@ -29,6 +29,11 @@ public:
 
     const ReportDefinition& definition() const;
     const ReportData& data() const;
+
+    // What the document is called, as its PDF is proposed ("Reçu 12 du
+    // 02-10-2023"): the report file's name unless the print names it.
+    QString documentName() const;
+    void setDocumentName(const QString& name);
     int pageCount() const;
 
     // The texts as laid out, in order: the flowing text as Qt's document gives

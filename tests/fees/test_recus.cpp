@@ -246,6 +246,9 @@ TEST_F(Recus, AmountsAndYearsReadInOrderOnEitherPage)
         EXPECT_TRUE(text.contains(u"2023_2024"_s));
     }
 
+    // Its PDF is proposed under its number and date.
+    EXPECT_EQ(capture.last()->documentName(), u"Reçu 12 du 05-03-2024"_s);
+
     // A French receipt printed from the Arabic interface carries the Arabic
     // header, its year read in order on the French page; an Arabic one from
     // the French interface the French header, unless its panel asks Arabic.

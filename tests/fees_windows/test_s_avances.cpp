@@ -317,6 +317,7 @@ TEST_F(SAvances, TheReceiptPrintsTheAdvanceAsShown)
         EXPECT_EQ(ch(12), u"15/06/2024"_s);
         EXPECT_EQ(ch(13), u"Le Directeur"_s);
         EXPECT_EQ(ch(15), u"Avance sur 2024_2025"_s);
+        EXPECT_EQ(capture.last()->documentName(), u"Reçu d'avance 1 du 02-10-2023"_s);
 
         // Two copies; a signing date cut short prints the dots.
         f.click(u"Option2_1"_s);
