@@ -697,10 +697,13 @@ public:
         lineHeight_ = line.height();
         // A line's leading, included, stands above its text.
         ascent_ = line.height() - line.descent();
+        widest_ = metrics_.maxWidth();
     }
 
     // The height of an empty line, and of a line drawn in the font's own face.
     double lineHeight() const { return lineHeight_; }
+    // The widest character of the font.
+    double widest() const { return widest_; }
     // Where its baseline stands in such a line.
     double ascent() const { return ascent_; }
 
@@ -822,6 +825,7 @@ private:
     int arabicInFace_ = -1;  // not looked up yet
     double lineHeight_ = 0;
     double ascent_ = 0;
+    double widest_ = 0;
 };
 
 // The content of one cell, laid out in its width: plain text by a text
@@ -865,6 +869,24 @@ public:
         for (int i = 0; i < layout_->lineCount(); ++i)
             widest = std::max(widest, layout_->lineAt(i).naturalTextWidth());
         shrinkToFit(p.width, widest, [&](double width) { return layOutLines(*layout_, p.option, width); });
+        if (wraps && scale_ < readableScale) {
+            // A word that its column could not give the room it needs at the
+            // smallest size read on paper: drawn at that size, it goes on to
+            // the next line rather than shrink out of reading, at a hyphen
+            // where it has one ("ABDELMOUMENE-" "WAHMANI"), else where the
+            // line ends.
+            layout_ = std::make_unique<QTextLayout>(p.content, p.font, p.device);
+            scale_ = readableScale;
+            height_ = layOutLines(*layout_, p.option, p.width / scale_) * scale_;
+            for (int i = 0; i < layout_->lineCount(); ++i) {
+                if (layout_->lineAt(i).naturalTextWidth() > p.width / scale_ + 0.5) {
+                    QTextOption anywhere = p.option;
+                    anywhere.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    height_ = layOutLines(*layout_, anywhere, p.width / scale_) * scale_;
+                    break;
+                }
+            }
+        }
         if (layout_->lineCount() == 1)
             ascent_ = (layout_->lineAt(0).height() - layout_->lineAt(0).descent()) * scale_;
     }
@@ -940,7 +962,9 @@ private:
     }
 
     // A figure wider than its cell, when the table could not give it room, or
-    // a word wider than its cell, is drawn smaller: whole, and within its cell.
+    // a word wider than its cell, is drawn smaller: whole, and within its
+    // cell. The columns give a word the room to be drawn at readableScale at
+    // least; only a table that cannot hold what its cells need draws smaller.
     template <class LayOut>
     void shrinkToFit(double width, double natural, LayOut layOut)
     {
@@ -1250,6 +1274,28 @@ struct RenderedReport::Impl {
         return widest;
     }
 
+    // A text that wraps between its words needs its longest word, at the
+    // smallest size a cell draws it (readableScale): a name of one long word
+    // (hyphens hold it together) gets the room to be read. Only a word that
+    // may not fit `room` is measured.
+    double longestWord(const QString& content, double room) const
+    {
+        FontFacts& facts = cellFacts(false, false);
+        double widest = 0;
+        qsizetype from = 0;
+        for (qsizetype at = 0; at <= content.size(); ++at) {
+            if (at < content.size() && content.at(at) != u' ' && content.at(at) != QChar::LineSeparator)
+                continue;
+            const qsizetype length = at - from;
+            if (length > 0 && length * facts.widest() * readableScale > room) {
+                const double w = facts.measure(content.mid(from, length), reference.get()) * readableScale;
+                widest = std::max(widest, w);
+            }
+            from = at + 1;
+        }
+        return widest;
+    }
+
     // A column takes the first width a cell of its own gives it; the others
     // share what is left. A column then gets at least the width of its widest
     // figure and of its headings' widest word, taken from the room the others
@@ -1306,10 +1352,17 @@ struct RenderedReport::Impl {
         }
 
         std::vector<double> need(size_t(n), 0);
+        std::vector<double> words(size_t(n), 0);  // a text's longest word, at the readable scale
         const auto note = [&](const FilledRow& row) {
             eachSpan(t, row, [&](size_t i, int from, int to, const QString& content) {
-                if (to == from + 1)
-                    need[size_t(from)] = std::max(need[size_t(from)], needed(t, row, i, content) + 2 * inset(t));
+                if (to != from + 1)
+                    return;
+                need[size_t(from)] = std::max(need[size_t(from)], needed(t, row, i, content) + 2 * inset(t));
+                const rpt::CellTemplate& cell = t.form->rows[size_t(row.form)].cells[i];
+                if (!cell.rich && !cell.heading && !figureAt(row, i) && !content.isEmpty())
+                    words[size_t(from)] =
+                        std::max(words[size_t(from)],
+                                 longestWord(content, widths[size_t(from)] - 2 * inset(t)) + 2 * inset(t));
             });
         };
         for (const FilledRow& row : t.heading)
@@ -1338,6 +1391,26 @@ struct RenderedReport::Impl {
                 widths[i] = need[i];
             else
                 widths[i] -= deficit * (widths[i] - need[i]) / slack;
+        }
+        // Then a text's longest word gets what the others can spare beyond
+        // their own needs: a word takes no room from a figure.
+        double manque = 0;
+        double spare = 0;
+        // A column keeps a tenth beyond its figures' need: what measures a
+        // figure before it is laid out is a little short of what it takes.
+        const auto own = [&](size_t i) { return std::max(need[i] * 1.1, words[i]); };
+        for (size_t i = 0; i < widths.size(); ++i) {
+            if (words[i] > widths[i])
+                manque += words[i] - widths[i];
+            else if (widths[i] > own(i))
+                spare += widths[i] - own(i);
+        }
+        const double lent = std::min(manque, spare);
+        for (size_t i = 0; lent > 0 && i < widths.size(); ++i) {
+            if (words[i] > widths[i])
+                widths[i] += (words[i] - widths[i]) * lent / manque;
+            else if (widths[i] > own(i))
+                widths[i] -= (widths[i] - own(i)) * lent / spare;
         }
         t.edges.assign(1, 0);
         for (const double w : widths)
@@ -1718,6 +1791,11 @@ Status RenderedReport::print(QPagedPaintDevice* device) const
     if (!painter.end())
         return makeError(rpterr::Output, QStringLiteral("L'impression n'a pas pu se terminer."));
     return {};
+}
+
+double RenderedReport::layoutDpi() const
+{
+    return d_->reference->logicalDpiX();
 }
 
 QSizeF RenderedReport::pageSizeMm() const
