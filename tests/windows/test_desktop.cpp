@@ -170,6 +170,9 @@ TEST_F(DesktopBoxTest, ATallBoxScrollsItsListAndKeepsItsQuestionAndButtonsOnScre
             EXPECT_EQ(box->findChild<QScrollArea*>() != nullptr, longue);
             if (longue) {
                 EXPECT_EQ(box->informativeText(), question);
+                // Its lines wrap within the area that scrolls.
+                const auto* defile = box->findChild<QScrollArea*>();
+                EXPECT_LE(defile->widget()->width(), defile->viewport()->width());
                 for (QAbstractButton* b : box->buttons())
                     EXPECT_TRUE(ecran.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
             }

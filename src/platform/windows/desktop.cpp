@@ -102,7 +102,9 @@ void fitsOnScreen(QMessageBox& box, const QString& text, QWidget* parent)
     if (!screen || !label || !grid)
         return;
     const QRect area = screen->availableGeometry();
-    const int width = std::min(area.width() * 3 / 5, 720);
+    // The width a box gives its text: half the screen at most, 500 pixels
+    // at most, less its icon's column.
+    const int width = std::min(area.width() / 2, 500) - 60;
     const int room = int(area.height() * partDeLEcran);
     const QFontMetrics metrics(label->font());
     if (metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height() <= room)
@@ -121,6 +123,8 @@ void fitsOnScreen(QMessageBox& box, const QString& text, QWidget* parent)
     defile->setWidgetResizable(true);
     defile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     label->setWordWrap(true);
+    label->setMinimumWidth(0);
+    label->setFixedWidth(width);
     defile->setWidget(label);
     defile->setFixedSize(width + defile->verticalScrollBar()->sizeHint().width(), room);
     grid->addWidget(defile, row, column, rows, columns);
