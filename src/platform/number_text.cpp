@@ -332,7 +332,7 @@ const QRegularExpression& numberRun()
     return run;
 }
 
-enum class Strong { None, Left, Right };
+}  // namespace
 
 Strong strongOf(QChar c)
 {
@@ -346,8 +346,6 @@ Strong strongOf(QChar c)
         return Strong::None;
     }
 }
-
-}  // namespace
 
 namespace {
 

@@ -166,21 +166,6 @@ quint8 wholeDirection(QString& text)
 
 namespace {
 
-enum class Sens : quint8 { Aucun, Gauche, Droite };
-
-Sens sensFort(QChar c)
-{
-    switch (c.direction()) {
-    case QChar::DirL:
-        return Sens::Gauche;
-    case QChar::DirR:
-    case QChar::DirAL:
-        return Sens::Droite;
-    default:
-        return Sens::Aucun;
-    }
-}
-
 // A mark of direction as the text holds it: the character, or its entity.
 struct Marque {
     char16_t code = 0;
@@ -211,7 +196,7 @@ QString resolveTemplateIsolates(const QString& text, bool rightToLeft)
         return text;
     struct Isolat {
         qsizetype debut = 0, longueur = 0, fin = -1, longueurFin = 0;
-        Sens propre = Sens::Aucun;
+        Strong propre = Strong::None;
         bool gauche = false, droite = false;  // the fields it holds
         std::vector<qsizetype> apresChamps;   // where each field it holds ends
     };
@@ -273,8 +258,8 @@ QString resolveTemplateIsolates(const QString& text, bool rightToLeft)
         default:
             if (!pile.isEmpty() && pile.back().isolat >= 0) {
                 Isolat& is = isolats[size_t(pile.back().isolat)];
-                if (is.propre == Sens::Aucun)
-                    is.propre = sensFort(text.at(i));
+                if (is.propre == Strong::None)
+                    is.propre = strongOf(text.at(i));
             }
             break;
         }
@@ -290,9 +275,9 @@ QString resolveTemplateIsolates(const QString& text, bool rightToLeft)
     qsizetype from = 0;
     std::vector<std::pair<qsizetype, std::pair<qsizetype, QChar>>> remplacements;
     for (const Isolat& is : isolats) {
-        const bool droite = is.propre != Sens::Aucun ? is.propre == Sens::Droite
-                            : is.gauche != is.droite ? is.droite
-                                                     : rightToLeft;
+        const bool droite = is.propre != Strong::None ? is.propre == Strong::Right
+                            : is.gauche != is.droite  ? is.droite
+                                                      : rightToLeft;
         remplacements.push_back({is.debut, {is.longueur, QChar(droite ? 0x202b : 0x202a)}});
         for (const qsizetype apres : is.apresChamps)
             remplacements.push_back({apres, {0, QChar(droite ? 0x200f : 0x200e)}});
