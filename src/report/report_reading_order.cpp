@@ -172,10 +172,10 @@ struct Marque {
     qsizetype longueur = 0;
 };
 
-Marque marqueA(const QString& text, qsizetype i)
+Marque marqueA(const QString& text, qsizetype i, bool markup)
 {
     const QChar c = text.at(i);
-    if (c != u'&')
+    if (!markup || c != u'&')
         return {c.unicode(), 1};
     static const std::pair<const char*, char16_t> entites[] = {
         {"&#x2068;", 0x2068}, {"&#x2069;", 0x2069}, {"&#8296;", 0x2068}, {"&#8297;", 0x2069}};
@@ -189,10 +189,11 @@ Marque marqueA(const QString& text, qsizetype i)
 
 }  // namespace
 
-QString resolveTemplateIsolates(const QString& text, bool rightToLeft)
+QString resolveTemplateIsolates(const QString& text, bool rightToLeft, bool markup)
 {
-    if (!text.contains(QChar(0x2068)) && !text.contains(QLatin1StringView("&#x2068;"), Qt::CaseInsensitive) &&
-        !text.contains(QLatin1StringView("&#8296;")))
+    if (!text.contains(QChar(0x2068)) &&
+        (!markup || (!text.contains(QLatin1StringView("&#x2068;"), Qt::CaseInsensitive) &&
+                     !text.contains(QLatin1StringView("&#8296;")))))
         return text;
     struct Isolat {
         qsizetype debut = 0, longueur = 0, fin = -1, longueurFin = 0;
@@ -208,17 +209,19 @@ QString resolveTemplateIsolates(const QString& text, bool rightToLeft)
     std::vector<Isolat> isolats;
     QVarLengthArray<Ouvert, 8> pile;
     for (qsizetype i = 0; i < text.size();) {
-        if (text.at(i) == u'<') {
+        if (markup && text.at(i) == u'<') {
             while (i < text.size() && text.at(i) != u'>')
                 ++i;
             ++i;
             continue;
         }
-        const Marque m = marqueA(text, i);
+        const Marque m = marqueA(text, i, markup);
         switch (m.code) {
         case 0x2068:
-            isolats.push_back({i, m.longueur});
-            pile.append({int(isolats.size()) - 1, true});
+            isolats.emplace_back();
+            isolats.back().debut = i;
+            isolats.back().longueur = m.longueur;
+            pile.append({int(isolats.size()) - 1, true, -1});
             break;
         case 0x2066:
         case 0x2067:

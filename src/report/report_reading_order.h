@@ -46,7 +46,9 @@ quint8 wholeDirection(QString& text);
 // its own text's first strong letter; around fields alone, in the direction
 // they share, else the page's. So each field reads whole in its own order
 // and the line in its own (the values' isolates and embeddings are nested
-// fields). Turned into embeddings, as the values' isolates are.
-QString resolveTemplateIsolates(const QString& text, bool rightToLeft);
+// fields). Turned into embeddings, as the values' isolates are. A plain
+// cell's text (`markup` false) holds no tags and no entities: a "<" or "&"
+// in it is a value's own.
+QString resolveTemplateIsolates(const QString& text, bool rightToLeft, bool markup);
 
 }  // namespace platform::rpt

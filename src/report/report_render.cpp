@@ -360,7 +360,7 @@ public:
                 kind = wholeDirection(content);
                 content = asEmbeddings(content);
             }
-            content = resolveTemplateIsolates(content, rtl_);
+            content = resolveTemplateIsolates(content, rtl_, r.cells[i].rich);
             if (isFigure(r.cells[i].rich ? visibleText(content) : content))
                 kind |= Figure;
             out.kinds.append(kind);
@@ -1716,7 +1716,7 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
         if (!blocks[i].isTable) {
             QString html;
             d.filler->nodes(d.bound[i].flow, root, Filler::Mode::Html, html);
-            html = resolveTemplateIsolates(html, d.definition.rightToLeft);
+            html = resolveTemplateIsolates(html, d.definition.rightToLeft, true);
             if (!hasContent(html))
                 continue;
             d.order.push_back({false, int(d.flows.size())});

@@ -1042,6 +1042,8 @@ TEST_F(Report, JoinedFieldsEachReadWholeAndTheLineInItsOrder)
         // Each field mixing scripts, whole.
         {true, "BEN علي", "سارة (B)", "(B) سارة BEN علي"},
         {false, "BEN علي", "سارة (B)", "BEN علي (B) سارة"},
+        // A "<" typed in a name is no tag in a listed cell.
+        {true, "BEN<ALI", "لينة", "لينة BEN<ALI"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ch6) + " + " + c.ch7 + (c.rtl ? ", right to left" : ", left to right"));
