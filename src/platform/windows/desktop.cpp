@@ -98,8 +98,7 @@ void fitsOnScreen(QMessageBox& box, const QString& text, QWidget* parent)
 {
     QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!screen || !label || !grid)
+    if (!screen || !label)
         return;
     const QRect area = screen->availableGeometry();
     // The width a box gives its text: half the screen at most, 500 pixels
@@ -114,6 +113,10 @@ void fitsOnScreen(QMessageBox& box, const QString& text, QWidget* parent)
         box.setText(text.left(cut));
         box.setInformativeText(text.mid(cut + 2));
     }
+    // Taken only now: an informative text makes the box lay itself out anew.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || grid->indexOf(label) < 0)
+        return;
     int row = 0, column = 0, rows = 1, columns = 1;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
     grid->removeWidget(label);
