@@ -54,6 +54,15 @@ protected:
         closeDb();
         Form_Load(FenetreDemarrage{[this](bool v) { direction = v ? 1 : 0; }, {}, [this] { ++refreshed; }});
     }
+    // A copy of the year in ARCHIVES as it stands, before the start: one
+    // that holds nothing the year will lack. Its bytes.
+    QByteArray previousCopy()
+    {
+        closeDb();
+        EXPECT_TRUE(QDir().mkpath(path(QStringLiteral("ARCHIVES"))));
+        EXPECT_TRUE(platform::Files::copy(yearFile(), path(QStringLiteral("ARCHIVES/F2023_24.mdb"))).ok());
+        return readFile(QStringLiteral("ARCHIVES/F2023_24.mdb"));
+    }
     // The level-1 password, stored as a new installation stores it.
     void lockLevel1(const QString& password)
     {
@@ -393,9 +402,9 @@ TEST_F(StartUp, QuitAnsweredNoKeepsTheProgramButSavesTheSettings)
 TEST_F(StartUp, QuitAnsweredYesArchivesTheYearAndWritesTheStateFiles)
 {
     addClass(QStringLiteral("1AP"));
-    start();
     // The previous copy of the same year is replaced, also a read-only one.
-    writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), "old copy");
+    previousCopy();
+    start();
     ASSERT_TRUE(
         platform::Files::setAttributes(path(QStringLiteral("ARCHIVES/F2023_24.mdb")), platform::attr::ReadOnly)
             .ok());
@@ -457,8 +466,8 @@ TEST_P(QuitFailure, WhatTheUserChoseIsWrittenAndEveryLossIsSaid)
     const QuitCase& c = GetParam();
     const qint32 a = addClass(QStringLiteral("1AP"));
     addPayment(addPupil(a, QStringLiteral("A")), Money::fromCents(150000));
+    const QByteArray old = previousCopy();
     start();
-    writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), "old copy");
     // What the user changed during the run: the screen and the receipt signature.
     choisit_resolution_800();
     etat().signe_nom = QStringLiteral("M. Directeur");
@@ -489,7 +498,7 @@ TEST_P(QuitFailure, WhatTheUserChoseIsWrittenAndEveryLossIsSaid)
     if (c.archived) {
         EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), readFile(QStringLiteral("F2023_24.mdb")));
     } else {
-        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), QByteArray("old copy"));
+        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), old);
     }
     EXPECT_EQ(readFile(QStringLiteral("R_Ecran.TXT")) == "0\r\n0\r\n1\r\n", c.screenWritten);
     EXPECT_EQ(readFile(QStringLiteral("Dir_Data.TXT")).contains("\"M. Directeur\""), c.signatureWritten);
@@ -552,11 +561,12 @@ INSTANTIATE_TEST_SUITE_P(
 // copy, and that the previous one stays (it does, or there was none).
 TEST_F(StartUp, AFullDiskAtTheQuitsCopySaysWhichCopyAndWhatStays)
 {
+    const QByteArray copy = previousCopy();
     start();
     for (const bool previous : {true, false}) {
         SCOPED_TRACE(previous ? "with a previous copy" : "without");
         if (previous)
-            writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), "previous copy");
+            writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), copy);
         const QString when = QFileInfo(path(QStringLiteral("ARCHIVES/F2023_24.mdb")))
                                  .lastModified()
                                  .toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
@@ -579,7 +589,7 @@ TEST_F(StartUp, AFullDiskAtTheQuitsCopySaysWhichCopyAndWhatStays)
                                 .arg(when)
                           : QStringLiteral("Aucune copie précédente n'existe dans ARCHIVES ; la base de "
                                            "l'année n'est pas touchée.")));
-        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous ? QByteArray("previous copy") : "");
+        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous ? copy : QByteArray());
         if (previous)
             ASSERT_TRUE(QFile::remove(path(QStringLiteral("ARCHIVES/F2023_24.mdb"))));
         ASSERT_TRUE(ouvre_base_annee());
