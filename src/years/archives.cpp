@@ -26,6 +26,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 using platform::Error;
@@ -320,6 +321,7 @@ Result<ListeArchives> liste_archives(const QString& dossier)
     struct Copie {
         QString fichier, date, cle;
         GenreCopie genre;
+        qint64 venue;  // when the file came to be in the folder (its status change)
     };
     std::vector<Copie> copies;
     for (const QString& f : platform::Files::list(dossier, QStringLiteral("*"))) {
@@ -328,12 +330,15 @@ Result<ListeArchives> liste_archives(const QString& dossier)
             continue;
         const QString date = date_copie(dossier, f, *genre);
         const QDate jour = QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
-        copies.push_back(
-            {f, date, jour.isValid() ? jour.toString(QStringLiteral("yyyyMMdd")) : QString(), *genre});
+        copies.push_back({f, date, jour.isValid() ? jour.toString(QStringLiteral("yyyyMMdd")) : QString(), *genre,
+                          QFileInfo(QDir(dossier).filePath(f)).metadataChangeTime().toMSecsSinceEpoch()});
     }
-    // By the date each says; an archive's name that says none keeps its place by name.
+    // By the date each says, then in the order they came that day, so that the
+    // copy a restore just kept ("...-2") is the last, chosen; an archive's name
+    // that says no date keeps its place by name.
     std::stable_sort(copies.begin(), copies.end(), [](const Copie& a, const Copie& b) {
-        return (a.cle.isEmpty() ? a.fichier : a.cle) < (b.cle.isEmpty() ? b.fichier : b.cle);
+        return std::tuple(a.cle.isEmpty() ? a.fichier : a.cle, a.venue) <
+               std::tuple(b.cle.isEmpty() ? b.fichier : b.cle, b.venue);
     });
     ListeArchives liste;
     for (const Copie& c : copies) {
@@ -347,10 +352,10 @@ Result<ListeArchives> liste_archives(const QString& dossier)
         liste.genres.append(c.genre);
         liste.endommagees.append(endommagee);
         const QString sorte = c.genre == GenreCopie::Archive ? QString() : quoi_garde(c.fichier);
-        // A damaged original kept before its repair says it already.
+        // A damaged original kept before its repair says it already; a line each, to fit the list.
         const QString dite_sorte = !endommagee || sorte == garde::endommage ? sorte
                                    : sorte.isEmpty()                        ? QStringLiteral("endommagée")
-                                                     : sorte + QStringLiteral(", endommagée");
+                                                     : sorte + QStringLiteral("\nendommagée");
         liste.entrees.append(c.genre == GenreCopie::Archive
                                  ? c.date
                                  : c.date + QStringLiteral(" (") + c.fichier + QLatin1Char(')'));

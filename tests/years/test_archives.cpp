@@ -86,7 +86,7 @@ TEST_F(Archives, AFolderListsEveryCopyTheProgramKeepsByItsDate)
     // Files that are no database are said damaged; a damaged original kept says it already.
     EXPECT_EQ(liste.value().lignes.at(0), u"01/01/2022   année ?\nendommagée"_s);
     EXPECT_EQ(liste.value().lignes.at(2), u"01/12/2023   année ?\nendommage"_s);
-    EXPECT_EQ(liste.value().lignes.at(4), u"10/01/2024   année ?\navant-fin-de-travail, endommagée"_s);
+    EXPECT_EQ(liste.value().lignes.at(4), u"10/01/2024   année ?\navant-fin-de-travail\nendommagée"_s);
     EXPECT_TRUE(
         liste.value().contenus.at(4).startsWith(u"Copie gardée le 10/01/2024 (avant-fin-de-travail), année ? : "
                                                 "endommagée ("_s))

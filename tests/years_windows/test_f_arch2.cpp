@@ -172,13 +172,32 @@ TEST_F(ArchiveWindow, ListsAndRestoresTheKeptCopiesButNotTheQuitsCopy)
         texts().value(1),
         u"Importation terminée avec succés\nLa base remplacée est gardée dans ARCHIVES/"_s + replaced + u"."_s);
     EXPECT_EQ(etat().base_annee.scalar(u"SELECT count(*) FROM Frais_Scol"_s).value().toInt(), 1);
-    // The year just replaced is listed beside the copy it was replaced by.
-    show(1, [&](WindowProbe& f) {
-        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"12/09/2023   2023/2024\navant-fin-de-travail"_s,
-                                                   u"15/09/2023   2023/2024\navant-restauration"_s}));
-        EXPECT_EQ(f.currentItem(u"List1"_s), u"15/09/2023   2023/2024\navant-restauration"_s);
-        f.click(u"Image1"_s);
-    });
+    // The year just replaced is listed beside the copy it was replaced by, and
+    // chosen; changed and replaced again, the copy kept last is the one chosen.
+    const QString second = u"F2023_24.avant-restauration-20230915-2.mdb"_s;
+    for (const QString& last : {replaced, second}) {
+        MessageBoxes::reset();
+        show(1, [&](WindowProbe& f) {
+            QStringList lines{u"12/09/2023   2023/2024\navant-fin-de-travail"_s,
+                              u"15/09/2023   2023/2024\navant-restauration"_s};
+            if (last == second)
+                lines.append(lines.last());
+            EXPECT_EQ(f.list(u"List1"_s), lines);
+            EXPECT_EQ(f.find<QListWidget>(u"List1"_s)->currentRow(), lines.size() - 1);
+            EXPECT_TRUE(f.text(u"Label6_0"_s).startsWith(last + u"\n"_s)) << f.text(u"Label6_0"_s).toStdString();
+            if (last == replaced) {
+                ASSERT_TRUE(etat()
+                                .base_annee
+                                .execute(u"INSERT INTO EFFECTIF (nom, classe) VALUES ('DJEBBAR', ?)"_s, {classe})
+                                .ok());
+                MessageBoxes::answer(mb::Yes);
+                MessageBoxes::answer(mb::OK);
+                f.click(u"SSCommand1_2"_s);
+            } else {
+                f.click(u"Image1"_s);
+            }
+        });
+    }
 }
 
 // Pointed at the program folder, ARCHIVES or another folder, the lists never
@@ -263,7 +282,7 @@ TEST_F(ArchiveWindow, ADamagedKeptCopyIsSaidAndRestoredThroughTheRepair)
     const QByteArray damaged = bytes(archive(kept));
     ASSERT_TRUE(ouvre_base_annee());
     show(1, [&](WindowProbe& f) {
-        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"12/09/2023   année ?\navant-fin-de-travail, endommagée"_s});
+        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"12/09/2023   année ?\navant-fin-de-travail\nendommagée"_s});
         EXPECT_TRUE(f.text(u"Label6_0"_s).contains(u"endommagée ("_s)) << f.text(u"Label6_0"_s).toStdString();
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
