@@ -723,7 +723,10 @@ Result<BilanReparation> repare_fichier(const QString& chemin)
         s = platform::Files::renameOver(copie, chemin);
     if (!s.ok()) {
         (void)platform::Files::remove(copie);
-        return s.error();
+        // The copy took no place: the file the user chose stays as it was.
+        platform::Error e = erreur_fichier(chemin, s.error());
+        e.description += QStringLiteral("\n%1 n'a pas été changé.").arg(QFileInfo(chemin).fileName());
+        return e;
     }
     if (bilan.value().endommage)
         suit_nombre_classes(chemin);

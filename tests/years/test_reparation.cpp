@@ -8,6 +8,7 @@
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "support/damaged_file.h"
+#include "support/failing_disk.h"
 #include "support/year_fixture.h"
 #include "years/reparation.h"
 
@@ -523,6 +524,32 @@ TEST_F(Repair, NoOriginalKeptMeansNoRepair)
         << MessageBoxes::shown()[0].text.toStdString();
     EXPECT_EQ(readFile(u"F2023_24.mdb"_s), damaged);
     EXPECT_FALSE(QFile::exists(path(u"prov.mdb"_s)));
+}
+
+// A disk that fills up while the repaired copy is written, a damaged file
+// or a sound one: the message names the file, and the file stays as it was.
+TEST_F(Repair, AFullDiskNamesTheFileAndLeavesItAsItWas)
+{
+    fillYear(40);
+    closeDb();
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        if (damaged)
+            damage::zeroPage(yearFile(), damage::leafPages(yearFile(), u"Frais_Scol"_s).first());
+        const QByteArray before = readFile(u"F2023_24.mdb"_s);
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        {
+            const testsupport::FailingWrites full(1);
+            EXPECT_PROGRAM_END(repare_base(u"F2023_24.mdb"_s));
+        }
+        ASSERT_EQ(MessageBoxes::shown().size(), 1);
+        const QString text = MessageBoxes::shown()[0].text;
+        EXPECT_TRUE(text.contains(u"F2023_24.mdb : "_s)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(u"\nF2023_24.mdb n'a pas été changé."_s)) << text.toStdString();
+        EXPECT_EQ(readFile(u"F2023_24.mdb"_s), before);
+        EXPECT_FALSE(QFile::exists(path(u"prov.mdb"_s)));
+    }
 }
 
 TEST_F(Repair, BytesThatAreNoDatabaseAreLeftAsTheyWereAndTheProgramEnds)

@@ -450,9 +450,11 @@ TEST_F(ArchiveWindow, AFailedRestoreCopyLeavesTheYearWholeAndOpen)
     ferme_base_ou_quitte();
     const QByteArray before = bytes(yearFile());
     ASSERT_TRUE(ouvre_base_annee());
+    // The year kept first in ARCHIVES, then the disk full when the archive is copied over it.
+    int seen = 0;
     platform::ScopedFaultInjector refused(
-        [this](platform::FileOp op, const QString& p) -> std::optional<platform::Error> {
-            if (op == platform::FileOp::Copy && p == yearFile())
+        [this, &seen](platform::FileOp op, const QString& p) -> std::optional<platform::Error> {
+            if (op == platform::FileOp::Copy && p == yearFile() && ++seen == 2)
                 return platform::makeError(platform::err::DiskFull);
             return std::nullopt;
         });
@@ -461,8 +463,13 @@ TEST_F(ArchiveWindow, AFailedRestoreCopyLeavesTheYearWholeAndOpen)
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1_2"_s);
     });
+    // Its copy kept is one too many: gone again.
+    EXPECT_EQ(QDir(archives()).entryList(QDir::Files), QStringList{u"20230101.VLM"_s});
     ASSERT_EQ(MessageBoxes::shown().size(), 2);
-    EXPECT_TRUE(MessageBoxes::shown().at(1).text.startsWith(u"Erreur n°  61\r"_s));
+    // The year file stayed as it was: the user reads that nothing was imported.
+    const QString said = MessageBoxes::shown().at(1).text;
+    EXPECT_TRUE(said.startsWith(u"Erreur n°  61\r"_s)) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u"\nRien n'a été importé."_s)) << said.toStdString();
     ASSERT_TRUE(etat().base_annee.isOpen());
     EXPECT_EQ(yearClasses(), QStringList{u"1AP"_s});
     EXPECT_EQ(ini(), u"2023:0"_s);
