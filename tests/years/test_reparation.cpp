@@ -2,6 +2,7 @@
 // where the damaged original goes, what the user is told, and that the
 // running totals equal their rows afterwards.
 
+#include "data/filiation.h"
 #include "data/grand_livre.h"
 #include "frame/connexion_annee.h"
 #include "platform/files.h"
@@ -213,6 +214,22 @@ TEST_F(Repair, AZeroedPageLosesNothingElseAndIsToldTableByTable)
         EXPECT_TRUE(message.contains(u"- "_s + table + u" : "_s)) << message.toStdString();
         EXPECT_TRUE(message.contains(u"Les totaux des élèves et des classes ont été recalculés"_s));
     }
+}
+
+// The identities of the copies the year's quits wrote are no row of the
+// year: a damaged file salvaged says nothing of them, and its repaired copy
+// holds none, so the next quit compares its copy instead of trusting it.
+TEST_F(Repair, TheQuitsIdentitiesAreNeitherStrayRowsNorCarriedByASalvage)
+{
+    fillYear(60);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(inscrit_copie(db(), u"copie-%1"_s.arg(i)).ok());
+    closeDb();
+    damage::zeroPage(yearFile(), damage::leafPages(yearFile(), u"Frais_Scol"_s).first());
+    const QString message = repair();
+    EXPECT_FALSE(message.contains(u"hors de toute table"_s)) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"- Frais_Scol : "_s)) << message.toStdString();
+    EXPECT_TRUE(copies_inscrites(db()).value().isEmpty());
 }
 
 TEST_F(Repair, LostPaymentsAreCountedAndNamedByTheirReceipts)
