@@ -1,3 +1,4 @@
+#include "data/filiation.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/environnement.h"
@@ -9,6 +10,7 @@
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "support/damaged_file.h"
+#include "support/failing_disk.h"
 #include "support/ordinary_user.h"
 #include "support/year_fixture.h"
 #include "years/reparation.h"
@@ -635,6 +637,79 @@ TEST_F(StartUp, AFullDiskWhileKeepingTheRicherCopyNamesItAndChangesNothing)
         << told.toStdString();
     EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous);
     EXPECT_FALSE(QFile::exists(path(kept)));
+}
+
+// A disk that fails from each write of the identity the quit records in the
+// year in turn (its journal, its pages): the quit says the copy was not made,
+// the previous copy stays as it was, the year stays whole, with or without
+// that identity; the next quit, on a sound disk, replaces the copy without
+// keeping it, the year still descending from it.
+TEST_F(StartUp, AFailingDiskAtEachWriteOfTheYearsIdentityLosesNothing)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    addPayment(addPupil(a, QStringLiteral("A")), Money::fromCents(150000));
+    start();
+    MessageBoxes::answer(mb::Yes);
+    ASSERT_EQ(Form_QueryUnload(), Sortie::Terminee);
+    platform::releaseSingleInstance();
+    closeDb();
+    int writes = 0;
+    // A first quit counts the writes; each of the next fails from one of them on.
+    for (int n = 0; n <= writes; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        const QByteArray previous = readFile(QStringLiteral("ARCHIVES/F2023_24.mdb"));
+        const QStringList before = copies_inscrites(db()).value();
+        closeDb();
+        start();
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        {
+            const testsupport::FailingWrites disk(n);
+            EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+            if (n == 0)
+                writes = disk.writes();
+            platform::releaseSingleInstance();
+        }
+        const bool failed = n > 0;
+        const QStringList told = MessageBoxes::texts(1);
+        if (failed) {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.first().contains(
+                QStringLiteral("La copie d'archive de fin de travail de F2023_24.mdb n'a pas pu être faite : "
+                               "F2023_24.mdb : ")))
+                << told.first().toStdString();
+            EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous);
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(QDir(path(QStringLiteral("ARCHIVES"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("F2023_24.mdb")});
+        // The year whole as the next start finds it (a journal a write cut short
+        // left played back): its identity recorded or not.
+        start();
+        ferme_base_ou_quitte();
+        platform::releaseSingleInstance();
+        const platform::Result<QString> check = platform::integrityCheck(yearFile());
+        ASSERT_TRUE(check.ok()) << check.error().description.toStdString();
+        EXPECT_EQ(check.value(), QStringLiteral("ok"));
+        const QStringList after = copies_inscrites(db()).value();
+        EXPECT_TRUE(after == before ||
+                    (after.size() == before.size() + 1 && after.mid(0, before.size()) == before))
+            << after.join(QLatin1Char(' ')).toStdString();
+        closeDb();
+    }
+    EXPECT_GE(writes, 2);
+    // A sound quit after the last: nothing kept, nothing said.
+    closeDb();
+    start();
+    MessageBoxes::reset();
+    MessageBoxes::answer(mb::Yes);
+    EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+    EXPECT_TRUE(MessageBoxes::texts(1).isEmpty());
+    EXPECT_EQ(QDir(path(QStringLiteral("ARCHIVES"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("F2023_24.mdb")});
+    EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), readFile(QStringLiteral("F2023_24.mdb")));
 }
 
 // What kills left in the program folder and ARCHIVES: the hidden copies of a
