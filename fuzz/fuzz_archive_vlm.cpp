@@ -51,13 +51,16 @@ QString annee_copiee()
 // Whether `copie` says, as its newest identity, one the year file holds.
 bool en_descend(const QString& annee, const QString& copie)
 {
-    platform::Result<platform::Database> c = ouvre_fichier_annee(copie, sans_annee, true);
-    if (!c.ok())
-        return false;
-    const platform::Result<QStringList> siennes = copies_inscrites(c.value());
-    (void)c.value().close();
-    return siennes.ok() && !siennes.value().isEmpty() &&
-           siennes.value().last() == QStringLiteral("fin-de-travail-1");
+    const auto identites = [](const QString& chemin) {
+        platform::Result<platform::Database> base = ouvre_fichier_annee(chemin, sans_annee, true);
+        if (!base.ok())
+            return QStringList();
+        const platform::Result<QStringList> lues = copies_inscrites(base.value());
+        (void)base.value().close();
+        return lues.ok() ? lues.value() : QStringList();
+    };
+    const QStringList siennes = identites(copie);
+    return !siennes.isEmpty() && identites(annee).contains(siennes.last());
 }
 
 bool memes_octets(const QString& a, const QString& b)
