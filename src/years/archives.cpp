@@ -555,8 +555,8 @@ IssueArchive restaure_archive(const QString& chemin, const QString& entree, cons
                                        : QStringLiteral("sa réparation n'a pas pu tout en garder :\n") +
                                              pertes.join(QLatin1Char('\n')));
     }
-    // A file that is no sound year file never takes the year's place.
-    if (Status s = source == chemin ? verifie_archive(chemin) : verifie_tables(source); !s.ok()) {
+    // A file that is no sound year file never takes the year's place (SQLite found it whole above).
+    if (Status s = verifie_tables(source); !s.ok()) {
         attente.normal();
         signale(s.error());
         return IssueArchive::Echouee;
