@@ -7,6 +7,7 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,7 @@ struct Run {
     QPointF at;  // the start of its baseline, on the device
     QString text;
     bool rightToLeft = false;
+    double scale = 1;  // the drawing's scale
 };
 
 bool arabicLetter(QChar c)
@@ -68,7 +70,8 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        runs.push_back({transform_.map(p), item.text(), bool(item.renderFlags() & QTextItem::RightToLeft)});
+        runs.push_back({transform_.map(p), item.text(), bool(item.renderFlags() & QTextItem::RightToLeft),
+                        std::hypot(transform_.m11(), transform_.m12())});
     }
     Type type() const override { return User; }
 
@@ -135,8 +138,11 @@ QList<DrawnLine> GlyphRecorder::lines() const
         std::vector<const Run*>& line = members[size_t(i)];
         std::stable_sort(line.begin(), line.end(),
                          [](const Run* a, const Run* b) { return a->at.x() < b->at.x(); });
-        for (const Run* r : line)
+        for (const Run* r : line) {
             lines[i].glyphs += glyphsOfRun(r->text, r->rightToLeft);
+            if (!glyphsOfRun(r->text, false).isEmpty())
+                lines[i].smallestScale = std::min(lines[i].smallestScale, r->scale / unitScale_);
+        }
     }
     return lines;
 }
@@ -146,6 +152,7 @@ QList<DrawnLine> drawnLines(const platform::RenderedReport& report, int page)
     constexpr int dpi = 96;
     const QSizeF mm = report.pageSizeMm();
     GlyphRecorder device(QSize(qRound(mm.width() * dpi / 25.4), qRound(mm.height() * dpi / 25.4)), dpi);
+    device.setUnitScale(dpi / report.layoutDpi());
     {
         QPainter painter(&device);
         report.drawPage(painter, page, dpi);

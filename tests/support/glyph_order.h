@@ -21,6 +21,9 @@ namespace testsupport {
 struct DrawnLine {
     double y = 0;    // the baseline, in the device's units
     QString glyphs;  // left to right, blanks and direction marks left out
+    // The smallest share of its font a run of the line is drawn at (a text
+    // drawn smaller to fit its cell), against the unit scale of the device.
+    double smallestScale = 1;
 };
 
 // A paint device that draws nothing and keeps every run of text drawn on it,
@@ -32,6 +35,9 @@ public:
 
     // The lines drawn so far, top to bottom.
     QList<DrawnLine> lines() const;
+    // How much a drawing scales a text drawn at its font's own size (a
+    // report's layout dots to the device's): 1 unless said.
+    void setUnitScale(double scale) { unitScale_ = scale; }
 
     QPaintEngine* paintEngine() const override;
 
@@ -43,6 +49,7 @@ private:
     std::unique_ptr<Engine> engine_;
     QSize size_;
     int dpi_;
+    double unitScale_ = 1;
 };
 
 // The lines of a page of a report.

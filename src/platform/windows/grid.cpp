@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QToolTip>
 
 #include <unordered_map>
 #include <utility>
@@ -340,6 +342,20 @@ void Grid::layoutColumns()
 
 bool Grid::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        // A cell cut short at the readable size shows its whole text.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex at = indexAt(help->pos());
+        const QString whole = at.isValid() ? text(at.row(), at.column()) : QString();
+        if (!whole.isEmpty() &&
+            QFontMetrics(cellFont(at.row(), at.column())).horizontalAdvance(whole) > textRoom(at.column())) {
+            QToolTip::showText(help->globalPos(), whole, viewport());
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
     const bool done = QTableView::viewportEvent(event);
     if (event->type() == QEvent::Resize)
         layoutColumns();
