@@ -432,8 +432,10 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             nu = std::make_unique<BareWindow>();
         };
+        // Nine turns: with five, the same tree read 1.10 to 1.58 on a
+        // machine busy elsewhere.
         const bench::Turns t = bench::turns(
-            5,
+            9,
             [&] {
                 check(livre->valide_periode(), "the book shown");
                 QApplication::processEvents();
