@@ -23,20 +23,35 @@ QString chemin_controle()
     return platform::inProgramFolder(noms_fichiers::modele());
 }
 
+SuiviOuvertures& suivi_ouvertures()
+{
+    static SuiviOuvertures suivi;
+    return suivi;
+}
+
 }  // namespace
 
 Result<Database> ouvre_fichier_annee(const QString& chemin, int annee, bool lecture_seule, MarqueAutre* tenue)
 {
     Result<Database> base = ouvre(chemin, lecture_seule);
-    if (!base.ok() || annee == sans_annee)
+    if (!base.ok())
         return base;
-    if (Status s = verifie_marque(base.value(), annee); !s.ok()) {
-        if (tenue)
-            *tenue = autre_annee(base.value(), annee);
-        (void)base.value().close();
-        return s.error();
+    if (annee != sans_annee) {
+        if (Status s = verifie_marque(base.value(), annee); !s.ok()) {
+            if (tenue)
+                *tenue = autre_annee(base.value(), annee);
+            (void)base.value().close();
+            return s.error();
+        }
     }
+    if (suivi_ouvertures())
+        suivi_ouvertures()(base.value(), annee, lecture_seule);
     return base;
+}
+
+void suit_ouvertures_annee(SuiviOuvertures suivi)
+{
+    suivi_ouvertures() = std::move(suivi);
 }
 
 Status attache_fichier_annee(Database& base, const QString& chemin, const QString& nom)
