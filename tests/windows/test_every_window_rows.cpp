@@ -12,20 +12,25 @@
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
 #include "platform/windows/grid.h"
+#include "platform/windows/list_box.h"
 #include "programme.h"
 #include "register/windows/Form24A.h"
 #include "report/report_control.h"
 #include "report/report_data.h"
 #include "shared/etat.h"
 #include "support/jet_writer.h"
+#include "support/program_sources.h"
 #include "support/registered_windows.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMetaMethod>
 #include <QSet>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -969,4 +974,46 @@ TEST_F(EveryWindowRows, EveryGridAndCommandOfTheRegistryIsInTheTable)
     std::cout << "EveryWindowRows: " << testsupport::everyWindowName().size() << " windows explored in " << etats
               << " states; " << commandes_des_fenetres.size() << " windows with grids, " << trouvees.size()
               << " grids, " << nombre_commandes << " commands, " << actions().size() << " row actions\n";
+}
+
+// A window hears of a grid's or a list's row by the kit's signals alone,
+// which carry the current row: the signals a grid or a list inherits from Qt
+// (a cell or an item clicked or pressed, a current item changed, a menu asked
+// at a point) hand it the row under the mouse, which the keys may since have
+// left. The windows' sources connect none of them, whatever class they name
+// them by; the kit (platform/windows) and the report engine's preview are
+// not windows of the program.
+TEST(KitSignals, NoWindowHearsOfARowButByTheKitsSignals)
+{
+    QSet<QString> inherited{u"customContextMenuRequested"_s};
+    const auto signalsOf = [&inherited](const QMetaObject& m, int below) {
+        for (int i = 0; i < below; ++i) {
+            if (m.method(i).methodType() == QMetaMethod::Signal)
+                inherited.insert(QString::fromLatin1(m.method(i).name()));
+        }
+    };
+    signalsOf(platform::Grid::staticMetaObject, platform::Grid::staticMetaObject.methodOffset());
+    signalsOf(platform::ListBox::staticMetaObject, platform::ListBox::staticMetaObject.methodOffset());
+    for (const QMetaObject* m : {&QTreeWidget::staticMetaObject, &QItemSelectionModel::staticMetaObject})
+        signalsOf(*m, m->methodCount());
+    for (const char* own : {"destroyed", "objectNameChanged"})
+        inherited.remove(QString::fromLatin1(own));
+    static const QRegularExpression views(
+        uR"(&\s*(?:\w+::)*(Grid|ListBox|Q(?:Abstract)?(?:Item|List|Table|Tree)(?:View|Widget)|QItemSelectionModel|QAbstractScrollArea|QWidget|QObject)::(\w+)\b|\bSIGNAL\s*\(\s*(\w+))"_s);
+    int windows = 0;
+    for (const testsupport::SourceLine& l : testsupport::sourceLines(views, {u"platform/"_s, u"report/"_s})) {
+        if (!l.file.contains(u"/windows/"_s))
+            continue;
+        ++windows;
+        for (QRegularExpressionMatchIterator it = views.globalMatch(l.text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString name = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+            EXPECT_FALSE(inherited.contains(name))
+                << l.file.toStdString() << ":" << l.line << " hears of a row by Qt's " << name.toStdString()
+                << ", which gives the row under the mouse: connect the kit's rowChosen, rowChanged or dblClick "
+                   "(the current row): "
+                << l.text.toStdString();
+        }
+    }
+    EXPECT_GT(windows, 0);
 }
