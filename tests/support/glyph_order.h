@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPaintDevice>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -23,6 +24,18 @@ struct DrawnLine {
     QString glyphs;  // left to right, blanks and direction marks left out
 };
 
+// One run of text drawn, on the device: its text as written, where its
+// glyphs stand (from the top of its font's capitals to its baseline, from
+// its first glyph to the end of its advance) and the room it was drawn in
+// (the painter's clip, the device's edge and, for a widget rendered on the
+// device, the widget's own).
+struct DrawnRun {
+    QString text;
+    QRectF glyphs;
+    QRectF room;
+    bool rightToLeft = false;
+};
+
 // A paint device that draws nothing and keeps every run of text drawn on it,
 // where it stands.
 class GlyphRecorder : public QPaintDevice {
@@ -32,6 +45,8 @@ public:
 
     // The lines drawn so far, top to bottom.
     QList<DrawnLine> lines() const;
+    // Every run drawn so far, in the order drawn.
+    QList<DrawnRun> runs() const;
 
     QPaintEngine* paintEngine() const override;
 
