@@ -36,6 +36,10 @@ Result<Database> ouvre_fichier_annee(const QString& chemin, int annee, bool lect
     Result<Database> base = ouvre(chemin, lecture_seule);
     if (!base.ok())
         return base;
+    // Told before the year's check: a road that hands the wrong year is seen
+    // even where the file then refuses it.
+    if (suivi_ouvertures())
+        suivi_ouvertures()(base.value(), annee, lecture_seule);
     if (annee != sans_annee) {
         if (Status s = verifie_marque(base.value(), annee); !s.ok()) {
             if (tenue)
@@ -44,8 +48,6 @@ Result<Database> ouvre_fichier_annee(const QString& chemin, int annee, bool lect
             return s.error();
         }
     }
-    if (suivi_ouvertures())
-        suivi_ouvertures()(base.value(), annee, lecture_seule);
     return base;
 }
 
