@@ -225,14 +225,15 @@ struct Checker {
     void checkNoTotal(const RenderedReport& report)
     {
         const ReportData& data = report.data();
-        static const QRegularExpression amount(uR"(^-? ?\d{1,3}( \d{3})*\.\d\d$)"_s);
+        static const QRegularExpression amount(uR"(^-? ?\d{1,3}( \d{3})*(\.\d\d)?$)"_s);
         const auto isAmount = [](const QString& t) { return amount.match(withoutMarks(t).trimmed()).hasMatch(); };
         for (const QString& name : def.compiled->names) {
             EXPECT_FALSE(name.startsWith(u"sum."_s, Qt::CaseInsensitive))
                 << "{{" << name.toStdString()
                 << "}} sums a field, but [totals] says none: " << def.noTotals.toStdString();
             const QString header = data.headerText(name).trimmed();
-            if (data.rows.size() < 2 || data.fieldIndex(name) >= 0 || !isAmount(header))
+            const Money printed = Money::parse(withoutMarks(header)).value_or(Money());
+            if (data.rows.size() < 2 || data.fieldIndex(name) >= 0 || !isAmount(header) || printed.isZero())
                 continue;
             for (const QString& field : def.compiled->names) {
                 if (data.fieldIndex(field) < 0)
