@@ -189,6 +189,19 @@ QString quoted(const QString& identifier)
            QLatin1Char('"');
 }
 
+// A statement prepared for one use; the caller finalises it.
+Result<sqlite3_stmt*> prepareOnce(Connection& c, const QString& sql)
+{
+    sqlite3_stmt* s = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.handle, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK) {
+        Error e = lastError(c);
+        sqlite3_finalize(s);
+        return e;
+    }
+    return s;
+}
+
 // A prepared statement of the connection, kept for the next call.
 Result<sqlite3_stmt*> prepare(Connection& c, const QString& sql)
 {
@@ -199,14 +212,9 @@ Result<sqlite3_stmt*> prepare(Connection& c, const QString& sql)
         sqlite3_clear_bindings(s);
         return s;
     }
-    sqlite3_stmt* s = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(c.handle, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK) {
-        Error e = lastError(c);
-        sqlite3_finalize(s);
-        return e;
-    }
-    c.statements.insert(sql, s);
+    Result<sqlite3_stmt*> s = prepareOnce(c, sql);
+    if (s.ok())
+        c.statements.insert(sql, s.value());
     return s;
 }
 
@@ -296,13 +304,10 @@ Status runOnce(Connection& c, const QString& sql, const QVariantList& params)
 {
     if (!c.open)
         return closedError();
-    sqlite3_stmt* s = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(c.handle, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK) {
-        Error e = lastError(c);
-        sqlite3_finalize(s);
-        return e;
-    }
+    Result<sqlite3_stmt*> prepared = prepareOnce(c, sql);
+    if (!prepared.ok())
+        return prepared.error();
+    sqlite3_stmt* s = prepared.value();
     Status result = bind(c, s, params);
     if (result.ok() && sqlite3_step(s) != SQLITE_DONE)
         result = lastError(c);

@@ -66,6 +66,8 @@ QString quoted(const QString& identifier);
 
 // A prepared statement of the connection, kept for the next call.
 Result<sqlite3_stmt*> prepare(Connection& c, const QString& sql);
+// A statement prepared for one use; the caller finalises it.
+Result<sqlite3_stmt*> prepareOnce(Connection& c, const QString& sql);
 Status bind(Connection& c, sqlite3_stmt* s, const QVariantList& params);
 QVariant column(sqlite3_stmt* s, int i);
 Status runScript(Connection& c, const QString& sql);

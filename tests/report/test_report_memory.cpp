@@ -67,14 +67,19 @@ void hook()
     static const bool hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
     EXPECT_TRUE(hooked);
 }
-#else
+#endif
+
 // What the allocator has handed out and not taken back, in bytes.
 qint64 held()
 {
+#ifdef VELMORA_HEAP_HOOKS
+    hook();
+    return live;
+#else
     const struct mallinfo2 m = mallinfo2();
     return qint64(m.uordblks + m.hblkhd);
-}
 #endif
+}
 
 // The most `work` takes beyond what the process held before it, in bytes;
 // `work` is handed what to call after each step it makes.
@@ -89,7 +94,7 @@ qint64 peakOf(Work work)
 #else
     const qint64 before = held();
     qint64 most = before;
-    work([&] { most = std::max(most, held()); });
+    work([&most] { most = std::max(most, held()); });
     return most - before;
 #endif
 }
