@@ -232,23 +232,32 @@ TEST_F(ReportMemory, ALongListKeepsNoMoreBeyondItsRowsDataThanAShortOne)
 {
     ASSERT_TRUE(db().execute(u"PRAGMA synchronous=OFF"_s).ok());
     const QList<ReportDefinition> files = lists();
-    ASSERT_GE(files.size(), 12);
+    ASSERT_GE(files.size(), 13);
     for (const ReportDefinition& def : files) {
         SCOPED_TRACE(def.fileName.toStdString());
-        print(def, 50);  // its fonts and the print system met once
-        const Print shorter = print(def, 300);
-        const Print longer = print(def, 1500);
+        // A row that flows as paragraphs is a document of its own (a table of
+        // the book's summary each): fewer make the same proof.
+        const auto& blocks = def.compiled->blocks;
+        const bool table =
+            std::any_of(blocks.begin(), blocks.end(), [](const rpt::Block& b) { return b.isTable; });
+        const int few = table ? 300 : 10;
+        const int many = table ? 1500 : 50;
+        print(def, 10);  // its fonts and the print system met once
+        const Print shorter = print(def, few);
+        const Print longer = print(def, many);
         EXPECT_GT(longer.pages, shorter.pages);
         // A filled row kept until the end takes some 600 bytes: 700 KB more
-        // for the 1,200 rows between these two prints, laid out or drawn.
-        // Its texts, kept once, are its data's.
+        // for 1,200 rows more, laid out or drawn; a row's texts, kept once,
+        // are its data's. Less than a ninth of that a row.
+        const qint64 bound = qint64(many - few) * 128 * 1024 / 1200;
         const qint64 laid = (longer.laid - longer.data) - (shorter.laid - shorter.data);
         const qint64 drawn = (longer.drawn - longer.data) - (shorter.drawn - shorter.data);
-        std::cout << def.fileName.toStdString() << ", 300 and 1,500 rows: data " << shorter.data / 1024 << " and "
-                  << longer.data / 1024 << " KB, laid out " << shorter.laid / 1024 << " and " << longer.laid / 1024
-                  << " KB, drawn " << shorter.drawn / 1024 << " and " << longer.drawn / 1024 << " KB" << std::endl;
-        EXPECT_LT(laid, 128 * 1024) << "laid out, " << laid / 1024 << " KB more beyond the data";
-        EXPECT_LT(drawn, 128 * 1024) << "drawn, " << drawn / 1024 << " KB more beyond the data";
+        std::cout << def.fileName.toStdString() << ", " << few << " and " << many << " rows: data "
+                  << shorter.data / 1024 << " and " << longer.data / 1024 << " KB, laid out "
+                  << shorter.laid / 1024 << " and " << longer.laid / 1024 << " KB, drawn " << shorter.drawn / 1024
+                  << " and " << longer.drawn / 1024 << " KB" << std::endl;
+        EXPECT_LT(laid, bound) << "laid out, " << laid / 1024 << " KB more beyond the data";
+        EXPECT_LT(drawn, bound) << "drawn, " << drawn / 1024 << " KB more beyond the data";
     }
 }
 
