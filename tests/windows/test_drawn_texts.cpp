@@ -48,48 +48,60 @@ TEST_F(DrawnTexts, CutElidedAndOutOfFormatFiguresAreFoundWhateverTheControl)
         std::function<void(QWidget*)> make;
         QString fault;  // a part of the one fault found; empty for none
     } cases[] = {
-        {"an amount grouped, a date, a year, a telephone", [](QWidget* w) {
-             label(w, u"1 200 000.50  15/03/2024  2023_2024  +213 555 123 456  - 300"_s);
-         }, {}},
+        {"an amount grouped, a date, a year, a telephone",
+         [](QWidget* w) { label(w, u"1 200 000.50  15/03/2024  2023_2024  +213 555 123 456  - 300"_s); },
+         {}},
         {"an amount not grouped", [](QWidget* w) { label(w, u"Solde : 1200000.50"_s); },
          u"\"1200000.50\": not grouped every thousand"_s},
         {"a decimal comma", [](QWidget* w) { label(w, u"1 200 000,50"_s); }, u"a comma in a figure"_s},
         {"one hundredth", [](QWidget* w) { label(w, u"12.5"_s); }, u"not two hundredths after one point"_s},
-        {"a box too narrow", [](QWidget* w) {
+        {"a box too narrow",
+         [](QWidget* w) {
              auto* e = new QLineEdit(u"999 999 999 999.99"_s, w);
              e->setGeometry(10, 10, 60, 24);
-         }, u"cut by the room"_s},
-        {"a balance in a spin box", [](QWidget* w) {
+         },
+         u"cut by the room"_s},
+        {"a balance in a spin box",
+         [](QWidget* w) {
              auto* b = new QDoubleSpinBox(w);
              b->setObjectName(u"Solde"_s);
              b->setRange(-1e12, 1e12);
              b->setValue(1234567.89);
              b->setGeometry(10, 10, 300, 24);
-         }, u"Solde \"1234567.89\": not grouped every thousand"_s},
-        {"a text edit that does not wrap", [](QWidget* w) {
+         },
+         u"Solde \"1234567.89\": not grouped every thousand"_s},
+        {"a text edit that does not wrap",
+         [](QWidget* w) {
              auto* t = new QTextEdit(w);
              t->setLineWrapMode(QTextEdit::NoWrap);
              t->setPlainText(u"Total des versements : 123 456 789 012.34"_s);
              t->setGeometry(10, 10, 120, 60);
-         }, u"cut by the room"_s},
-        {"a table's second column", [](QWidget* w) {
+         },
+         u"cut by the room"_s},
+        {"a table's second column",
+         [](QWidget* w) {
              auto* v = new QTableView(w);
              v->setModel(rows(v, u"123 456 789.00"_s));
              v->setGeometry(10, 10, 300, 120);
              v->setColumnWidth(1, 40);
-         }, u"elided, and its whole text in no tooltip"_s},
-        {"a tree's second column", [](QWidget* w) {
+         },
+         u"elided, and its whole text in no tooltip"_s},
+        {"a tree's second column",
+         [](QWidget* w) {
              auto* v = new QTreeView(w);
              v->setModel(rows(v, u"123 456 789.00"_s));
              v->setGeometry(10, 10, 300, 120);
              v->header()->setStretchLastSection(false);
              v->setColumnWidth(1, 40);
-         }, u"elided, and its whole text in no tooltip"_s},
-        {"a tool button's caption", [](QWidget* w) {
+         },
+         u"elided, and its whole text in no tooltip"_s},
+        {"a tool button's caption",
+         [](QWidget* w) {
              auto* b = new QToolButton(w);
              b->setText(u"Imprimer le relevé"_s);
              b->setGeometry(10, 10, 40, 24);
-         }, u"cut by the room"_s},
+         },
+         u"cut by the room"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
