@@ -1,8 +1,9 @@
 // Times the archive window's copies on the large year beside bare work that
 // gives the same files and the same year open afterwards: the archive (the
 // year closed, copied over the day's earlier archive once that was compared
-// with it, opened again: found whole before, it is not read again) beside the
-// same year read and comparison, a synced byte copy and the same opening; the restore (the
+// with it, its bytes first, then its rows whole, opened again: found whole
+// before, it is not read again) beside the same year read and comparison, a
+// synced byte copy and the same opening; the restore (the
 // archive checked, the year kept in ARCHIVES, the archive copied over it,
 // opened: a new file, checked) beside SQLite's integrity check, two synced byte
 // copies and the same checked opening.

@@ -1,7 +1,8 @@
 // What SQLite's quick check costs on a large school year, at the opening of
 // the year (and the opening of a year found whole before, which reads it no
-// more) and before the quit's archive copy (with its comparison of the
-// previous copy), beside the bare SQLite work.
+// more) and before the quit's archive copy (with the identity it records in
+// the year, the year descending from the previous copy), beside the bare
+// SQLite work.
 
 #include "large_year.h"
 
@@ -51,8 +52,10 @@ void bareOpenYear(const QByteArray& file, bool checked)
 }
 
 // The bare archive copy: the check and the year the file says, the
-// comparison with the previous copy, then the bytes copied through a buffer
-// to a new file made durable and renamed, as the program copies.
+// previous copy's newest identity looked for among the year's (the year
+// descends from it: no comparison), a new identity recorded in one durable
+// transaction, then the bytes copied through a buffer to a new file made
+// durable and renamed, as the program copies.
 void bareArchive(const QByteArray& file, const QByteArray& target, const QByteArray& folder)
 {
     sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READWRITE);
@@ -62,7 +65,29 @@ void bareArchive(const QByteArray& file, const QByteArray& target, const QByteAr
     (void)sqlite3_column_int(s, 0);
     sqlite3_finalize(s);
     sqlite3_close(db);
-    bench::bareCompare(file, target);
+    db = bench::bareOpen(file, SQLITE_OPEN_READONLY);
+    if (::access(target.constData(), F_OK) == 0) {
+        const QByteArray attach = "ATTACH DATABASE '" + target + "' AS copie";
+        sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+        for (const char* sql : {"SELECT max(annee) FROM copie.INI", "SELECT max(annee) FROM main.INI",
+                                "SELECT copie FROM main.Filiation ORDER BY rowid",
+                                "SELECT copie FROM copie.Filiation ORDER BY rowid"}) {
+            s = bench::prepare(db, sql);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                (void)sqlite3_column_text(s, 0);
+            sqlite3_finalize(s);
+        }
+    }
+    sqlite3_close(db);
+    db = bench::bareOpen(file);
+    bench::check(sqlite3_exec(db,
+                              "BEGIN; CREATE TABLE IF NOT EXISTS Filiation (copie TEXT NOT NULL, quand TEXT); "
+                              "INSERT INTO Filiation VALUES (lower(hex(randomblob(16))), datetime()); DELETE FROM "
+                              "Filiation WHERE rowid NOT IN (SELECT rowid FROM Filiation ORDER BY rowid DESC "
+                              "LIMIT 32); COMMIT;",
+                              nullptr, nullptr, nullptr) == SQLITE_OK,
+                 "the identity");
+    sqlite3_close(db);
     bench::bareCopy(file, target, folder);
 }
 

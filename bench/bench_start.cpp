@@ -85,15 +85,17 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     const QString file = bench::layLargeYear(folder);
     // As the session of the day before left it: the year opened (its classes
-    // counted, its own year marked), then checked by its quit and recorded.
+    // counted, its own year marked), then checked by its quit, its identity
+    // recorded and copied into ARCHIVES, and recorded.
     bench::openYear(file);
     recompte_effectifs();
     bench::check(marque_annee_ouverte(), "year");
     bench::check(ferme_base(), "close");
     platform::forgetAllChecked();
     const QString record = QDir(folder).filePath(noms_fichiers::fichiers_verifies());
-    const platform::Result<QString> found = controle_rapide(file);
-    bench::check(found.ok() && found.value() == QStringLiteral("ok") && platform::knownWhole(file), "check");
+    QDir(folder).mkdir(noms_fichiers::archives());
+    bench::check(copie_archive().status(), "quit's copy");
+    bench::check(platform::knownWhole(file), "check");
     bench::check(platform::saveCheckedRecord(record), "record");
     const QByteArray recorded = platform::checkedRecordText();
 

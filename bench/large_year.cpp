@@ -420,33 +420,82 @@ double runChild(const QString& kind, const QString& folder, ChildFigures& f)
     return out[0].toDouble();
 }
 
+namespace {
+
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    QFile fa(QString::fromLocal8Bit(a)), fb(QString::fromLocal8Bit(b));
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+QList<QByteArray> columnsOf(sqlite3* db, const char* schema, const char* table)
+{
+    QList<QByteArray> names;
+    sqlite3_stmt* s = prepare(db, "SELECT name FROM pragma_table_info(?, ?) ORDER BY cid");
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, schema, -1, SQLITE_STATIC);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        names.append(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return names;
+}
+
+}  // namespace
+
 void bareCompare(const QByteArray& file, const QByteArray& copy)
 {
-    if (::access(copy.constData(), F_OK) != 0)
+    if (::access(copy.constData(), F_OK) != 0 || sameBytes(file, copy))
         return;
     sqlite3* db = bench::bareOpen(file, SQLITE_OPEN_READONLY);
     const QByteArray attach = "ATTACH DATABASE '" + copy + "' AS copie";
     sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
-    const char* const reads[] = {
-        "SELECT max(annee) FROM copie.INI",
-        "SELECT max(annee) FROM main.INI",
-        "SELECT Num_recu FROM (SELECT Num_recu, num_eleve FROM copie.Frais_Scol EXCEPT SELECT Num_recu, num_eleve "
-        "FROM main.Frais_Scol) ORDER BY 1",
-        "SELECT Num_recu FROM (SELECT Num_recu, num_eleve FROM copie.F_Avances EXCEPT SELECT Num_recu, num_eleve "
-        "FROM main.F_Avances) ORDER BY 1",
-        "SELECT count(*) FROM (SELECT Num FROM copie.EFFECTIF EXCEPT SELECT Num FROM main.EFFECTIF)",
-        "SELECT count(*) FROM (SELECT Num FROM copie.DIVISIONS EXCEPT SELECT Num FROM main.DIVISIONS)",
-        "SELECT count(*) FROM (SELECT Num FROM copie.Agents EXCEPT SELECT Num FROM main.Agents)",
-        "SELECT count(*) FROM (SELECT Num FROM copie.Recettes EXCEPT SELECT Num FROM main.Recettes)",
-        "SELECT count(*) FROM (SELECT Num FROM copie.Depenses EXCEPT SELECT Num FROM main.Depenses)",
-    };
-    for (const char* sql : reads) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    for (const char* mark : {"SELECT max(annee) FROM copie.INI", "SELECT max(annee) FROM main.INI"}) {
+        sqlite3_stmt* s = prepare(db, mark);
         while (sqlite3_step(s) == SQLITE_ROW)
             (void)sqlite3_column_int64(s, 0);
         sqlite3_finalize(s);
     }
+    const struct {
+        const char* table;
+        QList<QByteArray> totals;
+        bool receipts;
+    } tables[] = {{"Frais_Scol", {}, true},
+                  {"F_Avances", {}, true},
+                  {"EFFECTIF", {"total_versem", "total_avance"}, false},
+                  {"DIVISIONS", {"Nombre", "total_versem", "total_avance"}, false},
+                  {"Agents", {}, false},
+                  {"Recettes", {}, false},
+                  {"Depenses", {}, false}};
+    for (const auto& t : tables) {
+        const QList<QByteArray> main = columnsOf(db, "main", t.table);
+        QByteArrayList left, right;
+        int receipt = -1;
+        for (const QByteArray& c : columnsOf(db, "copie", t.table)) {
+            if (t.totals.contains(c))
+                continue;
+            if (c == "Num_recu")
+                receipt = int(left.size());
+            left.append('"' + c + "\" COLLATE BINARY AS c" + QByteArray::number(left.size()));
+            right.append(main.contains(c) ? '"' + c + '"' : QByteArray("NULL"));
+        }
+        const QByteArray sql = "SELECT " + (t.receipts ? "c" + QByteArray::number(receipt) : QByteArray("1")) +
+                               " FROM (SELECT " + left.join(", ") + " FROM copie." + t.table + " EXCEPT SELECT " +
+                               right.join(", ") + " FROM main." + t.table + ") ORDER BY 1";
+        sqlite3_stmt* s = prepare(db, sql.constData());
+        while (sqlite3_step(s) == SQLITE_ROW)
+            (void)sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_stmt* s = prepare(db, "PRAGMA copie.quick_check");
+    while (sqlite3_step(s) == SQLITE_ROW)
+        (void)sqlite3_column_text(s, 0);
+    sqlite3_finalize(s);
     sqlite3_close(db);
 }
 

@@ -115,9 +115,12 @@ struct ChildFigures {
 // milliseconds, keeps the rest in `f`. A child that fails ends the benchmark.
 double runChild(const QString& kind, const QString& folder, ChildFigures& f);
 
-// What a copy in ARCHIVES holds that the year file lacks, read as the program
-// reads it before it replaces the copy (when there is one): the same
-// statements on the year file with the copy attached, every row stepped through.
+// Whether a copy in ARCHIVES may be replaced by the year file as it stands,
+// found as the program finds it (when there is one): the same bytes, else
+// what the copy holds that the year lacks, its rows compared whole (every
+// column but the running totals, read from the tables' own columns) on the
+// year file with the copy attached, every row stepped through, and, holding
+// nothing more, the copy's quick check.
 void bareCompare(const QByteArray& file, const QByteArray& copy);
 
 // A byte copy as the program makes one: written beside the target, synced,

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build clang-14 pkg-config
-          qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libfontconfig-dev
+          qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libfontconfig-dev libxcb1-dev
           libsqlite3-dev libqt6svg6 qt6-translations-l10n
           mdbtools-dev
           fonts-dejavu-core fonts-noto-core)

@@ -15,6 +15,7 @@
 #include "platform/windows/folder_chooser.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/qt_language.h"
+#include "platform/windows/screen_colormap.h"
 #include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "register/windows/fenetres_registre.h"
@@ -53,6 +54,7 @@ std::unique_ptr<WKORIM> demarre_programme()
     platform::installDesktopSeams();
     platform::installProgramStyle();
     platform::installTextFitting();
+    platform::shareScreenColormap();
     platform::setInterfaceLanguage([] { return etat().langue == 1; });
     platform::installReportPreview();
     // An immediate end still closes the year database cleanly.

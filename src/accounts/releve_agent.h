@@ -28,7 +28,7 @@ inline constexpr const char* fichier_releve_agent = "JILDOC8.RPT";
 // side's fields stay Null.
 std::vector<LigneRecap2> lignes_releve_agent(const ReleveAgent& releve);
 // ch6 to ch9 and ch11 to ch13 from the labels, without outer blanks; the
-// header in the language of its French page.
+// header in the interface language.
 DemandeEtat demande_releve_agent(const ReleveAgent& releve);
 // dernier_etat set first; a missing report file is told ("Fichier
 // JILDOC8.RPT  Absent") and leaves c_scol and Recap2 as they were.

@@ -1,6 +1,6 @@
 #include "data/annees.h"
 
-#include <QRegularExpression>
+#include "data/ecriture.h"
 
 #include <algorithm>
 
@@ -12,12 +12,10 @@ namespace {
 
 Result<QString> table_ini(const QString& schema)
 {
-    if (schema.isEmpty())
-        return QStringLiteral("INI");
-    static const QRegularExpression nom(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!nom.match(schema).hasMatch())
-        return platform::makeError(dberr::InvalidArgument, QStringLiteral("Nom de base incorrect : ") + schema);
-    return schema + QStringLiteral(".INI");
+    Result<QString> prefixe = ecriture::prefixe_schema(schema);
+    if (!prefixe.ok())
+        return prefixe.error();
+    return prefixe.value() + QStringLiteral("INI");
 }
 
 // The table of a row to write: a year's number has four digits at most.

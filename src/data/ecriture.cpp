@@ -1,6 +1,7 @@
 #include "data/ecriture.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace ecriture {
 
@@ -14,6 +15,17 @@ platform::Status verifie(const platform::Database& base,
             return s;
     }
     return {};
+}
+
+platform::Result<QString> prefixe_schema(const QString& schema)
+{
+    if (schema.isEmpty())
+        return QString();
+    static const QRegularExpression nom(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!nom.match(schema).hasMatch())
+        return platform::makeError(platform::dberr::InvalidArgument,
+                                   QStringLiteral("Nom de base incorrect : ") + schema);
+    return schema + QLatin1Char('.');
 }
 
 platform::Status verifie_date_iso(const QString& date, const char* libelle)

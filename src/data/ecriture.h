@@ -84,6 +84,11 @@ auto ligne(platform::Database& base, const QString& sql, const QVariantList& par
     return std::optional<Ligne>(lit(r.value()));
 }
 
+// What names a table of `schema` (the alias of an attached file) in a
+// statement: "alias.", or nothing for the main file; a name that is no plain
+// identifier is refused, so that no other text reaches the SQL.
+platform::Result<QString> prefixe_schema(const QString& schema);
+
 // A query of one value: whether it is true, or the whole number it is.
 platform::Result<bool> vrai(platform::Database& base, const QString& sql, const QVariantList& params = {});
 platform::Result<qint64> nombre(platform::Database& base, const QString& sql, const QVariantList& params = {});

@@ -54,6 +54,15 @@ Status deplace(Database& base, qint32 eleve, int signe)
 
 }  // namespace
 
+QStringList totaux_courants(const QString& table)
+{
+    if (table.compare(QStringLiteral("EFFECTIF"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("total_versem"), QStringLiteral("total_avance")};
+    if (table.compare(QStringLiteral("DIVISIONS"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("Nombre"), QStringLiteral("total_versem"), QStringLiteral("total_avance")};
+    return {};
+}
+
 QString table_versements(Sorte sorte)
 {
     return sorte == Sorte::Frais ? QStringLiteral("Frais_Scol") : QStringLiteral("F_Avances");

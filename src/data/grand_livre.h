@@ -14,6 +14,7 @@
 #include "platform/money.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -53,6 +54,11 @@ platform::Status recompte_nombres(platform::Database& base);
 platform::Status recalcule_classes(platform::Database& base);
 platform::Status recalcule_eleves(platform::Database& base);
 platform::Status recalcule_tout(platform::Database& base);
+
+// The running totals this ledger keeps in `table` (EFFECTIF, DIVISIONS; none
+// elsewhere): figures made from other rows, which a comparison of two copies
+// of a year leaves out, since they follow the rows they are made from.
+QStringList totaux_courants(const QString& table);
 
 // One total that differs from the sum of its rows.
 struct Ecart {

@@ -158,6 +158,21 @@ void foundWhole(const QString& path, const FileState& before)
         remembered().remove(k);
 }
 
+void wholeAfterOwnWrite(const QString& path, const FileState& before)
+{
+    const QString k = key(path);
+    bool was = false;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        const auto it = remembered().constFind(k);
+        was = it != remembered().constEnd() && it.value().state == before;
+    }
+    if (was)
+        foundWhole(k, fileState(k));
+    else
+        forgetChecked(k);
+}
+
 void forgetChecked(const QString& path)
 {
     const QString k = key(path);

@@ -48,6 +48,12 @@ bool knownWhole(const QString& path);
 // the tick of its last one would keep them: a file written in the present
 // tick is kept once the clock has ticked (waited for, a tick at most).
 void foundWhole(const QString& path, const FileState& before);
+// A file found whole in state `before`, changed since by one transaction of
+// the program that committed and nothing else: still whole, as it stands now
+// (SQLite writes whole pages and keeps its file consistent; only the disk
+// damages it, which the record never sees). Its schema is read again at its
+// next opening. A file not known whole in `before` stays unknown.
+void wholeAfterOwnWrite(const QString& path, const FileState& before);
 // What the schema of a file found whole said, kept with the state it was
 // found in: any commit moves that state (the change counter), so while the
 // file stays in it the shapes hold and an opening reads no schema. Null when

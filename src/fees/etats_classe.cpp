@@ -1,6 +1,7 @@
 #include "fees/etats_classe.h"
 
 #include "data/divisions.h"
+#include "platform/number_text.h"
 #include "platform/program_name.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
@@ -122,23 +123,25 @@ DemandeEtat entete_liste(const SourceListe& s, const QString& classe_arabe = QSt
     case ListeClasse::ReglementsArabe: {
         const QString annees =
             QString::number(e.annee_courante) + QLatin1Char('_') + QString::number(e.annee_courante + 1);
-        d.champs = {
-            {1, QLatin1Char('(') + e.region_ar + QLatin1Char(')')},
-            {2, e.nom_ecole_ar},
-            {3, e.nom_ecole2_ar},
-            {4, QStringLiteral("الـسـنـة الـدراسـية : ") + annees},
-            {5, QStringLiteral(" تـسـديـد  مـصـاريـف  الـدراسـة ")},
-            {6, QStringLiteral(" الـقـسـم : ") + (classe_arabe.isEmpty() ? s.classe.trimmed() : classe_arabe) +
-                    QStringLiteral("   إلى  تـاريــخ ") + date}};
+        d.champs = {{1, QLatin1Char('(') + e.region_ar + QLatin1Char(')')},
+                    {2, e.nom_ecole_ar},
+                    {3, e.nom_ecole2_ar},
+                    {4, QStringLiteral("الـسـنـة الـدراسـية : ") + annees},
+                    {5, QStringLiteral(" تـسـديـد  مـصـاريـف  الـدراسـة ")},
+                    {6, QStringLiteral(" الـقـسـم : ") +
+                            platform::asField(classe_arabe.isEmpty() ? s.classe.trimmed() : classe_arabe) +
+                            QStringLiteral("   إلى  تـاريــخ ") + date}};
         break;
     }
     case ListeClasse::ReglementsFrancais:
         d.champs = {{5, QStringLiteral("Règlement des frais de scolarité")},
-                    {6, QStringLiteral("de la classe ") + s.classe + QStringLiteral(" à la date du ") + date}};
+                    {6, QStringLiteral("de la classe ") + platform::asField(s.classe) +
+                            QStringLiteral(" à la date du ") + date}};
         break;
     case ListeClasse::Avances:
         d.champs = {{5, QStringLiteral("Avances sur frais de scolarité")},
-                    {6, QStringLiteral("de la classe ") + s.classe + QStringLiteral(" à la date du ") + date}};
+                    {6, QStringLiteral("de la classe ") + platform::asField(s.classe) +
+                            QStringLiteral(" à la date du ") + date}};
         break;
     }
     d.champs.append({7, s.total.trimmed()});

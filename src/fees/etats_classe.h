@@ -29,7 +29,7 @@ platform::Status imprime_moyennes_classes(const SourceMoyennes& source);
 enum class ListeClasse {
     ReglementsArabe,     // SSOC_A.RPT: Arabic header and names of the register
     ReglementsFrancais,  // SSociale.rpt: Latin names
-    Avances,             // SSociale.rpt: the names as shown, the French header of its page
+    Avances,             // SSociale.rpt: the names as shown, the header of the interface
 };
 
 // One row of the pupils grid.

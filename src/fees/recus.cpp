@@ -20,10 +20,11 @@ QString date_signature_imprimee(const QString& date)
     return d.size() == 10 ? d : QStringLiteral(".......................");
 }
 
-DemandeEtat demande_recu(const QString& fichier, const SourceRecu& s)
+DemandeEtat demande_recu(const QString& fichier, const SourceRecu& s, int langue_entete)
 {
     DemandeEtat d;
     d.fichier = fichier;
+    d.langue_entete = langue_entete;
     d.message_absent = message_recu_absent(fichier);
     d.style_absent = platform::mb::OKOnly | platform::mb::Question;
     d.titre_absent = QStringLiteral("ATTENTION");
@@ -43,13 +44,15 @@ DemandeEtat demande_recu(const QString& fichier, const SourceRecu& s)
     };
     if (s.objet)
         d.champs.append({15, s.objet->trimmed()});
+    d.nom_document = s.document + QLatin1Char(' ') + s.recu.trimmed() + QStringLiteral(" du ") +
+                     s.date.trimmed().replace(QLatin1Char('/'), QLatin1Char('-'));
     return d;
 }
 
-platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source)
+platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source, int langue_entete)
 {
     const QString fichier = fichier_recu(arabe, deux_exemplaires);
     // Kept even when the file is missing: the name was chosen.
     etat().dernier_etat = fichier;
-    return imprime_etat(demande_recu(fichier, source));
+    return imprime_etat(demande_recu(fichier, source, langue_entete));
 }

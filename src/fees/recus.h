@@ -23,6 +23,9 @@ struct SourceRecu {
     QString classe2;      // ch11
     // The signer boxes: date, title, name, two observation lines.
     QString date_signature, qualite, signataire, observation1, observation2;
+    // What the receipt is called, before its number and date ("Reçu 12 du
+    // 02-10-2023"), where its PDF is proposed.
+    QString document = QStringLiteral("Reçu");
 };
 
 // "RCP_F1.RPT", "RCP_F2.RPT" in French; "RCP_DBL.RPT", "REC_AVEC.RPT" in Arabic.
@@ -35,10 +38,11 @@ QString message_recu_absent(const QString& fichier);
 // else the 23 dots.
 QString date_signature_imprimee(const QString& date);
 
-// The print of one receipt, ready for imprime_etat. Its header is its page's
-// language, and its dates read day first in both languages, as every print's.
-DemandeEtat demande_recu(const QString& fichier, const SourceRecu& source);
+// The print of one receipt, ready for imprime_etat. Its header is in
+// `langue_entete` (1 Arabic, -1 French), or the interface's for 0; its dates
+// read day first in both languages, as every print's.
+DemandeEtat demande_recu(const QString& fichier, const SourceRecu& source, int langue_entete = 0);
 
 // Stores the file in dernier_etat first, then prints: a missing file is told
 // with its own message ("ATTENTION", question icon) and writes nothing.
-platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source);
+platform::Status imprime_recu(bool arabe, bool deux_exemplaires, const SourceRecu& source, int langue_entete = 0);

@@ -401,14 +401,16 @@ MarqueAttendue::~MarqueAttendue()
     marque_attendue = avant_;
 }
 
-Result<QString> controle_rapide(const QString& chemin)
+Result<QString> controle_rapide(const QString& chemin, bool de_memoire)
 {
+    if (de_memoire && platform::knownWhole(chemin))
+        return QStringLiteral("ok");
     Result<platform::Database> base = ouvre_fichier_annee(chemin, sans_annee, true);
     if (!base.ok()) {
         platform::forgetChecked(chemin);
         return base.error();
     }
-    const Result<QString> controle = controle_rapide(base.value(), false);
+    const Result<QString> controle = controle_rapide(base.value(), de_memoire);
     (void)base.value().close();
     return controle;
 }

@@ -94,10 +94,11 @@ private:
 };
 // SQLite's quick check of a year file through our own connection: "ok" when
 // every page of the file is sound, else what it found. It reads the file
-// whatever was found before (the quit's check before its archive copy), and
-// a file found whole is remembered with its state (database/checked_files),
-// so that the openings that follow need not read it again.
-platform::Result<QString> controle_rapide(const QString& chemin);
+// whatever was found before (the quit's check before its archive copy), but
+// `de_memoire` takes a file found whole as it stands for whole; a file found
+// whole is remembered with its state (database/checked_files), so that the
+// openings that follow need not read it again.
+platform::Result<QString> controle_rapide(const QString& chemin, bool de_memoire = false);
 // Closes base_annee; a failure ends the program after its message.
 void ferme_base_ou_quitte();
 // Closes base_annee; a failure shows the message of ferme_base_ou_quitte and

@@ -301,8 +301,11 @@ Result<Depot> copie_archive()
                 return s.error();
         }
     }
-    // The previous copy is kept first when it holds what the year file lacks.
-    Result<Depot> depot = depose_dans_archives({e.fichier_annee, cible, QStringLiteral("avant-fin-de-travail")});
+    // The previous copy is kept first unless the year descends from it, or it
+    // holds nothing the year lacks.
+    DemandeDepot demande{e.fichier_annee, cible, QStringLiteral("avant-fin-de-travail")};
+    demande.fin_de_travail = true;
+    Result<Depot> depot = depose_dans_archives(demande);
     if (!depot.ok())
         return platform::makeError(
             depot.error().number,

@@ -1,6 +1,9 @@
 #include "frame/depot_archives.h"
 
 #include "data/annees.h"
+#include "data/filiation.h"
+#include "data/grand_livre.h"
+#include "database/checked_files.h"
 #include "database/database.h"
 #include "frame/connexion_annee.h"
 #include "frame/fichiers_programme.h"
@@ -14,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -26,20 +31,79 @@ bool en_cours = false;
 
 const QString alias = QStringLiteral("copie");
 
-// The rows of the copy's `table` that the file lacks, told by `colonnes`;
-// all of them when the copy is of another year.
-QString manquantes(const char* colonnes, const char* table, bool toutes)
+// F2023_24.avant-fin-de-travail-20240315-2.mdb: what was kept, what it was, when.
+const QRegularExpression& forme_gardee()
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2.%3").arg(QLatin1String(colonnes), alias, QLatin1String(table));
-    if (!toutes)
-        sql += QStringLiteral(" EXCEPT SELECT %1 FROM main.%2").arg(QLatin1String(colonnes), QLatin1String(table));
-    return sql;
+    static const QRegularExpression forme(QStringLiteral("^(.+?)\\.([a-z0-9_-]+?)-(\\d{8})(-\\d+)?\\.(mdb|vlm)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return forme;
 }
 
 std::optional<int> marque(platform::Database& base, const QString& schema)
 {
     const Result<std::optional<int>> annee = annee_marquee(base, schema);
     return annee.ok() ? annee.value() : std::nullopt;
+}
+
+QString identifiant(const QString& nom)
+{
+    return QLatin1Char('"') + QString(nom).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+Result<QStringList> colonnes(platform::Database& base, const QString& schema, const QString& table)
+{
+    Result<platform::Recordset> r =
+        base.openQuery(QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"), {table, schema});
+    if (!r.ok())
+        return r.error();
+    QStringList noms;
+    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
+        noms.append(q.value(0).toString());
+    return noms;
+}
+
+// The rows of the copy's `table` that the file does not hold as they are
+// (all of them when `toutes`), each column compared byte for byte, the
+// running totals left out; the column `nommee` of each, or nothing. None
+// when the copy has no such table.
+Result<QVariantList> manquantes(platform::Database& base, const QString& table, bool toutes, const QString& nommee)
+{
+    const Result<QStringList> copie = colonnes(base, alias, table);
+    if (!copie.ok())
+        return copie.error();
+    const Result<QStringList> fichier = colonnes(base, QStringLiteral("main"), table);
+    if (!fichier.ok())
+        return fichier.error();
+    const QStringList derivees = totaux_courants(table);
+    QStringList gauche, droite;
+    qsizetype rang = -1;
+    for (const QString& c : copie.value()) {
+        if (derivees.contains(c, Qt::CaseInsensitive))
+            continue;
+        if (!nommee.isEmpty() && c.compare(nommee, Qt::CaseInsensitive) == 0)
+            rang = gauche.size();
+        // Texts compared as stored: the program's collation takes "Dupont" for "DUPONT".
+        gauche.append(identifiant(c) + QStringLiteral(" COLLATE BINARY AS c%1").arg(gauche.size()));
+        droite.append(fichier.value().contains(c, Qt::CaseInsensitive) ? identifiant(c) : QStringLiteral("NULL"));
+    }
+    QVariantList lignes;
+    if (gauche.isEmpty())
+        return lignes;
+    if (!nommee.isEmpty() && rang < 0)
+        return platform::makeError(platform::dberr::ItemNotFound,
+                                   QStringLiteral("le champ %1 de la table %2 manque").arg(nommee, table));
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2.%3").arg(gauche.join(QStringLiteral(", ")), alias, identifiant(table));
+    if (!toutes && !fichier.value().isEmpty())
+        sql += QStringLiteral(" EXCEPT SELECT %1 FROM main.%2")
+                   .arg(droite.join(QStringLiteral(", ")), identifiant(table));
+    const QString lu = rang < 0 ? QStringLiteral("NULL") : QStringLiteral("c%1").arg(rang);
+    Result<platform::Recordset> r = base.openQuery(QStringLiteral("SELECT %1 FROM (%2) ORDER BY 1").arg(lu, sql));
+    if (!r.ok())
+        return r.error();
+    for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
+        lignes.append(q.value(0));
+    return lignes;
 }
 
 // The surplus read on the file's connection with the copy attached.
@@ -51,12 +115,12 @@ Status lit_surplus(platform::Database& base, Surplus& s)
         s.autre_annee = copie;
     const bool toutes = s.autre_annee.has_value();
     for (auto [liste, table] : {std::pair{&s.recus, "Frais_Scol"}, std::pair{&s.recus_avances, "F_Avances"}}) {
-        Result<platform::Recordset> r = base.openQuery(QStringLiteral("SELECT Num_recu FROM (%1) ORDER BY 1")
-                                                           .arg(manquantes("Num_recu, num_eleve", table, toutes)));
-        if (!r.ok())
-            return r.status();
-        for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
-            liste->append(q.value(0).toLongLong());
+        const Result<QVariantList> lignes =
+            manquantes(base, QString::fromLatin1(table), toutes, QStringLiteral("Num_recu"));
+        if (!lignes.ok())
+            return lignes.status();
+        for (const QVariant& recu : lignes.value())
+            liste->append(recu.toLongLong());
     }
     const struct {
         qint64* nombre;
@@ -67,13 +131,68 @@ Status lit_surplus(platform::Database& base, Surplus& s)
                    {&s.mouvements, "Recettes"},
                    {&s.mouvements, "Depenses"}};
     for (const auto& c : comptes) {
-        const Result<QVariant> n =
-            base.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(manquantes("Num", c.table, toutes)));
-        if (!n.ok())
-            return n.status();
-        *c.nombre += n.value().toLongLong();
+        const Result<QVariantList> lignes = manquantes(base, QString::fromLatin1(c.table), toutes, {});
+        if (!lignes.ok())
+            return lignes.status();
+        *c.nombre += lignes.value().size();
     }
     return {};
+}
+
+// Whether both files hold the same bytes.
+bool memes_octets(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 bloc = 1 << 16;
+    while (!fa.atEnd()) {
+        const QByteArray x = fa.read(bloc);
+        if (x.isEmpty() || x != fb.read(bloc))
+            return false;
+    }
+    return fb.atEnd();
+}
+
+// Whether `source` descends from `copie` by the program's own work: both say
+// the same year, and the identity its quit recorded in the copy, the copy's
+// newest, is one the source holds.
+bool descend_de(const QString& source, const QString& copie)
+{
+    Result<platform::Database> base = ouvre_fichier_annee(source, sans_annee, true);
+    if (!base.ok())
+        return false;
+    bool descend = false;
+    if (attache_fichier_annee(base.value(), copie, alias).ok()) {
+        const Result<QStringList> siennes = copies_inscrites(base.value());
+        const Result<QStringList> celles = copies_inscrites(base.value(), alias);
+        descend = siennes.ok() && celles.ok() && !celles.value().isEmpty() &&
+                  siennes.value().contains(celles.value().last()) &&
+                  marque(base.value(), alias) == marque(base.value(), QStringLiteral("main"));
+        (void)base.value().detach(alias);
+    }
+    (void)base.value().close();
+    return descend;
+}
+
+// A new identity recorded in the year file before its copy, as its newest.
+// Found whole just before (the quit's check), it stays known whole: the next
+// start need not read it again for one row of ours.
+Status inscrit_identite(const QString& source)
+{
+    const platform::FileState avant = platform::fileState(source);
+    Result<platform::Database> base = ouvre_fichier_annee(source, sans_annee);
+    if (!base.ok())
+        return base.status();
+    Status s = inscrit_copie(base.value(), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const Status fermeture = base.value().close();
+    if (s.ok())
+        s = fermeture;
+    if (s.ok())
+        platform::wholeAfterOwnWrite(source, avant);
+    else
+        platform::forgetChecked(source);
+    return s;
 }
 
 platform::Error erreur_ecriture(const QString& chemin, const platform::Error& e)
@@ -95,17 +214,52 @@ private:
 
 }  // namespace
 
+std::optional<Surplus> a_garder(const QString& place, const DemandeDepot& demande)
+{
+    if (demande.fin_de_travail && descend_de(demande.source, place))
+        return std::nullopt;
+    if (memes_octets(place, demande.source))
+        return std::nullopt;
+    Surplus s = surplus_de(place, demande.source);
+    if (!s.vide())
+        return s;
+    // What was read was compared; a page the comparison did not read may still be damaged.
+    const Result<QString> controle = controle_rapide(place);
+    if (controle.ok() && controle.value() == QStringLiteral("ok"))
+        return std::nullopt;
+    s.illisible =
+        QStringLiteral("endommagé : ") +
+        (controle.ok() ? controle.value().section(QLatin1Char('\n'), 0, 0) : controle.error().description);
+    return s;
+}
+
+QString deja_gardee(const QString& dossier, const QString& nom, const QString& fichier)
+{
+    const QFileInfo info(nom);
+    for (const QString& f : platform::Files::list(dossier, info.completeBaseName() + QStringLiteral(".*"))) {
+        const std::optional<NomGarde> garde = lit_nom_garde(f);
+        const QString chemin = QDir(dossier).filePath(f);
+        if (garde && garde->fichier.compare(info.completeBaseName(), Qt::CaseInsensitive) == 0 &&
+            QFileInfo(f).suffix().compare(info.suffix(), Qt::CaseInsensitive) == 0 &&
+            memes_octets(chemin, fichier))
+            return chemin;
+    }
+    return {};
+}
+
 Surplus surplus_de(const QString& copie, const QString& fichier)
 {
     Surplus s;
-    // Rows lie only in a database file: one that does not even begin as one holds none.
     QFile f(copie);
     if (!f.open(QIODevice::ReadOnly)) {
         s.illisible = f.errorString();
         return s;
     }
-    if (f.read(16) != QByteArrayLiteral("SQLite format 3\0"))
+    if (f.read(16) != QByteArrayLiteral("SQLite format 3\0")) {
+        s.illisible =
+            QStringLiteral("ce n'est pas une base de données lisible, son début est peut-être endommagé");
         return s;
+    }
     f.close();
     Result<platform::Database> base = ouvre_fichier_annee(fichier, sans_annee, true);
     if (!base.ok()) {
@@ -130,10 +284,10 @@ Surplus surplus_de(const QString& copie, const QString& fichier)
 QString texte_surplus(const Surplus& s)
 {
     if (!s.illisible.isEmpty())
-        return QStringLiteral("un contenu qui n'a pas pu être comparé (%1)").arg(s.illisible);
+        return QStringLiteral("un contenu qui n'a pas pu être lu (%1)").arg(s.illisible);
     const auto recus = [](QList<qint64> numeros) {
         numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
-        return QStringLiteral(" (reçus n° ") + plages(numeros) + QLatin1Char(')');
+        return QStringLiteral(" (") + numeros_recus(numeros) + QLatin1Char(')');
     };
     QStringList tenu;
     if (!s.recus.isEmpty())
@@ -158,10 +312,16 @@ QString texte_remplacee(const Depot& depot, const QString& etait)
 {
     if (!depot.remplacee)
         return {};
+    const Surplus& s = depot.remplacee->surplus;
+    if (!s.illisible.isEmpty())
+        return QStringLiteral(
+                   "Le fichier %1, %2, n'a pas pu être lu (%3) : il peut contenir ce que la base de l'année "
+                   "n'a pas.\nIl est gardé dans %4, d'où « Importer la base » peut le réparer et le restaurer.")
+            .arg(depot.chemin, etait, s.illisible, depot.remplacee->chemin);
     return QStringLiteral(
                "Le fichier %1, %2, contenait ce que la base de l'année n'a pas : %3.\nIl est gardé "
                "dans %4, d'où « Importer la base » peut le restaurer.")
-        .arg(depot.chemin, etait, texte_surplus(depot.remplacee->surplus), depot.remplacee->chemin);
+        .arg(depot.chemin, etait, texte_surplus(s), depot.remplacee->chemin);
 }
 
 QString nom_gardee(const QString& dossier, const QString& nom, const QString& quoi)
@@ -179,6 +339,14 @@ QString nom_gardee(const QString& dossier, const QString& nom, const QString& qu
             return cible;
     }
     return {};
+}
+
+std::optional<NomGarde> lit_nom_garde(const QString& nom)
+{
+    const QRegularExpressionMatch m = forme_gardee().match(nom.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return NomGarde{m.captured(1), m.captured(2), QDate::fromString(m.captured(3), QStringLiteral("yyyyMMdd"))};
 }
 
 QString chemin_montre(const QString& chemin)
@@ -203,6 +371,17 @@ Result<Depot> depose_dans_archives(const DemandeDepot& demande)
             if (Status s = platform::Files::makeFolder(archives); !s.ok())
                 return erreur_ecriture(archives, s.error());
         }
+        // Kept once: a copy kept before with the same bytes (a quit cut short
+        // kept it, then the next kept it again) is named, and nothing written.
+        if (!demande.avec_journal || !QFileInfo::exists(platform::journalOf(demande.source))) {
+            const QString meme = deja_gardee(archives, QFileInfo(demande.source).fileName(), demande.source);
+            if (!meme.isEmpty()) {
+                Depot depot;
+                depot.chemin = chemin_montre(meme);
+                depot.deja = true;
+                return depot;
+            }
+        }
         cible = nom_gardee(archives, QFileInfo(demande.source).fileName(), demande.quoi);
         if (cible.isEmpty())
             return erreur_ecriture(archives, platform::makeError(platform::err::FileExists));
@@ -212,27 +391,38 @@ Result<Depot> depose_dans_archives(const DemandeDepot& demande)
     Depot depot;
     depot.chemin = chemin_montre(cible);
 
-    // What stands in the place is kept first, when it holds what the source
-    // lacks: copied to its kept name, so that each file is at every moment
-    // either as it was or as it will be.
-    std::optional<QString> gardee;
+    // What stands in the place is kept first, unless it may go as it stands:
+    // copied to its kept name, so that each file is at every moment either as
+    // it was or as it will be.
+    std::optional<QString> gardee;  // a kept copy written here
     const QFileInfo la(cible);
     if (!demande.cible.isEmpty() && la.isFile() && la.size() > 0) {
-        Surplus surplus = surplus_de(cible, demande.source);
-        if (!surplus.vide()) {
-            const QString nom = nom_gardee(la.absolutePath(), la.fileName(), demande.quoi);
-            if (nom.isEmpty())
-                return erreur_ecriture(cible, platform::makeError(platform::err::FileExists));
-            if (Status s = platform::Files::copy(cible, nom); !s.ok())
-                return erreur_ecriture(nom, s.error());
-            gardee = nom;
-            depot.remplacee = Depot::Gardee{chemin_montre(nom), std::move(surplus)};
+        if (std::optional<Surplus> surplus = a_garder(cible, demande)) {
+            QString nom = deja_gardee(la.absolutePath(), la.fileName(), cible);
+            if (nom.isEmpty()) {
+                nom = nom_gardee(la.absolutePath(), la.fileName(), demande.quoi);
+                if (nom.isEmpty())
+                    return erreur_ecriture(cible, platform::makeError(platform::err::FileExists));
+                if (Status s = platform::Files::copy(cible, nom); !s.ok())
+                    return erreur_ecriture(nom, s.error());
+                gardee = nom;
+            }
+            depot.remplacee = Depot::Gardee{chemin_montre(nom), std::move(*surplus)};
+        }
+    }
+    // The file in the place stayed as it was: its kept copy is one too many.
+    const auto retire_gardee = [&gardee] {
+        if (gardee)
+            (void)platform::Files::remove(*gardee);
+    };
+    if (demande.fin_de_travail) {
+        if (Status s = inscrit_identite(demande.source); !s.ok()) {
+            retire_gardee();
+            return erreur_ecriture(demande.source, s.error());
         }
     }
     if (Status s = platform::Files::copy(demande.source, cible); !s.ok()) {
-        // The file in the place stayed as it was: its kept copy is one too many.
-        if (gardee)
-            (void)platform::Files::remove(*gardee);
+        retire_gardee();
         return erreur_ecriture(cible, s.error());
     }
     const QString journal = platform::journalOf(demande.source);

@@ -280,10 +280,10 @@ EleveSource BaseSoeur::source(qint32 cle) const
     if (!e)
         return {};
     return {cle,
-            texte(e->nom),
-            texte(e->prenom),
-            nom_arabe_ou_latin(e->a_Nom, e->nom),
-            nom_arabe_ou_latin(e->a_Prenom, e->prenom),
+            nom_ou_autre(e->nom, e->a_Nom),
+            nom_ou_autre(e->prenom, e->a_Prenom),
+            nom_ou_autre(e->a_Nom, e->nom),
+            nom_ou_autre(e->a_Prenom, e->prenom),
             e->insc};
 }
 
@@ -451,12 +451,12 @@ std::optional<QString> date_naissance(const QVariant& v)
 
 }  // namespace
 
-QString nom_arabe_ou_latin(const QVariant& arabe, const QVariant& latin)
+QString nom_ou_autre(const QVariant& nom, const QVariant& autre)
 {
-    const QString a = texte_copie(arabe);
-    if (!a.isEmpty() && a != QStringLiteral("-"))
-        return a;
-    return texte_copie(latin);
+    const QString n = texte_copie(nom);
+    if (!n.isEmpty() && n != QStringLiteral("-"))
+        return n;
+    return texte_copie(autre);
 }
 
 EleveConverti convertit_eleve(const EleveSoeur& s)
@@ -469,18 +469,20 @@ EleveConverti convertit_eleve(const EleveSoeur& s)
         if (cible.size() > champ.largeur)
             c.depassements.append({&champ, int(cible.size()), cible});
     };
-    copie(texte_copie(s.nom), E::nom, e.nom);
-    copie(texte_copie(s.prenom), E::prenom, e.prenom);
-    // A missing Arabic name is the Latin one, whose width the Latin field checks already.
-    const auto arabe = [&](const QVariant& v, const QString& latin, const ChampTexte& champ, QString& cible) {
-        const QString a = nom_arabe_ou_latin(v, QVariant());
-        if (a.isEmpty())
-            cible = latin;
+    // A name missing in one script is the other, field by field: its width is
+    // told once, by its own field (the two fields are as wide).
+    static_assert(E::nom.largeur == E::a_Nom.largeur && E::prenom.largeur == E::a_Prenom.largeur);
+    const auto nom = [&](const QVariant& propre, const QVariant& autre, const ChampTexte& champ, QString& cible) {
+        const QString n = nom_ou_autre(propre, QVariant());
+        if (n.isEmpty())
+            cible = nom_ou_autre(autre, QVariant());
         else
-            copie(a, champ, cible);
+            copie(n, champ, cible);
     };
-    arabe(s.a_Nom, e.nom, E::a_Nom, e.a_Nom);
-    arabe(s.a_Prenom, e.prenom, E::a_Prenom, e.a_Prenom);
+    nom(s.nom, s.a_Nom, E::nom, e.nom);
+    nom(s.prenom, s.a_Prenom, E::prenom, e.prenom);
+    nom(s.a_Nom, s.nom, E::a_Nom, e.a_Nom);
+    nom(s.a_Prenom, s.prenom, E::a_Prenom, e.a_Prenom);
     copie(texte_copie(s.lieu), E::lieu, e.lieu);
     const std::optional<QString> naiss = date_naissance(s.naiss);
     e.naiss = naiss.value_or(QStringLiteral("-"));

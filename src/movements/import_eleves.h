@@ -44,11 +44,11 @@ struct EleveSoeur {
 // EFFECTIF share his Num, and his texts were typed on one machine.
 QList<DemandeJet> demandes_import();
 
-// An Arabic name of the sister file, or the Latin one when the file has none
-// (Null, blanks, or the marker "-"): what the register stores for a pupil
-// inscribed without his Arabic names, so every window and print shows him by
-// his Latin name. Trimmed.
-QString nom_arabe_ou_latin(const QVariant& arabe, const QVariant& latin);
+// A name of the sister file in one script, or the same name in the other
+// when the file has none in the first (Null, blanks, or the marker "-"), field
+// by field: what the register stores for a pupil inscribed with his names in
+// one script only, so every window and print shows him by a name. Trimmed.
+QString nom_ou_autre(const QVariant& nom, const QVariant& autre);
 
 class BaseSoeur {
 public:
@@ -130,7 +130,7 @@ struct Depassement {
 
 // A sister pupil as this year stores him, before anything is written. Values
 // are copied as they stand: names and birth place trimmed, a missing Arabic
-// name the Latin one (nom_arabe_ou_latin), sexe and q whatever whole number
+// or Latin name the other (nom_ou_autre), sexe and q whatever whole number
 // the file holds (a Null or a value that is no number takes the field's
 // default, 1). The birth date dd/mm/yyyy from a Date, or from a text that
 // reads without doubt (d/m/yyyy with one or two digits, yyyy-mm-dd, dashes or

@@ -17,8 +17,8 @@ std::optional<QString> refus_transfert(bool destination_choisie, bool meme_class
 QString texte_transfert(int choisis, const QString& origine, const QString& destination)
 {
     return QStringLiteral(" \n   Transfert de ") + platform::Str(choisis) + QStringLiteral(" élève(s)") +
-           QStringLiteral(" demandé") + QStringLiteral("\n\n    de la classe   : ") + origine +
-           QStringLiteral("\n\n               vers la classe : ") + destination;
+           QStringLiteral(" demandé") + QStringLiteral("\n\n    de la classe   : ") + platform::asField(origine) +
+           QStringLiteral("\n\n               vers la classe : ") + platform::asField(destination);
 }
 
 QString transfert_effectue()

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -331,7 +332,7 @@ const QRegularExpression& numberRun()
     return run;
 }
 
-enum class Strong { None, Left, Right };
+}  // namespace
 
 Strong strongOf(QChar c)
 {
@@ -345,8 +346,6 @@ Strong strongOf(QChar c)
         return Strong::None;
     }
 }
-
-}  // namespace
 
 namespace {
 
@@ -428,8 +427,74 @@ QString joinFigureGroups(const QString& text)
     return out;
 }
 
+QString asField(const QString& text)
+{
+    return QChar(0x2068) + text + pdi;
+}
+
+namespace {
+
+// Whether a text's first strong letter, outside the isolates it holds, is
+// written right to left; `otherwise` when it has none.
+bool firstStrongRightToLeft(QStringView text, bool otherwise)
+{
+    int depth = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x2066 && u <= 0x2068) {
+            ++depth;
+        } else if (u == 0x2069) {
+            depth = std::max(0, depth - 1);
+        } else if (depth == 0) {
+            const Strong s = strongOf(c);
+            if (s != Strong::None)
+                return s == Strong::Right;
+        }
+    }
+    return otherwise;
+}
+
+// The fields a text holds (asField), each read whole in its own direction:
+// the rest read in order around them, each field standing there as one sign.
+QString keepFieldsInOrder(const QString& text, bool rightToLeft)
+{
+    const QChar object(0xFFFC);
+    QString outside;
+    QStringList fields;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.at(i) != QChar(0x2068)) {
+            outside += text.at(i++);
+            continue;
+        }
+        int depth = 1;
+        qsizetype end = i + 1;
+        for (; end < text.size() && depth > 0; ++end) {
+            const char16_t u = text.at(end).unicode();
+            depth += u >= 0x2066 && u <= 0x2068 ? 1 : u == 0x2069 ? -1 : 0;
+        }
+        const QString inner = text.mid(i + 1, end - i - 1 - (depth == 0 ? 1 : 0));
+        const bool own = firstStrongRightToLeft(inner, rightToLeft);
+        fields.append((own ? rli : lri) + keepReadingOrder(inner, own) + pdi);
+        outside += object;
+        i = end;
+    }
+    QString joined;
+    qsizetype next = 0;
+    for (const QChar c : keepReadingOrder(outside, rightToLeft)) {
+        if (c == object && next < fields.size())
+            joined += fields.at(next++);
+        else
+            joined += c;
+    }
+    return joined;
+}
+
+}  // namespace
+
 QString keepReadingOrder(const QString& text, bool rightToLeft)
 {
+    if (text.contains(QChar(0x2068)))
+        return keepFieldsInOrder(text, rightToLeft);
     // Nothing to keep without a digit or a letter written against the page.
     const Strong against = rightToLeft ? Strong::Left : Strong::Right;
     bool digit = false;

@@ -65,6 +65,16 @@ requires(!std::same_as<T, bool> && !std::same_as<T, qint64> &&
 // just before it ("1 إ" in a French line).
 QString keepReadingOrder(const QString& text, bool rightToLeft);
 
+// The direction a character writes in when it is a strong letter: left to
+// right (Latin), right to left (Arabic), or none (digits, signs, blanks).
+enum class Strong { None, Left, Right };
+Strong strongOf(QChar c);
+
+// A field joined into a text ("de la classe " + asField(classe)): read whole
+// in its own direction wherever the text stands, and the text around it in
+// its own (keepReadingOrder).
+QString asField(const QString& text);
+
 // Whether a text is one figure that a reader takes in whole, and that a print
 // never breaks: a number, an amount, a date, a year label ("-2 250.50",
 // "13/12/2026", "2023_2024"), the blanks around it and direction marks aside.

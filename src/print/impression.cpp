@@ -3,7 +3,6 @@
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
-#include "report/report_definition.h"
 #include "shared/etat.h"
 #include "shared/messages.h"
 
@@ -16,6 +15,21 @@ using platform::Status;
 
 namespace {
 
+// The language whose identity lines head a print in `langue`: its own, unless
+// the school wrote its identity in the other language only.
+int langue_identite(int langue)
+{
+    const EtatPartage& e = etat();
+    const auto vides = [](const QStringList& lignes) {
+        return std::all_of(lignes.begin(), lignes.end(), [](const QString& l) { return l.trimmed().isEmpty(); });
+    };
+    const bool francais = !vides({e.region, e.nom_ecole, e.nom_ecole2});
+    const bool arabe = !vides({e.region_ar, e.nom_ecole_ar, e.nom_ecole2_ar});
+    if (langue == 1)
+        return arabe || !francais ? 1 : -1;
+    return francais || !arabe ? -1 : 1;
+}
+
 // The header in the language of langue, ch5 to ch15 "-", then the routine's fields.
 Result<LigneEntete> entete(const QList<std::pair<int, QString>>& champs)
 {
@@ -25,7 +39,7 @@ Result<LigneEntete> entete(const QList<std::pair<int, QString>>& champs)
         ligne.ch[size_t(e.compteur)] = QStringLiteral("-");
     const QString annees =
         QString::number(e.annee_courante) + QLatin1Char('_') + QString::number(e.annee_courante + 1);
-    if (e.langue == 1) {
+    if (langue_identite(e.langue) == 1) {
         ligne.ch[0] = QLatin1Char('(') + e.region_ar + QLatin1Char(')');
         ligne.ch[1] = e.nom_ecole_ar;
         ligne.ch[2] = e.nom_ecole2_ar;
@@ -87,29 +101,11 @@ Status remplit_entete(const DemandeEtat& demande)
 {
     EtatPartage& e = etat();
     e.langue_sauvee = e.langue;
-    e.langue = demande.langue_entete != 0 ? demande.langue_entete : langue_page(demande.fichier);
+    if (demande.langue_entete != 0)
+        e.langue = demande.langue_entete;
     const Status s = ecrit(demande.champs);
     e.langue = e.langue_sauvee;
     return s;
-}
-
-int langue_page(const QString& fichier)
-{
-    EtatPartage& e = etat();
-    const platform::Result<platform::ReportDefinition> d =
-        platform::loadReportDefinition(QDir(platform::programFolder()).filePath(fichier));
-    // A definition that does not read is told by the run; its header is the interface's.
-    if (!d.ok())
-        return e.langue;
-    if (d.value().rightToLeft)
-        return 1;
-    // A school that wrote only its Arabic lines keeps them on its French pages.
-    const auto vides = [](const QStringList& lignes) {
-        return std::all_of(lignes.begin(), lignes.end(), [](const QString& l) { return l.trimmed().isEmpty(); });
-    };
-    const bool arabe_seul =
-        vides({e.region, e.nom_ecole, e.nom_ecole2}) && !vides({e.region_ar, e.nom_ecole_ar, e.nom_ecole2_ar});
-    return arabe_seul ? 1 : -1;
 }
 
 bool existe_etat(const QString& fichier)
@@ -152,6 +148,7 @@ Status imprime_etat(const DemandeEtat& demande, const char* source, int ligne)
     report.setSelectionFormula(demande.formule);
     report.setDestination(demande.destination);
     report.setPrintFileName(demande.fichier_pdf);
+    report.setDocumentName(demande.nom_document);
     if (suivi_impressions())
         suivi_impressions()(QString::fromUtf8(source), ligne, demande.fichier);
     return report.run();

@@ -18,7 +18,8 @@
 #include <vector>
 
 // Empties c_scol and writes one header row in the language of langue at the
-// call: ch1 to ch4 the school header, ch5 to ch15 "-", ch16 to ch20 empty.
+// call: ch1 to ch4 the school header, ch5 to ch15 "-", ch16 to ch20 empty. A
+// school that wrote its identity in one language only has it in both.
 // tab_entete is opened again on the fresh row, so its first row is the header.
 platform::Status remplit_entete();
 
@@ -31,7 +32,9 @@ struct DemandeEtat {
     int style_absent = platform::mb::Information;
     QString titre_absent = platform::programName();
 
-    int langue_entete = 0;  // 1 Arabic, -1 French; 0 the page's (its direction)
+    // The header's language where the routine sets its own (the letter, the
+    // fees window's Arabic receipt): 1 Arabic, -1 French; 0 the interface's.
+    int langue_entete = 0;
 
     // Fields of the header row written over the header, by number (5 for ch5;
     // a print in Arabic may rewrite 1 to 4).
@@ -45,30 +48,25 @@ struct DemandeEtat {
 
     QString formule;  // selection formula
     platform::ReportDestination destination = platform::ReportDestination::Window;
-    QString fichier_pdf;  // for the File destination
+    QString fichier_pdf;   // for the File destination
+    QString nom_document;  // what its PDF is proposed as; the report file's name when empty
 };
 
 // The header row of that print: written as remplit_entete writes it, in the
-// language the print asks or its page's (langue is put back), then the
-// print's own fields.
+// language the print asks or else the interface's (langue is put back), then
+// the print's own fields.
 platform::Status remplit_entete(const DemandeEtat& demande);
 
 // Whether the report file lies in the program folder (case ignored).
 bool existe_etat(const QString& fichier);
-
-// The language of a report file's pages: 1 (Arabic) for a right-to-left page,
-// -1 (French) for another, unless the school wrote its Arabic identity lines
-// only; the interface's when the file does not read.
-int langue_page(const QString& fichier);
 
 // Recap2 emptied and given the print's rows (lignes_recap2, or source_recap2
 // when it has rows), in one transaction.
 platform::Status ecrit_recap2(platform::Database& base, const DemandeEtat& demande);
 
 // Tests the report file, writes the header in the language asked, else in the
-// page's: a French page carries the French header whatever the interface
-// (langue is put back) with the routine's fields, and Recap2's rows, then runs the report
-// on the year file. Every failure has been told to the user when it returns.
+// interface's (langue is put back), with the routine's fields, and Recap2's
+// rows, then runs the report on the year file. Every failure has been told to the user when it returns.
 // `source` and `ligne` are where the print routine asked it.
 platform::Status imprime_etat(const DemandeEtat& demande, const char* source = __builtin_FILE(),
                               int ligne = __builtin_LINE());

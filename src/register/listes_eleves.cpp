@@ -2,6 +2,7 @@
 
 #include "frame/connexion_annee.h"
 #include "platform/msgbox.h"
+#include "platform/number_text.h"
 #include "platform/program_name.h"
 #include "shared/etat.h"
 
@@ -29,8 +30,8 @@ QString formule_liste(qint32 classe, ElevesListe eleves)
 QString ligne_classe(const QString& classe, const QString& date)
 {
     const QString jour = date.size() == 10 ? date : QString(15, QLatin1Char('.'));
-    return QStringLiteral("Classe :  ") + classe + QStringLiteral("  (à  la  date  du  ") + jour +
-           QLatin1Char(')');
+    return QStringLiteral("Classe :  ") + platform::asField(classe) + QStringLiteral("  (à  la  date  du  ") +
+           jour + QLatin1Char(')');
 }
 
 platform::Result<bool> classe_a_des_radies(qint32 classe)

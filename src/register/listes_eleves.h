@@ -37,7 +37,7 @@ struct SaisieListe {
     QString date;        // Text3
 };
 
-// The print, ready for imprime_etat: the header in its page's language, its
+// The print, ready for imprime_etat: the header in the interface language, its
 // four lines rewritten in Arabic for an Arabic print, then ch5 and ch6.
 DemandeEtat demande_liste_eleves(const SaisieListe& saisie);
 

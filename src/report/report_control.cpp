@@ -103,6 +103,8 @@ Status ReportControl::run()
     std::optional<WaitCursor> attente(std::in_place);
     Result<std::shared_ptr<RenderedReport>> report = render();
     Status outcome = report.status();
+    if (outcome.ok() && !documentName_.isEmpty())
+        report.value()->setDocumentName(documentName_);
     if (outcome.ok()) {
         const RenderedReport& r = *report.value();
         if (destination_ == ReportDestination::File) {

@@ -43,6 +43,8 @@ public:
     ReportDestination destination() const { return destination_; }
     // The PDF written by the File destination.
     void setPrintFileName(const QString& path) { printFileName_ = path; }
+    // What the report is called where its PDF is proposed (RenderedReport).
+    void setDocumentName(const QString& name) { documentName_ = name; }
 
     // The report as it would print, sent nowhere.
     Result<std::shared_ptr<RenderedReport>> render() const;
@@ -65,6 +67,7 @@ private:
     QString formula_;
     ReportDestination destination_ = ReportDestination::Window;
     QString printFileName_;
+    QString documentName_;
 };
 
 // What shows the preview window or sends the report to the printer.

@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 #include "platform/program_name.h"
+#include "report/report_reading_order.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -32,6 +33,8 @@
 namespace platform {
 
 namespace {
+
+using namespace rpt;
 
 // ---------------------------------------------------------------- binding
 
@@ -203,137 +206,6 @@ private:
 
 // ---------------------------------------------------------------- filling
 
-// A figure without the blanks around it, one blank at most after its sign:
-// a pattern's places left empty ("-      1 500.00") print nothing.
-QString tidyFigure(const QString& figure)
-{
-    QString text = figure.trimmed();
-    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
-        qsizetype blanks = 1;
-        while (blanks < text.size() && text.at(blanks) == QLatin1Char(' '))
-            ++blanks;
-        if (blanks > 2)
-            text.remove(2, blanks - 2);
-    }
-    return text;
-}
-
-// The isolates of a text as embeddings (LRE, RLE ... PDF): the fonts of
-// a print draw these marks themselves, while Qt takes another face for the
-// isolates, whose height then makes its line taller than its neighbours.
-// Those of the template (FSI) stay.
-QString asEmbeddings(QString text)
-{
-    QVarLengthArray<bool, 8> ours;  // for each isolate open: one turned
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-        case 0x2066:
-            c = QChar(0x202a);
-            ours.append(true);
-            break;
-        case 0x2067:
-            c = QChar(0x202b);
-            ours.append(true);
-            break;
-        case 0x2068:
-            ours.append(false);
-            break;
-        case 0x2069:
-            if (!ours.isEmpty()) {
-                if (ours.back())
-                    c = QChar(0x202c);
-                ours.removeLast();
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
-}
-
-// A value as it prints, read in order: a figure without the blanks around it
-// (a box's text keeps a trailing one), the digit groups of its figures never
-// parted by a line's end.
-QString printedValue(const QString& raw, bool rightToLeft)
-{
-    const bool blanks = raw.contains(QLatin1Char(' '));
-    const QString text = keepReadingOrder(blanks && isFigure(raw) ? tidyFigure(raw) : raw, rightToLeft);
-    return blanks ? joinFigureGroups(text) : text;
-}
-
-// The face figures are drawn in on a right-to-left page: the Arabic faces
-// set their point low, as a comma, and their digits apart from the Latin
-// ones; every print shows one point, the format's.
-const QString& figureFamily()
-{
-    static const QString family = QStringLiteral("DejaVu Sans");
-    return family;
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// `latinFigures`: every figure of the value drawn in the figures' face.
-QString escapeHtml(const QString& raw, bool rightToLeft, bool latinFigures)
-{
-    const QString text = asEmbeddings(printedValue(raw, rightToLeft));
-    QString out;
-    out.reserve(text.size() + 16);
-    bool figure = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool digitNext = i + 1 < text.size() && isDigit(text.at(i + 1));
-        if (latinFigures && !figure && (isDigit(c) || (digitNext && (c == u'-' || c == u'+' || c == u'.')))) {
-            out += QStringLiteral("<span style=\"font-family:") + figureFamily() + QStringLiteral("\">");
-            figure = true;
-        } else if (figure && !isDigit(c) &&
-                   !(i + 1 < text.size() && isDigit(text.at(i + 1)) &&
-                     (c == QChar::Nbsp || QStringLiteral(" _/.:,-").contains(c)))) {
-            out += QStringLiteral("</span>");
-            figure = false;
-        }
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        case '\'':
-            out += QStringLiteral("&#39;");
-            break;
-        case '\r':
-            break;
-        case '\n':
-            out += QStringLiteral("<br/>");
-            break;
-        default:
-            out += c;
-        }
-    }
-    if (figure)
-        out += QStringLiteral("</span>");
-    return out;
-}
-
-// A value in a plain cell: as typed, a line feed a line of its own.
-QString plainValue(const QString& raw, bool rightToLeft)
-{
-    QString text = printedValue(raw, rightToLeft);
-    text.remove(QLatin1Char('\r'));
-    text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-    return text;
-}
-
 // Blanks run together as HTML runs them; line separators stay.
 QString collapseBlanks(const QString& s)
 {
@@ -385,30 +257,6 @@ struct FilledRow {
     // other than the page's, laid out in it rather than isolated.
     QVarLengthArray<quint8, 24> kinds;
 };
-
-enum CellKind : quint8 { Figure = 1, LeftToRight = 2, RightToLeft = 4 };
-
-// A text isolated whole (LRI or RLI ... PDI) runs in that direction without
-// its marks: drawn without them, it needs no face of their own, whose
-// height would then be its line's.
-quint8 wholeDirection(QString& text)
-{
-    if (text.size() < 2 || (text.front() != QChar(0x2066) && text.front() != QChar(0x2067)))
-        return 0;
-    int depth = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= 0x2066 && c <= 0x2068)
-            ++depth;
-        else if (c == 0x2069 && --depth == 0 && i + 1 < text.size())
-            return 0;
-    }
-    if (depth != 0)
-        return 0;
-    const quint8 kind = text.front() == QChar(0x2066) ? LeftToRight : RightToLeft;
-    text = text.mid(1, text.size() - 2);
-    return kind;
-}
 
 // A text cell breaks its lines at its blanks only: where the rules of line
 // breaking would part a word ("BEN-SAÏD" after its hyphen, "GRANDE/60" after
@@ -512,6 +360,7 @@ public:
                 kind = wholeDirection(content);
                 content = asEmbeddings(content);
             }
+            content = resolveTemplateIsolates(content, rtl_, r.cells[i].rich);
             if (isFigure(r.cells[i].rich ? visibleText(content) : content))
                 kind |= Figure;
             out.kinds.append(kind);
@@ -893,10 +742,13 @@ public:
         lineHeight_ = line.height();
         // A line's leading, included, stands above its text.
         ascent_ = line.height() - line.descent();
+        widest_ = metrics_.maxWidth();
     }
 
     // The height of an empty line, and of a line drawn in the font's own face.
     double lineHeight() const { return lineHeight_; }
+    // The widest character of the font.
+    double widest() const { return widest_; }
     // Where its baseline stands in such a line.
     double ascent() const { return ascent_; }
 
@@ -1018,6 +870,7 @@ private:
     int arabicInFace_ = -1;  // not looked up yet
     double lineHeight_ = 0;
     double ascent_ = 0;
+    double widest_ = 0;
 };
 
 // The content of one cell, laid out in its width: plain text by a text
@@ -1061,6 +914,24 @@ public:
         for (int i = 0; i < layout_->lineCount(); ++i)
             widest = std::max(widest, layout_->lineAt(i).naturalTextWidth());
         shrinkToFit(p.width, widest, [&](double width) { return layOutLines(*layout_, p.option, width); });
+        if (wraps && scale_ < readableScale) {
+            // A word that its column could not give the room it needs at the
+            // smallest size read on paper: drawn at that size, it goes on to
+            // the next line rather than shrink out of reading, at a hyphen
+            // where it has one ("ABDELMOUMENE-" "WAHMANI"), else where the
+            // line ends.
+            layout_ = std::make_unique<QTextLayout>(p.content, p.font, p.device);
+            scale_ = readableScale;
+            height_ = layOutLines(*layout_, p.option, p.width / scale_) * scale_;
+            for (int i = 0; i < layout_->lineCount(); ++i) {
+                if (layout_->lineAt(i).naturalTextWidth() > p.width / scale_ + 0.5) {
+                    QTextOption anywhere = p.option;
+                    anywhere.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    height_ = layOutLines(*layout_, anywhere, p.width / scale_) * scale_;
+                    break;
+                }
+            }
+        }
         if (layout_->lineCount() == 1)
             ascent_ = (layout_->lineAt(0).height() - layout_->lineAt(0).descent()) * scale_;
     }
@@ -1136,7 +1007,9 @@ private:
     }
 
     // A figure wider than its cell, when the table could not give it room, or
-    // a word wider than its cell, is drawn smaller: whole, and within its cell.
+    // a word wider than its cell, is drawn smaller: whole, and within its
+    // cell. The columns give a word the room to be drawn at readableScale at
+    // least; only a table that cannot hold what its cells need draws smaller.
     template <class LayOut>
     void shrinkToFit(double width, double natural, LayOut layOut)
     {
@@ -1220,6 +1093,7 @@ struct BoundBlock {
 struct RenderedReport::Impl {
     ReportDefinition definition;
     ReportData data;
+    QString documentName;
     std::vector<BoundBlock> bound;
     std::unique_ptr<Filler> filler;
     std::unique_ptr<QIODevice> referenceBuffer;
@@ -1288,6 +1162,7 @@ struct RenderedReport::Impl {
         const Stream& st = streams[size_t(stream)];
         QString html = st.opening;
         filler->nodes(*st.row, {row, st.root.from, st.root.to}, Filler::Mode::Html, html);
+        html = resolveTemplateIsolates(html, definition.rightToLeft, true);
         return flowDocument(definition, html, reference.get(), font, geometry.content.width());
     }
     const Flow& streamedRow(int stream, int row) const
@@ -1503,6 +1378,28 @@ struct RenderedReport::Impl {
         return widest;
     }
 
+    // A text that wraps between its words needs its longest word, at the
+    // smallest size a cell draws it (readableScale): a name of one long word
+    // (hyphens hold it together) gets the room to be read. Only a word that
+    // may not fit `room` is measured.
+    double longestWord(const QString& content, double room) const
+    {
+        FontFacts& facts = cellFacts(false, false);
+        double widest = 0;
+        qsizetype from = 0;
+        for (qsizetype at = 0; at <= content.size(); ++at) {
+            if (at < content.size() && content.at(at) != u' ' && content.at(at) != QChar::LineSeparator)
+                continue;
+            const qsizetype length = at - from;
+            if (length > 0 && length * facts.widest() * readableScale > room) {
+                const double w = facts.measure(content.mid(from, length), reference.get()) * readableScale;
+                widest = std::max(widest, w);
+            }
+            from = at + 1;
+        }
+        return widest;
+    }
+
     // A column takes the first width a cell of its own gives it; the others
     // share what is left. A column then gets at least the width of its widest
     // figure and of its headings' widest word, taken from the room the others
@@ -1559,10 +1456,17 @@ struct RenderedReport::Impl {
         }
 
         std::vector<double> need(size_t(n), 0);
+        std::vector<double> words(size_t(n), 0);  // a text's longest word, at the readable scale
         const auto note = [&](const FilledRow& row) {
             eachSpan(t, row, [&](size_t i, int from, int to, const QString& content) {
-                if (to == from + 1)
-                    need[size_t(from)] = std::max(need[size_t(from)], needed(t, row, i, content) + 2 * inset(t));
+                if (to != from + 1)
+                    return;
+                need[size_t(from)] = std::max(need[size_t(from)], needed(t, row, i, content) + 2 * inset(t));
+                const rpt::CellTemplate& cell = t.form->rows[size_t(row.form)].cells[i];
+                if (!cell.rich && !cell.heading && !figureAt(row, i) && !content.isEmpty())
+                    words[size_t(from)] =
+                        std::max(words[size_t(from)],
+                                 longestWord(content, widths[size_t(from)] - 2 * inset(t)) + 2 * inset(t));
             });
         };
         for (const FilledRow& row : t.heading)
@@ -1591,6 +1495,26 @@ struct RenderedReport::Impl {
                 widths[i] = need[i];
             else
                 widths[i] -= deficit * (widths[i] - need[i]) / slack;
+        }
+        // Then a text's longest word gets what the others can spare beyond
+        // their own needs: a word takes no room from a figure.
+        double manque = 0;
+        double spare = 0;
+        // A column keeps a tenth beyond its figures' need: what measures a
+        // figure before it is laid out is a little short of what it takes.
+        const auto own = [&](size_t i) { return std::max(need[i] * 1.1, words[i]); };
+        for (size_t i = 0; i < widths.size(); ++i) {
+            if (words[i] > widths[i])
+                manque += words[i] - widths[i];
+            else if (widths[i] > own(i))
+                spare += widths[i] - own(i);
+        }
+        const double lent = std::min(manque, spare);
+        for (size_t i = 0; lent > 0 && i < widths.size(); ++i) {
+            if (words[i] > widths[i])
+                widths[i] += (words[i] - widths[i]) * lent / manque;
+            else if (widths[i] > own(i))
+                widths[i] -= (widths[i] - own(i)) * lent / spare;
         }
         t.edges.assign(1, 0);
         for (const double w : widths)
@@ -1863,6 +1787,16 @@ const ReportData& RenderedReport::data() const
     return d_->data;
 }
 
+QString RenderedReport::documentName() const
+{
+    return d_->documentName.isEmpty() ? QFileInfo(d_->definition.fileName).completeBaseName() : d_->documentName;
+}
+
+void RenderedReport::setDocumentName(const QString& name)
+{
+    d_->documentName = name;
+}
+
 Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefinition& definition, ReportData data)
 {
     if (!definition.compiled)
@@ -1926,7 +1860,8 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
     d.filler = std::make_unique<Filler>(d.data, d.definition.rightToLeft);
     const Context root{-1, 0, int(d.data.rows.size())};
     const auto& blocks = d.definition.compiled->blocks;
-    const auto addFlow = [&d](const QString& html) {
+    const auto addFlow = [&d](QString html) {
+        html = resolveTemplateIsolates(html, d.definition.rightToLeft, true);
         if (!hasContent(html))
             return;
         d.order.push_back({Impl::Part::Flow, int(d.flows.size())});
@@ -2036,6 +1971,11 @@ Status RenderedReport::print(QPagedPaintDevice* device) const
     if (!painter.end())
         return makeError(rpterr::Output, QStringLiteral("L'impression n'a pas pu se terminer."));
     return {};
+}
+
+double RenderedReport::layoutDpi() const
+{
+    return d_->reference->logicalDpiX();
 }
 
 QSizeF RenderedReport::pageSizeMm() const

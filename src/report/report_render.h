@@ -21,6 +21,11 @@ class QPainter;
 
 namespace platform {
 
+// The smallest share of its font a text of a listed table's cell is drawn at:
+// a word too wide for its cell is drawn smaller down to it, and its column
+// gets the room for it. Below it a text is no longer read on paper.
+inline constexpr double readableScale = 0.75;
+
 class RenderedReport {
 public:
     // Fills the template. A name the data does not hold is refused.
@@ -29,6 +34,11 @@ public:
 
     const ReportDefinition& definition() const;
     const ReportData& data() const;
+
+    // What the document is called, as its PDF is proposed ("Reçu 12 du
+    // 02-10-2023"): the report file's name unless the print names it.
+    QString documentName() const;
+    void setDocumentName(const QString& name);
     int pageCount() const;
 
     // The texts as laid out, in order: the flowing text as Qt's document gives
@@ -48,6 +58,8 @@ public:
     // The same page drawn by `painter`, on a device of `dpi` dots an inch.
     void drawPage(QPainter& painter, int page, double dpi) const;
     QSizeF pageSizeMm() const;
+    // The dots an inch the pages are laid out at (drawPage scales from them).
+    double layoutDpi() const;
 
 private:
     RenderedReport();

@@ -34,3 +34,8 @@ QString plages(const QList<qint64>& nombres)
         parts = parts.mid(0, 8) << QStringLiteral("…");
     return parts.join(QStringLiteral(", "));
 }
+
+QString numeros_recus(const QList<qint64>& nombres)
+{
+    return (nombres.size() == 1 ? QStringLiteral("reçu n° ") : QStringLiteral("reçus n° ")) + plages(nombres);
+}

@@ -14,3 +14,5 @@ QString texte_erreur_archive(const platform::Error& erreur);
 QString pluriel(qint64 n, const char* un, const char* plusieurs);
 // Numbers in ascending order as runs: "5, 11874 à 11978" (eight runs at most, then "…").
 QString plages(const QList<qint64>& nombres);
+// Receipt numbers as the messages name them: "reçu n° 39", "reçus n° 5, 11874 à 11978".
+QString numeros_recus(const QList<qint64>& nombres);

@@ -26,6 +26,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 using platform::Error;
@@ -135,7 +136,7 @@ Status suit_nombre_classes()
 // `avec_journal`, where it is damaged; else a journal beside it refuses the
 // copy), and the success message says where, in `garde` ("%1" the place).
 IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QString& quoi, const QString& garde,
-                            bool avec_journal = false)
+                            bool avec_journal = false, const QString& dit = {})
 {
     EtatPartage& e = etat();
     // Nor is a file another program is writing replaced under it.
@@ -170,9 +171,13 @@ IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QStri
         if (gardee)
             retire_garde(*gardee);
         attente.normal();
-        signale(gardee || s.number() == platform::err::PermissionDenied
-                    ? erreur_fichier(e.fichier_annee, s.error())
-                    : s.error());
+        Error erreur = gardee || s.number() == platform::err::PermissionDenied
+                           ? erreur_fichier(e.fichier_annee, s.error())
+                           : s.error();
+        // The year file stayed as it was.
+        if (!erreur.description.contains(QStringLiteral("Rien n'a été importé")))
+            erreur.description += QStringLiteral("\nRien n'a été importé.");
+        signale(erreur);
         ouvre_base_annee();
         return IssueArchive::Echouee;
     }
@@ -189,8 +194,9 @@ IssueArchive remplace_annee(const QString& chemin, Attente& attente, const QStri
         signale(erreur);
         return IssueArchive::Echouee;
     }
-    MsgBox(QStringLiteral("Importation terminée avec succés\n") + garde.arg(gardee->chemin), mb::Information,
-           platform::programName());
+    MsgBox(QStringLiteral("Importation terminée avec succés\n") +
+               (dit.isEmpty() ? QString() : dit + QLatin1Char('\n')) + garde.arg(gardee->chemin),
+           mb::Information, platform::programName());
     return IssueArchive::Faite;
 }
 
@@ -229,14 +235,6 @@ QString dossier_archives()
 
 namespace {
 
-// F2023_24.avant-fin-de-travail-20240315-2.mdb: what was kept, what it was, when.
-const QRegularExpression& forme_gardee()
-{
-    static const QRegularExpression forme(QStringLiteral("^(.+?)\\.([a-z0-9_-]+?)-(\\d{8})(-\\d+)?\\.(mdb|vlm)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return forme;
-}
-
 // The date a copy says: an archive's name, the day a copy was kept, the last
 // write of the quit's copy (a copy keeps its source's time).
 QString date_copie(const QString& dossier, const QString& nom, GenreCopie genre)
@@ -245,8 +243,7 @@ QString date_copie(const QString& dossier, const QString& nom, GenreCopie genre)
     case GenreCopie::Archive:
         return entree_archive(nom);
     case GenreCopie::Gardee:
-        return QDate::fromString(forme_gardee().match(nom).captured(3), QStringLiteral("yyyyMMdd"))
-            .toString(QStringLiteral("dd/MM/yyyy"));
+        return lit_nom_garde(nom)->jour.toString(QStringLiteral("dd/MM/yyyy"));
     case GenreCopie::FinDeTravail:
         break;
     }
@@ -258,13 +255,58 @@ QString date_copie(const QString& dossier, const QString& nom, GenreCopie genre)
 std::optional<GenreCopie> genre_copie(const QString& nom)
 {
     const QString n = nom.trimmed();
-    if (forme_gardee().match(n).hasMatch())
+    if (lit_nom_garde(n))
         return GenreCopie::Gardee;
     if (annee_du_fichier(n) >= 0)
         return GenreCopie::FinDeTravail;
     if (platform::Files::matches(n, QStringLiteral("*.VLM")))
         return GenreCopie::Archive;
     return std::nullopt;
+}
+
+namespace {
+
+QString canonique(const QString& chemin)
+{
+    return QFileInfo(chemin).canonicalFilePath();
+}
+
+// The files the program works on, which no list offers to restore or delete:
+// the year files of the program folder (the open one among them) and the
+// control database.
+bool fichier_du_programme(const QString& chemin)
+{
+    const QString c = canonique(chemin);
+    if (c.isEmpty())
+        return false;
+    QStringList siens{etat().fichier_annee, platform::inProgramFolder(noms_fichiers::modele())};
+    for (const QString& f : fichiers_annees())
+        siens.append(platform::inProgramFolder(f));
+    return std::any_of(siens.cbegin(), siens.cend(), [&c](const QString& f) { return canonique(f) == c; });
+}
+
+QString quoi_garde(const QString& nom)
+{
+    const std::optional<NomGarde> garde = lit_nom_garde(nom);
+    return garde ? garde->quoi : QString();
+}
+
+}  // namespace
+
+std::optional<GenreCopie> copie_listee(const QString& dossier, const QString& nom)
+{
+    const std::optional<GenreCopie> genre = genre_copie(nom);
+    // The quit's copy is the start's to offer.
+    if (!genre || *genre == GenreCopie::FinDeTravail)
+        return std::nullopt;
+    // A copy the program kept of a year file lies in ARCHIVES: elsewhere an
+    // archive's name is all that tells a copy.
+    if (*genre == GenreCopie::Gardee && !platform::Files::matches(nom.trimmed(), QStringLiteral("*.VLM")) &&
+        canonique(dossier) != canonique(dossier_archives()))
+        return std::nullopt;
+    if (fichier_du_programme(QDir(dossier).filePath(nom.trimmed())))
+        return std::nullopt;
+    return genre;
 }
 
 Result<ListeArchives> liste_archives(const QString& dossier)
@@ -279,68 +321,96 @@ Result<ListeArchives> liste_archives(const QString& dossier)
     struct Copie {
         QString fichier, date, cle;
         GenreCopie genre;
+        qint64 venue;  // when the file came to be in the folder (its status change)
     };
     std::vector<Copie> copies;
     for (const QString& f : platform::Files::list(dossier, QStringLiteral("*"))) {
-        const std::optional<GenreCopie> genre = genre_copie(f);
+        const std::optional<GenreCopie> genre = copie_listee(dossier, f);
         if (!genre)
             continue;
         const QString date = date_copie(dossier, f, *genre);
         const QDate jour = QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
-        copies.push_back(
-            {f, date, jour.isValid() ? jour.toString(QStringLiteral("yyyyMMdd")) : QString(), *genre});
+        copies.push_back({f, date, jour.isValid() ? jour.toString(QStringLiteral("yyyyMMdd")) : QString(), *genre,
+                          QFileInfo(QDir(dossier).filePath(f)).metadataChangeTime().toMSecsSinceEpoch()});
     }
-    // By the date each says; an archive's name that says none keeps its place by name.
+    // By the date each says, then in the order they came that day, so that the
+    // copy a restore just kept ("...-2") is the last, chosen; an archive's name
+    // that says no date keeps its place by name.
     std::stable_sort(copies.begin(), copies.end(), [](const Copie& a, const Copie& b) {
-        return (a.cle.isEmpty() ? a.fichier : a.cle) < (b.cle.isEmpty() ? b.fichier : b.cle);
+        return std::tuple(a.cle.isEmpty() ? a.fichier : a.cle, a.venue) <
+               std::tuple(b.cle.isEmpty() ? b.fichier : b.cle, b.venue);
     });
     ListeArchives liste;
     for (const Copie& c : copies) {
         const QString chemin = QDir(dossier).filePath(c.fichier);
+        // A copy found whole before, as it stands, is not read again.
+        const Result<QString> controle = controle_rapide(chemin, true);
+        const bool endommagee = !controle.ok() || controle.value() != QStringLiteral("ok");
         const std::optional<int> dite_annee = annee_archive(chemin);
         const QString annee = libelle_annee_archive(dite_annee);
         liste.fichiers.append(c.fichier);
         liste.genres.append(c.genre);
-        if (c.genre == GenreCopie::Archive) {
-            liste.entrees.append(c.date);
-            liste.lignes.append(c.date + QStringLiteral("   ") + annee);
+        liste.endommagees.append(endommagee);
+        const QString sorte = c.genre == GenreCopie::Archive ? QString() : quoi_garde(c.fichier);
+        // A damaged original kept before its repair says it already; a line each, to fit the list.
+        const QString dite_sorte = !endommagee || sorte == garde::endommage ? sorte
+                                   : sorte.isEmpty()                        ? QStringLiteral("endommagée")
+                                                     : sorte + QStringLiteral("\nendommagée");
+        liste.entrees.append(c.genre == GenreCopie::Archive
+                                 ? c.date
+                                 : c.date + QStringLiteral(" (") + c.fichier + QLatin1Char(')'));
+        liste.lignes.append(c.date + QStringLiteral("   ") + annee +
+                            (dite_sorte.isEmpty() ? QString() : QLatin1Char('\n') + dite_sorte));
+        const QString dite = c.genre == GenreCopie::Archive
+                                 ? QStringLiteral("Archive du %1").arg(c.date)
+                                 : QStringLiteral("Copie gardée le %1 (%2)").arg(c.date, sorte);
+        QString tenu;
+        if (endommagee) {
+            tenu = QStringLiteral(
+                       "endommagée (%1) ; son importation la répare d'abord, et dit ce que la "
+                       "réparation a gardé")
+                       .arg(controle.ok() ? controle.value().section(QLatin1Char('\n'), 0, 0)
+                                          : controle.error().description);
         } else {
-            liste.entrees.append(c.date + QStringLiteral(" (") + c.fichier + QLatin1Char(')'));
-            liste.lignes.append(c.date + QStringLiteral("   ") + annee + QLatin1Char('\n') +
-                                (c.genre == GenreCopie::FinDeTravail
-                                     ? QStringLiteral("fin de travail")
-                                     : forme_gardee().match(c.fichier).captured(2)));
+            const Result<ContenuAnnee> contenu = contenu_annee(chemin);
+            tenu = contenu.ok() ? texte_contenu(contenu.value())
+                                : QStringLiteral("contenu illisible (%1)").arg(contenu.error().description);
         }
-        const QString dite = c.genre == GenreCopie::Archive ? QStringLiteral("Archive du %1").arg(c.date)
-                             : c.genre == GenreCopie::FinDeTravail
-                                 ? QStringLiteral("Copie de fin de travail du %1").arg(c.date)
-                                 : QStringLiteral("Copie gardée le %1 (%2)")
-                                       .arg(c.date, forme_gardee().match(c.fichier).captured(2));
-        const Result<ContenuAnnee> contenu = contenu_annee(chemin);
         liste.contenus.append(dite + QStringLiteral(", ") +
                               (dite_annee ? QStringLiteral("année ") + annee : annee) + QStringLiteral(" : ") +
-                              (contenu.ok()
-                                   ? texte_contenu(contenu.value())
-                                   : QStringLiteral("contenu illisible (%1)").arg(contenu.error().description)));
+                              tenu);
     }
     return liste;
 }
 
-Status verifie_archive(const QString& chemin)
+namespace {
+
+Error refus_archive(const QString& chemin, int numero, const QString& pourquoi)
 {
-    const QString nom = QFileInfo(chemin).fileName();
-    const auto refus = [&nom](int numero, const QString& pourquoi) {
-        return platform::makeError(
-            numero, QStringLiteral("L'archive %1 ne peut pas être importée : %2").arg(nom, pourquoi));
-    };
+    return platform::makeError(
+        numero,
+        QStringLiteral("L'archive %1 ne peut pas être importée : %2").arg(QFileInfo(chemin).fileName(), pourquoi));
+}
+
+// SQLite's check of the whole file: why it is not sound, or nothing.
+std::optional<Error> endommagee(const QString& chemin)
+{
     const Result<QString> controle = platform::integrityCheck(chemin);
     if (!controle.ok())
-        return refus(controle.error().number, controle.error().description);
+        return refus_archive(chemin, controle.error().number, controle.error().description);
     if (controle.value() != QStringLiteral("ok"))
-        return refus(platform::dberr::NotADatabase, QStringLiteral("le fichier est endommagé (") +
-                                                        controle.value().section(QLatin1Char('\n'), 0, 0) +
-                                                        QStringLiteral(")."));
+        return refus_archive(chemin, platform::dberr::NotADatabase,
+                             QStringLiteral("le fichier est endommagé (") +
+                                 controle.value().section(QLatin1Char('\n'), 0, 0) + QStringLiteral(")."));
+    return std::nullopt;
+}
 
+// A sound file holds every table of a year file with its fields.
+Status verifie_tables(const QString& chemin)
+{
+    const auto refus = [&chemin](int numero, const QString& pourquoi) {
+        return refus_archive(chemin, numero, pourquoi);
+    };
     const Result<QMap<QString, QStringList>> modele = champs_du_modele();
     if (!modele.ok())
         return modele.error();
@@ -382,6 +452,15 @@ Status verifie_archive(const QString& chemin)
     }
     (void)archive.value().close();
     return s;
+}
+
+}  // namespace
+
+Status verifie_archive(const QString& chemin)
+{
+    if (const std::optional<Error> e = endommagee(chemin))
+        return *e;
+    return verifie_tables(chemin);
 }
 
 IssueArchive archive_base(const QString& dossier, const QString& date, const Sablier& sablier)
@@ -446,14 +525,44 @@ IssueArchive restaure_archive(const QString& chemin, const QString& entree, cons
         return IssueArchive::Declinee;
 
     Attente attente(sablier);
-    // A file that is no sound year file never takes the year's place.
-    if (Status s = verifie_archive(chemin); !s.ok()) {
+    // A damaged archive is repaired into a copy of it, which is restored in
+    // its place; the archive stays as it is.
+    QString source = chemin;
+    QString reparation;
+    struct Provisoire {
+        QString chemin;
+        ~Provisoire()
+        {
+            if (!chemin.isEmpty())
+                (void)platform::Files::remove(chemin);
+        }
+    } provisoire;
+    if (endommagee(chemin)) {
+        provisoire.chemin = platform::inProgramFolder(noms_fichiers::copie_reparation());
+        const Result<BilanReparation> bilan = repare_copie(chemin, provisoire.chemin);
+        if (!bilan.ok() || rien_d_une_annee(bilan.value())) {
+            attente.normal();
+            signale(refus_archive(chemin, bilan.ok() ? platform::dberr::NotADatabase : bilan.error().number,
+                                  QStringLiteral("elle est endommagée, et sa réparation n'a pu en tirer %1")
+                                      .arg(bilan.ok() ? QStringLiteral("aucune table d'une année.")
+                                                      : QStringLiteral(": ") + bilan.error().description)));
+            return IssueArchive::Echouee;
+        }
+        source = provisoire.chemin;
+        const QStringList pertes = lignes_pertes(bilan.value());
+        reparation = QStringLiteral("Le fichier %1 était endommagé : ").arg(QFileInfo(chemin).fileName()) +
+                     (pertes.isEmpty() ? QStringLiteral("sa réparation en a gardé toutes les lignes.")
+                                       : QStringLiteral("sa réparation n'a pas pu tout en garder :\n") +
+                                             pertes.join(QLatin1Char('\n')));
+    }
+    // A file that is no sound year file never takes the year's place (SQLite found it whole above).
+    if (Status s = verifie_tables(source); !s.ok()) {
         attente.normal();
         signale(s.error());
         return IssueArchive::Echouee;
     }
     // Nor does a copy of another school year, or one whose mark cannot be read.
-    if (const MarqueAutre autre = autre_annee(chemin, e.annee_courante)) {
+    if (const MarqueAutre autre = autre_annee(source, e.annee_courante)) {
         attente.normal();
         MsgBox(QStringLiteral("L'archive du %1 %2 : elle ne peut pas remplacer l'année ouverte %3.\nRien n'a été "
                               "importé.")
@@ -465,7 +574,7 @@ IssueArchive restaure_archive(const QString& chemin, const QString& entree, cons
                mb::Critical, attention);
         return IssueArchive::Echouee;
     }
-    const std::optional<int> annee = annee_archive(chemin);
+    const std::optional<int> annee = annee_archive(source);
     if (!annee) {
         attente.normal();
         if (!confirme(QStringLiteral("L'archive du %1 ne dit pas de quelle année scolaire elle est : elle a été "
@@ -475,8 +584,8 @@ IssueArchive restaure_archive(const QString& chemin, const QString& entree, cons
                       attention, mb::DefaultButton2))
             return IssueArchive::Declinee;
     }
-    return remplace_annee(chemin, attente, garde::avant_restauration,
-                          QStringLiteral("La base remplacée est gardée dans %1."));
+    return remplace_annee(source, attente, garde::avant_restauration,
+                          QStringLiteral("La base remplacée est gardée dans %1."), false, reparation);
 }
 
 std::vector<CopieAnnee> copies_de_l_annee()
@@ -487,13 +596,25 @@ std::vector<CopieAnnee> copies_de_l_annee()
     const Result<ListeArchives> liste = liste_archives(dossier);
     if (!liste.ok())
         return {};
+    // The quit's copy, which the archive window does not list, then the copies it lists.
+    struct Offerte {
+        QString fichier, entree;
+        GenreCopie genre;
+    };
+    std::vector<Offerte> offertes;
+    const QString fin = platform::findName(dossier, QFileInfo(e.fichier_annee).fileName());
+    if (QFileInfo(fin).isFile())
+        offertes.push_back({QFileInfo(fin).fileName(), {}, GenreCopie::FinDeTravail});
+    for (qsizetype i = 0; i < liste.value().fichiers.size(); ++i)
+        offertes.push_back(
+            {liste.value().fichiers.at(i), liste.value().entrees.at(i), liste.value().genres.at(i)});
     // The copies that say this year; one that says nothing is taken for the
     // year its name says, as a restore would, but an archive, whose name says none.
     std::vector<CopieAnnee> copies;
-    for (qsizetype i = 0; i < liste.value().fichiers.size(); ++i) {
-        const QString& fichier = liste.value().fichiers.at(i);
+    for (const Offerte& o : offertes) {
+        const QString& fichier = o.fichier;
         const QString chemin = QDir(dossier).filePath(fichier);
-        const GenreCopie genre = liste.value().genres.at(i);
+        const GenreCopie genre = o.genre;
         if (autre_annee(chemin, e.annee_courante))
             continue;
         if (!annee_archive(chemin) &&
@@ -508,10 +629,10 @@ std::vector<CopieAnnee> copies_de_l_annee()
                        .arg(quand.toString(QStringLiteral("dd/MM/yyyy")), quand.toString(QStringLiteral("HH:mm")),
                             relatif);
         } else if (genre == GenreCopie::Archive) {
-            dite = QStringLiteral("l'archive du %1 (%2)").arg(liste.value().entrees.at(i), relatif);
+            dite = QStringLiteral("l'archive du %1 (%2)").arg(o.entree, relatif);
         } else {
             dite = QStringLiteral("la copie gardée le %1 (%2)")
-                       .arg(liste.value().entrees.at(i).section(QLatin1Char(' '), 0, 0), relatif);
+                       .arg(o.entree.section(QLatin1Char(' '), 0, 0), relatif);
         }
         copies.push_back({chemin, dite, {}, {}});
     }
@@ -624,6 +745,14 @@ IssueArchive supprime_archive(const QString& chemin, const QString& entree, bool
 {
     if (absent(chemin))
         return IssueArchive::Declinee;
+    // Only what the lists offer: never a file the program works on.
+    const QFileInfo info(chemin);
+    if (!copie_listee(info.absolutePath(), info.fileName())) {
+        MsgBox(QStringLiteral("%1 n'est ni une archive ni une copie gardée : il n'est pas supprimé.")
+                   .arg(QDir::toNativeSeparators(chemin)),
+               mb::Critical, attention);
+        return IssueArchive::Echouee;
+    }
     if (!confirme(QStringLiteral("Confirmer suppression  archivage du ") + entree + QLatin1Char('\n')))
         return IssueArchive::Declinee;
     if (Status s = platform::Files::remove(chemin); !s.ok()) {
@@ -631,7 +760,6 @@ IssueArchive supprime_archive(const QString& chemin, const QString& entree, bool
         return IssueArchive::Echouee;
     }
     if (compagnons) {
-        const QFileInfo info(chemin);
         for (const char* extension : {".VLY", ".RPJ"}) {
             const QString compagnon =
                 platform::findName(info.path(), info.fileName().chopped(4) + QString::fromLatin1(extension));

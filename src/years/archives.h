@@ -39,17 +39,24 @@ enum class GenreCopie {
 };
 // What a file name is, or none for a file the program does not keep.
 std::optional<GenreCopie> genre_copie(const QString& nom);
+// What the file `nom` of `dossier` is when the archive window lists it: an
+// archive (*.VLM, a kept one too), or in ARCHIVES a copy the program kept;
+// never the quit's copy (the start offers it), a year file of the program
+// folder, the open one, nor Velmora_0.mdb. None otherwise.
+std::optional<GenreCopie> copie_listee(const QString& dossier, const QString& nom);
 
-// The copies of a folder, oldest first (by the date each says, then by name):
-// their entries (the dates the messages name, with the file's name where it
-// is no archive), the lines the lists show (the date and the school year,
-// then what the copy is where it is no archive) and what each holds.
+// The copies of a folder the archive window lists (copie_listee), oldest
+// first (by the date each says, then by name): their entries (the dates the
+// messages name, with the file's name where it is no archive), the lines the
+// lists show (the date and the school year, then what a kept copy is, and
+// "endommagée" for a copy SQLite does not find whole) and what each holds.
 struct ListeArchives {
     QStringList fichiers;
     QStringList entrees;
     QStringList lignes;
     QList<GenreCopie> genres;
-    // What each is and holds: "Copie de fin de travail du 01/03/2024, année 2023/2024 : 5 élèves, ...".
+    QList<bool> endommagees;
+    // What each is and holds: "Copie gardée le 01/03/2024 (avant-restauration), année 2023/2024 : 5 élèves, ...".
     QStringList contenus;
 };
 // A folder that is missing or cannot be read is an error.
@@ -78,7 +85,9 @@ IssueArchive archive_base(const QString& dossier, const QString& date, const Sab
 // it has passed verifie_archive and is known to be of the open year (an
 // archive of another year is refused, one that does not say asks the user);
 // the restored file is the open year, and the newest INI row takes its number
-// of classes.
+// of classes. A damaged archive is repaired first into a copy of it (the
+// archive stays as it is), whose rows are restored so, the user told what
+// the repair kept and lost.
 IssueArchive restaure_archive(const QString& chemin, const QString& entree, const Sablier& sablier = {});
 
 // A copy of the open year's school year that the start may restore: where
@@ -118,5 +127,6 @@ bool propose_restauration_demarrage(const ChoixCopie& choix);
 bool propose_copies_apres_reparation(const ChoixCopie& choix);
 
 // The archive deleted after its confirmation; `compagnons` also deletes the
-// files of the same name with the extensions .VLY and .RPJ.
+// files of the same name with the extensions .VLY and .RPJ. A file the
+// archive window would not list is refused.
 IssueArchive supprime_archive(const QString& chemin, const QString& entree, bool compagnons);

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <future>
@@ -678,12 +679,12 @@ Result<OriginalGarde> garde_original(const QString& chemin, const QString& quoi)
     Result<Depot> depot = depose_dans_archives({chemin, {}, quoi, true});
     if (!depot.ok())
         return depot.error();
-    return OriginalGarde{depot.value().chemin, depot.value().journal};
+    return OriginalGarde{depot.value().chemin, depot.value().journal, depot.value().deja};
 }
 
 void retire_garde(const OriginalGarde& garde)
 {
-    if (!garde.journal)
+    if (!garde.journal && !garde.deja)
         (void)platform::Files::remove(
             QDir(platform::programFolder()).filePath(QDir::fromNativeSeparators(garde.chemin)));
 }
@@ -722,11 +723,55 @@ Result<BilanReparation> repare_fichier(const QString& chemin)
         s = platform::Files::renameOver(copie, chemin);
     if (!s.ok()) {
         (void)platform::Files::remove(copie);
-        return s.error();
+        // The copy took no place: the file the user chose stays as it was.
+        platform::Error e = erreur_fichier(chemin, s.error());
+        e.description += QStringLiteral("\n%1 n'a pas été changé.").arg(QFileInfo(chemin).fileName());
+        return e;
     }
     if (bilan.value().endommage)
         suit_nombre_classes(chemin);
     return bilan;
+}
+
+QStringList lignes_pertes(const BilanReparation& bilan)
+{
+    QStringList lignes;
+    for (const BilanTable& t : bilan.tables) {
+        if (t.absente) {
+            lignes.append(QStringLiteral("- %1 : table absente du fichier, refaite vide.").arg(t.table));
+            continue;
+        }
+        QStringList dit{QStringLiteral("%1 ligne(s) gardée(s)").arg(t.gardees)};
+        if (t.perdues)
+            dit.append(QStringLiteral("%1%2 perdue(s)")
+                           .arg(t.au_moins ? QStringLiteral("au moins ") : QString())
+                           .arg(t.perdues) +
+                       (t.recus.isEmpty() ? QString()
+                                          : QStringLiteral(" (") + numeros_recus(t.recus) + QLatin1Char(')')));
+        if (t.pages_illisibles)
+            dit.append(QStringLiteral("%1 page(s) illisible(s) : des lignes ont pu être perdues")
+                           .arg(t.pages_illisibles));
+        if (t.refaites)
+            dit.append(QStringLiteral("%1 refaite(s) d'après ce que le fichier en disait encore, à compléter")
+                           .arg(t.refaites));
+        if (t.par_defaut)
+            dit.append(QStringLiteral("%1 remise(s) aux valeurs par défaut").arg(t.par_defaut));
+        if (t.partielles)
+            dit.append(QStringLiteral("%1 lue(s) en partie (textes longs coupés)").arg(t.partielles));
+        if (t.ecartees)
+            dit.append(QStringLiteral("%1 en double écartée(s)").arg(t.ecartees));
+        lignes.append(QStringLiteral("- ") + t.table + QStringLiteral(" : ") + dit.join(QStringLiteral(", ")) +
+                      QLatin1Char('.'));
+    }
+    for (const QString& e : bilan.egarees)
+        lignes.append(QStringLiteral("- ") + e + QLatin1Char('.'));
+    return lignes;
+}
+
+bool rien_d_une_annee(const BilanReparation& bilan)
+{
+    return bilan.tables.size() >= tables_du_schema().size() &&
+           std::all_of(bilan.tables.cbegin(), bilan.tables.cend(), [](const BilanTable& t) { return t.absente; });
 }
 
 QString message_reparation(const BilanReparation& bilan)
@@ -747,40 +792,44 @@ QString message_reparation(const BilanReparation& bilan)
             ? QStringLiteral("La base de données a été réparée ; chacune de ses tables est entière, mais :")
             : QStringLiteral("La base de données a été réparée, mais tout n'a pas pu être récupéré :"),
         QString()};
-    for (const BilanTable& t : bilan.tables) {
-        if (t.absente) {
-            lignes.append(QStringLiteral("- %1 : table absente du fichier, refaite vide.").arg(t.table));
-            continue;
-        }
-        QStringList dit{QStringLiteral("%1 ligne(s) gardée(s)").arg(t.gardees)};
-        if (t.perdues)
-            dit.append(QStringLiteral("%1%2 perdue(s)")
-                           .arg(t.au_moins ? QStringLiteral("au moins ") : QString())
-                           .arg(t.perdues) +
-                       (t.recus.isEmpty() ? QString() : QStringLiteral(" (reçus n° %1)").arg(plages(t.recus))));
-        if (t.pages_illisibles)
-            dit.append(QStringLiteral("%1 page(s) illisible(s) : des lignes ont pu être perdues")
-                           .arg(t.pages_illisibles));
-        if (t.refaites)
-            dit.append(QStringLiteral("%1 refaite(s) d'après ce que le fichier en disait encore, à compléter")
-                           .arg(t.refaites));
-        if (t.par_defaut)
-            dit.append(QStringLiteral("%1 remise(s) aux valeurs par défaut").arg(t.par_defaut));
-        if (t.partielles)
-            dit.append(QStringLiteral("%1 lue(s) en partie (textes longs coupés)").arg(t.partielles));
-        if (t.ecartees)
-            dit.append(QStringLiteral("%1 en double écartée(s)").arg(t.ecartees));
-        lignes.append(QStringLiteral("- ") + t.table + QStringLiteral(" : ") + dit.join(QStringLiteral(", ")) +
-                      QLatin1Char('.'));
-    }
-    for (const QString& e : bilan.egarees)
-        lignes.append(QStringLiteral("- ") + e + QLatin1Char('.'));
+    lignes += lignes_pertes(bilan);
     lignes.append(QString());
     lignes.append(
         QStringLiteral("Les totaux des élèves et des classes ont été recalculés d'après les lignes gardées."));
     if (!original.isEmpty())
         lignes.append(original);
     return lignes.join(QLatin1Char('\n'));
+}
+
+Result<BilanReparation> repare_copie(const QString& chemin, const QString& copie)
+{
+    for (const QString& reste : {copie, platform::journalOf(copie)}) {
+        if (platform::Files::exists(reste, platform::attr::Normal)) {
+            if (Status s = platform::Files::remove(reste); !s.ok())
+                return erreur_fichier(reste, s.error());
+        }
+    }
+    // A journal kept with the file is played back on a copy of both, never on the file kept.
+    QString lue = chemin;
+    QTemporaryDir dossier;
+    if (QFileInfo::exists(platform::journalOf(chemin))) {
+        if (!dossier.isValid())
+            return platform::makeError(platform::err::PathFileAccess, dossier.errorString());
+        lue = dossier.filePath(QFileInfo(chemin).fileName());
+        for (const auto& [de, vers] :
+             {std::pair{chemin, lue}, std::pair{platform::journalOf(chemin), platform::journalOf(lue)}}) {
+            if (Status s = platform::Files::copy(de, vers); !s.ok())
+                return erreur_fichier(de, s.error());
+        }
+        if (Status s = defait_transaction_interrompue(lue); !s.ok())
+            return s.error();
+    }
+    Result<BilanReparation> bilan = copie_reparee(lue, copie);
+    if (!bilan.ok()) {
+        (void)platform::Files::remove(copie);
+        return bilan.error();
+    }
+    return bilan;
 }
 
 bool repare_base(const QString& fichier_choisi)

@@ -50,6 +50,7 @@ struct BilanReparation {
 struct OriginalGarde {
     QString chemin;  // from the program folder, as the messages show it
     bool journal = false;
+    bool deja = false;  // kept before as it is: nothing was written
 };
 namespace garde {
 inline const QString endommage = QStringLiteral("endommage");                // a damaged file
@@ -63,7 +64,8 @@ QString autre_annee(int annee);
 }  // namespace garde
 platform::Result<OriginalGarde> garde_original(const QString& chemin, const QString& quoi = garde::endommage);
 // The copy kept by garde_original removed when the file it kept stayed as it
-// was; one that took the file's journal with it stays.
+// was; one that took the file's journal with it stays, and so does one kept
+// before.
 void retire_garde(const OriginalGarde& garde);
 
 // Repairs `chemin` in place; its damaged original is kept in ARCHIVES. A
@@ -75,6 +77,16 @@ platform::Result<BilanReparation> repare_fichier(const QString& chemin);
 // The message that ends a repair: the success text when nothing was lost,
 // else what was kept and lost, table by table, and where the original is.
 QString message_reparation(const BilanReparation& bilan);
+// What a repair could not keep whole, a line a table ("- Frais_Scol : 40
+// ligne(s) gardée(s), 2 perdue(s) (reçus n° 7, 9)."); none when it kept all.
+QStringList lignes_pertes(const BilanReparation& bilan);
+// Whether the repair found none of the year's tables in the file: no year file.
+bool rien_d_une_annee(const BilanReparation& bilan);
+
+// A repaired copy of `chemin` written at `copie` (a damaged copy kept in
+// ARCHIVES, to be restored), `chemin` itself left as it is, the journal kept
+// with it played back on a copy of both. Checked by SQLite as a repair's is.
+platform::Result<BilanReparation> repare_copie(const QString& chemin, const QString& copie);
 
 // The repair of the window: closes the year database, repairs the chosen file
 // of the program folder, reopens the open year and recomputes its class

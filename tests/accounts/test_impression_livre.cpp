@@ -305,24 +305,28 @@ TEST_F(ImpressionLivre, DamagedDefinitionIsToldAndNothingPrints)
     EXPECT_EQ(capture.count(), 0);
 }
 
-TEST_F(ImpressionLivre, ArabicInterfaceKeepsTheRoutinesFrench)
+TEST_F(ImpressionLivre, ArabicInterfaceGivesTheHeaderTheRoutinesTextsStayFrench)
 {
-    // French pages: the French header too, unless the school wrote none.
+    // The header in the interface language; the routines' own texts French.
     etat().langue = 1;
     const LivreCaisse l = livre();
     ASSERT_TRUE(imprime_liste_recettes({titre, l}).ok());
-    EXPECT_EQ((QStringList{ch(1), ch(2), ch(3), ch(4)}),
-              (QStringList{u"(Centre)"_s, u"École Les Oliviers"_s, u"Rue des Écoles"_s, u"Année : 2023_2024"_s}));
+    EXPECT_EQ(ch(1), u"(الوسط)"_s);
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
     EXPECT_EQ(recap2().value(0).value(6), u"Année act."_s);
     EXPECT_EQ(recap2().value(5).value(1), u"--------"_s);
-    etat().region = etat().nom_ecole = etat().nom_ecole2 = QString();
     ASSERT_TRUE(imprime_liste_onglet({titre, l}, 3).ok());
-    EXPECT_EQ(ch(1), u"(الوسط)"_s);
     EXPECT_EQ((QStringList{ch(8), ch(9)}), (QStringList{u"Statut"_s, u"Autres recettes"_s}));
     ASSERT_TRUE(imprime_recapitulatif({titre, l}).ok());
     EXPECT_EQ(ch(6), u"Pour mémoire"_s);
     EXPECT_TRUE(ch(7).startsWith(u"Avances sur année 2024_2025----> "_s));
     EXPECT_EQ(etat().langue, 1);
+    // A school that wrote its Arabic identity only has it in French too.
+    etat().langue = -1;
+    etat().region = etat().nom_ecole = etat().nom_ecole2 = QString();
+    ASSERT_TRUE(imprime_liste_onglet({titre, l}, 3).ok());
+    EXPECT_EQ(ch(1), u"(الوسط)"_s);
+    EXPECT_EQ(etat().langue, -1);
 }
 
 TEST_F(ImpressionLivre, EarlierYearPrints)

@@ -115,7 +115,7 @@ TEST_F(BookPrint, PanelStaysFrenchAndTheSummaryPrintsBeforeAnyDay)
         EXPECT_EQ(imprime(f, 4), u"Recap.rpt 1"_s);
         const platform::ReportData& d = capture.last()->data();
         EXPECT_EQ(d.headerText(u"ch5"_s), u"Récap"_s);
-        EXPECT_EQ(d.headerText(u"ch1"_s), u"(Centre)"_s);  // the header of its French page
+        EXPECT_EQ(d.headerText(u"ch1"_s), u"(الوسط)"_s);  // the header of the interface
         EXPECT_EQ(d.headerText(u"ch20"_s), QString());
         f.click(u"Image3_1"_s);
     });

@@ -6,6 +6,7 @@
 #include "fees/etats_classe.h"
 #include "frame/connexion_annee.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 #include "report/report_control.h"
 #include "shared/etat.h"
 #include "support/year_fixture.h"
@@ -93,11 +94,11 @@ TEST_F(EtatsClasse, StatementInBothLanguagesWithTheRegisterMarks)
 
         ASSERT_TRUE(imprime_liste_classe(etat().base_annee, source(ListeClasse::ReglementsFrancais)).ok());
         EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
-        // The French header of its page in both interfaces; the class as
-        // listed, leading blank kept.
-        EXPECT_EQ(ch(1), u"(Centre)"_s);
+        // The header in the interface language; the class as listed,
+        // leading blank kept.
+        EXPECT_EQ(ch(1), interface == 1 ? u"(الوسط)"_s : u"(Centre)"_s);
         EXPECT_EQ(ch(5), u"Règlement des frais de scolarité"_s);
-        EXPECT_EQ(ch(6), u"de la classe  CP A à la date du 15/03/2024"_s);
+        EXPECT_EQ(ch(6), u"de la classe "_s + platform::asField(u" CP A"_s) + u" à la date du 15/03/2024"_s);
         EXPECT_EQ(ch(7), u"1 000"_s);
         QList<QStringList> rows = recap2();
         ASSERT_EQ(rows.size(), 2);
@@ -114,7 +115,7 @@ TEST_F(EtatsClasse, StatementInBothLanguagesWithTheRegisterMarks)
         EXPECT_EQ(ch(2), u"مدرسة الزيتون"_s);
         EXPECT_EQ(ch(4), u"الـسـنـة الـدراسـية : 2023_2024"_s);
         EXPECT_EQ(ch(5), u" تـسـديـد  مـصـاريـف  الـدراسـة "_s);
-        EXPECT_EQ(ch(6), u" الـقـسـم : CP A   إلى  تـاريــخ 15/03/2024"_s);
+        EXPECT_EQ(ch(6), u" الـقـسـم : "_s + platform::asField(u"CP A"_s) + u"   إلى  تـاريــخ 15/03/2024"_s);
         rows = recap2();
         ASSERT_EQ(rows.size(), 2);
         // The Arabic names of the register, the grid's other cells.
@@ -125,7 +126,7 @@ TEST_F(EtatsClasse, StatementInBothLanguagesWithTheRegisterMarks)
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
-TEST_F(EtatsClasse, AdvancesListKeepsTheNamesShownAndTheHeaderOfItsPage)
+TEST_F(EtatsClasse, AdvancesListKeepsTheNamesShownAndTheHeaderOfTheInterface)
 {
     etat().langue = 1;
     SourceListe s = source(ListeClasse::Avances);
@@ -133,10 +134,10 @@ TEST_F(EtatsClasse, AdvancesListKeepsTheNamesShownAndTheHeaderOfItsPage)
     s.date = u"15/03/202"_s;  // 9 characters
     ASSERT_TRUE(imprime_liste_classe(etat().base_annee, s).ok());
     EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
-    EXPECT_EQ(ch(1), u"(Centre)"_s);
-    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
+    EXPECT_EQ(ch(1), u"(الوسط)"_s);
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
     EXPECT_EQ(ch(5), u"Avances sur frais de scolarité"_s);
-    EXPECT_EQ(ch(6), u"de la classe  CP A à la date du ..............."_s);
+    EXPECT_EQ(ch(6), u"de la classe "_s + platform::asField(u" CP A"_s) + u" à la date du ..............."_s);
     const QList<QStringList> rows = recap2();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][1], u"عمراني"_s);

@@ -246,17 +246,23 @@ TEST_F(Recus, AmountsAndYearsReadInOrderOnEitherPage)
         EXPECT_TRUE(text.contains(u"2023_2024"_s));
     }
 
-    // A French receipt printed from the Arabic interface carries the French
-    // header, and an Arabic one from the French interface the Arabic header.
+    // Its PDF is proposed under its number and date.
+    EXPECT_EQ(capture.last()->documentName(), u"Reçu 12 du 05-03-2024"_s);
+
+    // A French receipt printed from the Arabic interface carries the Arabic
+    // header, its year read in order on the French page; an Arabic one from
+    // the French interface the French header, unless its panel asks Arabic.
     etat().langue = 1;
     ASSERT_TRUE(imprime_recu(false, false, recu()).ok());
-    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
     const QString text = lisible(pdfText());
-    EXPECT_TRUE(text.contains(u"Année : 2023_2024"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"2023_2024"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Reçu N° 12"_s));
     EXPECT_EQ(etat().langue, 1);
     etat().langue = -1;
     ASSERT_TRUE(imprime_recu(true, false, recu()).ok());
+    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
+    ASSERT_TRUE(imprime_recu(true, false, recu(), 1).ok());
     EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
     EXPECT_EQ(etat().langue, -1);
 }

@@ -9,6 +9,7 @@
 #include "fees/windows/fenetres_frais.h"
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
+#include "platform/number_text.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
 #include "report/report_control.h"
@@ -94,9 +95,9 @@ TEST_F(PanneauRecuTest, ReceiptFieldsByLanguageInterfaceAndCopies)
         {-1, true, false, "RCP_DBL.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "CP A"},
         {-1, true, true, "REC_AVEC.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "CP A"},
         // From the Arabic interface the French receipt keeps the Latin names
-        // and carries the French header of its page.
-        {1, false, false, "RCP_F1.RPT", "(Centre)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
-        {1, false, true, "RCP_F2.RPT", "(Centre)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
+        // and carries the header of the interface, Arabic.
+        {1, false, false, "RCP_F1.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
+        {1, false, true, "RCP_F2.RPT", "(الوسط)", "Amrani Lina", "02/10/2023", "15/03/2024", "تحضيري أ"},
         {1, true, false, "RCP_DBL.RPT", "(الوسط)", "عمراني لينا", "02/10/2023", "15/03/2024", "تحضيري أ"},
         {1, true, true, "REC_AVEC.RPT", "(الوسط)", "عمراني لينا", "02/10/2023", "15/03/2024", "تحضيري أ"},
     };
@@ -215,7 +216,7 @@ TEST_F(PanneauRecuTest, StatementPrintsAMarkStoredAfterTheClassLoaded)
         f.click(u"Image1_1"_s);  // Impr. of the class, in French
         ASSERT_EQ(capture.count(), 1);
         EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
-        EXPECT_EQ(ch(6), u"de la classe  CP A à la date du 15/03/2024"_s);
+        EXPECT_EQ(ch(6), u"de la classe "_s + platform::asField(u" CP A"_s) + u" à la date du 15/03/2024"_s);
         EXPECT_EQ(ch(7), u"1 500"_s);
         EXPECT_EQ(recap2(u"obs1"_s), u"Amrani"_s);
         EXPECT_EQ(recap2(u"obs3"_s), u"0550 11"_s);
@@ -226,7 +227,8 @@ TEST_F(PanneauRecuTest, StatementPrintsAMarkStoredAfterTheClassLoaded)
         f.click(u"Image1_1"_s);
         EXPECT_EQ(capture.last()->definition().fileName, u"SSOC_A.RPT"_s);
         // The class by its Arabic name, as the French statement names it.
-        EXPECT_EQ(ch(6), u" الـقـسـم : تحضيري أ   إلى  تـاريــخ ..............."_s);
+        EXPECT_EQ(ch(6),
+                  u" الـقـسـم : "_s + platform::asField(u"تحضيري أ"_s) + u"   إلى  تـاريــخ ..............."_s);
         EXPECT_EQ(recap2(u"obs1"_s), u"عمراني"_s);
 
         // The averages, from the classes grid.
@@ -275,7 +277,7 @@ TEST_F(PanneauRecuTest, AdvancesPrintTheArabicReceiptAndTheirClassList)
 namespace {
 
 // The dossier's receipt panel, before the dossier holds it: Arabic captions in
-// the Arabic interface, the header of its page's language for both languages.
+// the Arabic interface, the header of the interface for both languages.
 TEST_F(PanneauRecuTest, DossierProfileCaptionsAndRules)
 {
     etat().langue = 1;
@@ -311,13 +313,13 @@ TEST_F(PanneauRecuTest, DossierProfileCaptionsAndRules)
 
     f.click(u"Option4_1"_s);
     p->imprime();
-    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
+    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
     EXPECT_EQ(ch(8), u"02/10/2023"_s);
 
     etat().langue = -1;
     f.click(u"Option4_0"_s);
     p->imprime();
-    EXPECT_EQ(ch(4), u"الـسـنـة : 2023_2024"_s);
+    EXPECT_EQ(ch(4), u"Année : 2023_2024"_s);
     EXPECT_EQ(etat().langue, -1);
 }
 

@@ -9,6 +9,7 @@
 #include "fees/ecole.h"
 #include "fees/windows/Sit_Soc.h"
 #include "fees_windows/fees_window_fixture.h"
+#include "platform/number_text.h"
 #include "platform/seams.h"
 #include "report/report_control.h"
 #include "shared/etat.h"
@@ -306,7 +307,7 @@ TEST_F(SAvances, TheReceiptPrintsTheAdvanceAsShown)
         f.click(u"Image4_0"_s);
         EXPECT_EQ(capture.last()->definition().fileName, u"RCP_DBL.RPT"_s);
         EXPECT_EQ(etat().dernier_etat, u"RCP_DBL.RPT"_s);
-        EXPECT_EQ(ch(1), u"(الوسط)"_s);  // the header of its Arabic page
+        EXPECT_EQ(ch(1), u"(Centre)"_s);  // the header of the interface
         EXPECT_EQ(ch(5), u" 1"_s);
         EXPECT_EQ(ch(6), u"Amrani"_s);
         EXPECT_EQ(ch(8), u"02/10/2023"_s);
@@ -316,6 +317,7 @@ TEST_F(SAvances, TheReceiptPrintsTheAdvanceAsShown)
         EXPECT_EQ(ch(12), u"15/06/2024"_s);
         EXPECT_EQ(ch(13), u"Le Directeur"_s);
         EXPECT_EQ(ch(15), u"Avance sur 2024_2025"_s);
+        EXPECT_EQ(capture.last()->documentName(), u"Reçu d'avance 1 du 02-10-2023"_s);
 
         // Two copies; a signing date cut short prints the dots.
         f.click(u"Option2_1"_s);
@@ -342,7 +344,7 @@ TEST_F(SAvances, TheReceiptPrintsTheAdvanceAsShown)
     });
 }
 
-// The class list of the Arabic interface: the French header of its page, the
+// The class list of the Arabic interface: the header of the interface, the
 // Arabic names under the French title, marks read at print time, a class
 // whose advances sum below 0 with its sign.
 TEST_F(SAvances, TheClassListInTheArabicInterface)
@@ -357,9 +359,9 @@ TEST_F(SAvances, TheClassListInTheArabicInterface)
         f.click(u"Image1_1"_s);
         ASSERT_EQ(capture.count(), 1);
         EXPECT_EQ(capture.last()->definition().fileName, u"SSociale.rpt"_s);
-        EXPECT_EQ(ch(1), u"(Centre)"_s);
+        EXPECT_EQ(ch(1), u"(الوسط)"_s);
         EXPECT_EQ(ch(5), u"Avances sur frais de scolarité"_s);
-        EXPECT_EQ(ch(6), u"de la classe تحضيري أ à la date du 15/06/2024"_s);
+        EXPECT_EQ(ch(6), u"de la classe "_s + platform::asField(u"تحضيري أ"_s) + u" à la date du 15/06/2024"_s);
         EXPECT_EQ(ch(7), u"600"_s);
         EXPECT_EQ(recap2(u"obs1"_s), (QStringList{u"عمراني"_s, u"بن علي"_s}));
         EXPECT_EQ(recap2(u"Obs4"_s), (QStringList{u"600"_s, QString()}));

@@ -254,7 +254,7 @@ TEST_F(DossierVersements, APaymentGoesToThePupilShownInHisOwnClassOrNowhere)
     EXPECT_EQ(totalClasse(cp), Money::fromCents(100000));
 }
 
-// The header in the language of the receipt's page, the dates day first.
+// The header in the interface language for both receipts, the dates day first.
 TEST_F(DossierVersements, ReceiptsPrintTheDossierAsShownInTheInterfaceLanguage)
 {
     platform::ReportCapture capture;
@@ -268,8 +268,8 @@ TEST_F(DossierVersements, ReceiptsPrintTheDossierAsShownInTheInterfaceLanguage)
         const char* date;
     } cas[] = {
         {-1, false, "RCP_F1.RPT", "(Centre)", "AMRANY Lina", "02/10/2023"},
-        {-1, true, "RCP_DBL.RPT", "(الوسط)", "عمراني لينا", "02/10/2023"},
-        {1, false, "RCP_F1.RPT", "(Centre)", "AMRANY Lina", "02/10/2023"},
+        {-1, true, "RCP_DBL.RPT", "(Centre)", "عمراني لينا", "02/10/2023"},
+        {1, false, "RCP_F1.RPT", "(الوسط)", "AMRANY Lina", "02/10/2023"},
     };
     for (const auto& c : cas) {
         etat().langue = c.interface;

@@ -1,3 +1,4 @@
+#include "data/filiation.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/environnement.h"
@@ -9,6 +10,7 @@
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "support/damaged_file.h"
+#include "support/failing_disk.h"
 #include "support/ordinary_user.h"
 #include "support/year_fixture.h"
 #include "years/reparation.h"
@@ -53,6 +55,15 @@ protected:
     {
         closeDb();
         Form_Load(FenetreDemarrage{[this](bool v) { direction = v ? 1 : 0; }, {}, [this] { ++refreshed; }});
+    }
+    // A copy of the year in ARCHIVES as it stands, before the start: one
+    // that holds nothing the year will lack. Its bytes.
+    QByteArray previousCopy()
+    {
+        closeDb();
+        EXPECT_TRUE(QDir().mkpath(path(QStringLiteral("ARCHIVES"))));
+        EXPECT_TRUE(platform::Files::copy(yearFile(), path(QStringLiteral("ARCHIVES/F2023_24.mdb"))).ok());
+        return readFile(QStringLiteral("ARCHIVES/F2023_24.mdb"));
     }
     // The level-1 password, stored as a new installation stores it.
     void lockLevel1(const QString& password)
@@ -393,9 +404,9 @@ TEST_F(StartUp, QuitAnsweredNoKeepsTheProgramButSavesTheSettings)
 TEST_F(StartUp, QuitAnsweredYesArchivesTheYearAndWritesTheStateFiles)
 {
     addClass(QStringLiteral("1AP"));
-    start();
     // The previous copy of the same year is replaced, also a read-only one.
-    writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), "old copy");
+    previousCopy();
+    start();
     ASSERT_TRUE(
         platform::Files::setAttributes(path(QStringLiteral("ARCHIVES/F2023_24.mdb")), platform::attr::ReadOnly)
             .ok());
@@ -457,8 +468,8 @@ TEST_P(QuitFailure, WhatTheUserChoseIsWrittenAndEveryLossIsSaid)
     const QuitCase& c = GetParam();
     const qint32 a = addClass(QStringLiteral("1AP"));
     addPayment(addPupil(a, QStringLiteral("A")), Money::fromCents(150000));
+    const QByteArray old = previousCopy();
     start();
-    writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), "old copy");
     // What the user changed during the run: the screen and the receipt signature.
     choisit_resolution_800();
     etat().signe_nom = QStringLiteral("M. Directeur");
@@ -489,7 +500,7 @@ TEST_P(QuitFailure, WhatTheUserChoseIsWrittenAndEveryLossIsSaid)
     if (c.archived) {
         EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), readFile(QStringLiteral("F2023_24.mdb")));
     } else {
-        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), QByteArray("old copy"));
+        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), old);
     }
     EXPECT_EQ(readFile(QStringLiteral("R_Ecran.TXT")) == "0\r\n0\r\n1\r\n", c.screenWritten);
     EXPECT_EQ(readFile(QStringLiteral("Dir_Data.TXT")).contains("\"M. Directeur\""), c.signatureWritten);
@@ -552,11 +563,12 @@ INSTANTIATE_TEST_SUITE_P(
 // copy, and that the previous one stays (it does, or there was none).
 TEST_F(StartUp, AFullDiskAtTheQuitsCopySaysWhichCopyAndWhatStays)
 {
+    const QByteArray copy = previousCopy();
     start();
     for (const bool previous : {true, false}) {
         SCOPED_TRACE(previous ? "with a previous copy" : "without");
         if (previous)
-            writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), "previous copy");
+            writeFile(QStringLiteral("ARCHIVES/F2023_24.mdb"), copy);
         const QString when = QFileInfo(path(QStringLiteral("ARCHIVES/F2023_24.mdb")))
                                  .lastModified()
                                  .toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
@@ -579,7 +591,7 @@ TEST_F(StartUp, AFullDiskAtTheQuitsCopySaysWhichCopyAndWhatStays)
                                 .arg(when)
                           : QStringLiteral("Aucune copie précédente n'existe dans ARCHIVES ; la base de "
                                            "l'année n'est pas touchée.")));
-        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous ? QByteArray("previous copy") : "");
+        EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous ? copy : QByteArray());
         if (previous)
             ASSERT_TRUE(QFile::remove(path(QStringLiteral("ARCHIVES/F2023_24.mdb"))));
         ASSERT_TRUE(ouvre_base_annee());
@@ -625,6 +637,79 @@ TEST_F(StartUp, AFullDiskWhileKeepingTheRicherCopyNamesItAndChangesNothing)
         << told.toStdString();
     EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous);
     EXPECT_FALSE(QFile::exists(path(kept)));
+}
+
+// A disk that fails from each write of the identity the quit records in the
+// year in turn (its journal, its pages): the quit says the copy was not made,
+// the previous copy stays as it was, the year stays whole, with or without
+// that identity; the next quit, on a sound disk, replaces the copy without
+// keeping it, the year still descending from it.
+TEST_F(StartUp, AFailingDiskAtEachWriteOfTheYearsIdentityLosesNothing)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    addPayment(addPupil(a, QStringLiteral("A")), Money::fromCents(150000));
+    start();
+    MessageBoxes::answer(mb::Yes);
+    ASSERT_EQ(Form_QueryUnload(), Sortie::Terminee);
+    platform::releaseSingleInstance();
+    closeDb();
+    int writes = 0;
+    // A first quit counts the writes; each of the next fails from one of them on.
+    for (int n = 0; n <= writes; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        const QByteArray previous = readFile(QStringLiteral("ARCHIVES/F2023_24.mdb"));
+        const QStringList before = copies_inscrites(db()).value();
+        closeDb();
+        start();
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        {
+            const testsupport::FailingWrites disk(n);
+            EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+            if (n == 0)
+                writes = disk.writes();
+            platform::releaseSingleInstance();
+        }
+        const bool failed = n > 0;
+        const QStringList told = MessageBoxes::texts(1);
+        if (failed) {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.first().contains(
+                QStringLiteral("La copie d'archive de fin de travail de F2023_24.mdb n'a pas pu être faite : "
+                               "F2023_24.mdb : ")))
+                << told.first().toStdString();
+            EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), previous);
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(QDir(path(QStringLiteral("ARCHIVES"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("F2023_24.mdb")});
+        // The year whole as the next start finds it (a journal a write cut short
+        // left played back): its identity recorded or not.
+        start();
+        ferme_base_ou_quitte();
+        platform::releaseSingleInstance();
+        const platform::Result<QString> check = platform::integrityCheck(yearFile());
+        ASSERT_TRUE(check.ok()) << check.error().description.toStdString();
+        EXPECT_EQ(check.value(), QStringLiteral("ok"));
+        const QStringList after = copies_inscrites(db()).value();
+        EXPECT_TRUE(after == before ||
+                    (after.size() == before.size() + 1 && after.mid(0, before.size()) == before))
+            << after.join(QLatin1Char(' ')).toStdString();
+        closeDb();
+    }
+    EXPECT_GE(writes, 2);
+    // A sound quit after the last: nothing kept, nothing said.
+    closeDb();
+    start();
+    MessageBoxes::reset();
+    MessageBoxes::answer(mb::Yes);
+    EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+    EXPECT_TRUE(MessageBoxes::texts(1).isEmpty());
+    EXPECT_EQ(QDir(path(QStringLiteral("ARCHIVES"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("F2023_24.mdb")});
+    EXPECT_EQ(readFile(QStringLiteral("ARCHIVES/F2023_24.mdb")), readFile(QStringLiteral("F2023_24.mdb")));
 }
 
 // What kills left in the program folder and ARCHIVES: the hidden copies of a

@@ -401,14 +401,24 @@ TEST(ConversionSoeur, ValuesAreCopiedAsTheyStandAndOnlyWhatCannotBeStoredIsRefus
         EXPECT_EQ(r.eleve.q, c.stored);
         EXPECT_TRUE(r.depassements.isEmpty());
     }
-    // A missing Arabic name is the Latin one, as the register stores it: Null, blanks or the marker.
+    // A name missing in one script is the other, field by field, as the
+    // register stores it: Null, blanks or the marker; and the picker shows it.
     for (const QVariant& manque : {QVariant(), QVariant(u""_s), QVariant(u"  "_s), QVariant(u" - "_s)}) {
         EleveSoeur s = pupil();
         s.a_Nom = manque;
         s.a_Prenom = manque;
-        const Eleve e = convertit_eleve(s).eleve;
+        Eleve e = convertit_eleve(s).eleve;
         EXPECT_EQ(QStringList({e.a_Nom, e.a_Prenom}), QStringList({u"Ben Salah"_s, u"Amine"_s}))
             << manque.toString().toStdString();
+        s = pupil();
+        s.nom = manque;
+        s.prenom = manque;
+        e = convertit_eleve(s).eleve;
+        EXPECT_EQ(QStringList({e.nom, e.prenom}), QStringList({u"بن صالح"_s, u"أمين"_s}))
+            << manque.toString().toStdString();
+        s.nom = u"Ben Salah"_s;
+        e = convertit_eleve(s).eleve;
+        EXPECT_EQ(QStringList({e.nom, e.prenom}), QStringList({u"Ben Salah"_s, u"أمين"_s}));
     }
     // A Latin name too long is told once, not again as the Arabic one it stands for.
     EleveSoeur s = pupil();
@@ -462,6 +472,8 @@ TEST(ConversionSoeur, BirthDatesInEveryUnambiguousFormAreReadTheOthersToldAndSto
         {"the year 0000", u"05/03/0000"_s, "-", true},
         {"the year 0000, year first", u"0000-03-05"_s, "-", true},
         {"the year 99", u"05/03/0099"_s, "-", true},
+        {"a Date of the year 23", QDateTime(QDate(23, 3, 5), QTime(0, 0)), "-", true},
+        {"a Date the reader gives as its number", double(-700100), "-", true},
         {"the year 100, as a Date field holds it", u"05/03/0100"_s, "05/03/0100", false},
     };
     for (const auto& d : dates) {
@@ -473,6 +485,7 @@ TEST(ConversionSoeur, BirthDatesInEveryUnambiguousFormAreReadTheOthersToldAndSto
         EXPECT_EQ(c.naiss_illisible, d.illisible);
     }
     EXPECT_EQ(convertit_eleve(EleveSoeur{.naiss = u" 05/03/0000 "_s}).naiss_fichier, u"05/03/0000"_s);
+    EXPECT_EQ(convertit_eleve(EleveSoeur{.naiss = QDateTime(QDate(23, 3, 5), {})}).naiss_fichier, u"05/03/0023"_s);
 }
 
 TEST(ConversionSoeur, TheCompletionBoxNamesThePupilsWhoseBirthDateWasNotRead)

@@ -200,6 +200,9 @@ TEST_F(LecteurJet, AJet3FilesCodePageIsWeighedFromItsOwnTextsAndEachPupilReadInH
     const QList<jet::SisterPupil> latins = jet::typedOnTwoMachines(0, 4);
     const QList<jet::SisterPupil> arabes = jet::typedOnTwoMachines(3, 0);
     const QList<jet::SisterPupil> sansIndice = {jet::sisterPupil(1, 5, u"Dupont"_s, u"Hélène"_s)};
+    // A Latin letter glued to an Arabic name is typed so, on the same machine.
+    QList<jet::SisterPupil> colle = jet::typedOnTwoMachines(3, 0);
+    colle.append(jet::sisterPupil(4, 5, u"Amrani"_s, u"Mohamed"_s, {}, u"محمدB"_s));
 
     const QString lus1252 = u"Textes lus en Windows-1252 (latin)"_s;
     const QString lus1256 = u"Textes lus en Windows-1256 (arabe)"_s;
@@ -221,6 +224,7 @@ TEST_F(LecteurJet, AJet3FilesCodePageIsWeighedFromItsOwnTextsAndEachPupilReadInH
         {"Arabic and French under a 1256 header", arabes, 1256, 1256, {1256, true, false}, lus1256},
         {"Arabic in the Latin fields with initials", initiales, 1256, 1256, {1256, true, false}, lus1256},
         {"a one-letter Arabic name among long Latin words", lettre, 1252, 1252, {1252, true, false}, lus1252},
+        {"a Latin letter glued to an Arabic name", colle, 1256, 1256, {1256, true, false}, lus1256},
         {"nothing that differs",
          sansIndice,
          1252,
@@ -281,7 +285,7 @@ TEST_F(LecteurJet, AJet3FilesCodePageIsWeighedFromItsOwnTextsAndEachPupilReadInH
     }
 }
 
-TEST_F(LecteurJet, OddDatesAreReadAsDatesOrNullAndNeverRefuseTheFile)
+TEST_F(LecteurJet, OddDatesAreReadAsTheyStandAndNeverRefuseTheFile)
 {
     const struct {
         const char* name;
@@ -296,8 +300,11 @@ TEST_F(LecteurJet, OddDatesAreReadAsDatesOrNullAndNeverRefuseTheFile)
         {"before 1899", QDateTime(QDate(1850, 6, 1), QTime(6, 0)), QDateTime(QDate(1850, 6, 1), QTime(6, 0))},
         {"the last day", QDateTime(QDate(9999, 12, 31), QTime(12, 0)),
          QDateTime(QDate(9999, 12, 31), QTime(12, 0))},
-        {"past the year 9999", QDateTime(QDate(10000, 1, 1), QTime(0, 0)), QVariant()},
-        {"before the year 100", QDateTime(QDate(99, 12, 31), QTime(0, 0)), QVariant()},
+        // What Jet never writes is given as it stands, for the import to list.
+        {"past the year 9999", QDateTime(QDate(10000, 1, 1), QTime(0, 0)),
+         double(QDate(1899, 12, 30).daysTo(QDate(10000, 1, 1)))},
+        {"before the year 100", QDateTime(QDate(99, 12, 31), QTime(0, 0)),
+         QDateTime(QDate(99, 12, 31), QTime(0, 0))},
     };
     for (const jet::Version version : {jet::Version::Jet3, jet::Version::Jet4}) {
         QList<jet::SisterPupil> pupils;

@@ -8,6 +8,7 @@
 #include "movements/windows/Form17A.h"
 #include "movements/windows/PanneauSelection.h"
 #include "movements/windows/fenetres_mouvements.h"
+#include "platform/number_text.h"
 #include "platform/program_name.h"
 #include "platform/windows/list_box.h"
 #include "shared/etat.h"
@@ -74,8 +75,8 @@ TEST_F(Passages, TransfersTheChosenPupilsThenOffersTheFirstClass)
         EXPECT_EQ(static_cast<Form17A*>(f.window())->classe_destination(), am);
 
         ModalScript::expectConfirmation(
-            u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   :  CP\n\n"
-            u"               vers la classe :  1AM"_s,
+            u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : "_s + platform::asField(u" CP"_s) +
+                u"\n\n               vers la classe : "_s + platform::asField(u" 1AM"_s),
             1);
         MessageBoxes::answer(mb::OK);
         f.click(u"Avance_3"_s);
@@ -142,8 +143,9 @@ TEST_F(Passages, ACancelledOrFailedTransferLeavesTheYearAndTheWindowAsTheyWere)
     // The second pupil lost his presence row behind the program's back.
     ASSERT_TRUE(db().execute(u"DELETE FROM PRESENTS WHERE Num = ?"_s, {eleves[1]}).ok());
     const QString avant = rangement();
-    const QString question =
-        u" \n   Transfert de  3 élève(s) demandé\n\n    de la classe   :  CP\n\n               vers la classe :  CE"_s;
+    const QString question = u" \n   Transfert de  3 élève(s) demandé\n\n    de la classe   : "_s +
+                             platform::asField(u" CP"_s) + u"\n\n               vers la classe : "_s +
+                             platform::asField(u" CE"_s);
     show([&](WindowProbe& f) {
         f.clickItem(u"List1"_s, 0);
         f.click(u"SSCommand1"_s);
@@ -188,8 +190,8 @@ TEST_F(Passages, SpeaksArabicAndNamesTheClassesByTheirArabicNames)
         f.click(u"Command3D7"_s);
         f.clickItem(u"combo1"_s, 3);
         ModalScript::expectConfirmation(
-            u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : تحضيري\n\n"
-            u"               vers la classe : أولى متوسط"_s,
+            u" \n   Transfert de  1 élève(s) demandé\n\n    de la classe   : "_s + platform::asField(u"تحضيري"_s) +
+                u"\n\n               vers la classe : "_s + platform::asField(u"أولى متوسط"_s),
             0);
         f.click(u"Avance_3"_s);
         EXPECT_EQ(static_cast<Form17A*>(f.window())->panneau()->cles_choisies(), QList<qint32>{eleves[2]});

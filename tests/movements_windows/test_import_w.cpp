@@ -10,6 +10,7 @@
 #include "movements/windows/Import_W.h"
 #include "movements/windows/PanneauSelection.h"
 #include "movements/windows/fenetres_mouvements.h"
+#include "platform/number_text.h"
 #include "platform/program_name.h"
 #include "platform/seams.h"
 #include "platform/windows/list_box.h"
@@ -92,10 +93,11 @@ protected:
     // The question of an import of `eleves` pupils from 1AS into 1AS, and its answer.
     static void confirme_import(int eleves, int reponse)
     {
-        ModalScript::expectConfirmation(u" \n   Transfert de  "_s + QString::number(eleves) +
-                                            u" élève(s) demandé\n\n    de la classe   : 1AS\n\n"
-                                            u"               vers la classe : 1AS"_s,
-                                        reponse);
+        ModalScript::expectConfirmation(
+            u" \n   Transfert de  "_s + QString::number(eleves) + u" élève(s) demandé\n\n    de la classe   : "_s +
+                platform::asField(u"1AS"_s) + u"\n\n               vers la classe : "_s +
+                platform::asField(u"1AS"_s),
+            reponse);
     }
 
     QString annee()
@@ -242,9 +244,9 @@ TEST_F(ImportWkorim, ImportsTheChosenPupilsWithTheYearsNextNumbersAndStaysOpen)
         EXPECT_TRUE(ready(f));
         EXPECT_EQ(static_cast<Import_W*>(f.window())->classe_destination(), premiere);
 
-        const QString question =
-            u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : 1AS\n\n"
-            u"               vers la classe : 1AS"_s;
+        const QString question = u" \n   Transfert de  2 élève(s) demandé\n\n    de la classe   : "_s +
+                                 platform::asField(u"1AS"_s) + u"\n\n               vers la classe : "_s +
+                                 platform::asField(u"1AS"_s);
         // "&Annuler": nothing written, the choice kept.
         ModalScript::expectConfirmation(question, 0);
         f.click(u"Avance_3"_s);
@@ -646,11 +648,11 @@ TEST_F(ImportWkorim, EveryKindOfSisterFileImportsEveryPupilByHisNamesInBothInter
                             grille.append(noms[r] + u' ' + prenoms[r]);
                         f.click(u"SSCommand1"_s);
                         f.clickItem(u"combo1"_s, 0);
-                        ModalScript::expectConfirmation(u" \n   Transfert de  "_s + QString::number(insc.size()) +
-                                                            u" élève(s) demandé\n\n    de la classe   : "_s +
-                                                            classes[i] +
-                                                            u"\n\n               vers la classe : 1AS"_s,
-                                                        1);
+                        ModalScript::expectConfirmation(
+                            u" \n   Transfert de  "_s + QString::number(insc.size()) +
+                                u" élève(s) demandé\n\n    de la classe   : "_s + platform::asField(classes[i]) +
+                                u"\n\n               vers la classe : "_s + platform::asField(u"1AS"_s),
+                            1);
                         MessageBoxes::answer(mb::OK);
                         f.click(u"Avance_3"_s);
                     }

@@ -5,6 +5,7 @@
 
 #include "fees/ecole.h"
 #include "frame/connexion_annee.h"
+#include "platform/number_text.h"
 #include "platform/seams.h"
 #include "platform/window_registry.h"
 #include "register/listes_eleves.h"
@@ -170,7 +171,7 @@ TEST_F(PupilLists, EachPupilsOptionKeepsItsRowsAndTheHeaderIsWritten)
         EXPECT_EQ(etat().dernier_etat, u"FList1.RPT"_s);
         EXPECT_EQ(ch(1), u"(Centre)"_s);
         EXPECT_EQ(ch(5), u"Liste  abrégée  (Ensemble)"_s);
-        EXPECT_EQ(ch(6), u"Classe :   5AP  (à  la  date  du  15/03/2024)"_s);
+        EXPECT_EQ(ch(6), u"Classe :  "_s + platform::asField(u" 5AP"_s) + u"  (à  la  date  du  15/03/2024)"_s);
 
         // A class line typed with quotes and Arabic, a date cut short, an
         // emptied title: printed as typed, the class of the list kept.
@@ -183,7 +184,8 @@ TEST_F(PupilLists, EachPupilsOptionKeepsItsRowsAndTheHeaderIsWritten)
         f.fill(u"Text1"_s, QString());
         f.click(u"Image1_1"_s);
         EXPECT_EQ(ch(5), QString());
-        EXPECT_EQ(ch(6), u8("Classe :  5 \"A\" 'B' خامسة  (à  la  date  du  ...............)"));
+        EXPECT_EQ(ch(6), u"Classe :  "_s + platform::asField(u8("5 \"A\" 'B' خامسة")) +
+                             u"  (à  la  date  du  ...............)"_s);
         EXPECT_EQ(noms(), (QStringList{u"AMRANI"_s, u"BENALI"_s, u"CHERIF"_s}));
         EXPECT_EQ(capture.last()->definition().fileName, u"FList2.RPT"_s);
 

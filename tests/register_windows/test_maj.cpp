@@ -10,6 +10,7 @@
 #include "shared/etat.h"
 #include "shared/windows/panneau_versements.h"
 #include "support/dossier_fixture.h"
+#include "support/reading_order.h"
 #include "support/year_fixture.h"
 
 #include <QCheckBox>
@@ -148,6 +149,10 @@ TEST_F(Dossier, ShowsEachPupilAsStoredWithTheEmptyMarkerEmpty)
             avance.remove(QRegularExpression(u"[\\x{2066}-\\x{2069}]"_s));
             EXPECT_EQ(avance,
                       langue == 1 ? u8("  تسـبـيـق عـن  2024-2025 --->") : u"Avance sur : 2024-2025--->"_s);
+            // As drawn: the arrow at the right, pointing right, in the label's direction too.
+            const QList<testsupport::DrawnLine> tracee = testsupport::drawnLines(f.find<QLabel>(u"Label1_10"_s));
+            ASSERT_EQ(tracee.size(), 1);
+            EXPECT_TRUE(tracee[0].glyphs.endsWith(u"--->"_s)) << tracee[0].glyphs.toStdString();
             EXPECT_EQ(f.text(u"Label4_2"_s), langue == 1 ? u8("الموالي") : u"Suivant"_s);
             for (const Attendu& e : attendus) {
                 SCOPED_TRACE(e.nom.toStdString());

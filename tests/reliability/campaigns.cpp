@@ -3,6 +3,7 @@
 #include "journal.h"
 #include "sequence.h"
 
+#include "data/filiation.h"
 #include "database/database.h"
 #include "frame/depot_archives.h"
 #include "platform/program_folder.h"
@@ -652,13 +653,37 @@ void copyTree(const QString& from, const QString& to)
 
 }  // namespace
 
-KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
+namespace {
+
+// The steps of one run of a folder's journal, as told by the driver.
+QList<StepRecord> stepsOf(const QString& journal)
+{
+    return readJournal(journal).steps;
+}
+
+// The files of ARCHIVES that the program kept (their names say what and
+// when), but those that stood there before.
+QStringList keptIn(const QString& folder, const QStringList& before)
+{
+    QStringList kept;
+    for (const QString& f : QDir(platform::findName(folder, QStringLiteral("ARCHIVES"))).entryList(QDir::Files)) {
+        if (lit_nom_garde(f) && !before.contains(f))
+            kept.append(f);
+    }
+    return kept;
+}
+
+}  // namespace
+
+KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work, bool descends)
 {
     KeptCopyFigures f;
-    const QString model = QDir(work).filePath(QStringLiteral("garde-modele"));
-    const QString modelJournal = QDir(work).filePath(QStringLiteral("garde-modele.txt"));
+    const QString tag = descends ? QStringLiteral("lignee") : QStringLiteral("garde");
+    const QString model = QDir(work).filePath(tag + QStringLiteral("-modele"));
+    const QString modelJournal = QDir(work).filePath(tag + QStringLiteral("-modele.txt"));
     // One pass: the quit's copy is made, then payments, advances, pupils and
-    // agents are deleted; the layout, the start and the pupils take steps 0 to 2.
+    // agents are deleted through the program; the layout, the start and the
+    // pupils take steps 0 to 2.
     if (const QString e = prepareFolder(program, model, modelJournal, sequenceLength()); !e.isEmpty()) {
         f.faults.append(QStringLiteral("préparation : ") + e);
         return f;
@@ -666,7 +691,17 @@ KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
     QString yearName;
     for (const QString& name : QDir(model).entryList({QStringLiteral("F*.mdb")}, QDir::Files)) {
         const QString copy = platform::findName(platform::findName(model, QStringLiteral("ARCHIVES")), name);
-        const Surplus s = QFileInfo(copy).isFile() ? surplus_de(copy, QDir(model).filePath(name)) : Surplus{};
+        if (!QFileInfo(copy).isFile())
+            continue;
+        // Not the year's own copy: another program folder's quit wrote it.
+        if (!descends) {
+            platform::Result<platform::Database> d = platform::openDatabaseFile(copy, false);
+            if (!d.ok() || !inscrit_copie(d.value(), QStringLiteral("autre-dossier")).ok())
+                f.faults.append(QStringLiteral("la copie n'a pas pu être donnée à un autre dossier"));
+            if (d.ok())
+                (void)d.value().close();
+        }
+        const Surplus s = surplus_de(copy, QDir(model).filePath(name));
         if (!s.vide()) {
             yearName = name;
             f.surplus = texte_surplus(s);
@@ -677,10 +712,13 @@ KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
         return f;
     }
     const QStringList there = QDir(platform::findName(model, QStringLiteral("ARCHIVES"))).entryList(QDir::Files);
-    const QSet<QString> before = receiptsKept(model, yearName);
+    // What the user must find again: what the year holds, and the copy's own
+    // rows unless the year descends from it (the user deleted them).
+    const QSet<QString> before =
+        descends ? receiptsOf(QDir(model).filePath(yearName)) : receiptsKept(model, yearName);
 
-    for (int n = 1; n <= 100; ++n) {
-        const QString folder = QDir(work).filePath(QStringLiteral("garde-%1").arg(n));
+    for (int n = 1; n <= 200; ++n) {
+        const QString folder = QDir(work).filePath(tag + QStringLiteral("-%1").arg(n));
         const QString journal = folder + QStringLiteral(".txt");
         copyTree(model, folder);
         QFile::remove(journal);
@@ -697,7 +735,8 @@ KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
         d.finish();
         const bool killed = d.crashed() && !where.isEmpty();
         const auto fault = [&](const QString& what) {
-            f.faults.append(QStringLiteral("écriture %1%2 : %3")
+            f.faults.append(QStringLiteral("%1, écriture %2%3 : %4")
+                                .arg(tag)
                                 .arg(n)
                                 .arg(killed ? QStringLiteral(" (") + where + QLatin1Char(')') : QString(), what));
         };
@@ -705,6 +744,19 @@ KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
             fault(QStringLiteral("le programme a planté : ") + d.errors());
         for (const QString& c : check(program, folder, journal).faults)
             fault(c);
+        if (killed) {
+            // The next start and quit, as the user makes them after the cut.
+            Driver next;
+            next.start(program, {QStringLiteral("run"), folder, journal, QStringLiteral("--steps"),
+                                 QStringLiteral("0"), QStringLiteral("--quitte")});
+            while (!next.nextLine().isEmpty()) {
+            }
+            next.finish();
+            if (next.crashed())
+                fault(QStringLiteral("la sortie suivante a planté : ") + next.errors());
+            for (const QString& c : check(program, folder, journal).faults)
+                fault(QStringLiteral("après la sortie suivante : ") + c);
+        }
         const QSet<QString> after = receiptsKept(folder, yearName, there);
         QStringList lost;
         for (const QString& r : before) {
@@ -716,14 +768,18 @@ KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work)
                   lost.mid(0, 5).join(QStringLiteral(", ")));
         else if (killed)
             ++f.whole;
-        // Left to its end, the quit said once where it kept the copy.
-        if (!killed) {
-            const QList<StepRecord> steps = readJournal(journal).steps;
-            if (steps.isEmpty() || steps.last().name != QStringLiteral("sortie") ||
-                steps.last().outcome != StepRecord::Outcome::Saved)
-                fault(QStringLiteral("la sortie n'a pas dit où la copie plus riche est gardée : ") +
-                      (steps.isEmpty() ? QString() : steps.last().message));
-        }
+        // The last quit (after the cut, or the one left to its end) keeps the
+        // copy once and says so, or, the year descending from it, keeps nothing.
+        const QStringList kept = keptIn(folder, there);
+        if (kept.size() != (descends ? 0 : 1))
+            fault(QStringLiteral("ARCHIVES garde %1 copie(s) : %2")
+                      .arg(kept.size())
+                      .arg(kept.join(QStringLiteral(", "))));
+        const QList<StepRecord> steps = stepsOf(journal);
+        if (steps.isEmpty() || steps.last().name != QStringLiteral("sortie") ||
+            steps.last().outcome != StepRecord::Outcome::Saved)
+            fault(QStringLiteral("la dernière sortie n'a pas dit ce qu'elle devait : ") +
+                  (steps.isEmpty() ? QString() : steps.last().message));
         // A folder found at fault is kept as it was found.
         if (f.faults.size() == faultsBefore)
             QDir(folder).removeRecursively();

@@ -77,12 +77,17 @@ struct KeptCopyFigures {
     QStringList faults;
 };
 
-// A folder whose copy in ARCHIVES holds receipts and rows the year lacks
-// (deleted through the program since the copy was made); its quit killed
-// just before each of its file writes in turn (the keeping copy, the copy,
-// the state files), each time on a fresh copy of the folder, then a last
-// quit left to its end. After each, every receipt the year or the copy held
-// must be in the year or in ARCHIVES, and the check must find nothing.
-KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work);
+// A folder whose copy in ARCHIVES holds receipts and rows the year lacks,
+// deleted through the program since the quit made it (`descends`: the year
+// descends from it), or the same copy as another program folder's quit wrote
+// it; its quit killed just before each of its writes in turn (the files':
+// the keeping copy, the copy, the state files; and SQLite's, page by page:
+// the identity the year records), each time on a fresh copy of the folder,
+// then started and quit again; then a last quit left to its end. After each,
+// the check must find nothing, every receipt the year held (and the copy's,
+// when the year does not descend from it) must be in the year or in
+// ARCHIVES, and ARCHIVES must keep the copy exactly once, or not at all when
+// the year descends from it.
+KeptCopyFigures keptCopyKillRuns(const QString& program, const QString& work, bool descends);
 
 }  // namespace reliability

@@ -194,18 +194,24 @@ int main(int argc, char** argv)
         return faults == 0 ? 0 : 1;
     }
     if (mode == QStringLiteral("garde-tuee")) {
-        const reliability::KeptCopyFigures f = reliability::keptCopyKillRuns(self, workFolder(args, temporary));
-        for (const QString& fault : f.faults)
-            print(QStringLiteral("incohérence : ") + fault);
-        print(QStringLiteral("arrêts avant : ") + f.where.join(QStringLiteral(", ")));
-        print(QStringLiteral("copie d'ARCHIVES plus riche que l'année (%1) : %2 écritures de la sortie, %3 arrêts "
-                             "avant l'une d'elles, %4 sans reçu perdu, %5 incohérences")
-                  .arg(f.surplus)
-                  .arg(f.points)
-                  .arg(f.kills)
-                  .arg(f.whole)
-                  .arg(f.faults.size()));
-        return f.faults.isEmpty() && f.kills > 0 ? 0 : 1;
+        bool sain = true;
+        for (const bool descends : {true, false}) {
+            const reliability::KeptCopyFigures f =
+                reliability::keptCopyKillRuns(self, workFolder(args, temporary), descends);
+            for (const QString& fault : f.faults)
+                print(QStringLiteral("incohérence : ") + fault);
+            print(QStringLiteral("arrêts avant : ") + f.where.join(QStringLiteral(", ")));
+            print(QStringLiteral("copie d'ARCHIVES plus riche que l'année (%1), %2 : %3 écritures de la sortie, "
+                                 "%4 arrêts avant l'une d'elles, %5 sans reçu perdu, %6 incohérences")
+                      .arg(f.surplus, descends ? QStringLiteral("l'année en descend")
+                                               : QStringLiteral("écrite par un autre dossier"))
+                      .arg(f.points)
+                      .arg(f.kills)
+                      .arg(f.whole)
+                      .arg(f.faults.size()));
+            sain = sain && f.faults.isEmpty() && f.kills > 0;
+        }
+        return sain ? 0 : 1;
     }
     if (mode == QStringLiteral("archive-endommagee")) {
         const int runs = args.value(1).toInt();

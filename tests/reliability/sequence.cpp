@@ -40,6 +40,7 @@
 #include "register/listes_eleves.h"
 #include "report/report_control.h"
 #include "shared/etat.h"
+#include "support/failing_disk.h"
 #include "support/jet_writer.h"
 #include "years/annulation.h"
 #include "years/archives.h"
@@ -57,6 +58,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <grp.h>
@@ -708,22 +710,28 @@ Outcome password()
     return fromBoxes(saved);
 }
 
-// A file ARCHIVES will keep, as `quoi`, once the step is done.
-void intendKept(const QString& quoi, const QString& text)
+// The file `file` ARCHIVES will keep, as `quoi`, once the step is done
+// (`text` its keys then), unless a copy kept before holds it as it is.
+void intendKept(const QString& quoi, const QString& text, const QString& file)
 {
+    if (!deja_gardee(dossier_archives(), QFileInfo(file).fileName(), file).isEmpty())
+        return;
     QStringList kept = keptCopies();
     kept.append(quoi + QStringLiteral(": ") + text);
     context.intend(QStringLiteral("ARCHIVES/gardées"), keptText(kept));
 }
 
-// The file at `place` kept as `quoi` before the year file replaces it, when it
-// holds what the year lacks (payments deleted since it was made); whether it is.
-bool intendKeptBefore(const QString& place, const QString& quoi)
+// The file at `place` kept as `quoi` before the year file replaces it, when
+// the one function keeps it (it holds what the year lacks, and the year does
+// not descend from it when it is the quit's copy); whether it is.
+bool intendKeptBefore(const QString& place, const QString& quoi, bool finDeTravail)
 {
     const QFileInfo there(place);
-    if (!there.isFile() || there.size() == 0 || surplus_de(place, etat().fichier_annee).vide())
+    DemandeDepot demande{etat().fichier_annee, place, quoi};
+    demande.fin_de_travail = finDeTravail;
+    if (!there.isFile() || there.size() == 0 || !a_garder(place, demande))
         return false;
-    intendKept(quoi, yearFileText(place));
+    intendKept(quoi, yearFileText(place), place);
     return true;
 }
 
@@ -736,7 +744,7 @@ Outcome archive()
 {
     EtatPartage& e = etat();
     context.intend(QStringLiteral("ARCHIVES"), yearText(e.base_annee));
-    intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"));
+    intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"), true);
     // As the quit does it: the year file is closed before its byte copy.
     ferme_base_ou_quitte();
     const Status s = copie_archive().status();
@@ -764,7 +772,7 @@ Outcome archiveYear()
     const QString name = QFileInfo(platform::findName(dossier_archives(), nom_archive(date))).fileName();
     archives.insert(name, yearText(e.base_annee));
     context.intend(QStringLiteral("ARCHIVES/*.VLM"), vlmText(archives));
-    intendKeptBefore(QDir(dossier_archives()).filePath(name), QStringLiteral("avant-archivage"));
+    intendKeptBefore(QDir(dossier_archives()).filePath(name), QStringLiteral("avant-archivage"), false);
     archive_base(dossier_archives(), date);
     return fromBoxes(context.shownStarting(QStringLiteral("Archivage terminé")) && yearOpen());
 }
@@ -807,7 +815,7 @@ Outcome restoreArchive()
         (void)archive.value().close();
     }
     // The year it replaces is kept first.
-    intendKept(QStringLiteral("avant-restauration"), yearText(etat().base_annee));
+    intendKept(QStringLiteral("avant-restauration"), yearText(etat().base_annee), etat().fichier_annee);
     restaure_archive(chemin, liste.value().entrees.at(k));
     return fromBoxes(context.shownStarting(QStringLiteral("Importation terminée avec succés")) && yearOpen());
 }
@@ -838,7 +846,7 @@ Outcome repair()
     context.intend(QStringLiteral("données"), dataText(e.base_annee));
     context.intend(QStringLiteral("Permn"), permnText(e.base_annee));
     // The sound file it compacts is kept first.
-    intendKept(QStringLiteral("avant-reparation"), yearText(e.base_annee));
+    intendKept(QStringLiteral("avant-reparation"), yearText(e.base_annee), e.fichier_annee);
     repare_base(QFileInfo(e.fichier_annee).fileName());
     return fromBoxes(e.base_annee.isOpen() &&
                      context.shownStarting(QStringLiteral("Base de données réparée avec succès")));
@@ -1028,7 +1036,7 @@ Outcome closing()
         Result<platform::Database> d = e.espace.openDatabase(leftover);
         if (d.ok())
             (void)d.value().close();
-        intendKept(QStringLiteral("avant-cloture"), yearFileText(leftover));
+        intendKept(QStringLiteral("avant-cloture"), yearFileText(leftover), leftover);
     }
     menu_cloturer();
     return fromBoxes(toldDone(QStringLiteral("Clôture terminée")) && yearOpen() && e.annee_courante == next);
@@ -1132,7 +1140,7 @@ Outcome quit()
         context.intend(QStringLiteral("ARCHIVES"), classesText(classRows(e.base_annee)) + QStringLiteral(" / ") +
                                                        dataText(e.base_annee) + QStringLiteral(" / ") +
                                                        permnIntent());
-        kept = intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"));
+        kept = intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"), true);
     }
     context.intend(QStringLiteral("R_Ecran.TXT"),
                    QStringLiteral("%1 %2 %3").arg(e.ecran_origine).arg(e.ecran_1024).arg(e.ecran_800));
@@ -2035,17 +2043,28 @@ int run(const RunOptions& o)
     }
     if (o.quit) {
         pause(total);
+        // Before every file write of the quit in turn, a run each: the files'
+        // writes and SQLite's own, page by page (the year's identity).
+        std::optional<testsupport::FailingWrites> pages;
         if (o.killAtWrite > 0) {
-            // Before every file write of the quit in turn, a run each.
-            platform::Files::setWriteObserver([left = o.killAtWrite](platform::FileOp,
-                                                                     const QString& path) mutable {
-                if (--left == 0) {
+            auto left = std::make_shared<int>(o.killAtWrite);
+            const auto before = [left](const QString& path) {
+                if (--*left == 0) {
                     say(QStringLiteral("tuee avant ") + QDir(platform::programFolder()).relativeFilePath(path));
                     ::kill(::getpid(), SIGKILL);
                 }
+            };
+            platform::Files::setWriteObserver([before](platform::FileOp, const QString& path) { before(path); });
+            pages.emplace(0);
+            // A journal's pages are one point: SQLite makes it whole or plays nothing back.
+            testsupport::FailingWrites::observe([before, last = QString()](const QString& path) mutable {
+                if (!(path.endsWith(QStringLiteral("-journal")) && path == last))
+                    before(path);
+                last = path;
             });
         }
         runStep(QStringLiteral("sortie"), quit);
+        testsupport::FailingWrites::observe({});
     }
     ferme_base_ou_quitte();
     platform::releaseSingleInstance();

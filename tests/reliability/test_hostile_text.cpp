@@ -492,10 +492,11 @@ TEST_F(HostileTextFirstStart, CountBoxesKeepOnlyTheDigitsTyped)
 
 namespace {
 
-// What a reader sees: the marks that keep figures in order on an Arabic page are not shown.
+// What a reader sees: the marks that keep figures and fields in order are not shown.
 QString lu(QString texte)
 {
-    static const QRegularExpression marques(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    static const QRegularExpression marques(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     return texte.remove(marques);
 }
 

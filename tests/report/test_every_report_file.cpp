@@ -98,7 +98,12 @@ struct Case {
     // Every text and name that one of them holds in takes a text of both
     // directions (glyph_order.h), each read back from the glyphs drawn.
     bool mixed = false;
+    // Names as an older program stored them: twice as long as the field
+    // holds, the Latin ones of long compound words (hyphens hold each together).
+    bool legacy = false;
 };
+
+const QString legacyName = u"ABDELMOUMENE-WAHMANI BENABDERRAHMANE-ZOHRA MARIE"_s;
 
 class EveryReportFile : public testsupport::YearTest {
 protected:
@@ -167,11 +172,16 @@ private:
                 return m->text;
             }
         }
-        const QString value = valueOf(h, row, arabic);
+        QString value = valueOf(h, row, arabic);
+        if (c.legacy && h.kind == ReportHolding::Kind::Name)
+            value = cut(arabic ? arabicName : legacyName, 2 * h.length);
         if (h.kind == ReportHolding::Kind::Amount)
             amounts_.insert(h.field.toLower());
         if (text) {
-            for (const QString& word : value.split(u' ', Qt::SkipEmptyParts))
+            // A legacy name's compound words go to the next line at a hyphen
+            // where their column cannot hold them: each part whole.
+            for (const QString& word : value.split(
+                     c.legacy ? QRegularExpression(u"[ -]"_s) : QRegularExpression(u" "_s), Qt::SkipEmptyParts))
                 words_.insert(word);
         }
         return value;
@@ -395,6 +405,10 @@ private:
         for (int page = 0; page < capture.last()->pageCount(); ++page)
             lines += testsupport::drawnLines(*capture.last(), page);
         checkWholeWords(*capture.last(), lines);
+        // Nothing drawn smaller than a reader reads on paper.
+        for (const testsupport::DrawnLine& l : lines)
+            EXPECT_GE(l.smallestScale, readableScale - 0.005)
+                << "\"" << l.glyphs.left(60).toStdString() << "\" drawn at " << l.smallestScale << " of its size";
         checkGrouping(capture.last()->data());
         checkReadingOrder(*capture.last(), lines);
         return true;
@@ -500,6 +514,11 @@ TEST_F(EveryReportFile, TwelveRowsUnderAnArabicHeader)
 TEST_F(EveryReportFile, FortyFiveRowsOfAClass)
 {
     EXPECT_GE(sweep({45, false}), 15);
+}
+
+TEST_F(EveryReportFile, LegacyNamesTwiceAsLongAsTheirFieldAreReadWhole)
+{
+    EXPECT_GE(sweep({12, false, false, true}), 15);
 }
 
 TEST_F(EveryReportFile, TextsOfBothDirectionsReadInOrderOnEveryPage)

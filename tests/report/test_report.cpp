@@ -2,6 +2,7 @@
 // read or refused, the header row and the listed rows as they print, failures
 // told and never printed, and the PDF as a reader sees it.
 
+#include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "report/report_control.h"
 #include "report/report_definition.h"
@@ -1018,6 +1019,73 @@ TEST_F(Report, TheSampleDefinitionsPrint)
                                  QStringLiteral("2024_2025\n250.50\n\n✓\nزروال\n2"), QStringLiteral("250.50"),
                                  QStringLiteral("1 750.50")}))
         << arabic.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Fields joined on one line, each whole in its own order, the line in its
+// own: two names in the template's one isolate, in a paragraph and in a
+// listed cell, and a class name joined into a sentence by the routine that
+// writes it, on pages of both directions; read back from the glyphs drawn.
+TEST_F(Report, JoinedFieldsEachReadWholeAndTheLineInItsOrder)
+{
+    const struct {
+        bool rtl;
+        const char *ch6, *ch7;
+        const char* seen;  // the words from left to right
+    } cases[] = {
+        // A surname typed in Latin letters beside an Arabic first name: the
+        // line in the page's order, the surname first.
+        {true, "BENALI", "لينة", "لينة BENALI"},
+        {false, "BENALI", "لينة", "BENALI لينة"},
+        // Both of one direction: the line in theirs.
+        {true, "BENALI", "Omar", "BENALI Omar"},
+        {false, "بن علي", "عمر", "عمر علي بن"},
+        {true, "بن علي", "عمر", "عمر علي بن"},
+        // Each field mixing scripts, whole.
+        {true, "BEN علي", "سارة (B)", "(B) سارة BEN علي"},
+        {false, "BEN علي", "سارة (B)", "BEN علي (B) سارة"},
+        // A "<" typed in a name is no tag in a listed cell.
+        {true, "BEN<ALI", "لينة", "لينة BEN<ALI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ch6) + " + " + c.ch7 + (c.rtl ? ", right to left" : ", left to right"));
+        writeDefinition(u"Champs.RPT"_s, QStringLiteral(R"([page]
+margins = 10 10 10 10
+direction = %1
+font = Noto Naskh Arabic
+[data]
+rows = Recap2
+[template]
+<p>&#x2068;{{ch6}} {{ch7}}&#x2069;</p>
+<p>{{ch8}}</p>
+<table width="100%" border="1">{{#rows}}<tr><td>&#x2068;{{obs1}} {{obs2}}&#x2069;</td></tr>{{/rows}}</table>
+)")
+                                             .arg(c.rtl ? u"rtl"_s : u"ltr"_s)
+                                             .toUtf8()
+                                             .constData());
+        const QString ch6 = QString::fromUtf8(c.ch6), ch7 = QString::fromUtf8(c.ch7);
+        setHeader({u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, ch6, ch7,
+                   u"de la classe "_s + asField(u"قسم (B)"_s) + u" à la date du 15/03/2024"_s});
+        ASSERT_TRUE(db().execute(u"DELETE FROM Recap2"_s).ok());
+        ASSERT_TRUE(db().execute(u"INSERT INTO Recap2 (obs1, obs2) VALUES (?, ?)"_s, {ch6, ch7}).ok());
+        ReportCapture capture;
+        ASSERT_TRUE(control(u"Champs.RPT"_s).run().ok());
+        const QList<testsupport::DrawnLine> lines = testsupport::drawnLines(*capture.last(), 0);
+        const QString glyphs = testsupport::glyphsOf(QString::fromUtf8(c.seen));
+        int found = 0;
+        for (const testsupport::DrawnLine& l : lines)
+            found += int(l.glyphs.count(glyphs));
+        QString drawn;
+        for (const testsupport::DrawnLine& l : lines)
+            drawn += l.glyphs + u'\n';
+        EXPECT_EQ(found, 2) << "in the paragraph and in the cell: " << glyphs.toStdString() << " in\n"
+                            << drawn.toStdString();
+        // The class name in the French sentence reads "قسم (B)" whole.
+        EXPECT_TRUE(testsupport::shows(lines, testsupport::glyphsOf(u"(B) قسم"_s)));
+    }
 }
 
 }  // namespace

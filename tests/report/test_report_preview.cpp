@@ -177,6 +177,38 @@ TEST_F(Preview, ThePdfDialogSpeaksTheInterfaceLanguage)
     setInterfaceLanguage({});
 }
 
+// The PDF is proposed under the name the print gives its document (a
+// receipt's number and date), in a folder that exists: the documents' folder,
+// else the home folder; under the report file's name when the print gives none.
+TEST_F(Preview, ThePdfIsProposedUnderTheDocumentsNameInAFolderThatExists)
+{
+    const QByteArray home = qgetenv("HOME");
+    const QString maison = path(u"maison"_s);
+    ASSERT_TRUE(QDir().mkpath(maison));
+    qputenv("HOME", QFile::encodeName(maison));
+    for (const bool nomme : {true, false}) {
+        QString propose;
+        ModalScript::expect(QStringLiteral("ReportPreview"), [&](QWidget* w) {
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                propose = dialog->selectedFiles().value(0);
+                dialog->reject();
+            });
+            w->findChild<QAction*>(QStringLiteral("ExporterPdf"))->trigger();
+            w->findChild<QAction*>(QStringLiteral("Fermer"))->trigger();
+        });
+        ReportControl r = control(QStringLiteral("Liste.RPT"), ReportDestination::Window);
+        if (nomme)
+            r.setDocumentName(u"Reçu 12 du 05/03/2024"_s);
+        EXPECT_TRUE(r.run().ok());
+        const QFileInfo f(propose);
+        EXPECT_EQ(f.fileName(), nomme ? u"Reçu 12 du 05-03-2024.pdf"_s : u"Liste.pdf"_s);
+        EXPECT_TRUE(f.dir().exists()) << propose.toStdString();
+    }
+    qputenv("HOME", home);
+}
+
 TEST_F(Preview, PagesKeepTheirMarginsAndStartOnTheSideOfTheirLanguage)
 {
     for (const bool arabic : {false, true}) {

@@ -136,6 +136,7 @@ struct Case {
     const char* kind;
     const char* text;
     const char* expected;
+    const char* selected = "";  // the box's text, selected whole, that the paste replaces
 };
 
 }  // namespace
@@ -177,6 +178,16 @@ TEST_F(EntryBoxes, APasteGoesThroughTheFilterAndIsTakenWholeOrNotAtAll)
         {"amount", "1,500.00", ""},
         {"amount", "-7.5.0x", ""},
         {"amount", "1 250 DA", ""},
+        // An amount as the program shows it: its blanks are its groups.
+        {"amount", "1 500.00", "1500.00"},
+        {"amount", "- 2 250.50 ", "-2250.50"},
+        {"amount",
+         "1\xC2\xA0"
+         "500.00",
+         "1500.00"},
+        // Over a selection, judged on the text it leaves.
+        {"amount", ".5", ".5", "1500.00"},
+        {"amount", "12.5", "12.5", "1500.00"},
         {"date", "25122023", "25/12/2023"},
         {"date", "25/12/2023", "25/12/2023"},  // its own slashes
         {"date", "x31/01/2024", ""},
@@ -193,9 +204,15 @@ TEST_F(EntryBoxes, APasteGoesThroughTheFilterAndIsTakenWholeOrNotAtAll)
             box->clear();
             makeKind(box, QString::fromUtf8(c.kind));
             box->setFocus();
+            if (*c.selected) {
+                if (way == Way::Drop)
+                    continue;  // a drop lands where it is let go, not on a selection
+                box->setText(QString::fromUtf8(c.selected));
+                box->selectAll();
+            }
             const int beeps = platform::beepCount();
             bring(box, QString::fromUtf8(c.text), way);
-            EXPECT_EQ(box->text(), QString::fromUtf8(c.expected));
+            EXPECT_EQ(box->text(), QString::fromUtf8(*c.expected || !*c.selected ? c.expected : c.selected));
             // One beep for a paste refused, whatever its characters' filters say.
             EXPECT_EQ(platform::beepCount() - beeps, *c.expected ? 0 : 1);
             EXPECT_EQ(QApplication::focusWidget(), box);  // a line end is no Enter

@@ -161,7 +161,7 @@ TEST_F(EveryWindow, EveryAmountBoxTakesNoMoreDigitsThanAStoredAmountKeeps)
         u"-99999999999999.999"_s, u"50000000000000000"_s, u"999999999999.99"_s,
     };
     // Each holds a character the box must refuse: the paste is refused whole.
-    const QString refused[] = {u"1,500.00"_s, QString(40, u'0') + u"1500"_s, u"1234567890123"_s, u"12 500"_s};
+    const QString refused[] = {u"1,500.00"_s, QString(40, u'0') + u"1500"_s, u"1234567890123"_s, u"12 500 DA"_s};
     std::map<QString, int> boxes;  // by window
     QSet<QString> seen;            // each box once, in the state that first showed it writable
     int states = 0;
@@ -192,6 +192,8 @@ TEST_F(EveryWindow, EveryAmountBoxTakesNoMoreDigitsThanAStoredAmountKeeps)
                 EXPECT_EQ(pastedIn(box, text), QString()) << "pasted \"" << text.toStdString() << "\"";
                 EXPECT_EQ(platform::beepCount() - beeps, 1) << "pasted \"" << text.toStdString() << "\"";
             }
+            // An amount as the program shows it, its blanks its groups.
+            EXPECT_EQ(pastedIn(box, u"1 500.00"_s), u"1500.00"_s);
             box->setText(before);
         }
     });

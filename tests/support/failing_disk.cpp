@@ -12,10 +12,12 @@ sqlite3_vfs shim{};
 int failFrom = 0;
 int asked = 0;
 int refused = 0;
+std::function<void(const QString&)> observer;
 
 struct File {
     sqlite3_file base;
     sqlite3_file* real;
+    const char* name;  // valid until the file is closed
 };
 
 sqlite3_file* inner(sqlite3_file* f)
@@ -23,8 +25,10 @@ sqlite3_file* inner(sqlite3_file* f)
     return reinterpret_cast<File*>(f)->real;
 }
 
-bool fails()
+bool fails(sqlite3_file* f)
 {
+    if (observer)
+        observer(QString::fromUtf8(reinterpret_cast<File*>(f)->name ? reinterpret_cast<File*>(f)->name : ""));
     ++asked;
     if (failFrom > 0 && asked >= failFrom) {
         ++refused;
@@ -45,11 +49,11 @@ int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 }
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
-    return fails() ? SQLITE_IOERR_WRITE : inner(f)->pMethods->xWrite(inner(f), b, n, o);
+    return fails(f) ? SQLITE_IOERR_WRITE : inner(f)->pMethods->xWrite(inner(f), b, n, o);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
-    return fails() ? SQLITE_IOERR_TRUNCATE : inner(f)->pMethods->xTruncate(inner(f), size);
+    return fails(f) ? SQLITE_IOERR_TRUNCATE : inner(f)->pMethods->xTruncate(inner(f), size);
 }
 int xSync(sqlite3_file* f, int flags)
 {
@@ -111,6 +115,7 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     auto* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     file->real->pMethods = nullptr;
+    file->name = name;
     const int rc = real->xOpen(real, name, file->real, flags, outFlags);
     f->pMethods = file->real->pMethods ? &methods : nullptr;
     return rc;
@@ -153,6 +158,11 @@ FailingWrites::~FailingWrites()
     sqlite3_vfs_unregister(&shim);
     sqlite3_vfs_register(real, 1);
     failFrom = 0;
+}
+
+void FailingWrites::observe(std::function<void(const QString& file)> o)
+{
+    observer = std::move(o);
 }
 
 int FailingWrites::writes() const

@@ -5,6 +5,10 @@
 // dying disk gives). Reads, syncs and deletions go through. Files opened while
 // it stands are SQLite's through it; it counts the writes, so that a first run
 // without failure tells how many fault points an operation has.
+#include <QString>
+
+#include <functional>
+
 namespace testsupport {
 
 class FailingWrites {
@@ -17,6 +21,10 @@ public:
 
     int writes() const;  // writes asked so far
     int failed() const;  // writes refused so far
+
+    // Told the file of every write before it is asked (a kill before each
+    // write of SQLite's in turn, as the reliability harness makes them).
+    static void observe(std::function<void(const QString& file)> observer);
 };
 
 }  // namespace testsupport

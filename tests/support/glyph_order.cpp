@@ -8,6 +8,7 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,7 @@ struct Run {
     bool rightToLeft = false;
     QRectF glyphs;
     QRectF room;
+    double scale = 1;  // the drawing's scale
 };
 
 bool arabicLetter(QChar c)
@@ -83,8 +85,8 @@ public:
             if (const QPaintDevice* painted = painter->device(); painted && painted != paintDevice())
                 room &= transform_.mapRect(QRectF(0, 0, painted->width(), painted->height()));
         }
-        runs.push_back(
-            {transform_.map(p), item.text(), bool(item.renderFlags() & QTextItem::RightToLeft), glyphs, room});
+        runs.push_back({transform_.map(p), item.text(), bool(item.renderFlags() & QTextItem::RightToLeft), glyphs,
+                        room, std::hypot(transform_.m11(), transform_.m12())});
     }
     Type type() const override { return User; }
 
@@ -159,8 +161,11 @@ QList<DrawnLine> GlyphRecorder::lines() const
         std::vector<const Run*>& line = members[size_t(i)];
         std::stable_sort(line.begin(), line.end(),
                          [](const Run* a, const Run* b) { return a->at.x() < b->at.x(); });
-        for (const Run* r : line)
+        for (const Run* r : line) {
             lines[i].glyphs += glyphsOfRun(r->text, r->rightToLeft);
+            if (!glyphsOfRun(r->text, false).isEmpty())
+                lines[i].smallestScale = std::min(lines[i].smallestScale, r->scale / unitScale_);
+        }
     }
     return lines;
 }
@@ -170,6 +175,7 @@ QList<DrawnLine> drawnLines(const platform::RenderedReport& report, int page)
     constexpr int dpi = 96;
     const QSizeF mm = report.pageSizeMm();
     GlyphRecorder device(QSize(qRound(mm.width() * dpi / 25.4), qRound(mm.height() * dpi / 25.4)), dpi);
+    device.setUnitScale(dpi / report.layoutDpi());
     {
         QPainter painter(&device);
         report.drawPage(painter, page, dpi);

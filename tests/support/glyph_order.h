@@ -22,6 +22,9 @@ namespace testsupport {
 struct DrawnLine {
     double y = 0;    // the baseline, in the device's units
     QString glyphs;  // left to right, blanks and direction marks left out
+    // The smallest share of its font a run of the line is drawn at (a text
+    // drawn smaller to fit its cell), against the unit scale of the device.
+    double smallestScale = 1;
 };
 
 // One run of text drawn, on the device: its text as written, where its
@@ -47,6 +50,9 @@ public:
     QList<DrawnLine> lines() const;
     // Every run drawn so far, in the order drawn.
     QList<DrawnRun> runs() const;
+    // How much a drawing scales a text drawn at its font's own size (a
+    // report's layout dots to the device's): 1 unless said.
+    void setUnitScale(double scale) { unitScale_ = scale; }
 
     QPaintEngine* paintEngine() const override;
 
@@ -58,6 +64,7 @@ private:
     std::unique_ptr<Engine> engine_;
     QSize size_;
     int dpi_;
+    double unitScale_ = 1;
 };
 
 // The lines of a page of a report.

@@ -1,5 +1,8 @@
 #include "support/reading_order.h"
 
+#include "platform/number_text.h"
+#include "platform/windows/text_fit.h"
+
 #include "platform/windows/grid.h"
 #include "platform/windows/input_box.h"
 
@@ -11,6 +14,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <QStyle>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -33,12 +37,14 @@ QString asShown(const QString& text)
 // of the entries and cells in sight.
 QStringList shownTexts(QWidget* w)
 {
+    // A text the kit cuts short at the readable size (its whole text in a
+    // tooltip) is not read back.
     QStringList texts;
     if (const auto* l = qobject_cast<QLabel*>(w)) {
-        if (l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text()))
+        if (l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text()) && platform::labelShowsWhole(l))
             texts.append(l->text());
     } else if (const auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->echoMode() == QLineEdit::Normal)
+        if (e->echoMode() == QLineEdit::Normal && platform::boxShowsWhole(e))
             texts.append(e->text());
     } else if (const auto* b = qobject_cast<QAbstractButton*>(w)) {
         texts.append(b->text());
@@ -53,7 +59,11 @@ QStringList shownTexts(QWidget* w)
         for (int row = 0; row < g->rows(); ++row) {
             for (int col = 0; col < g->cols(); ++col) {
                 if (!g->isColumnHidden(col) &&
-                    g->visualRect(g->model()->index(row, col)).intersects(g->viewport()->rect()))
+                    g->visualRect(g->model()->index(row, col)).intersects(g->viewport()->rect()) &&
+                    (platform::isFigure(g->text(row, col)) ||
+                     QFontMetrics(g->cellFont(row, col)).horizontalAdvance(g->text(row, col)) <=
+                         g->visualRect(g->model()->index(row, col)).width() -
+                             2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1)))
                     texts.append(g->text(row, col));
             }
         }

@@ -1,8 +1,10 @@
 #include "support/window_probe.h"
 
+#include "platform/number_text.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
+#include "platform/windows/text_fit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QItemSelectionModel>
@@ -229,9 +232,25 @@ QString cut(int width, int room)
 
 }  // namespace
 
+namespace {
+
+int pixels(const QFont& f)
+{
+    return f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+}
+
+// A text that is no figure, at the readable size, whose control gives it
+// whole in a tooltip: cut short as the kit cuts it, not lost.
+bool cutShortWithItsToolTip(const QWidget* w, const QString& text, const QFont& font)
+{
+    return !platform::isFigure(text) && pixels(font) <= platform::readableFloorPx && w->toolTip() == text;
+}
+
+}  // namespace
+
 QString textCut(const QLabel* l)
 {
-    if (l->text().isEmpty() || !l->pixmap().isNull())
+    if (l->text().isEmpty() || !l->pixmap().isNull() || cutShortWithItsToolTip(l, l->text(), l->font()))
         return {};
     // The rectangle QLabel lays its text in: its contents less its margin,
     // less the indent a framed label keeps on the sides its text is aligned
@@ -282,7 +301,8 @@ QString textCut(const QLabel* l)
 
 QString textCut(const QLineEdit* e)
 {
-    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal)
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal ||
+        cutShortWithItsToolTip(e, e->text(), e->font()))
         return {};
     // QLineEdit's contents less its text margins and the two pixels it keeps
     // either side; the text with its caret and the pixel after it.
@@ -299,7 +319,9 @@ QString textCut(const QLineEdit* e)
 QString cellCut(const platform::Grid* g, int row, int column)
 {
     const QString text = g->text(row, column);
-    if (text.isEmpty() || g->isColumnHidden(column))
+    // A cell cut short at the readable size shows its whole text in a tooltip (the grid's).
+    if (text.isEmpty() || g->isColumnHidden(column) ||
+        (!platform::isFigure(text) && pixels(g->cellFont(row, column)) <= platform::readableFloorPx))
         return {};
     // The cell as the view draws it (less its grid line), less the text's
     // margin either side.
@@ -469,6 +491,33 @@ QStringList textsCut(const QWidget* w)
         cuts = itemsCut(w);
     }
     return cuts;
+}
+
+QStringList textsBelowFloor(const QWidget* w)
+{
+    QStringList small;
+    const auto check = [&](const QString& text, const QFont& font, const QString& where) {
+        // A figure is never cut: drawn smaller when it must, as it is kept whole.
+        const int px = pixels(font);
+        if (!text.isEmpty() && px < platform::readableFloorPx && !platform::isFigure(text))
+            small.append(QStringLiteral("%1\"%2\": drawn at %3 px, below %4")
+                             .arg(where, text)
+                             .arg(px)
+                             .arg(platform::readableFloorPx));
+    };
+    if (const auto* l = qobject_cast<const QLabel*>(w); l && l->pixmap().isNull()) {
+        check(l->text(), l->font(), QString());
+    } else if (const auto* e = qobject_cast<const QLineEdit*>(w); e && e->echoMode() == QLineEdit::Normal) {
+        check(e->text(), e->font(), QString());
+    } else if (const auto* g = qobject_cast<const platform::Grid*>(w)) {
+        for (int row = 0; row < g->rows(); ++row) {
+            for (int col = 0; col < g->cols(); ++col) {
+                if (!g->isColumnHidden(col))
+                    check(g->text(row, col), g->cellFont(row, col), QStringLiteral("(%1, %2) ").arg(row).arg(col));
+            }
+        }
+    }
+    return small;
 }
 
 bool WindowProbe::showsWhole(const QString& name) const

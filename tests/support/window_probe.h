@@ -41,6 +41,10 @@ QString cellCut(const platform::Grid* grid, int row, int column);
 // cell of a grid or table. Empty when the control shows every text whole, or
 // none.
 QStringList textsCut(const QWidget* control);
+// Every text of a label, a box or a grid's cell drawn smaller than the
+// readable size (text_fit.h), each with its size; a figure is never cut, and
+// is drawn smaller when it must.
+QStringList textsBelowFloor(const QWidget* control);
 
 class WindowProbe {
 public:

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include <memory>
 
 using namespace platform;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -143,6 +146,44 @@ TEST_F(DesktopBoxTest, ButtonsSpeakTheInterfaceLanguage)
     EXPECT_EQ(show(mb::OKOnly, QString(), Qt::Key_Return, ok), mb::OK);
     EXPECT_EQ(ok.buttons, QStringList{QStringLiteral("موافق")});
     setInterfaceLanguage({});
+}
+
+// A box whose list would stand taller than its screen (forty pupils refused
+// by the import, each named) lists it in an area that scrolls: the box, its
+// question and its buttons stay on the screen, and Enter answers as before;
+// a short box keeps its one text.
+TEST_F(DesktopBoxTest, ATallBoxScrollsItsListAndKeepsItsQuestionAndButtonsOnScreen)
+{
+    QString liste = u"40 élèves ne peuvent pas être importés : un texte dépasse la largeur de son champ.\n"_s;
+    for (int i = 0; i < 40; ++i)
+        liste += u"\nN° %1  ABDELMOUMENE-WAHMANI-BENABDERRAHMANE MOHAMMED : nom (nom), 42 caractères sur 20"_s.arg(
+            1000 + i);
+    const QString question = u"Importer les 3 autres élèves choisis ?"_s;
+    for (const bool longue : {true, false}) {
+        SCOPED_TRACE(longue ? "tall" : "short");
+        bool vu = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            const QRect ecran = box->screen()->availableGeometry();
+            EXPECT_TRUE(ecran.contains(box->frameGeometry())) << box->height() << " in " << ecran.height();
+            EXPECT_EQ(box->findChild<QScrollArea*>() != nullptr, longue);
+            if (longue) {
+                EXPECT_EQ(box->informativeText(), question);
+                // Its lines wrap within the area that scrolls.
+                const auto* defile = box->findChild<QScrollArea*>();
+                EXPECT_LE(defile->widget()->width(), defile->viewport()->width());
+                for (QAbstractButton* b : box->buttons())
+                    EXPECT_TRUE(ecran.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
+            }
+            vu = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(MsgBox((longue ? liste : u"Un élève."_s) + u"\n\n"_s + question, mb::YesNo | mb::Exclamation,
+                         u"ATTENTION"_s),
+                  mb::Yes);
+        EXPECT_TRUE(vu);
+    }
 }
 
 // The program's style draws what the system's draws; a menu bar's overflow

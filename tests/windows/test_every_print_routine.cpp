@@ -140,6 +140,29 @@ protected:
     std::set<std::pair<QString, int>> atteints;  // the routines' calls of imprime_etat run
 };
 
+// ---- The header's language ---------------------------------------------------------
+
+// The language of the school header of each print (1 Arabic, -1 French; 0
+// not listed), from the interface `langue`: the interface's, but the
+// letter's own, the fees window's Arabic receipt always Arabic, and the
+// Arabic class statement and pupil lists, which write their Arabic lines.
+int langueEntete(const QString& fenetre, const QString& fichier, int langue)
+{
+    const QString f = fichier.toLower();
+    if (fenetre == u"Form23A"_s)
+        return f == u"avis_5.rpt"_s ? 1 : f == u"avis_6.rpt"_s ? -1 : 0;
+    if (f == u"ssoc_a.rpt"_s || (fenetre == u"Form10"_s && f.endsWith(u"_a.rpt"_s)))
+        return 1;
+    if (fenetre == u"Sit_Soc"_s && (f == u"rcp_dbl.rpt"_s || f == u"rec_avec.rpt"_s))
+        return 1;
+    static const QStringList interface = {
+        u"moyennes.rpt"_s, u"ssociale.rpt"_s, u"rcp_f1.rpt"_s,  u"rcp_f2.rpt"_s,   u"rcp_dbl.rpt"_s,
+        u"rec_avec.rpt"_s, u"flist1.rpt"_s,   u"flist2.rpt"_s,  u"flist3.rpt"_s,   u"flist4.rpt"_s,
+        u"ag_list.rpt"_s,  u"jildoc8.rpt"_s,  u"recette.rpt"_s, u"liste345.rpt"_s, u"recap.rpt"_s,
+    };
+    return interface.contains(f) ? langue : 0;
+}
+
 // ---- The prints, as a user reaches them ---------------------------------------------
 
 platform::ReportCapture* prises = nullptr;  // the sweep's capture of the reports run
@@ -265,8 +288,10 @@ TEST_P(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
         {"j_Client, M_AGENTS", agents},
         {"FRecette", livre},
     };
+    std::vector<std::pair<int, QString>> debuts;  // the first print of each window
     for (const auto& [fenetre, imprime] : impressions) {
         SCOPED_TRACE(fenetre);
+        debuts.push_back({capture.count(), QString::fromLatin1(fenetre)});
         imprime();
     }
     EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << MessageBoxes::texts().join(u'\n').toStdString();
@@ -284,6 +309,16 @@ TEST_P(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
         if (const QString keep = qEnvironmentVariable("VELMORA_REPORT_PAGES"); !keep.isEmpty())
             QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
         testsupport::checkPrintedReport(report, pdf);
+        // The header in the interface language, but where a routine sets its
+        // own; the Arabic statement and lists write their Arabic lines over it.
+        QString fenetre;
+        for (const auto& [debut, nom] : debuts)
+            fenetre = i >= debut ? nom : fenetre;
+        const int attendue = langueEntete(fenetre, fichier, GetParam());
+        EXPECT_NE(attendue, 0) << "print of " << fenetre.toStdString() << " not in the header table";
+        const QString ch1 = report.data().headerText(u"ch1"_s);
+        EXPECT_EQ(ch1, u"("_s + (attendue == 1 ? etat().region_ar : etat().region) + u")"_s)
+            << fenetre.toStdString() << ", interface " << GetParam();
         // The fees window's statement of the first class, in each language
         // (the advances window's comes after), adds up to what the year
         // stores of the class, its deduction counted.

@@ -140,6 +140,8 @@ void mesure(QWidget* fenetre, const QString& etat, Releve& r)
             continue;
         for (const QString& coupe : testsupport::textsCut(w))
             r.fautes.append(QStringLiteral("%1 %2 %3").arg(ou, nom(w), coupe));
+        for (const QString& petit : testsupport::textsBelowFloor(w))
+            r.fautes.append(QStringLiteral("%1 %2 %3").arg(ou, nom(w), petit));
         if (const auto* l = qobject_cast<QLabel*>(w); l && !groupe_en_un(l->text()))
             r.fautes.append(QStringLiteral("%1 %2 \"%3\": not grouped every thousand").arg(ou, nom(w), l->text()));
         if (const auto* g = qobject_cast<platform::Grid*>(w)) {

@@ -12,6 +12,7 @@
 #include "data/annees.h"
 #include "database/recordset.h"
 #include "frame/connexion_annee.h"
+#include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "platform/window_registry.h"
 #include "platform/windows/grid.h"
@@ -382,7 +383,10 @@ std::vector<RowAction> situation(const char* fenetre, const char* table)
                  [](EveryWindowRows& t, Probe& f) {
                      f.click(u"Image1_1"_s);
                      const QString ch6 = t.recus.last() ? t.recus.last()->data().headerText(u"ch6"_s) : QString();
-                     return ch6.section(u"de la classe "_s, 1).section(u" à la date"_s, 0, 0).trimmed();
+                     return testsupport::withoutIsolates(ch6)
+                         .section(u"de la classe "_s, 1)
+                         .section(u" à la date"_s, 0, 0)
+                         .trimmed();
                  }});
     a.push_back({fenetre,
                  "Grid3",

@@ -4,6 +4,7 @@
 // its numbers whole, a run written the other way in its own order. Read back
 // from the glyphs drawn, against the order a reader sees each text in.
 
+#include "movements/transfert.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/input_box.h"
@@ -98,6 +99,29 @@ TEST_F(ReadingOrder, MessageBoxesDrawTheirTextAsItIsSeen)
             (void)platform::MsgBox(m.text, mb::OKOnly, u"Velmora"_s);
             EXPECT_TRUE(shown) << m.text.toStdString() << (direction == Qt::RightToLeft ? " rtl" : " ltr");
         }
+    }
+    QApplication::setLayoutDirection(before);
+    testsupport::installSeams();
+}
+
+// A class name joined into the transfer's question reads whole, in its own
+// order, on a box of either direction.
+TEST_F(ReadingOrder, AFieldJoinedIntoASentenceReadsWhole)
+{
+    platform::installDesktopSeams();
+    const Qt::LayoutDirection before = QApplication::layoutDirection();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QApplication::setLayoutDirection(direction);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* text = box ? box->findChild<QLabel*>(u"qt_msgbox_label"_s) : nullptr;
+            shown = text && testsupport::shows(drawnLines(text), glyphsOf(u"de la classe : (B) قسم"_s));
+            if (box)
+                box->accept();
+        });
+        (void)platform::MsgBox(texte_transfert(1, u"قسم (B)"_s, u"1AS"_s), mb::OKOnly, u"Velmora"_s);
+        EXPECT_TRUE(shown) << (direction == Qt::RightToLeft ? "rtl" : "ltr");
     }
     QApplication::setLayoutDirection(before);
     testsupport::installSeams();

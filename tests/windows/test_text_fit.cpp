@@ -2,8 +2,10 @@
 // the size that fits, and every label a window places fitted before it is
 // drawn, whatever the window did.
 
+#include "platform/number_text.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/text_fit.h"
+#include "support/reading_order.h"
 #include "support/velmora_test.h"
 #include "support/window_test.h"
 
@@ -82,7 +84,11 @@ TEST_F(TextFit, TheFittingSizeIsTheLargestThatHolds)
     for (const Cas& c : cas) {
         const QFont g = platform::fittingFont(f, c.texte, c.place);
         const int largeur = QFontMetrics(g).horizontalAdvance(c.texte);
-        if (g.pixelSize() > 6)
+        // A text is never smaller than a reader reads, a figure never cut:
+        // smaller still when it must.
+        const int plancher = platform::isFigure(c.texte) ? 6 : platform::readableFloorPx;
+        EXPECT_GE(g.pixelSize(), plancher) << c.texte.toStdString();
+        if (g.pixelSize() > plancher)
             EXPECT_LE(largeur, c.place) << c.texte.toStdString();
         if (g == f)
             continue;
@@ -94,6 +100,36 @@ TEST_F(TextFit, TheFittingSizeIsTheLargestThatHolds)
         plus.setPixelSize(g.pixelSize() + 1);
         EXPECT_GT(platform::textWidths(plus)->width(c.texte), c.place) << c.texte.toStdString();
     }
+}
+
+// A text that is no figure, too long for its label even at the readable size
+// (the dossier's payment object "Inscription + septembre" drew at 5 pixels):
+// at that size, cut short with "…", its whole text in a tooltip; whole again,
+// the tooltip goes, and one the window gives stays.
+TEST_F(TextFit, ATextTooLongAtTheReadableSizeIsCutShortWithItsWholeTextInATooltip)
+{
+    QWidget fenetre;
+    fenetre.resize(400, 200);
+    auto* l = new QLabel(&fenetre);
+    l->setObjectName(u"Label1_30"_s);
+    l->setGeometry(10, 10, 60, 20);
+    l->setFont(police(u"MS Sans Serif"_s, 9.75));
+    fenetre.show();
+    const QString objet = u"Inscription + septembre"_s;
+    l->setText(objet);
+    const QList<testsupport::DrawnLine> drawn = testsupport::drawnLines(l);
+    EXPECT_EQ(l->font().pixelSize(), platform::readableFloorPx);
+    EXPECT_EQ(l->toolTip(), objet);
+    ASSERT_EQ(drawn.size(), 1);
+    EXPECT_TRUE(drawn[0].glyphs.startsWith(u"Inscription"_s)) << drawn[0].glyphs.toStdString();
+    EXPECT_TRUE(drawn[0].glyphs.endsWith(u"…"_s)) << drawn[0].glyphs.toStdString();
+    l->setText(u"Inscr."_s);
+    (void)l->grab();
+    EXPECT_EQ(l->toolTip(), QString());
+    l->setToolTip(u"Objet du versement"_s);
+    l->setText(objet);
+    (void)l->grab();
+    EXPECT_EQ(l->toolTip(), u"Objet du versement"_s);
 }
 
 // A value box, as a window uses it: its text set again and again, its font

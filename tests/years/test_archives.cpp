@@ -55,7 +55,7 @@ TEST(ArchiveNames, FollowTheDateAndGiveBackTheEntry)
 }
 
 // Every copy the program keeps is listed, by the date it says: an archive's
-// name, the day a copy was kept, the last write of the quit's copy.
+// name, the day a copy was kept; never the quit's copy, which the start offers.
 TEST_F(Archives, AFolderListsEveryCopyTheProgramKeepsByItsDate)
 {
     const QString folder = path(u"ARCHIVES"_s);
@@ -75,20 +75,21 @@ TEST_F(Archives, AFolderListsEveryCopyTheProgramKeepsByItsDate)
     EXPECT_EQ(liste.value().fichiers,
               (QStringList{u"20220101.vlm"_s, u"20230915.VLM"_s, u"F2023_24.endommage-20231201-2.mdb"_s,
                            u"20240110.avant-archivage-20240110.VLM"_s,
-                           u"F2023_24.avant-fin-de-travail-20240110.mdb"_s, u"F2023_24.mdb"_s}));
+                           u"F2023_24.avant-fin-de-travail-20240110.mdb"_s}));
     EXPECT_EQ(liste.value().entrees,
               (QStringList{u"01/01/2022"_s, u"15/09/2023"_s, u"01/12/2023 (F2023_24.endommage-20231201-2.mdb)"_s,
                            u"10/01/2024 (20240110.avant-archivage-20240110.VLM)"_s,
-                           u"10/01/2024 (F2023_24.avant-fin-de-travail-20240110.mdb)"_s,
-                           u"01/02/2024 (F2023_24.mdb)"_s}));
+                           u"10/01/2024 (F2023_24.avant-fin-de-travail-20240110.mdb)"_s}));
     EXPECT_EQ(liste.value().genres,
               (QList<GenreCopie>{GenreCopie::Archive, GenreCopie::Archive, GenreCopie::Gardee, GenreCopie::Gardee,
-                                 GenreCopie::Gardee, GenreCopie::FinDeTravail}));
+                                 GenreCopie::Gardee}));
+    // Files that are no database are said damaged; a damaged original kept says it already.
+    EXPECT_EQ(liste.value().lignes.at(0), u"01/01/2022   année ?\nendommagée"_s);
     EXPECT_EQ(liste.value().lignes.at(2), u"01/12/2023   année ?\nendommage"_s);
-    EXPECT_EQ(liste.value().lignes.at(5), u"01/02/2024   année ?\nfin de travail"_s);
+    EXPECT_EQ(liste.value().lignes.at(4), u"10/01/2024   année ?\navant-fin-de-travail\nendommagée"_s);
     EXPECT_TRUE(
         liste.value().contenus.at(4).startsWith(u"Copie gardée le 10/01/2024 (avant-fin-de-travail), année ? : "
-                                                "contenu illisible"_s))
+                                                "endommagée ("_s))
         << liste.value().contenus.at(4).toStdString();
     EXPECT_EQ(dossier_archives(), folder);
 

@@ -1,16 +1,23 @@
-// Every road that writes into ARCHIVES (the quit's copy, an archive, the
-// closing, a restore, a repair), each over a file in ARCHIVES that holds
-// more, the same, fewer receipts than the year, another folder's year or no
-// mark: no receipt that was in either file is lost, a file holding what the
-// year lacks is kept and the user told where, and nothing writes into
+// Every road that writes into ARCHIVES (the quit after ordinary work, the
+// quit after the year file was put back by hand, an archive, the closing, a
+// restore, a repair), each over what may stand there: the program's own last
+// copy, a copy holding more, another school's copy of the same year with the
+// same receipt numbers, a copy damaged at its first page or elsewhere, or
+// nothing. Deletions made through the program then a quit keep nothing and
+// say nothing; on every other road each receipt that was in the year or in
+// ARCHIVES is still in some file the program restores (each is restored here
+// through the program and its receipts counted), and nothing writes into
 // ARCHIVES but the one function.
 
-#include "data/annees.h"
+#include "data/filiation.h"
+#include "data/grand_livre.h"
+#include "data/versements.h"
 #include "database/database.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/depot_archives.h"
 #include "platform/files.h"
+#include "platform/msgbox.h"
 #include "platform/seams.h"
 #include "platform/single_instance.h"
 #include "shared/etat.h"
@@ -21,7 +28,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 
 #include <string>
 #include <tuple>
@@ -32,17 +41,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Route { Sortie, Archivage, Cloture, Restauration, Reparation };
-enum class Tenu { PlusDeRecus, Memes, MoinsDeRecus, AutreDossier, SansMarque };
+enum class Route { Sortie, SortieRemise, Archivage, Cloture, Restauration, Reparation };
+enum class Tenu { Propre, PlusRiche, AutreEcole, AbimeeAuDebut, AbimeeAilleurs, Rien };
 
 const char* nom(Route r)
 {
-    const char* noms[] = {"Quit", "Archive", "Closing", "Restore", "Repair"};
+    const char* noms[] = {"QuitAfterDeletions", "QuitAfterPutBack", "Archive", "Closing", "Restore", "Repair"};
     return noms[int(r)];
 }
 const char* nom(Tenu t)
 {
-    const char* noms[] = {"MoreReceipts", "TheSame", "FewerReceipts", "AnotherFoldersYear", "NoMark"};
+    const char* noms[] = {"TheProgramsOwnCopy",     "ARicherCopy",           "AnotherSchoolsCopy",
+                          "ACopyDamagedAtItsStart", "ACopyDamagedElsewhere", "Nothing"};
     return noms[int(t)];
 }
 
@@ -58,8 +68,10 @@ protected:
             addPayment(eleves.at(i % 3), testsupport::cents(1000 * (i + 1)));
         addPayment(eleves.at(0), testsupport::cents(500), true);
         closeDb();
-        ASSERT_TRUE(QDir().mkpath(path(u"ARCHIVES"_s)));
         archives = path(u"ARCHIVES"_s);
+        ASSERT_TRUE(QDir().mkpath(archives));
+        // The quit of the day before: the year and its copy in ARCHIVES hold one identity.
+        quit();
         // Every write into ARCHIVES, and those the one function did not make.
         platform::Files::setWriteObserver([this](platform::FileOp, const QString& chemin) {
             if (!QDir::cleanPath(chemin).startsWith(archives + QLatin1Char('/'), Qt::CaseInsensitive))
@@ -71,12 +83,23 @@ protected:
     }
 
     QString jour() const { return platform::today().toString(u"yyyyMMdd"_s); }
+    QString date() const { return platform::today().toString(u"dd/MM/yyyy"_s); }
+
+    // The quit as the user ends the program, the year open.
+    void quit()
+    {
+        ASSERT_TRUE(ouvre_base_annee());
+        MessageBoxes::answer(mb::Yes);
+        EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+        platform::releaseSingleInstance();
+    }
 
     // The file in ARCHIVES that the road writes at, or next to.
     QString place(Route r) const
     {
         switch (r) {
         case Route::Sortie:
+        case Route::SortieRemise:
             return u"ARCHIVES/F2023_24.mdb"_s;
         case Route::Archivage:
             return u"ARCHIVES/"_s + jour() + u".VLM"_s;
@@ -90,73 +113,119 @@ protected:
         return u"ARCHIVES/F2023_24.avant-reparation-"_s + jour() + u".mdb"_s;
     }
 
-    // A copy of the year at `name`, holding what `t` says.
-    void copie(const QString& name, Tenu t)
+    void sql(platform::Database& d, const QString& q, const QVariantList& p = {})
     {
-        ASSERT_TRUE(platform::Files::copy(yearFile(), path(name)).ok());
+        const platform::Status s = d.execute(q, p);
+        ASSERT_TRUE(s.ok()) << q.toStdString() << ": " << s.description().toStdString();
+    }
+
+    // A copy of the year at `name` as `t` says; its receipts, read before any damage.
+    QSet<QString> copie(const QString& name, Tenu t)
+    {
+        if (t == Tenu::Rien) {
+            QFile::remove(path(name));
+            return {};
+        }
+        if (t == Tenu::Propre && name.endsWith(u"F2023_24.mdb"_s))
+            return recus(path(name));  // the quit's, as the program left it
+        EXPECT_TRUE(platform::Files::copy(yearFile(), path(name)).ok());
+        if (t == Tenu::Propre)
+            return recus(path(name));
         platform::Database d = platform::openDatabaseFile(path(name), false).value();
-        const auto sql = [&d](const QString& q, const QVariantList& p = {}) {
-            const platform::Status s = d.execute(q, p);
-            ASSERT_TRUE(s.ok()) << q.toStdString() << ": " << s.description().toStdString();
-        };
         const QString paiement =
             u"INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant) VALUES (?, ?, 1, 1, ?, ?)"_s;
-        switch (t) {
-        case Tenu::PlusDeRecus:
-        case Tenu::SansMarque:
-            // Two receipts and a pupil entered after the year file was put back.
-            sql(paiement, {6, eleves.at(0), u"2024-03-01"_s, 60});
-            sql(paiement, {7, eleves.at(1), u"2024-03-02"_s, 70});
-            sql(u"INSERT INTO EFFECTIF (Num, nom, prenom, classe, sortie) VALUES (50, 'DJEBBAR', 'Ali', 1, '-')"_s);
-            if (t == Tenu::SansMarque)
-                sql(u"DELETE FROM INI"_s);
-            break;
-        case Tenu::Memes:
-            break;
-        case Tenu::MoinsDeRecus:
-            sql(u"DELETE FROM Frais_Scol WHERE Num_recu > 3"_s);
-            break;
-        case Tenu::AutreDossier:
-            // The same year in another school: its own receipts 1 to 3, to its own pupils.
-            sql(u"DELETE FROM Frais_Scol"_s);
-            sql(u"DELETE FROM F_Avances"_s);
-            for (int i = 1; i <= 3; ++i)
-                sql(paiement, {i, eleves.at(3 - i), u"2023-11-2%1"_s.arg(i), 999});
-            break;
+        if (t == Tenu::AutreEcole) {
+            // The same year in another school: receipts of the same numbers, other amounts.
+            sql(d, u"UPDATE Frais_Scol SET montant = montant + 7"_s);
+            sql(d, u"UPDATE F_Avances SET montant = montant + 7"_s);
+        } else {
+            // Two receipts and a pupil more.
+            sql(d, paiement, {60, eleves.at(0), u"2024-03-01"_s, 60});
+            sql(d, paiement, {70, eleves.at(1), u"2024-03-02"_s, 70});
+            sql(d,
+                u"INSERT INTO EFFECTIF (Num, nom, prenom, classe, sortie) VALUES (50, 'DJEBBAR', 'Ali', 1, '-')"_s);
         }
-        ASSERT_TRUE(d.close().ok());
+        // Written by a quit elsewhere (another folder's, before the file was put back).
+        EXPECT_TRUE(inscrit_copie(d, QUuid::createUuid().toString()).ok());
+        EXPECT_TRUE(d.close().ok());
+        const QSet<QString> tenus = recus(path(name));
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        if (t == Tenu::AbimeeAuDebut) {
+            f.write(QByteArray(100, '\0'));
+        } else if (t == Tenu::AbimeeAilleurs) {
+            // A page of an index: every row can still be read, the file is not whole.
+            platform::Database l = platform::openDatabaseFile(path(name), true).value();
+            const qint64 page = l.scalar(u"SELECT rootpage FROM sqlite_master WHERE name = 'I_FRAIS_SCOL_DATE'"_s)
+                                    .value()
+                                    .toLongLong();
+            const qint64 taille = l.scalar(u"PRAGMA page_size"_s).value().toLongLong();
+            EXPECT_TRUE(l.close().ok());
+            f.seek((page - 1) * taille);
+            f.write(QByteArray(int(taille), '\xA5'));
+        }
+        return tenus;
     }
 
     // Every payment and advance of a file, as the school could not enter it again.
-    QSet<QString> recus(const QString& fichier) const
+    static QSet<QString> recus(const QString& fichier)
     {
         QSet<QString> r;
         platform::Result<platform::Database> d = platform::openDatabaseFile(fichier, true);
         if (!d.ok())
             return r;
         for (const char* table : {"Frais_Scol", "F_Avances"}) {
-            platform::Recordset q =
-                d.value()
-                    .openQuery(u"SELECT Num_recu, num_eleve, Date, montant FROM %1"_s.arg(QLatin1String(table)))
-                    .value();
-            for (; !q.eof(); q.moveNext())
-                r.insert(u"%1 %2 %3 %4 %5"_s.arg(QLatin1String(table), q.value(0).toString(),
-                                                 q.value(1).toString(), q.value(2).toString(),
-                                                 q.value(3).toString()));
+            platform::Result<platform::Recordset> q = d.value().openQuery(
+                u"SELECT Num_recu, num_eleve, Date, montant FROM %1"_s.arg(QLatin1String(table)));
+            for (platform::Recordset* p = q.ok() ? &q.value() : nullptr; p && !p->eof(); p->moveNext())
+                r.insert(u"%1 %2 %3 %4 %5"_s.arg(QLatin1String(table), p->value(0).toString(),
+                                                 p->value(1).toString(), p->value(2).toString(),
+                                                 p->value(3).toString()));
         }
         (void)d.value().close();
         return r;
     }
 
-    // The receipts of every file of ARCHIVES and every year file of the folder.
-    QSet<QString> tousLesRecus() const
+    // What the program gives back: the year files of the folder, then every
+    // file of ARCHIVES restored through the program (repaired first when
+    // damaged) and its year's receipts read once it is open; a file of
+    // another year than the open one is read where it lies.
+    QSet<QString> restaurables()
     {
         QSet<QString> r;
-        for (const QString& f : QDir(archives).entryList(QDir::Files))
-            r += recus(QDir(archives).filePath(f));
         for (const QString& f : QDir(folder()).entryList({u"F*.mdb"_s}, QDir::Files))
             r += recus(path(f));
+        // Yes to every question, OK to every message.
+        platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& q) {
+            return q.buttons() == mb::YesNo ? int(mb::Yes) : q.answers().first();
+        });
+        const QStringList fichiers = QDir(archives).entryList(QDir::Files);
+        for (const QString& f : fichiers) {
+            const QString chemin = QDir(archives).filePath(f);
+            if (!ouvre_base_annee())
+                break;
+            if (restaure_archive(chemin, f) == IssueArchive::Faite) {
+                ferme_base_ou_quitte();
+                r += recus(yearFile());
+                continue;
+            }
+            ferme_base_ou_quitte();
+            const QString repare = path(u"lu.mdb"_s);
+            const platform::Result<BilanReparation> b = repare_copie(chemin, repare);
+            r += recus(b.ok() ? repare : chemin);
+            QFile::remove(repare);
+        }
+        testsupport::installSeams();
         return r;
+    }
+
+    // The files ARCHIVES holds but the ones given.
+    QStringList autres(const QStringList& sauf) const
+    {
+        QStringList l = QDir(archives).entryList(QDir::Files);
+        for (const QString& s : sauf)
+            l.removeAll(s);
+        return l;
     }
 
     QList<qint32> eleves;
@@ -166,94 +235,197 @@ protected:
 
 }  // namespace
 
-TEST_P(DepotArchives, NoReceiptOfTheYearOrOfTheCopyIsLostAndAKeptCopyIsSaid)
+TEST_P(DepotArchives, NoReceiptIsLostAndOrdinaryDeletionsKeepNothing)
 {
     const auto [route, tenu] = GetParam();
     const QString ici = place(route);
-    copie(ici, tenu);
+    if (route == Route::SortieRemise) {
+        // The year of that day, put back by hand after two more receipts were quit with.
+        const QByteArray ancienne = readFile(u"F2023_24.mdb"_s);
+        addPayment(eleves.at(1), testsupport::cents(900));
+        addPayment(eleves.at(2), testsupport::cents(800));
+        closeDb();
+        quit();
+        writeFile(u"F2023_24.mdb"_s, ancienne);
+    }
+    if (route == Route::Archivage && tenu == Tenu::Propre) {
+        ASSERT_TRUE(ouvre_base_annee());
+        for (int b : {mb::Yes, mb::OK})
+            MessageBoxes::answer(b);
+        ASSERT_EQ(archive_base(archives, date()), IssueArchive::Faite);
+        ferme_base_ou_quitte();
+    }
+    QSet<QString> avant = copie(ici, tenu);
     if (route == Route::Cloture)
-        copie(u"F2024_25.mdb"_s, Tenu::Memes);  // what a closing cut short left
+        copie(u"F2024_25.mdb"_s, Tenu::Propre);  // what a closing cut short left
     if (route == Route::Restauration)
-        copie(u"ARCHIVES/20240301.VLM"_s, Tenu::Memes);
-    const QByteArray avant = readFile(ici);
-    const QSet<QString> recusAvant = tousLesRecus();
-    ecrites.clear();
-    hors.clear();
+        copie(u"ARCHIVES/20240301.VLM"_s, Tenu::Propre);
+    const QStringList avaient = QDir(archives).entryList(QDir::Files);
+    for (const QString& f : avaient)
+        avant += recus(QDir(archives).filePath(f));
+    const QByteArray laBas = readFile(ici);
 
     ASSERT_TRUE(ouvre_base_annee());
-    const QString date = platform::today().toString(u"dd/MM/yyyy"_s);
-    const bool plus = tenu == Tenu::PlusDeRecus || tenu == Tenu::AutreDossier || tenu == Tenu::SansMarque;
-    QString gardee;
+    // Work of the day through the program: a payment and an advance deleted.
+    if (route == Route::Sortie || route == Route::Archivage) {
+        ASSERT_TRUE(supprime_versement(etat().base_annee, Sorte::Frais, 5).ok());
+        ASSERT_TRUE(supprime_versement(etat().base_annee, Sorte::Avance, 1).ok());
+    }
+    avant += recus(yearFile());
+    MessageBoxes::reset();
+    ecrites.clear();
+    hors.clear();
+    const bool remplace = route == Route::Sortie || route == Route::SortieRemise || route == Route::Archivage;
+    const bool ordinaire = route == Route::Sortie && tenu == Tenu::Propre;
+    const bool garde = remplace && tenu != Tenu::Rien && !ordinaire;
     switch (route) {
     case Route::Sortie:
+    case Route::SortieRemise:
         MessageBoxes::answer(mb::Yes);
-        if (plus)
+        if (garde)
             MessageBoxes::answer(mb::OK);
         EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
         platform::releaseSingleInstance();
-        gardee = u"ARCHIVES/F2023_24.avant-fin-de-travail-"_s + jour() + u".mdb"_s;
         break;
     case Route::Archivage:
-        for (int b : {mb::Yes, mb::Yes, mb::OK})
-            MessageBoxes::answer(b);
-        EXPECT_EQ(archive_base(archives, date), IssueArchive::Faite);
-        gardee = u"ARCHIVES/"_s + jour() + u".avant-archivage-"_s + jour() + u".VLM"_s;
+        MessageBoxes::answer(mb::Yes);
+        if (tenu != Tenu::Rien)
+            MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        EXPECT_EQ(archive_base(archives, date()), IssueArchive::Faite);
         break;
     case Route::Cloture: {
-        QString garde;
-        const platform::Status s = execute_cloture(u"09/09/2024"_s, &garde);
+        const platform::Status s = execute_cloture(u"09/09/2024"_s);
         ASSERT_TRUE(s.ok()) << s.description().toStdString();
-        // Never over the file already in ARCHIVES: beside it.
-        EXPECT_EQ(garde, ici.chopped(4) + u"-2.mdb"_s);
         break;
     }
     case Route::Restauration:
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
         EXPECT_EQ(restaure_archive(path(u"ARCHIVES/20240301.VLM"_s), u"01/03/2024"_s), IssueArchive::Faite);
-        EXPECT_TRUE(MessageBoxes::shown().last().text.endsWith(ici.chopped(4) + u"-2.mdb."_s))
-            << MessageBoxes::shown().last().text.toStdString();
         break;
     case Route::Reparation:
         MessageBoxes::answer(mb::OK);
         EXPECT_TRUE(repare_base(u"F2023_24.mdb"_s));
-        EXPECT_TRUE(MessageBoxes::shown().last().text.endsWith(ici.chopped(4) + u"-2.mdb."_s))
-            << MessageBoxes::shown().last().text.toStdString();
         break;
     }
     ferme_base_ou_quitte();
-
-    const QSet<QString> recusApres = tousLesRecus();
-    for (const QString& r : recusAvant)
-        EXPECT_TRUE(recusApres.contains(r)) << "lost: " << r.toStdString();
-    EXPECT_FALSE(ecrites.isEmpty()) << "the road wrote nothing into ARCHIVES";
+    // A road that keeps the year as the program's own copy there holds it writes nothing: kept once.
+    const bool deja = !remplace && tenu == Tenu::Propre;
+    EXPECT_EQ(ecrites.isEmpty(), deja) << ecrites.join(u", "_s).toStdString();
     EXPECT_TRUE(hors.isEmpty()) << "written into ARCHIVES outside the one function: "
                                 << hors.join(u", "_s).toStdString();
 
-    const bool remplace = route == Route::Sortie || route == Route::Archivage;
-    if (!remplace) {
-        // The roads that keep a file write it under a name of its own.
-        EXPECT_EQ(readFile(ici), avant);
+    const QStringList dits = MessageBoxes::texts(1);
+    const QStringList gardees = autres(avaient + QStringList{QFileInfo(ici).fileName()});
+    if (ordinaire) {
+        // Work, not loss: the copy replaced, nothing kept, nothing said.
+        EXPECT_TRUE(dits.isEmpty()) << dits.join(u" | "_s).toStdString();
+        EXPECT_EQ(QDir(archives).entryList(QDir::Files), QStringList{u"F2023_24.mdb"_s});
+        EXPECT_EQ(readFile(ici), readFile(u"F2023_24.mdb"_s));
         return;
     }
-    EXPECT_EQ(QFile::exists(path(gardee)), plus) << gardee.toStdString();
-    const QStringList dits = MessageBoxes::texts(1);
-    const QString dit = dits.isEmpty() ? QString() : dits.last();
-    if (plus) {
-        EXPECT_EQ(readFile(gardee), avant);
-        EXPECT_TRUE(dit.contains(u"contenait ce que la base de l'année n'a pas : "_s)) << dit.toStdString();
-        EXPECT_TRUE(dit.contains(u"Il est gardé dans "_s + gardee)) << dit.toStdString();
-    } else {
-        EXPECT_FALSE(dit.contains(u"gardé"_s)) << dit.toStdString();
+    if (remplace) {
+        // What stood there is kept under a name of its own, as it was, and said once.
+        EXPECT_EQ(gardees.size(), garde ? 1 : 0) << gardees.join(u", "_s).toStdString();
+        if (garde && !gardees.isEmpty()) {
+            EXPECT_EQ(readFile(u"ARCHIVES/"_s + gardees.first()), laBas);
+            EXPECT_EQ(dits.filter(u"Il est gardé dans ARCHIVES/"_s + gardees.first()).size(), 1)
+                << dits.join(u" | "_s).toStdString();
+        }
+    } else if (tenu != Tenu::Rien) {
+        // The roads that keep a file write it under a name of its own.
+        EXPECT_EQ(readFile(ici), laBas);
     }
-    EXPECT_EQ(dits.filter(u"contenait ce que"_s).size(), plus ? 1 : 0);
+
+    const QSet<QString> apres = restaurables();
+    for (const QString& r : avant)
+        EXPECT_TRUE(apres.contains(r)) << "lost: " << r.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(RoadsByWhatTheCopyHolds, DepotArchives,
-                         ::testing::Combine(::testing::Values(Route::Sortie, Route::Archivage, Route::Cloture,
-                                                              Route::Restauration, Route::Reparation),
-                                            ::testing::Values(Tenu::PlusDeRecus, Tenu::Memes, Tenu::MoinsDeRecus,
-                                                              Tenu::AutreDossier, Tenu::SansMarque)),
-                         [](const ::testing::TestParamInfo<std::tuple<Route, Tenu>>& info) {
-                             return std::string(nom(std::get<0>(info.param))) + nom(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    RoadsByWhatStandsInArchives, DepotArchives,
+    ::testing::Combine(::testing::Values(Route::Sortie, Route::SortieRemise, Route::Archivage, Route::Cloture,
+                                         Route::Restauration, Route::Reparation),
+                       ::testing::Values(Tenu::Propre, Tenu::PlusRiche, Tenu::AutreEcole, Tenu::AbimeeAuDebut,
+                                         Tenu::AbimeeAilleurs, Tenu::Rien)),
+    [](const ::testing::TestParamInfo<std::tuple<Route, Tenu>>& info) {
+        return std::string(nom(std::get<0>(info.param))) + nom(std::get<1>(info.param));
+    });
+
+// The comparison of rows is whole: another school's copy of the year, with
+// the same receipt numbers and other amounts, holds every one of its
+// payments; one payment is "1 versement (reçu n° 3)".
+TEST_F(DepotArchives, ACopyIsComparedRowByRowWhole)
+{
+    const QString copie = path(u"ARCHIVES/autre.mdb"_s);
+    ASSERT_TRUE(platform::Files::copy(yearFile(), copie).ok());
+    {
+        platform::Database d = platform::openDatabaseFile(copie, false).value();
+        sql(d, u"UPDATE Frais_Scol SET montant = montant + 1"_s);
+        // A name typed in capitals elsewhere is another row.
+        sql(d, u"UPDATE EFFECTIF SET nom = 'Amrani' WHERE nom = 'AMRANI'"_s);
+        // Totals follow their rows: a total alone is no row.
+        sql(d, u"UPDATE DIVISIONS SET total_versem = 1, Nombre = 9"_s);
+        ASSERT_TRUE(d.close().ok());
+    }
+    Surplus s = surplus_de(copie, yearFile());
+    EXPECT_EQ(s.recus, (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(s.recus_avances.isEmpty());
+    EXPECT_EQ(s.eleves, 1);
+    EXPECT_EQ(s.classes, 0);
+    EXPECT_EQ(texte_surplus(s), u"5 versements (reçus n° 1 à 5), 1 élève"_s);
+    s.recus = {3};
+    s.eleves = 0;
+    EXPECT_EQ(texte_surplus(s), u"1 versement (reçu n° 3)"_s);
+}
+
+// A quit cut short after it kept the copy in its place, then a quit to its
+// end: the copy is kept once, and the second quit names it.
+TEST_F(DepotArchives, ACopyKeptAlreadyIsNotKeptTwice)
+{
+    copie(u"ARCHIVES/F2023_24.mdb"_s, Tenu::PlusRiche);
+    const QByteArray riche = readFile(u"ARCHIVES/F2023_24.mdb"_s);
+    const QString gardee = u"ARCHIVES/F2023_24.avant-fin-de-travail-"_s + jour() + u".mdb"_s;
+    ASSERT_TRUE(platform::Files::copy(path(u"ARCHIVES/F2023_24.mdb"_s), path(gardee)).ok());
+    ASSERT_TRUE(ouvre_base_annee());
+    MessageBoxes::reset();
+    MessageBoxes::answer(mb::Yes);
+    MessageBoxes::answer(mb::OK);
+    EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+    platform::releaseSingleInstance();
+    EXPECT_EQ(QDir(archives).entryList(QDir::Files),
+              (QStringList{u"F2023_24.avant-fin-de-travail-"_s + jour() + u".mdb"_s, u"F2023_24.mdb"_s}));
+    EXPECT_EQ(readFile(gardee), riche);
+    EXPECT_TRUE(MessageBoxes::texts(1).value(0).contains(u"Il est gardé dans "_s + gardee))
+        << MessageBoxes::texts(1).join(u" | "_s).toStdString();
+}
+
+// A copy that reads but is not whole (a page of an index damaged on disk),
+// holding nothing more than the year as far as it reads: not provably the
+// same, it is kept and said.
+TEST_F(DepotArchives, ACopyNotWholeIsKeptEvenWhenWhatReadsIsInTheYear)
+{
+    copie(u"ARCHIVES/F2023_24.mdb"_s, Tenu::AbimeeAilleurs);
+    // The year as rich as the copy, as far as the copy reads.
+    {
+        platform::Database d = platform::openDatabaseFile(yearFile(), false).value();
+        const QString paiement =
+            u"INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant) VALUES (?, ?, 1, 1, ?, ?)"_s;
+        sql(d, paiement, {60, eleves.at(0), u"2024-03-01"_s, 60});
+        sql(d, paiement, {70, eleves.at(1), u"2024-03-02"_s, 70});
+        sql(d, u"INSERT INTO EFFECTIF (Num, nom, prenom, classe, sortie) VALUES (50, 'DJEBBAR', 'Ali', 1, '-')"_s);
+        ASSERT_TRUE(d.close().ok());
+    }
+    const QByteArray abimee = readFile(u"ARCHIVES/F2023_24.mdb"_s);
+    ASSERT_TRUE(surplus_de(path(u"ARCHIVES/F2023_24.mdb"_s), yearFile()).vide());
+    MessageBoxes::reset();
+    ASSERT_TRUE(ouvre_base_annee());
+    MessageBoxes::answer(mb::Yes);
+    MessageBoxes::answer(mb::OK);
+    EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+    platform::releaseSingleInstance();
+    EXPECT_EQ(readFile(u"ARCHIVES/F2023_24.avant-fin-de-travail-"_s + jour() + u".mdb"_s), abimee);
+    EXPECT_TRUE(MessageBoxes::texts(1).value(0).contains(u"n'a pas pu être lu (endommagé : "_s))
+        << MessageBoxes::texts(1).join(u" | "_s).toStdString();
+}

@@ -2,12 +2,14 @@
 // where the damaged original goes, what the user is told, and that the
 // running totals equal their rows afterwards.
 
+#include "data/filiation.h"
 #include "data/grand_livre.h"
 #include "frame/connexion_annee.h"
 #include "platform/files.h"
 #include "platform/window_registry.h"
 #include "shared/etat.h"
 #include "support/damaged_file.h"
+#include "support/failing_disk.h"
 #include "support/year_fixture.h"
 #include "years/reparation.h"
 
@@ -212,6 +214,22 @@ TEST_F(Repair, AZeroedPageLosesNothingElseAndIsToldTableByTable)
         EXPECT_TRUE(message.contains(u"- "_s + table + u" : "_s)) << message.toStdString();
         EXPECT_TRUE(message.contains(u"Les totaux des élèves et des classes ont été recalculés"_s));
     }
+}
+
+// The identities of the copies the year's quits wrote are no row of the
+// year: a damaged file salvaged says nothing of them, and its repaired copy
+// holds none, so the next quit compares its copy instead of trusting it.
+TEST_F(Repair, TheQuitsIdentitiesAreNeitherStrayRowsNorCarriedByASalvage)
+{
+    fillYear(60);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(inscrit_copie(db(), u"copie-%1"_s.arg(i)).ok());
+    closeDb();
+    damage::zeroPage(yearFile(), damage::leafPages(yearFile(), u"Frais_Scol"_s).first());
+    const QString message = repair();
+    EXPECT_FALSE(message.contains(u"hors de toute table"_s)) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"- Frais_Scol : "_s)) << message.toStdString();
+    EXPECT_TRUE(copies_inscrites(db()).value().isEmpty());
 }
 
 TEST_F(Repair, LostPaymentsAreCountedAndNamedByTheirReceipts)
@@ -523,6 +541,32 @@ TEST_F(Repair, NoOriginalKeptMeansNoRepair)
         << MessageBoxes::shown()[0].text.toStdString();
     EXPECT_EQ(readFile(u"F2023_24.mdb"_s), damaged);
     EXPECT_FALSE(QFile::exists(path(u"prov.mdb"_s)));
+}
+
+// A disk that fills up while the repaired copy is written, a damaged file
+// or a sound one: the message names the file, and the file stays as it was.
+TEST_F(Repair, AFullDiskNamesTheFileAndLeavesItAsItWas)
+{
+    fillYear(40);
+    closeDb();
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        if (damaged)
+            damage::zeroPage(yearFile(), damage::leafPages(yearFile(), u"Frais_Scol"_s).first());
+        const QByteArray before = readFile(u"F2023_24.mdb"_s);
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        {
+            const testsupport::FailingWrites full(1);
+            EXPECT_PROGRAM_END(repare_base(u"F2023_24.mdb"_s));
+        }
+        ASSERT_EQ(MessageBoxes::shown().size(), 1);
+        const QString text = MessageBoxes::shown()[0].text;
+        EXPECT_TRUE(text.contains(u"F2023_24.mdb : "_s)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(u"\nF2023_24.mdb n'a pas été changé."_s)) << text.toStdString();
+        EXPECT_EQ(readFile(u"F2023_24.mdb"_s), before);
+        EXPECT_FALSE(QFile::exists(path(u"prov.mdb"_s)));
+    }
 }
 
 TEST_F(Repair, BytesThatAreNoDatabaseAreLeftAsTheyWereAndTheProgramEnds)

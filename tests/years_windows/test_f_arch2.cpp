@@ -12,6 +12,7 @@
 #include "shared/etat.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
+#include "years/archives.h"
 #include "years/windows/Mecano.h"
 
 #include <QDateTime>
@@ -87,6 +88,9 @@ protected:
         return names;
     }
 
+    // The line of a file that is no database: said damaged.
+    static QString unreadable(const QString& date) { return date + u"   année ?\nendommagée"_s; }
+
     QStringList texts() const
     {
         QStringList t;
@@ -133,17 +137,13 @@ TEST_F(ArchiveWindow, ArchivesTheYearUnderTodaysDateAndListsIt)
     });
 }
 
-// Every copy the program keeps is listed beside the archives, by the date it
-// says, with what it holds, and is restored through the same checked road.
-TEST_F(ArchiveWindow, ListsAndRestoresTheQuitsCopyAndTheKeptCopies)
+// Every copy the program kept is listed beside the archives, by the date it
+// says, with what it holds, and is restored through the same checked road;
+// the quit's copy is the start's to offer, never listed.
+TEST_F(ArchiveWindow, ListsAndRestoresTheKeptCopiesButNotTheQuitsCopy)
 {
     ferme_base_ou_quitte();
     ASSERT_TRUE(platform::Files::copy(yearFile(), archive(u"F2023_24.mdb"_s)).ok());
-    {
-        QFile f(archive(u"F2023_24.mdb"_s));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2023, 9, 14), QTime(17, 5)), QFileDevice::FileModificationTime));
-    }
     // A copy kept before a quit replaced it, with a payment the year lacks.
     const QString kept = u"F2023_24.avant-fin-de-travail-20230912.mdb"_s;
     ASSERT_TRUE(platform::Files::copy(yearFile(), archive(kept)).ok());
@@ -157,12 +157,7 @@ TEST_F(ArchiveWindow, ListsAndRestoresTheQuitsCopyAndTheKeptCopies)
     }
     ASSERT_TRUE(ouvre_base_annee());
     show(1, [&](WindowProbe& f) {
-        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"12/09/2023   2023/2024\navant-fin-de-travail"_s,
-                                                   u"14/09/2023   2023/2024\nfin de travail"_s}));
-        EXPECT_EQ(f.text(u"Label6_0"_s),
-                  u"F2023_24.mdb\nCopie de fin de travail du 14/09/2023, année 2023/2024 "
-                  ": 1 élève, 0 versement"_s);
-        f.clickItem(u"List1"_s, 0);
+        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"12/09/2023   2023/2024\navant-fin-de-travail"_s});
         EXPECT_EQ(f.text(u"Label6_0"_s), kept +
                                              u"\nCopie gardée le 12/09/2023 (avant-fin-de-travail), année "
                                              "2023/2024 : 1 élève, 1 versement (dernier reçu n° 1 du "
@@ -172,11 +167,134 @@ TEST_F(ArchiveWindow, ListsAndRestoresTheQuitsCopyAndTheKeptCopies)
         f.click(u"SSCommand1_2"_s);
     });
     EXPECT_EQ(texts().value(0), u"Confirmer importation archivage du 12/09/2023 ("_s + kept + u")\n"_s);
-    EXPECT_TRUE(
-        texts().value(1).startsWith(u"Importation terminée avec succés\nLa base remplacée est gardée dans "
-                                    "ARCHIVES/F2023_24.avant-restauration-20230915.mdb"_s))
-        << texts().value(1).toStdString();
+    const QString replaced = u"F2023_24.avant-restauration-20230915.mdb"_s;
+    EXPECT_EQ(
+        texts().value(1),
+        u"Importation terminée avec succés\nLa base remplacée est gardée dans ARCHIVES/"_s + replaced + u"."_s);
     EXPECT_EQ(etat().base_annee.scalar(u"SELECT count(*) FROM Frais_Scol"_s).value().toInt(), 1);
+    // The year just replaced is listed beside the copy it was replaced by, and
+    // chosen; changed and replaced again, the copy kept last is the one chosen.
+    const QString second = u"F2023_24.avant-restauration-20230915-2.mdb"_s;
+    for (const QString& last : {replaced, second}) {
+        MessageBoxes::reset();
+        show(1, [&](WindowProbe& f) {
+            QStringList lines{u"12/09/2023   2023/2024\navant-fin-de-travail"_s,
+                              u"15/09/2023   2023/2024\navant-restauration"_s};
+            if (last == second)
+                lines.append(lines.last());
+            EXPECT_EQ(f.list(u"List1"_s), lines);
+            EXPECT_EQ(f.find<QListWidget>(u"List1"_s)->currentRow(), lines.size() - 1);
+            EXPECT_TRUE(f.text(u"Label6_0"_s).startsWith(last + u"\n"_s)) << f.text(u"Label6_0"_s).toStdString();
+            if (last == replaced) {
+                ASSERT_TRUE(etat()
+                                .base_annee
+                                .execute(u"INSERT INTO EFFECTIF (nom, classe) VALUES ('DJEBBAR', ?)"_s, {classe})
+                                .ok());
+                MessageBoxes::answer(mb::Yes);
+                MessageBoxes::answer(mb::OK);
+                f.click(u"SSCommand1_2"_s);
+            } else {
+                f.click(u"Image1"_s);
+            }
+        });
+    }
+}
+
+// Pointed at the program folder, ARCHIVES or another folder, the lists never
+// hold a year file in use, the control database or the quit's copy, and
+// their delete cannot reach them.
+TEST_F(ArchiveWindow, NoListHoldsAFileTheProgramWorksOn)
+{
+    addYear(2024);
+    closeDb();
+    ferme_base_ou_quitte();
+    ASSERT_TRUE(platform::Files::copy(yearFile(), archive(u"F2023_24.mdb"_s)).ok());
+    ASSERT_TRUE(platform::Files::copy(yearFile(), archive(u"F2024_25.mdb"_s)).ok());
+    ASSERT_TRUE(platform::Files::copy(yearFile(), archive(u"20230901.VLM"_s)).ok());
+    ASSERT_TRUE(platform::Files::copy(yearFile(), archive(u"F2023_24.avant-cloture-20230910.mdb"_s)).ok());
+    const QString other = path(u"Clé USB"_s);
+    ASSERT_TRUE(QDir().mkpath(other));
+    for (const char* name :
+         {"F2023_24.mdb", "Velmora_0.mdb", "F2023_24.avant-cloture-20230910.mdb", "20230801.VLM"})
+        ASSERT_TRUE(platform::Files::copy(yearFile(), QDir(other).filePath(QString::fromLatin1(name))).ok());
+    ASSERT_TRUE(ouvre_base_annee());
+    const struct {
+        QString folder;
+        QStringList listed;
+    } folders[] = {
+        {folder(), {}},
+        {archives(), {u"01/09/2023   2023/2024"_s, u"10/09/2023   2023/2024\navant-cloture"_s}},
+        {other, {u"01/08/2023   2023/2024"_s}},
+    };
+    for (const auto& d : folders) {
+        SCOPED_TRACE(d.folder.toStdString());
+        for (const int mode : {0, 1}) {
+            show(mode, [&](WindowProbe& f) {
+                ModalScript::expect(u"FolderChooser"_s, [&](WindowProbe& c) {
+                    c.find<QLineEdit>(u"Path"_s)->setText(d.folder);
+                    c.click(u"Ok"_s);
+                });
+                f.click(mode == 0 ? u"Dir1_1"_s : u"Dir1_0"_s);
+                EXPECT_EQ(f.list(mode == 0 ? u"List21"_s : u"List1"_s), d.listed);
+                f.click(u"Image1"_s);
+            });
+        }
+    }
+    const QByteArray year = bytes(yearFile());
+    for (const QString& file :
+         {yearFile(), path(u"Velmora_0.mdb"_s), archive(u"F2023_24.mdb"_s), path(u"F2024_25.mdb"_s),
+          QDir(other).filePath(u"F2023_24.avant-cloture-20230910.mdb"_s)}) {
+        SCOPED_TRACE(file.toStdString());
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::OK);
+        EXPECT_EQ(supprime_archive(file, u"01/09/2023"_s, true), IssueArchive::Echouee);
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(MessageBoxes::texts(),
+                  QStringList{QDir::toNativeSeparators(file) +
+                              u" n'est ni une archive ni une copie gardée : il n'est pas supprimé."_s});
+    }
+    EXPECT_EQ(bytes(yearFile()), year);
+    EXPECT_TRUE(etat().base_annee.isOpen());
+}
+
+// A kept copy whose first page was damaged is listed as damaged; restoring it
+// repairs a copy of it, restores what the repair kept and says so; the kept
+// copy stays as it was.
+TEST_F(ArchiveWindow, ADamagedKeptCopyIsSaidAndRestoredThroughTheRepair)
+{
+    for (int i = 0; i < 3; ++i)
+        addPayment(addPupil(classe, u"BENALI%1"_s.arg(i)), testsupport::cents(10000 * (i + 1)));
+    closeDb();
+    ferme_base_ou_quitte();
+    const QString kept = u"F2023_24.avant-fin-de-travail-20230912.mdb"_s;
+    ASSERT_TRUE(platform::Files::copy(yearFile(), archive(kept)).ok());
+    // The year lost its payments since.
+    {
+        platform::Database d = platform::openDatabaseFile(yearFile(), false).value();
+        ASSERT_TRUE(d.execute(u"DELETE FROM Frais_Scol"_s).ok());
+        ASSERT_TRUE(d.close().ok());
+    }
+    {
+        QFile f(archive(kept));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(100, '\0'));
+    }
+    const QByteArray damaged = bytes(archive(kept));
+    ASSERT_TRUE(ouvre_base_annee());
+    show(1, [&](WindowProbe& f) {
+        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"12/09/2023   année ?\navant-fin-de-travail\nendommagée"_s});
+        EXPECT_TRUE(f.text(u"Label6_0"_s).contains(u"endommagée ("_s)) << f.text(u"Label6_0"_s).toStdString();
+        MessageBoxes::answer(mb::Yes);
+        MessageBoxes::answer(mb::OK);
+        f.click(u"SSCommand1_2"_s);
+    });
+    ASSERT_EQ(texts().size(), 2);
+    EXPECT_EQ(texts().at(1), u"Importation terminée avec succés\nLe fichier "_s + kept +
+                                 u" était endommagé : sa réparation en a gardé toutes les lignes.\nLa base "
+                                 "remplacée est gardée dans ARCHIVES/F2023_24.avant-restauration-20230915.mdb."_s);
+    EXPECT_EQ(etat().base_annee.scalar(u"SELECT count(*) FROM Frais_Scol"_s).value().toInt(), 3);
+    EXPECT_EQ(bytes(archive(kept)), damaged);
+    EXPECT_FALSE(QFile::exists(path(u"prov.mdb"_s)));
 }
 
 // The same day again: the replacement asked for; Yes replaces, No keeps the first copy.
@@ -277,11 +395,11 @@ TEST_F(ArchiveWindow, RestoresAnArchiveOverTheYearFromTheMenu)
     EXPECT_EQ(bytes(yearFile()), restored);
 }
 
-// Files that are no sound year file are refused before anything is replaced.
+// Files that are no year file, nor one a repair can make a year of, are
+// refused before anything is replaced (a damaged year file is repaired
+// first: ADamagedKeptCopyIsSaidAndRestoredThroughTheRepair).
 TEST_F(ArchiveWindow, RefusesAnArchiveThatIsNoSoundYearFile)
 {
-    makeArchive(u"model.db"_s, {u"2AP"_s});
-    const QByteArray sound = bytes(archive(u"model.db"_s));
     const auto noEffectif = [this] {
         platform::Database d = platform::createDatabase(archive(u"20230104.VLM"_s)).value();
         ASSERT_TRUE(d.execute(u"CREATE TABLE DIVISIONS (Num INTEGER PRIMARY KEY)"_s).ok());
@@ -292,7 +410,6 @@ TEST_F(ArchiveWindow, RefusesAnArchiveThatIsNoSoundYearFile)
         std::function<void()> make;
     } cases[] = {
         {"20230101.VLM", [&] { write(archive(u"20230101.VLM"_s), QByteArray(5000, 'x')); }},
-        {"20230102.VLM", [&] { write(archive(u"20230102.VLM"_s), sound.left(sound.size() / 2 + 100)); }},
         {"20230103.VLM", [&] { write(archive(u"20230103.VLM"_s), QByteArray()); }},
         {"20230104.VLM", noEffectif},
     };
@@ -333,9 +450,11 @@ TEST_F(ArchiveWindow, AFailedRestoreCopyLeavesTheYearWholeAndOpen)
     ferme_base_ou_quitte();
     const QByteArray before = bytes(yearFile());
     ASSERT_TRUE(ouvre_base_annee());
+    // The year kept first in ARCHIVES, then the disk full when the archive is copied over it.
+    int seen = 0;
     platform::ScopedFaultInjector refused(
-        [this](platform::FileOp op, const QString& p) -> std::optional<platform::Error> {
-            if (op == platform::FileOp::Copy && p == yearFile())
+        [this, &seen](platform::FileOp op, const QString& p) -> std::optional<platform::Error> {
+            if (op == platform::FileOp::Copy && p == yearFile() && ++seen == 2)
                 return platform::makeError(platform::err::DiskFull);
             return std::nullopt;
         });
@@ -344,8 +463,13 @@ TEST_F(ArchiveWindow, AFailedRestoreCopyLeavesTheYearWholeAndOpen)
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1_2"_s);
     });
+    // Its copy kept is one too many: gone again.
+    EXPECT_EQ(QDir(archives()).entryList(QDir::Files), QStringList{u"20230101.VLM"_s});
     ASSERT_EQ(MessageBoxes::shown().size(), 2);
-    EXPECT_TRUE(MessageBoxes::shown().at(1).text.startsWith(u"Erreur n°  61\r"_s));
+    // The year file stayed as it was: the user reads that nothing was imported.
+    const QString said = MessageBoxes::shown().at(1).text;
+    EXPECT_TRUE(said.startsWith(u"Erreur n°  61\r"_s)) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u"\nRien n'a été importé."_s)) << said.toStdString();
     ASSERT_TRUE(etat().base_annee.isOpen());
     EXPECT_EQ(yearClasses(), QStringList{u"1AP"_s});
     EXPECT_EQ(ini(), u"2023:0"_s);
@@ -359,12 +483,12 @@ TEST_F(ArchiveWindow, DeletesTheChosenArchiveFromEitherPanel)
     for (const char* name : {"20230101.VLM", "20230201.VLM", "20230201.vly", "20230201.Rpj", "20230101.VLY"})
         write(archive(QString::fromLatin1(name)), "x");
     show(1, [](WindowProbe& f) {
-        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"01/01/2023   année ?"_s, u"01/02/2023   année ?"_s}));
+        EXPECT_EQ(f.list(u"List1"_s), (QStringList{unreadable(u"01/01/2023"_s), unreadable(u"01/02/2023"_s)}));
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1_4"_s);
-        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"01/01/2023   année ?"_s});
-        EXPECT_EQ(f.currentItem(u"List1"_s), u"01/01/2023   année ?"_s);
+        EXPECT_EQ(f.list(u"List1"_s), QStringList{unreadable(u"01/01/2023"_s)});
+        EXPECT_EQ(f.currentItem(u"List1"_s), unreadable(u"01/01/2023"_s));
         EXPECT_TRUE(f.shown(u"SSCommand1_4"_s));
         f.click(u"Image1"_s);
     });
@@ -397,12 +521,12 @@ TEST_F(ArchiveWindow, AVanishedOrReadOnlyArchiveIsSaidAndStaysListed)
         ASSERT_TRUE(QFile::remove(archive(u"20230201.VLM"_s)));
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1_4"_s);
-        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"01/01/2023   année ?"_s, u"01/02/2023   année ?"_s}));
+        EXPECT_EQ(f.list(u"List1"_s), (QStringList{unreadable(u"01/01/2023"_s), unreadable(u"01/02/2023"_s)}));
         f.find<QListWidget>(u"List1"_s)->setCurrentRow(0);
         MessageBoxes::answer(mb::Yes);
         MessageBoxes::answer(mb::OK);
         f.click(u"SSCommand1_4"_s);
-        EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"01/01/2023   année ?"_s, u"01/02/2023   année ?"_s}));
+        EXPECT_EQ(f.list(u"List1"_s), (QStringList{unreadable(u"01/01/2023"_s), unreadable(u"01/02/2023"_s)}));
         f.click(u"Image1"_s);
     });
     ASSERT_EQ(MessageBoxes::shown().size(), 3);
@@ -446,7 +570,7 @@ TEST_F(ArchiveWindow, AFolderChosenListsItsArchives)
             c.click(u"Ok"_s);
         });
         f.click(u"Dir1_0"_s);
-        EXPECT_EQ(f.list(u"List1"_s), QStringList{u"30/06/2022   année ?"_s});
+        EXPECT_EQ(f.list(u"List1"_s), QStringList{unreadable(u"30/06/2022"_s)});
         EXPECT_EQ(f.find<QWidget>(u"Dir1_0"_s)->toolTip(), other);
 
         ASSERT_TRUE(QDir(other).removeRecursively());

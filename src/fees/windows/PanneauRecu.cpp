@@ -26,7 +26,7 @@ using namespace controles;
 const ProfilRecu& recu_frais()
 {
     static const ProfilRecu p{
-        true, {{"(1) exemplaire", nullptr}, {"(2) exemplaires", nullptr}}, true, false, 25,
+        true, {{"(1) exemplaire", nullptr}, {"(2) exemplaires", nullptr}}, true, false, 25, true, "Reçu",
     };
     return p;
 }
@@ -34,7 +34,7 @@ const ProfilRecu& recu_frais()
 const ProfilRecu& recu_dossier()
 {
     static const ProfilRecu p{
-        true, {{"(1) exemplaire", "نسخة واحدة 1"}, {"(2) exemplaires", "نسختين 2"}}, true, true, 70,
+        true, {{"(1) exemplaire", "نسخة واحدة 1"}, {"(2) exemplaires", "نسختين 2"}}, true, true, 70, false, "Reçu",
     };
     return p;
 }
@@ -42,7 +42,13 @@ const ProfilRecu& recu_dossier()
 const ProfilRecu& recu_avances()
 {
     static const ProfilRecu p{
-        false, {{"Un (1) exemplaire", nullptr}, {"Deux (2) exemplaires", nullptr}}, false, false, 25,
+        false,
+        {{"Un (1) exemplaire", nullptr}, {"Deux (2) exemplaires", nullptr}},
+        false,
+        false,
+        25,
+        false,
+        "Reçu d'avance",
     };
     return p;
 }
@@ -250,6 +256,7 @@ SourceRecu PanneauRecu::source(bool arabe) const
     s.signataire = Text12[2]->text();
     s.observation1 = Text12[3]->text();
     s.observation2 = Text12[4]->text();
+    s.document = QString::fromUtf8(profil_.document);
     return s;
 }
 
@@ -268,7 +275,7 @@ void PanneauRecu::imprime_recu_francais()
 
 void PanneauRecu::imprime_recu_arabe()
 {
-    (void)imprime_recu(true, Option2[1]->isChecked(), source(true));
+    (void)imprime_recu(true, Option2[1]->isChecked(), source(true), profil_.entete_arabe ? 1 : 0);
 }
 
 void PanneauRecu::ferme()

@@ -30,6 +30,8 @@ struct ProfilRecu {
     bool cadre_copies;     // the copies options stand in a frame
     bool legendes_arabes;  // the captions turn Arabic in the Arabic interface
     int selection_entree;  // characters selected on entering a box
+    bool entete_arabe;     // the Arabic receipt's header is Arabic whatever the interface
+    const char* document;  // what its receipts are called, before their number and date
 };
 
 const ProfilRecu& recu_frais();

@@ -181,11 +181,16 @@ void civil(long long z, long long& y, unsigned& m, unsigned& d)
 
 // A Jet date: whole days since 30/12/1899 and the fraction of the day (a
 // negative date keeps its time as a positive fraction). Rounded to the second,
-// a time of 24:00:00 being the next day; outside the years 100 to 9999, Null.
+// a time of 24:00:00 being the next day. A year under 100 that Jet itself
+// never writes is still given as it stands, and a value that is no day of
+// the years 1 to 9999 as its number, so that the import lists either as
+// unreadable rather than take it for no date.
 std::string date(double td)
 {
-    if (!std::isfinite(td) || td < -700000.0 || td > 3000000.0)
+    if (!std::isfinite(td))
         return "N";
+    if (td < -700000.0 || td > 3000000.0)
+        return real(td);
     const double whole = std::trunc(td);
     long long day = (long long)whole;
     long long seconds = std::llround(std::fabs(td - whole) * 86400.0);
@@ -196,8 +201,8 @@ std::string date(double td)
     long long y = 0;
     unsigned m = 0, d = 0;
     civil(day - 25569, y, m, d);  // 30/12/1899 is 25,569 days before 01/01/1970
-    if (y < 100 || y > 9999)
-        return "N";
+    if (y < 1 || y > 9999)
+        return real(td);
     char buf[64];
     std::snprintf(buf, sizeof buf, "D%04lld-%02u-%02u %02lld:%02lld:%02lld", y, m, d, seconds / 3600,
                   seconds / 60 % 60, seconds % 60);
@@ -298,8 +303,8 @@ bool latin(char32_t c)
 }
 
 // How plainly a text, decoded in one code page, shows that it was the wrong
-// one, in letters: a word that mixes Arabic and Latin letters ("MـLLER",
-// "ةmile") or a word of two letters or more that are all accented Latin ones
+// one, in letters: a word of Latin letters with Arabic ones among them
+// ("MـLLER", "ةmile") or a word of two letters or more that are all accented Latin ones
 // (Arabic read as Latin: "Èä") counts its letters twice; Arabic letters in a
 // field of Latin names, or accented Latin letters and no Arabic one in a field
 // of Arabic names, count once, since a school may type either script anywhere.
@@ -322,7 +327,9 @@ long wrongness(const std::u32string& text, Script script)
             else
                 ++accented;
         }
-        if (inArabic > 0 && ascii + accented > 0)
+        // A Latin word with Arabic letters inside reads wrong; an Arabic word
+        // with a Latin letter glued to it ("محمدB") is typed so.
+        if (inArabic > 0 && ascii + accented > inArabic)
             strong += inArabic + ascii + accented;
         else if (accented >= 2 && ascii == 0 && inArabic == 0)
             strong += accented;

@@ -5,9 +5,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -82,6 +89,50 @@ int escapeAnswer(const QList<int>& answers)
     return 0;
 }
 
+// A box whose text would stand taller than its screen lists its text in an
+// area that scrolls, with the last paragraph (the question) and the buttons
+// under it, on the screen. How much of the screen the text may take.
+constexpr double partDeLEcran = 0.6;
+
+void fitsOnScreen(QMessageBox& box, const QString& text, QWidget* parent)
+{
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!screen || !label)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The width a box gives its text: half the screen at most, 500 pixels
+    // at most, less its icon's column.
+    const int width = std::min(area.width() / 2, 500) - 60;
+    const int room = int(area.height() * partDeLEcran);
+    const QFontMetrics metrics(label->font());
+    if (metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height() <= room)
+        return;
+    const qsizetype cut = text.lastIndexOf(QStringLiteral("\n\n"));
+    if (cut > 0) {
+        box.setText(text.left(cut));
+        box.setInformativeText(text.mid(cut + 2));
+    }
+    // Taken only now: an informative text makes the box lay itself out anew.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || grid->indexOf(label) < 0)
+        return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* defile = new QScrollArea(&box);
+    defile->setObjectName(QStringLiteral("qt_msgbox_scroll"));
+    defile->setFrameShape(QFrame::NoFrame);
+    defile->setWidgetResizable(true);
+    defile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    label->setWordWrap(true);
+    label->setMinimumWidth(0);
+    label->setFixedWidth(width);
+    defile->setWidget(label);
+    defile->setFixedSize(width + defile->verticalScrollBar()->sizeHint().width(), room);
+    grid->addWidget(defile, row, column, rows, columns);
+}
+
 }  // namespace
 
 int presentMessageBox(const MessageBoxRequest& request)
@@ -95,6 +146,7 @@ int presentMessageBox(const MessageBoxRequest& request)
     // Drawn as a label draws a plain text, in reading order (the program's
     // style); links and selection have no use in a plain text.
     box.setTextInteractionFlags(Qt::NoTextInteraction);
+    fitsOnScreen(box, request.text, parent);
 
     const QList<int> answers = request.answers();
     const int escape = escapeAnswer(answers);

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <utility>
 
@@ -228,6 +230,20 @@ void Grid::layoutColumns()
 
 bool Grid::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        // A cell cut short at the readable size shows its whole text.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex at = indexAt(help->pos());
+        const QString whole = at.isValid() ? text(at.row(), at.column()) : QString();
+        if (!whole.isEmpty() &&
+            QFontMetrics(cellFont(at.row(), at.column())).horizontalAdvance(whole) > textRoom(at.column())) {
+            QToolTip::showText(help->globalPos(), whole, viewport());
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
     const bool done = QTableWidget::viewportEvent(event);
     if (event->type() == QEvent::Resize)
         layoutColumns();

@@ -31,11 +31,13 @@ InputBox::InputBox(const QString& name, QWidget* parent) : QLineEdit(parent), gi
 void InputBox::fitText()
 {
     const QFont f = echoMode() == Normal ? boxFittingFont(this, givenFont_) : givenFont_;
-    if (f == font())
-        return;
-    fitting_ = true;
-    setFont(f);
-    fitting_ = false;
+    if (f != font()) {
+        fitting_ = true;
+        setFont(f);
+        fitting_ = false;
+    }
+    // Not whole at the readable size: its whole text in a tooltip.
+    showWholeTextInToolTip(this, echoMode() == Normal && !boxShowsWhole(this) ? text() : QString());
 }
 
 void InputBox::changeEvent(QEvent* event)

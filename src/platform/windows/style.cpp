@@ -86,7 +86,17 @@ public:
                                  : flags & Qt::TextForceLeftToRight
                                      ? false
                                      : painter->layoutDirection() == Qt::RightToLeft;
-        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, keepReadingOrder(text, rightToLeft),
+        QString shown = text;
+        // One line wider than its room, that is no figure: cut short with
+        // "…" (its control gives its whole text in a tooltip); a figure is
+        // drawn smaller to fit, never cut.
+        if (!(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere)) && !text.contains(QLatin1Char('\n')) &&
+            !isFigure(text)) {
+            const QFontMetrics metrics(painter->font());
+            if (metrics.horizontalAdvance(text) > rect.width())
+                shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+        }
+        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, keepReadingOrder(shown, rightToLeft),
                                   textRole);
     }
 

@@ -1,5 +1,7 @@
 #include "platform/windows/text_fit.h"
 
+#include "platform/number_text.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
@@ -65,7 +67,13 @@ std::shared_ptr<const TextWidths> textWidths(const QFont& font)
 
 namespace {
 
+// A figure is never cut: it is drawn smaller still, down to this size.
 constexpr int taillePlusPetite = 6;
+
+int plancher(const QString& text)
+{
+    return isFigure(text) ? taillePlusPetite : readableFloorPx;
+}
 
 int pixels(const QFont& f)
 {
@@ -79,15 +87,18 @@ QFont enTaille(const QFont& f, int px)
     return g;
 }
 
-// The largest size from `px` down whose `fits` holds, starting where the
-// width says it should: the width follows the size nearly in proportion.
+// The largest size from `px` down to `minimum` whose `fits` holds, starting
+// where the width says it should: the width follows the size nearly in
+// proportion. A font already at the minimum or below stays as it is.
 template <class Fits>
-QFont plusGrandeQuiTient(const QFont& f, int px, int guess, Fits fits)
+QFont plusGrandeQuiTient(const QFont& f, int px, int guess, int minimum, Fits fits)
 {
-    int essai = qBound(taillePlusPetite, guess, px - 1);
+    if (px <= minimum)
+        return f;
+    int essai = qBound(minimum, guess, px - 1);
     while (essai + 1 < px && fits(enTaille(f, essai + 1)))
         ++essai;
-    while (essai > taillePlusPetite && !fits(enTaille(f, essai)))
+    while (essai > minimum && !fits(enTaille(f, essai)))
         --essai;
     return enTaille(f, essai);
 }
@@ -152,8 +163,13 @@ QFont fittingFont(const QFont& font, const QString& text, int room)
     if (largeur <= room || text.isEmpty())
         return font;
     const int px = pixels(font);
-    return plusGrandeQuiTient(font, px, int(qint64(px) * qMax(room, 0) / largeur),
+    return plusGrandeQuiTient(font, px, int(qint64(px) * qMax(room, 0) / largeur), plancher(text),
                               [&](const QFont& f) { return textWidths(f)->width(text) <= room; });
+}
+
+bool labelShowsWhole(const QLabel* label)
+{
+    return label->text().isEmpty() || texteTient(label, label->font());
 }
 
 QFont labelFittingFont(const QLabel* label, const QFont& font)
@@ -166,13 +182,16 @@ QFont labelFittingFont(const QLabel* label, const QFont& font)
         const int largeur = textWidths(font)->width(label->text());
         guess = int(qint64(px) * qMax(labelTextRect(label, font).width(), 0) / qMax(largeur, 1));
     }
-    return plusGrandeQuiTient(font, px, guess, [&](const QFont& f) { return texteTient(label, f); });
+    return plusGrandeQuiTient(font, px, guess, plancher(label->text()),
+                              [&](const QFont& f) { return texteTient(label, f); });
 }
 
-QFont boxFittingFont(const QLineEdit* box, const QFont& font)
+namespace {
+
+// QLineEdit's contents less its text margins and the two pixels it keeps
+// either side, less its caret and the pixel after the text.
+int placeDuTexte(const QLineEdit* box)
 {
-    // QLineEdit's contents less its text margins and the two pixels it keeps
-    // either side, less its caret and the pixel after the text.
     QStyleOptionFrame opt;
     opt.initFrom(box);
     opt.rect = box->rect();
@@ -180,7 +199,19 @@ QFont boxFittingFont(const QLineEdit* box, const QFont& font)
     opt.state |= QStyle::State_Sunken;
     const QRect r =
         box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).marginsRemoved(box->textMargins());
-    return fittingFont(font, box->text(), r.width() - 2 * 2 - 2);
+    return r.width() - 2 * 2 - 2;
+}
+
+}  // namespace
+
+QFont boxFittingFont(const QLineEdit* box, const QFont& font)
+{
+    return fittingFont(font, box->text(), placeDuTexte(box));
+}
+
+bool boxShowsWhole(const QLineEdit* box)
+{
+    return box->text().isEmpty() || textWidths(box->font())->width(box->text()) <= placeDuTexte(box);
 }
 
 namespace {
@@ -252,6 +283,9 @@ private:
             l->setFont(f);
             enCours_ = false;
         }
+        // Not whole at the readable floor: drawn cut short (the style elides
+        // it), its whole text in a tooltip.
+        showWholeTextInToolTip(l, labelShowsWhole(l) ? QString() : l->text());
     }
 
     QHash<const QLabel*, Ajustement> etats_;
@@ -259,6 +293,19 @@ private:
 };
 
 }  // namespace
+
+void showWholeTextInToolTip(QWidget* widget, const QString& text)
+{
+    static const char* const ours = "velmoraToolTip";
+    const bool mine = widget->property(ours).toBool();
+    if (!text.isEmpty() && (widget->toolTip().isEmpty() || mine)) {
+        widget->setToolTip(text);
+        widget->setProperty(ours, true);
+    } else if (text.isEmpty() && mine) {
+        widget->setToolTip(QString());
+        widget->setProperty(ours, false);
+    }
+}
 
 void installTextFitting()
 {

@@ -1,9 +1,10 @@
 #pragma once
 
 // Texts shown whole in the room they have. Our fonts are wider than the old
-// forms' fonts, and a figure never loses a digit, a sign or its hundredths,
-// nor a name a letter: a text wider than its room is drawn in a smaller size
-// of its font, never cut.
+// forms' fonts, and a figure never loses a digit, a sign or its hundredths:
+// a text wider than its room is drawn in a smaller size of its font, a figure
+// never cut, another text down to a size still read, then cut short with its
+// whole text in a tooltip.
 //
 // A text's width is measured once per font: each character's advance is
 // asked once and kept, so a text of characters that need no shaping (Latin
@@ -19,6 +20,7 @@
 
 class QLabel;
 class QLineEdit;
+class QWidget;
 
 namespace platform {
 
@@ -41,9 +43,22 @@ private:
 // The widths of that font, shared by everything drawn in it.
 std::shared_ptr<const TextWidths> textWidths(const QFont& font);
 
+// The smallest size a text that is not a figure is drawn at, in pixels: below
+// it a text is no longer read. Such a text that does not fit at that size is
+// drawn cut short with "…" (the program's style), its whole text in a tooltip;
+// a figure is never cut, and is drawn smaller still (6 pixels at the least).
+inline constexpr int readableFloorPx = 9;
+
 // `font` when `text` takes at most `room` pixels in it; else the largest
-// smaller size of it in which it does, 6 pixels at the least.
+// smaller size of it in which it does, down to the floor of its kind.
 QFont fittingFont(const QFont& font, const QString& text, int room);
+
+// Gives `widget` the tooltip `text`, a whole text it shows cut short; an
+// empty text takes back such a tooltip. A tooltip the window set stays.
+void showWholeTextInToolTip(QWidget* widget, const QString& text);
+
+// Whether a label shows its whole text in its font.
+bool labelShowsWhole(const QLabel* label);
 
 // Whether a label lays its text out as rich text (said so, or taken for it).
 bool showsRichText(const QLabel* label);
@@ -55,12 +70,15 @@ QRect labelTextRect(const QLabel* label, const QFont& font);
 
 // The font in which a label shows its whole text in the rectangle it lays
 // text in: `font` itself, or a smaller size of it (a wrapped text, until
-// every line shows; a rich text, until its laid-out width and lines fit).
+// every line shows; a rich text, until its laid-out width and lines fit),
+// down to the floor of its kind.
 QFont labelFittingFont(const QLabel* label, const QFont& font);
 
 // The font in which a text box shows its whole text with its caret: `font`,
-// or a smaller size of it.
+// or a smaller size of it, down to the floor of its kind.
 QFont boxFittingFont(const QLineEdit* box, const QFont& font);
+// Whether a text box shows its whole text in its font.
+bool boxShowsWhole(const QLineEdit* box);
 
 // From now on every label a window places itself (a label a layout sizes
 // takes the room its text asks) shows its whole text: before it is drawn,

@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -241,9 +242,14 @@ void ReportPreview::printReport()
 
 void ReportPreview::exportPdf()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(folder).filePath(QFileInfo(report_.definition().fileName).completeBaseName() +
-                                                   QStringLiteral(".pdf"));
+    // In a folder that exists: the documents' folder, else the home folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString name = report_.documentName();
+    static const QRegularExpression forbidden(QStringLiteral("[/\\\\:*?\"<>|]"));
+    name.replace(forbidden, QStringLiteral("-"));
+    const QString proposed = QDir(folder).filePath(name + QStringLiteral(".pdf"));
     followInterfaceLanguage();
     QFileDialog dialog(this, QStringLiteral("Exporter en PDF"), proposed, QStringLiteral("PDF (*.pdf)"));
     dialog.setObjectName(QStringLiteral("ExportPdf"));

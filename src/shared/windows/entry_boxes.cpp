@@ -17,14 +17,22 @@ void makeAmountBox(InputBox* box)
 {
     QPointer<InputBox> guard(box);
     box->setKeyFilter([guard](const QString& text, int& key) {
-        if (filtre_decimal(text, key) == 0 || key < 32 || !guard)
+        // An amount pasted as the program shows it: its blanks are its groups.
+        if (guard && guard->isPasting() && (key == ' ' || key == 0xA0 || key == 0x202F)) {
+            key = platform::key::Taken;
             return key;
-        // The text as the key would leave it: in place of the selection, or at the caret.
-        QString apres = text;
-        if (guard->hasSelectedText())
-            apres.replace(guard->selectionStart(), guard->selectedText().size(), QChar(char16_t(key)));
-        else
-            apres.insert(guard->cursorPosition(), QChar(char16_t(key)));
+        }
+        // Judged on the text the key leaves: the selection it replaces is gone.
+        QString reste = text;
+        int at = guard ? guard->cursorPosition() : int(text.size());
+        if (guard && guard->hasSelectedText()) {
+            at = guard->selectionStart();
+            reste.remove(at, guard->selectedText().size());
+        }
+        if (filtre_decimal(reste, key) == 0 || key < 32 || !guard)
+            return key;
+        QString apres = reste;
+        apres.insert(at, QChar(char16_t(key)));
         if (!montant_tient(apres)) {
             platform::beep();
             key = 0;
