@@ -240,8 +240,8 @@ TEST_F(ReportMemory, ALongListKeepsNoMoreBeyondItsRowsDataThanAShortOne)
         const auto& blocks = def.compiled->blocks;
         const bool table =
             std::any_of(blocks.begin(), blocks.end(), [](const rpt::Block& b) { return b.isTable; });
-        const int few = table ? 300 : 10;
-        const int many = table ? 1500 : 50;
+        const int few = table ? 300 : 20;
+        const int many = table ? 1500 : 120;
         print(def, 10);  // its fonts and the print system met once
         const Print shorter = print(def, few);
         const Print longer = print(def, many);

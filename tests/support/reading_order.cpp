@@ -8,11 +8,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QToolTip>
 
 #include <QStyle>
 #include <algorithm>
@@ -157,6 +160,18 @@ QString figureFault(const QString& figure, bool afterPlus)
     return {};
 }
 
+// The tooltip a control shows with the mouse at `at` (in the window), as a
+// grid shows a cut cell's whole text: asked as Qt asks it.
+QString toolTipAt(QWidget* control, QWidget* window, QPoint at)
+{
+    const QPoint local = control->mapFrom(window, at);
+    QHelpEvent help(QEvent::ToolTip, local, control->mapToGlobal(local));
+    QCoreApplication::sendEvent(control, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown;
+}
+
 }  // namespace
 
 QStringList drawnTextFaults(QWidget* window, const QString& where, int& runs)
@@ -172,14 +187,24 @@ QStringList drawnTextFaults(QWidget* window, const QString& where, int& runs)
         if (text.isEmpty())
             continue;
         ++runs;
-        const QWidget* under = window->childAt(r.glyphs.center().toPoint());
+        // The control drawing it: under its glyphs, or under its room when
+        // they stand outside it (a box scrolled to its caret).
+        const QWidget* under =
+            window->childAt((r.room.contains(r.glyphs.center()) ? r.glyphs.center() : r.room.center()).toPoint());
         if (!under)
             under = window;
         const QString control = controlName(under);
         const QRectF& g = r.glyphs;
         const QRectF& room = r.room;
-        if (g.left() < room.left() - 1 || g.right() > room.right() + 1 || g.top() < room.top() - 1 ||
-            g.bottom() > room.bottom() + 1)
+        // A text box cuts a name it cannot show whole at the readable size
+        // and gives it whole in its tooltip; a figure it never cuts.
+        const QLineEdit* box = nullptr;
+        for (const QWidget* w = under; w && !box; w = w == window ? nullptr : w->parentWidget())
+            box = qobject_cast<const QLineEdit*>(w);
+        const bool cutShort =
+            box && !box->text().isEmpty() && box->toolTip() == box->text() && !platform::isFigure(box->text());
+        if (!cutShort && (g.left() < room.left() - 1 || g.right() > room.right() + 1 || g.top() < room.top() - 1 ||
+                          g.bottom() > room.bottom() + 1))
             faults.append(u"%1 %2 \"%3\": drawn at %4,%5 %6x%7, cut by the room at %8,%9 %10x%11"_s.arg(
                 where, control, text, QString::number(g.x(), 'f', 0), QString::number(g.y(), 'f', 0),
                 QString::number(g.width(), 'f', 0), QString::number(g.height(), 'f', 0),
@@ -189,6 +214,8 @@ QStringList drawnTextFaults(QWidget* window, const QString& where, int& runs)
             bool whole = false;
             for (const QWidget* w = under; w && !whole; w = w == window ? nullptr : w->parentWidget())
                 whole = !w->toolTip().isEmpty();
+            if (!whole)
+                whole = !toolTipAt(const_cast<QWidget*>(under), window, r.glyphs.center().toPoint()).isEmpty();
             if (!whole)
                 faults.append(
                     u"%1 %2 \"%3\": elided, and its whole text in no tooltip"_s.arg(where, control, text));

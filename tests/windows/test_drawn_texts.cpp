@@ -5,6 +5,8 @@
 // its first column and a tool button's caption as in a label or a box; what
 // shows whole and in the format passes.
 
+#include "platform/windows/grid.h"
+#include "platform/windows/input_box.h"
 #include "support/reading_order.h"
 #include "support/window_test.h"
 
@@ -61,6 +63,29 @@ TEST_F(DrawnTexts, CutElidedAndOutOfFormatFiguresAreFoundWhateverTheControl)
              e->setGeometry(10, 10, 60, 24);
          },
          u"cut by the room"_s},
+        {"a name the kit's box cuts at the readable size, whole in its tooltip",
+         [](QWidget* w) {
+             auto* b = new platform::InputBox(u"Text2_1"_s, w);
+             b->setGeometry(10, 10, 60, 24);
+             b->setText(u"ABDELMOUMENE-WAHMANI"_s);
+         },
+         {}},
+        {"the same name cut by a box that gives no tooltip",
+         [](QWidget* w) {
+             auto* e = new QLineEdit(u"ABDELMOUMENE-WAHMANI"_s, w);
+             e->setGeometry(10, 10, 60, 24);
+         },
+         u"cut by the room"_s},
+        {"a cell the kit's grid cuts short, whole in its tooltip",
+         [](QWidget* w) {
+             auto* g = new platform::Grid(u"Grid1"_s, w);
+             g->setGeometry(10, 10, 300, 120);
+             g->setCols(2);
+             g->setRows(1);
+             g->setText(0, 0, u"AVANCE EXCEPTIONNELLE SUR SALAIRE DE DECEMBRE"_s);
+             g->setColumnWidth(0, 60);
+         },
+         {}},
         {"a balance in a spin box",
          [](QWidget* w) {
              auto* b = new QDoubleSpinBox(w);
@@ -101,7 +126,7 @@ TEST_F(DrawnTexts, CutElidedAndOutOfFormatFiguresAreFoundWhateverTheControl)
              b->setText(u"Imprimer le relevé"_s);
              b->setGeometry(10, 10, 40, 24);
          },
-         u"cut by the room"_s},
+         u"elided, and its whole text in no tooltip"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

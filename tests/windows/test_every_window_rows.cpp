@@ -23,6 +23,7 @@
 #include "report/report_data.h"
 #include "shared/etat.h"
 #include "support/jet_writer.h"
+#include "support/printed_report.h"
 #include "support/program_sources.h"
 #include "support/registered_windows.h"
 #include "support/window_test.h"
@@ -1137,7 +1138,9 @@ TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
                 const QString attendu = a.montre(f, ligne);
                 ASSERT_FALSE(attendu.isEmpty());
                 (void)WindowProbe::takeClicks();
-                EXPECT_EQ(a.prend(*this, f), attendu);
+                // Read as a reader reads it: a name joined into a sentence
+                // stands in its own isolate.
+                EXPECT_EQ(testsupport::withoutMarks(a.prend(*this, f)).trimmed(), attendu);
                 for (const QString& c : WindowProbe::takeClicks()) {
                     if (c.section(u'/', 0, 0) == GetParam())
                         cliquees.insert(c.section(u'/', 1));
