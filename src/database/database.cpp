@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -90,6 +91,21 @@ void rolledBack(void* connection)
     static_cast<Connection*>(connection)->changes.forget();
 }
 
+// A file is attached (or detached) only by attach, detach and compactInto,
+// which check what they reach: an ATTACH in a statement of the program would
+// reach a year file round the program's one road to it. A file named by the
+// empty text is none (SQLite's own temporary database, as a VACUUM in place
+// attaches it); one named by a parameter is not known here.
+int authorize(void* connection, int action, const char* file, const char*, const char*, const char*)
+{
+    const bool attaching = static_cast<Connection*>(connection)->attaching;
+    if (action == SQLITE_ATTACH && !(file && !*file))
+        return attaching ? SQLITE_OK : SQLITE_DENY;
+    if (action == SQLITE_DETACH)
+        return attaching ? SQLITE_OK : SQLITE_DENY;
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 Error sqliteError(int code, const QString& message)
@@ -115,6 +131,10 @@ Error sqliteError(int code, const QString& message)
         return makeError(3043, QStringLiteral("Erreur de disque : ") + message);
     case SQLITE_CONSTRAINT:
         return makeError(dberr::DuplicateKey, QStringLiteral("Valeur refusée par la table : ") + message);
+    case SQLITE_AUTH:
+        return makeError(
+            dberr::Generic,
+            QStringLiteral("Instruction refusée : une base ne s'attache que par le moteur (attach)."));
     default:
         break;
     }
@@ -169,6 +189,19 @@ QString quoted(const QString& identifier)
            QLatin1Char('"');
 }
 
+// A statement prepared for one use; the caller finalises it.
+Result<sqlite3_stmt*> prepareOnce(Connection& c, const QString& sql)
+{
+    sqlite3_stmt* s = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.handle, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK) {
+        Error e = lastError(c);
+        sqlite3_finalize(s);
+        return e;
+    }
+    return s;
+}
+
 // A prepared statement of the connection, kept for the next call.
 Result<sqlite3_stmt*> prepare(Connection& c, const QString& sql)
 {
@@ -179,14 +212,9 @@ Result<sqlite3_stmt*> prepare(Connection& c, const QString& sql)
         sqlite3_clear_bindings(s);
         return s;
     }
-    sqlite3_stmt* s = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(c.handle, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK) {
-        Error e = lastError(c);
-        sqlite3_finalize(s);
-        return e;
-    }
-    c.statements.insert(sql, s);
+    Result<sqlite3_stmt*> s = prepareOnce(c, sql);
+    if (s.ok())
+        c.statements.insert(sql, s.value());
     return s;
 }
 
@@ -272,6 +300,21 @@ Status runScript(Connection& c, const QString& sql)
     return {};
 }
 
+Status runOnce(Connection& c, const QString& sql, const QVariantList& params)
+{
+    if (!c.open)
+        return closedError();
+    Result<sqlite3_stmt*> prepared = prepareOnce(c, sql);
+    if (!prepared.ok())
+        return prepared.error();
+    sqlite3_stmt* s = prepared.value();
+    Status result = bind(c, s, params);
+    if (result.ok() && sqlite3_step(s) != SQLITE_DONE)
+        result = lastError(c);
+    sqlite3_finalize(s);
+    return result;
+}
+
 static std::atomic<int> connectionCounter{0};
 
 Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, bool create)
@@ -311,6 +354,7 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     registerFunctions(c->handle);
     sqlite3_update_hook(c->handle, rowWritten, c.get());
     sqlite3_rollback_hook(c->handle, rolledBack, c.get());
+    sqlite3_set_authorizer(c->handle, authorize, c.get());
     // A closed database must be one self-contained file that a byte copy archives.
     // Freed pages are zeroed: a deleted row never lies on a page that a repair
     // could take for a lost page of a table. Sorts and temporary tables keep
@@ -594,7 +638,8 @@ Status Database::attach(const QString& path, const QString& alias)
     if (!QFileInfo(path).isFile())
         return makeError(dberr::FileNotFound,
                          QStringLiteral("Fichier introuvable : ") + QFileInfo(path).fileName());
-    return execute(QStringLiteral("ATTACH DATABASE ? AS ") + alias, {path});
+    const QScopedValueRollback attaching(c_->attaching, true);
+    return runOnce(*c_, QStringLiteral("ATTACH DATABASE ? AS ") + alias, {path});
 }
 
 Status Database::detach(const QString& alias)
@@ -605,7 +650,16 @@ Status Database::detach(const QString& alias)
         return makeError(dberr::InvalidArgument, QStringLiteral("Nom de base incorrect : ") + alias);
     // A statement kept for later may still read the attached file.
     c_->finalizeAll();
-    return execute(QStringLiteral("DETACH DATABASE ") + alias);
+    const QScopedValueRollback attaching(c_->attaching, true);
+    return runOnce(*c_, QStringLiteral("DETACH DATABASE ") + alias);
+}
+
+Status Database::compactInto(const QString& path)
+{
+    if (!isOpen())
+        return closedError();
+    const QScopedValueRollback attaching(c_->attaching, true);
+    return runOnce(*c_, QStringLiteral("VACUUM INTO ?"), {path});
 }
 
 Result<Transaction> Database::begin()

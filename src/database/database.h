@@ -123,6 +123,9 @@ public:
     // so that one transaction spans both files.
     Status attach(const QString& path, const QString& alias);
     Status detach(const QString& alias);
+    // The database compacted into a new file `path` (SQLite's VACUUM INTO,
+    // which attaches that file as it writes it).
+    Status compactInto(const QString& path);
 
     // Starts a transaction; it rolls back unless committed.
     Result<Transaction> begin();

@@ -47,6 +47,9 @@ struct Connection {
     bool open = false;
     int rowsAffected = 0;
     int depth = 0;  // transactions in progress (savepoints inside the outer one)
+    // While Database::attach or detach runs: the only statements that may
+    // attach or detach a file.
+    bool attaching = false;
     QHash<QString, sqlite3_stmt*> statements;
     ChangeLog changes;
 
@@ -63,9 +66,13 @@ QString quoted(const QString& identifier);
 
 // A prepared statement of the connection, kept for the next call.
 Result<sqlite3_stmt*> prepare(Connection& c, const QString& sql);
+// A statement prepared for one use; the caller finalises it.
+Result<sqlite3_stmt*> prepareOnce(Connection& c, const QString& sql);
 Status bind(Connection& c, sqlite3_stmt* s, const QVariantList& params);
 QVariant column(sqlite3_stmt* s, int i);
 Status runScript(Connection& c, const QString& sql);
+// Prepared, run and finalised at once, never kept for the next call.
+Status runOnce(Connection& c, const QString& sql, const QVariantList& params = {});
 Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, bool create);
 
 // Runs a statement to its end, calling onRow for every row; the statement is

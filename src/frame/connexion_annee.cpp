@@ -113,11 +113,6 @@ Status controle_sain(platform::Database& base)
 // The year the opened file must say, when not annee_courante (0).
 int marque_attendue = 0;
 
-int annee_attendue()
-{
-    return marque_attendue ? marque_attendue : etat().annee_courante;
-}
-
 // The year file with its five tables, once SQLite finds every page sound;
 // the schema brought up to date on the same connection, a sound file only.
 // `tenue` gets what a file refused as another year's says.
@@ -393,6 +388,11 @@ Status verifie_marque(platform::Database& base, int annee)
 Status verifie_marque(const QString& chemin, int annee)
 {
     return erreur_marque(chemin, autre_annee(chemin, annee), annee);
+}
+
+int annee_attendue()
+{
+    return marque_attendue ? marque_attendue : etat().annee_courante;
 }
 
 MarqueAttendue::MarqueAttendue(int annee) : avant_(marque_attendue)

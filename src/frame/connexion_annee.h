@@ -18,6 +18,10 @@ bool existe_fichier(const QString& chemin, int attributs);
 // 0 when a default printer is installed, -1 otherwise; also left in retour.
 int CTRL_Imprimante();
 
+// The year the year file in use must say: annee_courante, or what a closing
+// expects of its copy (MarqueAttendue) while it lives.
+int annee_attendue();
+
 // Opens fichier_annee with tab_divisions, tab_effectif, tab_presents,
 // tab_entete and tab_permn, and tells whether the year opened whole. A
 // missing file ends the program. A file the user may not read, a transaction

@@ -23,20 +23,37 @@ QString chemin_controle()
     return platform::inProgramFolder(noms_fichiers::modele());
 }
 
+SuiviOuvertures& suivi_ouvertures()
+{
+    static SuiviOuvertures suivi;
+    return suivi;
+}
+
 }  // namespace
 
 Result<Database> ouvre_fichier_annee(const QString& chemin, int annee, bool lecture_seule, MarqueAutre* tenue)
 {
     Result<Database> base = ouvre(chemin, lecture_seule);
-    if (!base.ok() || annee == sans_annee)
+    if (!base.ok())
         return base;
-    if (Status s = verifie_marque(base.value(), annee); !s.ok()) {
-        if (tenue)
-            *tenue = autre_annee(base.value(), annee);
-        (void)base.value().close();
-        return s.error();
+    // Told before the year's check: a road that hands the wrong year is seen
+    // even where the file then refuses it.
+    if (suivi_ouvertures())
+        suivi_ouvertures()(base.value(), annee, lecture_seule);
+    if (annee != sans_annee) {
+        if (Status s = verifie_marque(base.value(), annee); !s.ok()) {
+            if (tenue)
+                *tenue = autre_annee(base.value(), annee);
+            (void)base.value().close();
+            return s.error();
+        }
     }
     return base;
+}
+
+void suit_ouvertures_annee(SuiviOuvertures suivi)
+{
+    suivi_ouvertures() = std::move(suivi);
 }
 
 Status attache_fichier_annee(Database& base, const QString& chemin, const QString& nom)

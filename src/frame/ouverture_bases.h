@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A year file examined for no year: its pages checked, what it holds counted
@@ -29,6 +30,12 @@ struct MarqueAutre;
 // says nothing (an earlier version's) is taken.
 platform::Result<platform::Database> ouvre_fichier_annee(const QString& chemin, int annee,
                                                          bool lecture_seule = false, MarqueAutre* tenue = nullptr);
+
+// Each year file the road opens, as it opens it, with the year it was taken
+// for (sans_annee: examined): the seam through which the tests check, in
+// every test, that the year file in use is opened for the year in use.
+using SuiviOuvertures = std::function<void(platform::Database& base, int annee, bool lecture_seule)>;
+void suit_ouvertures_annee(SuiviOuvertures suivi);
 
 // Attaches the year file `chemin` to `base` under `nom`, for a comparison.
 platform::Status attache_fichier_annee(platform::Database& base, const QString& chemin, const QString& nom);

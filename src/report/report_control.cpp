@@ -61,6 +61,12 @@ QString ReportControl::resolvedReportFile() const
     return findName(folder, info.fileName());
 }
 
+QString ReportControl::builtAt() const
+{
+    const qsizetype src = builtIn_.lastIndexOf(QStringLiteral("/src/"));
+    return (src < 0 ? builtIn_ : builtIn_.mid(src + 5)) + QLatin1Char(':') + QString::number(builtAt_);
+}
+
 Result<std::shared_ptr<RenderedReport>> ReportControl::render() const
 {
     const QString path = resolvedReportFile();
@@ -109,7 +115,7 @@ Status ReportControl::run()
         // The pages are laid out: the preview or the printer's dialog waits for the user.
         attente.reset();
         if (outcome.ok() && capture) {
-            capture->runs_.append({report.value(), destination_});
+            capture->runs_.append({report.value(), destination_, builtAt()});
         } else if (outcome.ok() && destination_ != ReportDestination::File) {
             const ReportOutput& output = destination_ == ReportDestination::Window ? windowOutput : printerOutput;
             outcome =

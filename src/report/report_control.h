@@ -21,6 +21,14 @@ enum class ReportDestination { Window = 0, Printer = 1, File = 2 };
 
 class ReportControl {
 public:
+    // Where the control is built (the sources' file and line, as the
+    // compiler names them): a test that sweeps the program's prints knows so
+    // which roads into the engine it met.
+    explicit ReportControl(const char* builtIn = __builtin_FILE(), int builtAt = __builtin_LINE())
+        : builtIn_(QString::fromUtf8(builtIn)), builtAt_(builtAt)
+    {
+    }
+
     // "folder\FList1.RPT", "folder/FList1.RPT" or a bare name (taken in the
     // program folder); the file is found without regard to case.
     void setReportFileName(const QString& name) { reportFileName_ = name; }
@@ -47,7 +55,12 @@ public:
     // The report file as found on disk.
     QString resolvedReportFile() const;
 
+    // Where it was built: "print/impression.cpp:148", from the sources' folder.
+    QString builtAt() const;
+
 private:
+    QString builtIn_;
+    int builtAt_ = 0;
     QString reportFileName_;
     QString dataFile_;
     Workspace workspace_;
@@ -73,6 +86,7 @@ public:
     struct Run {
         std::shared_ptr<const RenderedReport> report;
         ReportDestination destination;
+        QString builtAt;  // where its control was built (ReportControl::builtAt)
     };
     const QList<Run>& runs() const { return runs_; }
     int count() const { return int(runs_.size()); }

@@ -551,6 +551,51 @@ bool hasContent(const QString& html)
     return !text.trimmed().isEmpty();
 }
 
+// Whether the markup of `html` leaves no element open but the page's own
+// (html, head, body): what follows it starts a block of its own.
+bool closesItsElements(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*?(/?)>"));
+    static const QSet<QString> open{QStringLiteral("html"), QStringLiteral("head"), QStringLiteral("body")};
+    static const QSet<QString> empty{QStringLiteral("br"),    QStringLiteral("hr"),   QStringLiteral("img"),
+                                     QStringLiteral("meta"),  QStringLiteral("link"), QStringLiteral("col"),
+                                     QStringLiteral("input"), QStringLiteral("area"), QStringLiteral("base")};
+    int depth = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(2).toLower();
+        if (open.contains(name) || empty.contains(name) || !m.captured(3).isEmpty())
+            continue;
+        depth += m.captured(1).isEmpty() ? 1 : -1;
+        if (depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+// The tags that open a page's markup, up to its body's: what opens each part
+// of a flow laid out alone.
+QString openingOf(const QString& html)
+{
+    static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = body.match(html);
+    return m.hasMatch() ? html.left(m.capturedEnd()) : QString();
+}
+
+// The static text of bound nodes, their values and sections aside.
+QString staticText(const std::vector<Bound>& nodes)
+{
+    QString text;
+    for (const Bound& b : nodes) {
+        if (b.kind == Bound::Kind::Text)
+            text += b.text;
+        else if (b.kind != Bound::Kind::Value)
+            text += staticText(b.children);
+    }
+    return text;
+}
+
 // ---------------------------------------------------------------- layout
 
 struct PageGeometry {
@@ -1124,12 +1169,46 @@ struct RenderedReport::Impl {
     };
     std::vector<Flow> flows;
     std::vector<Table> tables;
-    std::vector<std::pair<bool, int>> order;  // (a table, its index) as they print
+    // A flow that lists rows whole blocks at a time ("{{#rows}}<table>...</table>{{/rows}}"):
+    // each row is laid out alone, measured, then let go, and laid out again
+    // where a page draws it, so a long list holds no more than a short one.
+    struct Stream {
+        const std::vector<Bound>* row = nullptr;  // the content of each row
+        QString opening;                          // the page's tags before it
+        Context root;
+    };
+    std::vector<Stream> streams;
+    enum class Part { Flow, Table, Stream };
+    std::vector<std::pair<Part, int>> order;  // each part and its index, as they print
+    // The document of the row of a stream last laid out, kept for the pages
+    // that draw it after one another.
+    mutable std::pair<int, int> streamedAt{-1, -1};
+    mutable Flow streamed;
+
+    Flow streamRow(int stream, int row) const
+    {
+        const Stream& st = streams[size_t(stream)];
+        QString html = st.opening;
+        filler->nodes(*st.row, {row, st.root.from, st.root.to}, Filler::Mode::Html, html);
+        html = resolveTemplateIsolates(html, definition.rightToLeft, true);
+        return flowDocument(definition, html, reference.get(), font, geometry.content.width());
+    }
+    const Flow& streamedRow(int stream, int row) const
+    {
+        if (streamedAt != std::pair{stream, row}) {
+            streamed = streamRow(stream, row);
+            streamedAt = {stream, row};
+        }
+        return streamed;
+    }
 
     // What a page holds: a page of a flow, or rows of a table.
     struct Slice {
         bool table = false;
         int index = 0;
+        // A stream's: its first row, whose flow it starts `from`, and `count`
+        // rows from it, the last to `to`; -1 for a flow of its own.
+        int row = -1;
         double top = 0;  // on the page
         // A flow: the part of its document from `from` to `to`, on the page's scale.
         double from = 0;
@@ -1138,8 +1217,33 @@ struct RenderedReport::Impl {
         bool headings = false;
         RowCursor start;
         int count = 0;
+        bool whole = false;  // a stream's part that ends with the end of its last row
     };
     std::vector<std::vector<Slice>> pages;
+
+    // The lines of a flow as the page lays them, scaled.
+    static std::vector<std::pair<double, double>> scaledLines(const Flow& flow)
+    {
+        std::vector<std::pair<double, double>> lines = lineExtents(*flow.doc);
+        for (auto& [top, bottom] : lines) {
+            top *= flow.scale;
+            bottom *= flow.scale;
+        }
+        return lines;
+    }
+    // Where a flow starts below `y` with the margin `above`: a margin that
+    // alone would send the first line to the next page is dropped at the
+    // foot of this one, as at the top.
+    static double withMargin(double y, double above, const std::vector<std::pair<double, double>>& lines,
+                             double pageHeight)
+    {
+        const double first = lines.empty() ? 0 : lines.front().second;
+        if (y > 0 && (y + above + first <= pageHeight || y + first > pageHeight))
+            return std::min(pageHeight, y + above);
+        return y;
+    }
+    static double topMargin(const Flow& f) { return f.doc->begin().blockFormat().topMargin() * f.scale; }
+    static double bottomMargin(const Flow& f) { return f.doc->lastBlock().blockFormat().bottomMargin() * f.scale; }
 
     QTextOption cellOption(const rpt::CellTemplate& cell, quint8 kind) const
     {
@@ -1495,48 +1599,68 @@ struct RenderedReport::Impl {
             pages.emplace_back();
             y = 0;
         };
-        for (size_t k = 0; k < order.size(); ++k) {
-            const auto& [isTable, index] = order[k];
-            if (!isTable) {
-                // A flow runs on from where the page is left, and breaks
-                // between two lines where the page ends.
-                const Flow& flow = flows[size_t(index)];
-                // A document keeps no margin above its first block nor below
-                // its last: those that meet a table ("Effectif" under its
-                // list) are kept here, but at a page's top or foot.
-                const double above =
-                    k > 0 && order[k - 1].first ? flow.doc->begin().blockFormat().topMargin() * flow.scale : 0;
-                const double below = k + 1 < order.size() && order[k + 1].first
-                                         ? flow.doc->lastBlock().blockFormat().bottomMargin() * flow.scale
-                                         : 0;
-                std::vector<std::pair<double, double>> lines = lineExtents(*flow.doc);
-                for (auto& [top, bottom] : lines) {
-                    top *= flow.scale;
-                    bottom *= flow.scale;
+        // A flow runs on from where the page is left, and breaks between two
+        // lines where the page ends. A document keeps no margin above its
+        // first block nor below its last: those that meet another part
+        // ("Effectif" under its list) are kept here, but at a page's top or
+        // foot.
+        double below = 0;  // the last block's margin of the flow before
+        const auto place = [&](const Flow& flow, double above, int index, int row) {
+            const std::vector<std::pair<double, double>> lines = scaledLines(flow);
+            y = withMargin(y, above, lines, pageHeight);
+            const double height = flow.doc->size().height() * flow.scale;
+            double from = 0;
+            for (;;) {
+                double to = height;
+                if (from + (pageHeight - y) < height) {
+                    to = breakBefore(lines, from + (pageHeight - y));
+                    if (to <= from && y == 0)
+                        to = from + pageHeight;  // a line taller than a page
                 }
-                // A margin that alone would send the first line to the next
-                // page is dropped at the foot of this one, as at the top.
-                const double first = lines.empty() ? 0 : lines.front().second;
-                if (y > 0 && (y + above + first <= pageHeight || y + first > pageHeight))
-                    y = std::min(pageHeight, y + above);
-                const double height = flow.doc->size().height() * flow.scale;
-                double from = 0;
-                for (;;) {
-                    double to = height;
-                    if (from + (pageHeight - y) < height) {
-                        to = breakBefore(lines, from + (pageHeight - y));
-                        if (to <= from && y == 0)
-                            to = from + pageHeight;  // a line taller than a page
+                if (to > from) {
+                    // A stream's row that goes on from the whole row before it
+                    // on the page is one more row of its part.
+                    Slice* last = pages.back().empty() ? nullptr : &pages.back().back();
+                    if (row >= 0 && from == 0 && last && !last->table && last->index == index && last->row >= 0 &&
+                        last->row + last->count == row && last->whole) {
+                        ++last->count;
+                        last->to = to;
+                    } else {
+                        pages.back().push_back({false, index, row, y, from, to, false, {}, 1});
+                        last = &pages.back().back();
                     }
-                    if (to > from)
-                        pages.back().push_back({false, index, y, from, to, false, {}, 0});
-                    y += to - from;
-                    from = to;
-                    if (from >= height)
-                        break;
-                    newPage();
+                    last->whole = to >= height;
                 }
-                y = std::min(pageHeight, y + below);
+                y += to - from;
+                from = to;
+                if (from >= height)
+                    break;
+                newPage();
+            }
+        };
+        for (size_t k = 0; k < order.size(); ++k) {
+            const auto& [part, index] = order[k];
+            const bool afterFlow = k > 0 && order[k - 1].first != Part::Table;
+            const bool afterTable = k > 0 && order[k - 1].first == Part::Table;
+            const bool beforeTable = k + 1 < order.size() && order[k + 1].first == Part::Table;
+            if (part == Part::Flow) {
+                const Flow& flow = flows[size_t(index)];
+                place(flow, (afterTable || afterFlow ? topMargin(flow) : 0) + (afterFlow ? below : 0), index, -1);
+                below = bottomMargin(flow);
+                if (beforeTable)
+                    y = std::min(pageHeight, y + below);
+                continue;
+            }
+            if (part == Part::Stream) {
+                const Stream& st = streams[size_t(index)];
+                for (int r = st.root.from; r < st.root.to; ++r) {
+                    const Flow flow = streamRow(index, r);
+                    const bool follows = r > st.root.from || afterFlow;
+                    place(flow, (follows || afterTable ? topMargin(flow) : 0) + (follows ? below : 0), index, r);
+                    below = bottomMargin(flow);
+                }
+                if (beforeTable)
+                    y = std::min(pageHeight, y + below);
                 continue;
             }
             Table& t = tables[size_t(index)];
@@ -1569,7 +1693,7 @@ struct RenderedReport::Impl {
                     // The headings never stand alone at the foot of a page.
                     if (y > 0 && y + t.headingHeight + h > pageHeight)
                         newPage();
-                    pages.back().push_back({true, index, y, 0, 0, true, before, 0});
+                    pages.back().push_back({true, index, -1, y, 0, 0, true, before, 0});
                     y += t.headingHeight;
                     first = false;
                 }
@@ -1577,7 +1701,7 @@ struct RenderedReport::Impl {
                     break;
                 if (y + h > pageHeight && pages.back().back().count > 0) {
                     newPage();
-                    pages.back().push_back({true, index, 0, 0, 0, true, before, 0});
+                    pages.back().push_back({true, index, -1, 0, 0, 0, true, before, 0});
                     y = t.headingHeight;
                 }
                 ++pages.back().back().count;
@@ -1587,6 +1711,25 @@ struct RenderedReport::Impl {
         }
     }
 
+    // The part of a flow from `from` to `to` at `top` of the page's content.
+    void drawFlow(QPainter& painter, const Flow& flow, double top, double from, double to) const
+    {
+        painter.save();
+        const QRectF& content = geometry.content;
+        const double k = flow.scale;
+        painter.translate(content.left(), content.top() + top);
+        painter.scale(k, k);
+        painter.translate(0, -from / k);
+        const QRectF part(0, from / k, content.width() / k, (to - from) / k);
+        painter.setClipRect(part, Qt::IntersectClip);
+        // Lines that only touch the part belong to the next or the previous
+        // page: not drawn at all, so that a PDF holds each once.
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = part.adjusted(0, 0.5, 0, -0.5);
+        flow.doc->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+
     void paintPage(QPainter& painter, int page, double layoutDpi) const
     {
         if (definition.rightToLeft)
@@ -1594,19 +1737,24 @@ struct RenderedReport::Impl {
         const QRectF& content = geometry.content;
         for (const Slice& s : pages[size_t(page)]) {
             painter.save();
-            if (!s.table) {
-                const Flow& flow = flows[size_t(s.index)];
-                const double k = flow.scale;
-                painter.translate(content.left(), content.top() + s.top);
-                painter.scale(k, k);
-                painter.translate(0, -s.from / k);
-                const QRectF part(0, s.from / k, content.width() / k, (s.to - s.from) / k);
-                painter.setClipRect(part, Qt::IntersectClip);
-                // Lines that only touch the part belong to the next or the
-                // previous page: not drawn at all, so that a PDF holds each once.
-                QAbstractTextDocumentLayout::PaintContext context;
-                context.clip = part.adjusted(0, 0.5, 0, -0.5);
-                flow.doc->documentLayout()->draw(&painter, context);
+            if (!s.table && s.row < 0) {
+                drawFlow(painter, flows[size_t(s.index)], s.top, s.from, s.to);
+            } else if (!s.table) {
+                // The stream's rows laid out again one by one, placed as the
+                // layout placed them.
+                double y = s.top;
+                double below = 0;
+                for (int i = 0; i < s.count; ++i) {
+                    const Flow& flow = streamedRow(s.index, s.row + i);
+                    const double height = flow.doc->size().height() * flow.scale;
+                    if (i > 0)
+                        y = withMargin(y, topMargin(flow) + below, scaledLines(flow), content.height());
+                    const double from = i == 0 ? s.from : 0;
+                    const double to = i == s.count - 1 ? s.to : height;
+                    drawFlow(painter, flow, y, from, to);
+                    y += to - from;
+                    below = bottomMargin(flow);
+                }
             } else {
                 painter.translate(content.left(), content.top());
                 // A row taller than the page stops at its foot.
@@ -1740,16 +1888,37 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
     d.filler = std::make_unique<Filler>(d.data, d.definition.rightToLeft);
     const Context root{-1, 0, int(d.data.rows.size())};
     const auto& blocks = d.definition.compiled->blocks;
+    const auto addFlow = [&d](QString html) {
+        html = resolveTemplateIsolates(html, d.definition.rightToLeft, true);
+        if (!hasContent(html))
+            return;
+        d.order.push_back({Impl::Part::Flow, int(d.flows.size())});
+        d.flows.push_back(flowDocument(d.definition, html, d.reference.get(), d.font, d.geometry.content.width()));
+    };
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i].isTable) {
-            QString html;
-            d.filler->nodes(d.bound[i].flow, root, Filler::Mode::Html, html);
-            html = resolveTemplateIsolates(html, d.definition.rightToLeft, true);
-            if (!hasContent(html))
+            const std::vector<Bound>& flow = d.bound[i].flow;
+            // The rows a flow lists whole blocks at a time are laid out one by one.
+            const auto rows =
+                std::find_if(flow.begin(), flow.end(), [](const Bound& b) { return b.kind == Bound::Kind::Rows; });
+            const std::vector<Bound> before(flow.begin(), rows);
+            if (rows != flow.end() && closesItsElements(staticText(before)) &&
+                closesItsElements(staticText(rows->children)) &&
+                std::none_of(rows + 1, flow.end(), [](const Bound& b) { return b.kind == Bound::Kind::Rows; })) {
+                QString head;
+                d.filler->nodes(before, root, Filler::Mode::Html, head);
+                QString tail = openingOf(head);
+                const QString opening = tail;
+                d.filler->nodes(std::vector<Bound>(rows + 1, flow.end()), root, Filler::Mode::Html, tail);
+                addFlow(head);
+                d.order.push_back({Impl::Part::Stream, int(d.streams.size())});
+                d.streams.push_back({&rows->children, opening, root});
+                addFlow(tail);
                 continue;
-            d.order.push_back({false, int(d.flows.size())});
-            d.flows.push_back(
-                flowDocument(d.definition, html, d.reference.get(), d.font, d.geometry.content.width()));
+            }
+            QString html;
+            d.filler->nodes(flow, root, Filler::Mode::Html, html);
+            addFlow(html);
             continue;
         }
         Impl::Table t;
@@ -1757,7 +1926,7 @@ Result<std::shared_ptr<RenderedReport>> RenderedReport::render(const ReportDefin
         t.bound = &d.bound[i];
         t.root = root;
         d.filler->items(d.bound[i].heading, root, *t.form, d.bound[i].cells, t.heading);
-        d.order.push_back({true, int(d.tables.size())});
+        d.order.push_back({Impl::Part::Table, int(d.tables.size())});
         d.tables.push_back(std::move(t));
     }
     d.layOut();
@@ -1772,11 +1941,22 @@ int RenderedReport::pageCount() const
 QString RenderedReport::text() const
 {
     QStringList parts;
-    for (const auto& [isTable, index] : d_->order) {
-        if (!isTable) {
-            // The blanks around a flow are the template's line ends.
-            parts.append(
-                d_->flows[size_t(index)].doc->toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')).trimmed());
+    // The blanks around a flow are the template's line ends.
+    const auto flowText = [&parts](const Flow& flow) {
+        parts.append(flow.doc->toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')).trimmed());
+    };
+    for (const auto& [part, index] : d_->order) {
+        if (part == Impl::Part::Flow) {
+            flowText(d_->flows[size_t(index)]);
+            continue;
+        }
+        if (part == Impl::Part::Stream) {
+            // Its rows as one flow's lines.
+            const Impl::Stream& st = d_->streams[size_t(index)];
+            QStringList rows;
+            for (int r = st.root.from; r < st.root.to; ++r)
+                rows.append(d_->streamRow(index, r).doc->toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')));
+            parts.append(rows.join(QLatin1Char('\n')).trimmed());
             continue;
         }
         const Impl::Table& t = d_->tables[size_t(index)];

@@ -524,7 +524,7 @@ Status compacte(const QString& chemin, const QString& copie)
     Result<Database> source = ouvre_fichier_annee(chemin, sans_annee, true);
     if (!source.ok())
         return source.error();
-    Status s = source.value().execute(QStringLiteral("VACUUM INTO ?"), {copie});
+    Status s = source.value().compactInto(copie);
     (void)source.value().close();
     return s;
 }

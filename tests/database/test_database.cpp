@@ -747,6 +747,36 @@ TEST_F(DatabaseTest, OneTransactionSpansAnAttachedFile)
     EXPECT_EQ(db_.attach(archive, u"a; DROP TABLE Pupils"_s).number(), dberr::InvalidArgument);
 }
 
+// A file is attached only by attach (and compactInto), which check what
+// they reach: an ATTACH in a statement is refused whatever road runs it, a
+// statement the engine kept after its own attach included.
+TEST_F(DatabaseTest, AFileIsAttachedOnlyByTheEngine)
+{
+    const QString other = path(u"AUTRE.VDB"_s);
+    makeDatabase(other, u"CREATE TABLE Autres (nom TEXT)"_s);
+    const QString attach = u"ATTACH DATABASE ? AS ext"_s;
+    const auto refused = [](const Status& s) {
+        return !s.ok() && s.error().description.contains(u"ne s'attache que par le moteur"_s);
+    };
+    EXPECT_TRUE(refused(db_.execute(attach, {other})));
+    EXPECT_TRUE(refused(db_.executeScript(u"ATTACH DATABASE '%1' AS ext"_s.arg(other))));
+    EXPECT_TRUE(refused(db_.openQuery(u"attach '%1' as ext"_s.arg(other)).status()));
+    EXPECT_EQ(db_.scalar(u"SELECT count(*) FROM pragma_database_list"_s).value().toInt(), 1);
+
+    ASSERT_TRUE(db_.attach(other, u"ext"_s).ok());
+    EXPECT_EQ(db_.scalar(u"SELECT count(*) FROM ext.Autres"_s).value().toInt(), 0);
+    EXPECT_TRUE(refused(db_.execute(u"DETACH DATABASE ext"_s)));
+    ASSERT_TRUE(db_.detach(u"ext"_s).ok());
+    // The engine's own statement is not kept for a later call of the same text.
+    EXPECT_TRUE(refused(db_.execute(u"ATTACH DATABASE ? AS ext"_s, {other})));
+    EXPECT_TRUE(refused(db_.execute(u"VACUUM INTO ?"_s, {path(u"COPIE.VDB"_s)})));
+    EXPECT_FALSE(QFile::exists(path(u"COPIE.VDB"_s)));
+    ASSERT_TRUE(db_.compactInto(path(u"COPIE.VDB"_s)).ok());
+    EXPECT_EQ(countInFile(path(u"COPIE.VDB"_s), u"SELECT count(*) FROM Pupils"_s), 3);
+    // SQLite's own temporary database, as a VACUUM in place attaches it.
+    EXPECT_TRUE(db_.executeScript(u"VACUUM"_s).ok());
+}
+
 TEST_F(DatabaseTest, NestedTransactionsAreSavepoints)
 {
     const auto names = [this] {

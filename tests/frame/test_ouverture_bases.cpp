@@ -5,6 +5,7 @@
 #include "data/annees.h"
 #include "frame/connexion_annee.h"
 #include "frame/ouverture_bases.h"
+#include "shared/etat.h"
 #include "support/program_sources.h"
 #include "support/year_fixture.h"
 
@@ -12,6 +13,8 @@
 #include <QSet>
 
 #include <iostream>
+
+#include <gtest/gtest-spi.h>
 
 using namespace Qt::StringLiterals;
 using testsupport::SourceLine;
@@ -71,6 +74,36 @@ TEST_F(OneRoad, AYearFileOpenedToReadRefusesWrites)
     ASSERT_TRUE(base.ok());
     EXPECT_FALSE(base.value().execute(u"DELETE FROM INI"_s).ok());
     EXPECT_TRUE(base.value().close().ok());
+}
+
+// The road tells each year file it opens, and every test checks as it runs
+// that a file taken for a year is taken for the year in use (its own file) or
+// for the year its name says; at its end, that the open year's file says the
+// year in use. A year file that says nothing passes the road's own check.
+TEST_F(OneRoad, EveryTestChecksTheYearInUseAsTheRoadOpensIt)
+{
+    says(0);
+    EtatPartage& e = etat();
+    e.annee_courante = 2023;
+    e.fichier_annee = yearFile();
+    const auto opens = [](const QString& chemin, int annee) {
+        platform::Result<platform::Database> base = ouvre_fichier_annee(chemin, annee, true);
+        ASSERT_TRUE(base.ok());
+        EXPECT_TRUE(base.value().close().ok());
+    };
+    opens(yearFile(), 2023);
+    opens(yearFile(), sans_annee);
+    EXPECT_NONFATAL_FAILURE(opens(yearFile(), 2022),
+                            "F2023_24.mdb opened through the one road for 2022, but the year in use is 2023");
+    {
+        // A closing's copy, before its own transaction marks it.
+        MarqueAttendue close(2022);
+        opens(yearFile(), 2022);
+    }
+    ASSERT_TRUE(QFile::copy(yearFile(), path(u"F2021_22.mdb"_s)));
+    opens(path(u"F2021_22.mdb"_s), 2021);
+    EXPECT_NONFATAL_FAILURE(opens(path(u"F2021_22.mdb"_s), 2023),
+                            "F2021_22.mdb opened through the one road for 2023, but its name says 2021");
 }
 
 TEST_F(OneRoad, NoOtherCodeOfTheProgramOpensADatabaseFile)

@@ -120,39 +120,39 @@ TEST(WorkgroupPassword, NewSecretsGiveAUsablePassword)
 TEST_F(ProgramLayout, AnInstallKeepsTheReportsTheSchoolChanged)
 {
     ASSERT_TRUE(dispose_dossier_programme(folder()).ok());
-    const QByteArray shipped = readFile(QStringLiteral("Exemple.RPT"));
-    const QByteArray shippedArabic = readFile(QStringLiteral("Exemple_A.RPT"));
+    const QByteArray shipped = readFile(QStringLiteral("ag_List.RPT"));
+    const QByteArray shippedArabic = readFile(QStringLiteral("FList1_A.RPT"));
     ASSERT_FALSE(shipped.isEmpty());
     const QByteArray sums = readFile(QStringLiteral("Velmora.SUM"));
-    EXPECT_TRUE(sums.contains(" Exemple.RPT\n")) << sums.toStdString();
+    EXPECT_TRUE(sums.contains(" ag_List.RPT\n")) << sums.toStdString();
 
-    // An earlier version shipped another Exemple_A.RPT, left as it was.
+    // An earlier version shipped another FList1_A.RPT, left as it was.
     const QByteArray older = "an older shipped report";
-    writeFile(QStringLiteral("Exemple_A.RPT"), older);
+    writeFile(QStringLiteral("FList1_A.RPT"), older);
     writeFile(QStringLiteral("Velmora.SUM"),
               QByteArray(sums).replace(QCryptographicHash::hash(shippedArabic, QCryptographicHash::Sha256).toHex(),
                                        QCryptographicHash::hash(older, QCryptographicHash::Sha256).toHex()));
     const QByteArray edited = shipped + "<!-- the school's own line -->";
-    writeFile(QStringLiteral("Exemple.RPT"), edited);
+    writeFile(QStringLiteral("ag_List.RPT"), edited);
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("RCP_F1.RPT"))));
 
     QStringList kept;
     ASSERT_TRUE(dispose_dossier_programme(folder(), &kept).ok());
-    EXPECT_EQ(kept, QStringList{QStringLiteral("Exemple.RPT")});
-    EXPECT_EQ(readFile(QStringLiteral("Exemple.RPT")), edited);
-    EXPECT_EQ(readFile(QStringLiteral("Exemple_A.RPT")), shippedArabic);
+    EXPECT_EQ(kept, QStringList{QStringLiteral("ag_List.RPT")});
+    EXPECT_EQ(readFile(QStringLiteral("ag_List.RPT")), edited);
+    EXPECT_EQ(readFile(QStringLiteral("FList1_A.RPT")), shippedArabic);
     EXPECT_FALSE(readFile(QStringLiteral("RCP_F1.RPT")).isEmpty());
 
     // Said once: the next install keeps it without a word, until it changes again.
     kept.clear();
     ASSERT_TRUE(dispose_dossier_programme(folder(), &kept).ok());
     EXPECT_TRUE(kept.isEmpty());
-    EXPECT_EQ(readFile(QStringLiteral("Exemple.RPT")), edited);
-    writeFile(QStringLiteral("Exemple.RPT"), edited + "again");
+    EXPECT_EQ(readFile(QStringLiteral("ag_List.RPT")), edited);
+    writeFile(QStringLiteral("ag_List.RPT"), edited + "again");
     ASSERT_TRUE(dispose_dossier_programme(folder(), &kept).ok());
-    EXPECT_EQ(kept, QStringList{QStringLiteral("Exemple.RPT")});
+    EXPECT_EQ(kept, QStringList{QStringLiteral("ag_List.RPT")});
     // Put back as shipped, it is shipped again.
-    writeFile(QStringLiteral("Exemple.RPT"), shipped);
+    writeFile(QStringLiteral("ag_List.RPT"), shipped);
     kept.clear();
     ASSERT_TRUE(dispose_dossier_programme(folder(), &kept).ok());
     EXPECT_TRUE(kept.isEmpty());

@@ -107,10 +107,17 @@ const QString legacyName = u"ABDELMOUMENE-WAHMANI BENABDERRAHMANE-ZOHRA MARIE"_s
 
 class EveryReportFile : public testsupport::YearTest {
 protected:
-    // The report files the program ships.
-    static QStringList shipped()
+    // The report files the program ships, and the samples of the format
+    // (reports/examples), laid into the test's program folder beside them.
+    QStringList shipped()
     {
         QStringList files = QDir(u":/layout/refresh"_s).entryList({u"*.rpt"_s}, QDir::Files);
+        const QDir examples(QStringLiteral(VELMORA_SOURCE_DIR "/reports/examples"));
+        for (const QString& sample : examples.entryList({u"*.rpt"_s}, QDir::Files)) {
+            if (!QFile::exists(path(sample)))
+                EXPECT_TRUE(QFile::copy(examples.filePath(sample), path(sample)));
+            files.append(sample);
+        }
         files.sort(Qt::CaseInsensitive);
         return files;
     }

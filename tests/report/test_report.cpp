@@ -981,8 +981,13 @@ rows = Recap2
     EXPECT_FALSE(testsupport::shows(lines, u"MOHAMMED-WASSIMAMIRBENALI"_s));
 }
 
-TEST_F(Report, TheSampleDefinitionsAreLaidOutAndPrint)
+// The samples of the format (reports/examples: shown to who writes a report,
+// shipped with no print) read and print.
+TEST_F(Report, TheSampleDefinitionsPrint)
 {
+    for (const char* sample : {"Exemple.RPT", "Exemple_A.RPT"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/reports/examples/") + QLatin1String(sample),
+                                path(QString::fromLatin1(sample))));
     const qint32 a = addClass(QStringLiteral("1AP"));
     addPayment(addPupil(a, QStringLiteral("DUPONT"), QStringLiteral("Élise")), Money::fromCents(150050));
     addPayment(addPupil(a, QStringLiteral("MARTIN"), QStringLiteral("Léo")), Money::fromCents(20025));

@@ -1,9 +1,11 @@
 // A long print streams its rows: beyond what its rows' data keeps (their
 // texts, read once), it holds one page of laid-out rows at a time, so what it
 // takes beyond that data does not grow with its length. Every shipped report
-// file that lists rows is printed with ordinary values, short and long.
-// Measured in this process: the live heap under AddressSanitizer (its hooks
-// see every allocation), the resident memory otherwise.
+// file that lists rows (in a table, or in the flow of its paragraphs) is
+// printed with ordinary values, short and long. Measured in this process as
+// the live heap, in every tree: under AddressSanitizer by its hooks, which
+// see every allocation; otherwise by the allocator's own count (mallinfo2),
+// its peak taken after each page drawn.
 
 #include "database/database.h"
 #include "platform/money.h"
@@ -34,6 +36,8 @@
 
 #ifdef VELMORA_HEAP_HOOKS
 #include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
 #endif
 
 using namespace platform;
@@ -63,48 +67,35 @@ void hook()
     static const bool hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
     EXPECT_TRUE(hooked);
 }
-#else
-// What a process holds, "VmRSS:" or "VmHWM:" of its status, in bytes.
-qint64 status(const char* key)
-{
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
 #endif
 
+// What the allocator has handed out and not taken back, in bytes.
 qint64 held()
 {
 #ifdef VELMORA_HEAP_HOOKS
     hook();
     return live;
 #else
-    return status("VmRSS:");
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
 #endif
 }
 
-// The most `work` takes beyond what the process held before it, in bytes.
+// The most `work` takes beyond what the process held before it, in bytes;
+// `work` is handed what to call after each step it makes.
 template <class Work>
 qint64 peakOf(Work work)
 {
 #ifdef VELMORA_HEAP_HOOKS
     const qint64 before = held();
     highest = before;
-    work();
+    work([] {});
     return highest - before;
 #else
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");  // the resident peak set back to what is held now
-    refs.close();
     const qint64 before = held();
-    work();
-    return status("VmHWM:") - before;
+    qint64 most = before;
+    work([&most] { most = std::max(most, held()); });
+    return most - before;
 #endif
 }
 
@@ -133,16 +124,15 @@ QVariant ordinary(const ReportHolding& h, int row, bool real)
 
 class ReportMemory : public testsupport::YearTest {
 protected:
-    // The report files the program ships that list rows.
+    // The report files the program ships that list rows, in a table or in
+    // the flow of their paragraphs.
     QList<ReportDefinition> lists()
     {
         QList<ReportDefinition> found;
         for (const QString& file : QDir(u":/layout/refresh"_s).entryList({u"*.rpt"_s}, QDir::Files)) {
             Result<ReportDefinition> def = loadReportDefinition(path(file));
             EXPECT_TRUE(def.ok()) << file.toStdString();
-            const auto& blocks = def.value().compiled->blocks;
-            if (def.ok() &&
-                std::any_of(blocks.begin(), blocks.end(), [](const rpt::Block& b) { return b.isTable; }))
+            if (def.ok() && !def.value().table.isEmpty())
                 found.append(def.value());
         }
         return found;
@@ -228,9 +218,11 @@ protected:
             return p;
         p.pages = report.value()->pageCount();
         p.laid = held() - before;
-        p.drawn = p.laid + peakOf([&] {
-                      for (int page = 0; page < p.pages; ++page)
+        p.drawn = p.laid + peakOf([&](const auto& step) {
+                      for (int page = 0; page < p.pages; ++page) {
                           report.value()->pageImage(page, 20);
+                          step();
+                      }
                   });
         return p;
     }
@@ -240,23 +232,32 @@ TEST_F(ReportMemory, ALongListKeepsNoMoreBeyondItsRowsDataThanAShortOne)
 {
     ASSERT_TRUE(db().execute(u"PRAGMA synchronous=OFF"_s).ok());
     const QList<ReportDefinition> files = lists();
-    ASSERT_GE(files.size(), 12);
+    ASSERT_GE(files.size(), 13);
     for (const ReportDefinition& def : files) {
         SCOPED_TRACE(def.fileName.toStdString());
-        print(def, 50);  // its fonts and the print system met once
-        const Print shorter = print(def, 300);
-        const Print longer = print(def, 1500);
+        // A row that flows as paragraphs is a document of its own (a table of
+        // the book's summary each): fewer make the same proof.
+        const auto& blocks = def.compiled->blocks;
+        const bool table =
+            std::any_of(blocks.begin(), blocks.end(), [](const rpt::Block& b) { return b.isTable; });
+        const int few = table ? 300 : 20;
+        const int many = table ? 1500 : 120;
+        print(def, 10);  // its fonts and the print system met once
+        const Print shorter = print(def, few);
+        const Print longer = print(def, many);
         EXPECT_GT(longer.pages, shorter.pages);
         // A filled row kept until the end takes some 600 bytes: 700 KB more
-        // for the 1,200 rows between these two prints, laid out or drawn.
-        // Its texts, kept once, are its data's.
+        // for 1,200 rows more, laid out or drawn; a row's texts, kept once,
+        // are its data's. Less than a ninth of that a row.
+        const qint64 bound = qint64(many - few) * 128 * 1024 / 1200;
         const qint64 laid = (longer.laid - longer.data) - (shorter.laid - shorter.data);
         const qint64 drawn = (longer.drawn - longer.data) - (shorter.drawn - shorter.data);
-        std::cout << def.fileName.toStdString() << ", 300 and 1,500 rows: data " << shorter.data / 1024 << " and "
-                  << longer.data / 1024 << " KB, laid out " << shorter.laid / 1024 << " and " << longer.laid / 1024
-                  << " KB, drawn " << shorter.drawn / 1024 << " and " << longer.drawn / 1024 << " KB" << std::endl;
-        EXPECT_LT(laid, 128 * 1024) << "laid out, " << laid / 1024 << " KB more beyond the data";
-        EXPECT_LT(drawn, 128 * 1024) << "drawn, " << drawn / 1024 << " KB more beyond the data";
+        std::cout << def.fileName.toStdString() << ", " << few << " and " << many << " rows: data "
+                  << shorter.data / 1024 << " and " << longer.data / 1024 << " KB, laid out "
+                  << shorter.laid / 1024 << " and " << longer.laid / 1024 << " KB, drawn " << shorter.drawn / 1024
+                  << " and " << longer.drawn / 1024 << " KB" << std::endl;
+        EXPECT_LT(laid, bound) << "laid out, " << laid / 1024 << " KB more beyond the data";
+        EXPECT_LT(drawn, bound) << "drawn, " << drawn / 1024 << " KB more beyond the data";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "report/report_render.h"
 
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextItem>
@@ -19,6 +20,8 @@ struct Run {
     QPointF at;  // the start of its baseline, on the device
     QString text;
     bool rightToLeft = false;
+    QRectF glyphs;
+    QRectF room;
     double scale = 1;  // the drawing's scale
 };
 
@@ -70,8 +73,20 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        runs.push_back({transform_.map(p), item.text(), bool(item.renderFlags() & QTextItem::RightToLeft),
-                        std::hypot(transform_.m11(), transform_.m12())});
+        const double capitals = QFontMetricsF(item.font()).capHeight();
+        const QRectF glyphs = transform_.mapRect(QRectF(p.x(), p.y() - capitals, item.width(), capitals));
+        // The device's edge; the clip; the edge of what paints (a widget
+        // rendered on the device paints on itself, redirected): what another
+        // widget covers of it is not its room's edge.
+        QRectF room(QPointF(0, 0), QSizeF(paintDevice()->width(), paintDevice()->height()));
+        if (const QPainter* painter = this->painter()) {
+            if (painter->hasClipping())
+                room &= transform_.mapRect(painter->clipBoundingRect());
+            if (const QPaintDevice* painted = painter->device(); painted && painted != paintDevice())
+                room &= transform_.mapRect(QRectF(0, 0, painted->width(), painted->height()));
+        }
+        runs.push_back({transform_.map(p), item.text(), bool(item.renderFlags() & QTextItem::RightToLeft), glyphs,
+                        room, std::hypot(transform_.m11(), transform_.m12())});
     }
     Type type() const override { return User; }
 
@@ -117,6 +132,14 @@ int GlyphRecorder::metric(PaintDeviceMetric metric) const
     default:
         return 0;
     }
+}
+
+QList<DrawnRun> GlyphRecorder::runs() const
+{
+    QList<DrawnRun> all;
+    for (const Run& r : engine_->runs)
+        all.append({r.text, r.glyphs, r.room, r.rightToLeft});
+    return all;
 }
 
 QList<DrawnLine> GlyphRecorder::lines() const

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPaintDevice>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -26,6 +27,18 @@ struct DrawnLine {
     double smallestScale = 1;
 };
 
+// One run of text drawn, on the device: its text as written, where its
+// glyphs stand (from the top of its font's capitals to its baseline, from
+// its first glyph to the end of its advance) and the room it was drawn in
+// (the painter's clip, the device's edge and, for a widget rendered on the
+// device, the widget's own).
+struct DrawnRun {
+    QString text;
+    QRectF glyphs;
+    QRectF room;
+    bool rightToLeft = false;
+};
+
 // A paint device that draws nothing and keeps every run of text drawn on it,
 // where it stands.
 class GlyphRecorder : public QPaintDevice {
@@ -35,6 +48,8 @@ public:
 
     // The lines drawn so far, top to bottom.
     QList<DrawnLine> lines() const;
+    // Every run drawn so far, in the order drawn.
+    QList<DrawnRun> runs() const;
     // How much a drawing scales a text drawn at its font's own size (a
     // report's layout dots to the device's): 1 unless said.
     void setUnitScale(double scale) { unitScale_ = scale; }

@@ -199,8 +199,14 @@ struct Checker {
                 << "\"" << figure.toStdString() << "\" is not printed whole on one line";
         }
 
-        // Every declared total: the sum of the printed figures it stands under.
+        // A file that says it prints no total prints no figure that adds
+        // others: no sum of a field, and no figure of the header that is the
+        // sum of a listed field's amounts.
         const ReportData& data = report.data();
+        if (!def.noTotals.isEmpty())
+            checkNoTotal(report);
+
+        // Every declared total: the sum of the printed figures it stands under.
         for (const ReportTotal& t : def.totals) {
             SCOPED_TRACE((u"total "_s + t.total + u" = "_s + t.addends.join(u" + "_s)).toStdString());
             QList<std::pair<int, int>> scopes;
@@ -213,6 +219,38 @@ struct Checker {
             }
             for (const auto& [from, to] : scopes)
                 checkTotal(t, data, from, to, lines);
+        }
+    }
+
+    void checkNoTotal(const RenderedReport& report)
+    {
+        const ReportData& data = report.data();
+        static const QRegularExpression amount(uR"(^-? ?\d{1,3}( \d{3})*(\.\d\d)?$)"_s);
+        const auto isAmount = [](const QString& t) { return amount.match(withoutMarks(t).trimmed()).hasMatch(); };
+        for (const QString& name : def.compiled->names) {
+            EXPECT_FALSE(name.startsWith(u"sum."_s, Qt::CaseInsensitive))
+                << "{{" << name.toStdString()
+                << "}} sums a field, but [totals] says none: " << def.noTotals.toStdString();
+            const QString header = data.headerText(name).trimmed();
+            const Money printed = Money::parse(withoutMarks(header)).value_or(Money());
+            if (data.rows.size() < 2 || data.fieldIndex(name) >= 0 || !isAmount(header) || printed.isZero())
+                continue;
+            for (const QString& field : def.compiled->names) {
+                if (data.fieldIndex(field) < 0)
+                    continue;
+                Money sum;
+                bool amounts = true;
+                for (int r = 0; r < int(data.rows.size()) && amounts; ++r) {
+                    const QString t = data.text(r, field).trimmed();
+                    amounts = isAmount(t);
+                    sum += Money::parse(withoutMarks(t)).value_or(Money());
+                }
+                EXPECT_FALSE(amounts &&
+                             Money::parse(withoutMarks(header)).value_or(Money()).cents() == sum.cents())
+                    << name.toStdString() << " prints " << header.toStdString() << ", the sum of "
+                    << field.toStdString() << ": declare it in [totals], not none (" << def.noTotals.toStdString()
+                    << ")";
+            }
         }
     }
 

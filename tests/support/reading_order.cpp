@@ -4,14 +4,21 @@
 #include "platform/windows/text_fit.h"
 
 #include "platform/windows/grid.h"
+#include "platform/windows/input_box.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QToolTip>
+
 #include <QStyle>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -106,6 +113,123 @@ QStringList readingOrderFaults(QWidget* window, const QString& where, int& check
                     where, w->objectName(), w->layoutDirection() == Qt::RightToLeft ? u"rtl"_s : u"ltr"_s, m.text,
                     m.seen, glyphsOf(m.seen), seen.join(u" | "_s)));
             }
+        }
+    }
+    return faults;
+}
+
+namespace {
+
+// A control by its name, or by its kind and the control that holds it.
+QString controlName(const QWidget* w)
+{
+    // A part Qt makes of a control (a spin box's text box) is its control's.
+    while (w->objectName().startsWith(u"qt_"_s) && w->parentWidget())
+        w = w->parentWidget();
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    const QWidget* p = w->parentWidget();
+    return u"(%1 in %2)"_s.arg(QString::fromLatin1(w->metaObject()->className()), p ? controlName(p) : QString());
+}
+
+bool groupSeparator(QChar c)
+{
+    return c == u' ' || c == QChar::Nbsp || c == QChar(0x202F);
+}
+
+// Why a figure drawn is not in the program's amount format; empty when it is,
+// or when it is a plain whole number (a count, a number, a year), or a number
+// that no amount is: one with a leading zero or after a "+" (a telephone).
+QString figureFault(const QString& figure, bool afterPlus)
+{
+    if (afterPlus || (figure.size() > 1 && figure.at(0) == u'0' && figure.at(1).isDigit()))
+        return {};
+    static const QRegularExpression grouped(uR"(^\d{1,3}([  \x{202F}]\d{3})*$)"_s);
+    QString digits = figure;
+    if (digits.startsWith(u'-'))
+        digits = digits.mid(1).trimmed();
+    if (digits.contains(u','))
+        return u"a comma in a figure"_s;
+    const qsizetype point = digits.indexOf(u'.');
+    const QString whole = point < 0 ? digits : digits.left(point);
+    if (point >= 0 && (digits.indexOf(u'.', point + 1) >= 0 || digits.size() - point - 1 != 2))
+        return u"not two hundredths after one point"_s;
+    const bool hasGroups = std::any_of(whole.begin(), whole.end(), groupSeparator);
+    if ((point >= 0 || hasGroups) && !grouped.match(whole).hasMatch())
+        return u"not grouped every thousand"_s;
+    return {};
+}
+
+// The tooltip a control shows with the mouse at `at` (in the window), as a
+// grid shows a cut cell's whole text: asked as Qt asks it.
+QString toolTipAt(QWidget* control, QWidget* window, QPoint at)
+{
+    const QPoint local = control->mapFrom(window, at);
+    QHelpEvent help(QEvent::ToolTip, local, control->mapToGlobal(local));
+    QCoreApplication::sendEvent(control, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown;
+}
+
+}  // namespace
+
+QStringList drawnTextFaults(QWidget* window, const QString& where, int& runs)
+{
+    // A figure: digits with what parts or groups them, not inside a word
+    // (a year label "2023_2024" is one), after its sign.
+    static const QRegularExpression figures(uR"((?<![\w.,])-?\s?\d(?:\d|[.,  \x{202F}](?=\d))*(?![\w]))"_s);
+    GlyphRecorder device(window->size().expandedTo(QSize(1, 1)), window->logicalDpiX());
+    window->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QStringList faults;
+    for (const DrawnRun& r : device.runs()) {
+        const QString text = asShown(r.text);
+        if (text.isEmpty())
+            continue;
+        ++runs;
+        // The control drawing it: under its glyphs, or under its room when
+        // they stand outside it (a box scrolled to its caret).
+        const QWidget* under =
+            window->childAt((r.room.contains(r.glyphs.center()) ? r.glyphs.center() : r.room.center()).toPoint());
+        if (!under)
+            under = window;
+        const QString control = controlName(under);
+        const QRectF& g = r.glyphs;
+        const QRectF& room = r.room;
+        // A text box cuts a name it cannot show whole at the readable size
+        // and gives it whole in its tooltip; a figure it never cuts.
+        const QLineEdit* box = nullptr;
+        for (const QWidget* w = under; w && !box; w = w == window ? nullptr : w->parentWidget())
+            box = qobject_cast<const QLineEdit*>(w);
+        const bool cutShort =
+            box && !box->text().isEmpty() && box->toolTip() == box->text() && !platform::isFigure(box->text());
+        if (!cutShort && (g.left() < room.left() - 1 || g.right() > room.right() + 1 || g.top() < room.top() - 1 ||
+                          g.bottom() > room.bottom() + 1))
+            faults.append(u"%1 %2 \"%3\": drawn at %4,%5 %6x%7, cut by the room at %8,%9 %10x%11"_s.arg(
+                where, control, text, QString::number(g.x(), 'f', 0), QString::number(g.y(), 'f', 0),
+                QString::number(g.width(), 'f', 0), QString::number(g.height(), 'f', 0),
+                QString::number(room.x(), 'f', 0), QString::number(room.y(), 'f', 0),
+                QString::number(room.width(), 'f', 0), QString::number(room.height(), 'f', 0)));
+        if (text.contains(QChar(0x2026))) {
+            bool whole = false;
+            for (const QWidget* w = under; w && !whole; w = w == window ? nullptr : w->parentWidget())
+                whole = !w->toolTip().isEmpty();
+            if (!whole)
+                whole = !toolTipAt(const_cast<QWidget*>(under), window, r.glyphs.center().toPoint()).isEmpty();
+            if (!whole)
+                faults.append(
+                    u"%1 %2 \"%3\": elided, and its whole text in no tooltip"_s.arg(where, control, text));
+        }
+        // What a text box takes as it is typed (digits, a sign, one point)
+        // is the typed input's, not a shown figure.
+        const auto* typed = qobject_cast<const platform::InputBox*>(under);
+        for (QRegularExpressionMatchIterator it = figures.globalMatch(text);
+             it.hasNext() && !(typed && !typed->isReadOnly());) {
+            const QRegularExpressionMatch m = it.next();
+            const QString figure = m.captured().trimmed();
+            const bool afterPlus = m.capturedStart() > 0 && text.at(m.capturedStart() - 1) == u'+';
+            if (const QString why = figureFault(figure, afterPlus); !why.isEmpty())
+                faults.append(u"%1 %2 \"%3\": %4"_s.arg(where, control, figure, why));
         }
     }
     return faults;

@@ -5,6 +5,7 @@
 #include "platform/seams.h"
 #include "platform/window_registry.h"
 #include "platform/windows/grid.h"
+#include "platform/windows/list_box.h"
 #include "platform/windows/modal.h"
 #include "platform/windows/picture_button.h"
 #include "programme.h"
@@ -12,21 +13,38 @@
 #include "support/velmora_test.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 
+#include <array>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -103,11 +121,19 @@ QStringList everyWindowName()
     return names;
 }
 
+namespace {
+
+// Every window and message box shown under openWindow, counted as they show.
+int shownCount = 0;
+
+}  // namespace
+
 Opened openWindow(const QString& name, const std::function<void(QWidget*)>& visit)
 {
     Opened opened;
     QStringList& shown = opened.windows;
     platform::setModalDriver([&](QWidget* window, platform::ModalEnd) {
+        ++shownCount;
         shown.append(window->objectName());
         QPointer<QWidget> guard(window);
         visit(window);
@@ -121,6 +147,7 @@ Opened openWindow(const QString& name, const std::function<void(QWidget*)>& visi
             guard->hide();
     });
     platform::setMessageBoxPresenter([&opened](const platform::MessageBoxRequest& request) {
+        ++shownCount;
         opened.boxes.append(request.text);
         const QList<int> answers = request.answers();
         for (const int safe : {platform::mb::No, platform::mb::Cancel})
@@ -148,11 +175,6 @@ void openEveryWindow(const std::function<void(const QString& registered, QWidget
 
 // ---- The states a window's commands reach ------------------------------------------
 
-bool isCommand(const QWidget* widget)
-{
-    return qobject_cast<const platform::PictureButton*>(widget) || qobject_cast<const QPushButton*>(widget);
-}
-
 namespace {
 
 // What changes a window's state besides its commands: an option or a box
@@ -162,69 +184,346 @@ bool isToggle(const QWidget* widget)
     return qobject_cast<const QRadioButton*>(widget) || qobject_cast<const QCheckBox*>(widget);
 }
 
-QString baseName(const QWidget* w)
+}  // namespace
+
+bool isCommand(const QWidget* widget)
 {
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    return qobject_cast<const platform::PictureButton*>(widget) ||
+           (qobject_cast<const QAbstractButton*>(widget) && !isToggle(widget));
 }
 
-// The window's controls that a user turns: commands, toggles, and each tab
-// of its tab controls, by the name a road keeps.
+namespace {
+
+QString baseName(const QObject* o)
+{
+    if (!o->objectName().isEmpty())
+        return o->objectName();
+    if (const auto* a = qobject_cast<const QAction*>(o); a && !a->text().isEmpty())
+        return a->text().remove(u'&');
+    return QString::fromLatin1(o->metaObject()->className());
+}
+
+// A part of a control that Qt makes and places itself (a combo box's list, a
+// spin box's text box, a tab bar's arrows, a grid's corner button): turned
+// with the control that holds it, never on its own.
+bool partOfAControl(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget()) {
+        if (p->objectName().startsWith(QLatin1String("qt_")) &&
+            p->objectName() != QLatin1String("qt_scrollarea_viewport") &&
+            p->objectName() != QLatin1String("qt_tabwidget_stackedwidget"))
+            return true;
+        if (p != w && (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+                       qobject_cast<const QTabBar*>(p) || qobject_cast<const QAbstractItemView*>(p) ||
+                       qobject_cast<const QScrollBar*>(p)))
+            return true;
+    }
+    return false;
+}
+
+// What a user does to a control.
+enum class Turn {
+    Click,        // a button, a picture button, an option or a box ticked
+    Tab,          // a tab of a tab control
+    Action,       // a menu entry, a tool bar's, a context menu's, a shortcut
+    MenuEntry,    // an entry of a menu a control shows at a right click
+    Enter,        // Enter in a text box, or on a grid's or a list's chosen row
+    DoubleClick,  // a double click on a grid's or a list's chosen row
+};
+
+// The window's controls that a user turns: every button (picture, push,
+// tool, option, check box), each tab of its tab controls, every action it
+// holds (its menus', its controls'), every entry of a menu a control shows
+// at a right click, Enter in every box that takes text, and Enter and a
+// double click on the chosen row of every grid and list; each by the name a
+// road keeps.
 struct Control {
     QString name;
-    QPointer<QWidget> widget;
-    int tab = -1;  // of a tab control
+    Turn turn = Turn::Click;
+    QPointer<QObject> target;
+    int tab = -1;   // of a tab control
+    QString entry;  // of a context menu
 };
+
+// The row a grid or a list has chosen, where it is drawn; none when it has none.
+std::optional<QRect> chosenRow(QAbstractItemView* v)
+{
+    QModelIndex index;
+    if (auto* g = qobject_cast<platform::Grid*>(v)) {
+        if (g->row() < 0)
+            return std::nullopt;
+        int col = 0;
+        while (col < g->cols() && g->isColumnHidden(col))
+            ++col;
+        index = g->model()->index(g->row(), qMin(col, g->cols() - 1));
+    } else if (auto* l = qobject_cast<platform::ListBox*>(v)) {
+        if (l->listIndex() < 0)
+            return std::nullopt;
+        index = l->model()->index(l->listIndex(), 0);
+    } else {
+        index = v->currentIndex();
+    }
+    if (!index.isValid())
+        return std::nullopt;
+    v->scrollTo(index);
+    const QRect r = v->visualRect(index);
+    if (!r.isValid() || !v->viewport()->rect().intersects(r))
+        return std::nullopt;
+    return r;
+}
+
+// Shows the menu a control shows at a right click, and hands each menu
+// shown meanwhile to `seen`, which may trigger one of its entries; the menu
+// is then closed.
+void rightClick(QWidget* w, const std::function<void(QMenu*)>& seen)
+{
+    class Catcher : public QObject {
+    public:
+        explicit Catcher(std::function<void(QMenu*)> f) : f_(std::move(f)) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show) {
+                if (auto* m = qobject_cast<QMenu*>(o)) {
+                    QPointer<QMenu> menu(m);
+                    QTimer::singleShot(0, m, [this, menu] {
+                        if (menu)
+                            f_(menu);
+                        if (menu && menu->isVisible())
+                            menu->close();
+                    });
+                }
+            }
+            return false;
+        }
+
+    private:
+        std::function<void(QMenu*)> f_;
+    } catcher(seen);
+    qApp->installEventFilter(&catcher);
+    QWidget* target = w;
+    QPoint at = w->rect().center();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        target = area->viewport();
+        at = target->rect().center();
+        if (auto* v = qobject_cast<QAbstractItemView*>(w))
+            if (const std::optional<QRect> row = chosenRow(v))
+                at = row->center();
+    }
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+    qApp->removeEventFilter(&catcher);
+}
+
+// The entries a user can choose in a menu.
+QList<QAction*> entriesOf(const QMenu* menu)
+{
+    QList<QAction*> entries;
+    for (QAction* a : menu->actions()) {
+        if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu())
+            entries.append(a);
+        else if (a->isVisible() && a->isEnabled() && a->menu())
+            entries += entriesOf(a->menu());
+    }
+    return entries;
+}
+
+// Whether a user reaches an action now: enabled and shown, in a menu he
+// reaches, or on a control shown and enabled (its context menu, a tool bar,
+// a shortcut of the window's).
+bool reachable(const QAction* a, const QWidget* window, int depth = 0)
+{
+    if (!a->isEnabled() || !a->isVisible() || a->isSeparator() || depth > 8)
+        return false;
+    for (const QObject* o : a->associatedObjects()) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        if (!w)
+            continue;
+        if (const auto* menu = qobject_cast<const QMenu*>(w)) {
+            if (reachable(menu->menuAction(), window, depth + 1))
+                return true;
+            // A menu a button opens.
+            for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                const auto* push = qobject_cast<const QPushButton*>(b);
+                const auto* tool = qobject_cast<const QToolButton*>(b);
+                if (((push && push->menu() == menu) || (tool && tool->menu() == menu)) && b->isVisibleTo(window) &&
+                    b->isEnabled())
+                    return true;
+            }
+            continue;
+        }
+        if ((w == window || w->isVisibleTo(window)) && w->isEnabled())
+            return true;
+    }
+    return false;
+}
 
 QList<Control> controlsOf(QWidget* window)
 {
     QList<Control> controls;
     QHash<QString, int> ranks;
+    const auto add = [&](const QString& base, Turn turn, QObject* target, int tab = -1,
+                         const QString& entry = {}) {
+        const int rank = ranks[base]++;
+        controls.append(
+            {rank == 0 ? base : QStringLiteral("%1#%2").arg(base).arg(rank), turn, target, tab, entry});
+    };
+    QSet<QAction*> actions;
+    const auto addAction = [&](QAction* a) {
+        if (a->menu() || a->isSeparator() || actions.contains(a))
+            return;
+        actions.insert(a);
+        add(baseName(a), Turn::Action, a);
+    };
+    for (QAction* a : window->actions())
+        addAction(a);
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->isWindow())
-            continue;
-        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                controls.append({QStringLiteral("%1[%2]").arg(baseName(w)).arg(i), w, i});
+        if (w->isWindow()) {
+            // A menu of the window's: its entries are actions.
+            if (auto* menu = qobject_cast<QMenu*>(w))
+                for (QAction* a : menu->actions())
+                    addAction(a);
             continue;
         }
-        if (!isCommand(w) && !isToggle(w))
+        if (partOfAControl(w, window))
             continue;
-        const QString base = baseName(w);
-        const int rank = ranks[base]++;
-        controls.append({rank == 0 ? base : QStringLiteral("%1#%2").arg(base).arg(rank), w});
+        for (QAction* a : w->actions())
+            addAction(a);
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                add(QStringLiteral("%1[%2]").arg(baseName(w)).arg(i), Turn::Tab, w, i);
+        } else if (isCommand(w) || isToggle(w)) {
+            add(baseName(w), Turn::Click, w);
+        } else if (qobject_cast<QAbstractItemView*>(w)) {
+            add(baseName(w) + QStringLiteral(" (Enter)"), Turn::Enter, w);
+            add(baseName(w) + QStringLiteral(" (double click)"), Turn::DoubleClick, w);
+        } else if ((qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
+                   qobject_cast<QAbstractSpinBox*>(w)) {
+            add(baseName(w) + QStringLiteral(" (Enter)"), Turn::Enter, w);
+        }
+        if (w->contextMenuPolicy() == Qt::CustomContextMenu && w->isVisibleTo(window) && w->isEnabled()) {
+            QStringList entries;
+            rightClick(w, [&entries](QMenu* m) {
+                for (const QAction* a : entriesOf(m))
+                    entries.append(a->text().remove(u'&'));
+            });
+            for (const QString& e : std::as_const(entries))
+                add(QStringLiteral("%1 (menu) %2").arg(baseName(w), e), Turn::MenuEntry, w, -1, e);
+        }
     }
+    for (QAction* a : window->findChildren<QAction*>())
+        addAction(a);
     return controls;
 }
 
 // Whether a user can turn it now.
 bool available(const Control& c, const QWidget* window)
 {
-    QWidget* w = c.widget;
-    if (!w || !w->isVisibleTo(window) || !w->isEnabled())
+    if (!c.target)
         return false;
-    if (c.tab >= 0) {
+    if (c.turn == Turn::Action)
+        return reachable(static_cast<QAction*>(c.target.data()), window);
+    auto* w = static_cast<QWidget*>(c.target.data());
+    if (!w->isVisibleTo(window) || !w->isEnabled())
+        return false;
+    switch (c.turn) {
+    case Turn::Tab: {
         auto* tabs = static_cast<QTabWidget*>(w);
         return c.tab != tabs->currentIndex() && tabs->isTabEnabled(c.tab) && tabs->isTabVisible(c.tab);
     }
-    if (auto* b = qobject_cast<QAbstractButton*>(w); b && isToggle(w))
-        return !b->isChecked() || qobject_cast<QCheckBox*>(w);
-    return true;
+    case Turn::Click:
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && isToggle(w))
+            return !b->isChecked() || qobject_cast<QCheckBox*>(w);
+        return true;
+    case Turn::Enter:
+    case Turn::DoubleClick:
+        if (auto* v = qobject_cast<QAbstractItemView*>(w))
+            return chosenRow(v).has_value();
+        return true;
+    default:
+        return true;
+    }
 }
 
 void turn(const Control& c)
 {
-    if (c.tab >= 0)
-        static_cast<QTabWidget*>(c.widget.data())->setCurrentIndex(c.tab);
-    else if (auto* p = qobject_cast<platform::PictureButton*>(c.widget))
-        p->click();
-    else if (auto* b = qobject_cast<QAbstractButton*>(c.widget))
-        b->click();
+    QObject* t = c.target;
+    switch (c.turn) {
+    case Turn::Tab:
+        static_cast<QTabWidget*>(t)->setCurrentIndex(c.tab);
+        return;
+    case Turn::Click:
+        if (auto* p = qobject_cast<platform::PictureButton*>(t))
+            p->click();
+        else if (auto* b = qobject_cast<QAbstractButton*>(t))
+            b->click();
+        return;
+    case Turn::Action:
+        static_cast<QAction*>(t)->trigger();
+        return;
+    case Turn::MenuEntry:
+        rightClick(static_cast<QWidget*>(t), [&c](QMenu* m) {
+            for (QAction* a : entriesOf(m)) {
+                if (a->text().remove(u'&') == c.entry) {
+                    m->setActiveAction(a);
+                    QTest::keyClick(m, Qt::Key_Return);
+                    return;
+                }
+            }
+        });
+        return;
+    case Turn::Enter: {
+        auto* w = static_cast<QWidget*>(t);
+        w->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w, Qt::Key_Return);
+        return;
+    }
+    case Turn::DoubleClick: {
+        auto* v = static_cast<QAbstractItemView*>(t);
+        if (const std::optional<QRect> row = chosenRow(v)) {
+            // As the system sends it: a click, then a press and the double click.
+            QPointer<QWidget> viewport(v->viewport());
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, row->center());
+            if (viewport)
+                QTest::mousePress(viewport, Qt::LeftButton, {}, row->center());
+            if (viewport)
+                QTest::mouseDClick(viewport, Qt::LeftButton, {}, row->center());
+        }
+        return;
+    }
+    }
+}
+
+// What a grid or a list shows: its rows' texts and its columns' widths, so
+// that a command that sorts, filters or narrows a column leads to a state of
+// its own.
+QString contentsOf(QAbstractItemView* v)
+{
+    QStringList texts;
+    if (auto* g = qobject_cast<platform::Grid*>(v)) {
+        for (int col = 0; col < g->cols(); ++col)
+            texts.append(g->isColumnHidden(col) ? QStringLiteral("-") : QString::number(g->columnWidth(col)));
+        for (int row = 0; row < g->rows(); ++row)
+            for (int col = 0; col < g->cols(); ++col)
+                texts.append(g->text(row, col));
+    } else if (const QAbstractItemModel* m = v->model()) {
+        if (auto* t = qobject_cast<QTableView*>(v))
+            for (int col = 0; col < m->columnCount(); ++col)
+                texts.append(QString::number(t->isColumnHidden(col) ? -1 : t->columnWidth(col)));
+        if (auto* t = qobject_cast<QTreeView*>(v))
+            for (int col = 0; col < m->columnCount(); ++col)
+                texts.append(QString::number(t->isColumnHidden(col) ? -1 : t->columnWidth(col)));
+        for (int row = 0; row < m->rowCount(v->rootIndex()); ++row)
+            for (int col = 0; col < m->columnCount(v->rootIndex()); ++col)
+                texts.append(m->index(row, col, v->rootIndex()).data().toString());
+    }
+    return QStringLiteral("#%1").arg(qHash(texts.join(QChar(0x1f))), 0, 16);
 }
 
 // What a user sees of a state: the controls shown, which of them are
-// enabled or locked, the tab turned, the texts of labels and boxes (a
-// correction shows its figures where an entry showed blanks), the rows of
-// grids.
+// enabled, locked or ticked, the tab turned, the texts of labels and boxes
+// (a correction shows its figures where an entry showed blanks), and what
+// grids and lists show, row for row, in columns of which widths.
 QString stateOf(QWidget* window)
 {
     QStringList parts;
@@ -243,8 +542,16 @@ QString stateOf(QWidget* window)
             part += u'=' + l->text();
         if (const auto* t = qobject_cast<QTabWidget*>(w))
             part += QStringLiteral("[%1]").arg(t->currentIndex());
-        if (const auto* g = qobject_cast<platform::Grid*>(w))
-            part += QStringLiteral("#%1").arg(g->rows());
+        if (const auto* c = qobject_cast<QComboBox*>(w))
+            part += QStringLiteral("=%1/%2").arg(c->currentText()).arg(c->count());
+        if (const auto* b = qobject_cast<QAbstractSpinBox*>(w))
+            part += u'=' + b->text();
+        if (const auto* t = qobject_cast<QPlainTextEdit*>(w))
+            part += u'=' + t->toPlainText();
+        if (const auto* t = qobject_cast<QTextEdit*>(w))
+            part += u'=' + t->toPlainText();
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !partOfAControl(w, window))
+            part += contentsOf(v);
         parts.append(part);
     }
     return parts.join(u',');
@@ -255,7 +562,7 @@ QString stateOf(QWidget* window)
 QString commandName(const QWidget* window, const QWidget* command)
 {
     for (const Control& c : controlsOf(const_cast<QWidget*>(window))) {
-        if (c.widget == command)
+        if (c.target == command)
             return c.name;
     }
     return baseName(command);
@@ -275,11 +582,16 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
         roads.push_back(Road{{}, i, {}});
     QSet<QString> seen;
     while (!roads.empty() && ex.states < explore.maxStates) {
-        const Road road = roads.front();
+        Road road = roads.front();
         roads.pop_front();
-        QString label = road.step >= 0 ? QLatin1Char(' ') + explore.steps[size_t(road.step)].name : QString();
-        for (const QString& t : road.turns)
-            label += (label.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" > ")) + t;
+        ++ex.roads;
+        const auto labelOf = [&](const Road& r) {
+            QString label = r.step >= 0 ? QLatin1Char(' ') + explore.steps[size_t(r.step)].name : QString();
+            for (const QString& t : r.turns)
+                label += (label.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" > ")) + t;
+            return label;
+        };
+        QString label = labelOf(road);
         // Windows shown as the window opens belong to its opening only.
         bool replaying = road.step >= 0 || !road.turns.isEmpty();
         QPointer<QWidget> top;
@@ -295,50 +607,103 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
             }
             top = w;
             ex.opened = true;
+            const auto gone = [&] { return !top || platform::isUnloaded(w) || !w->isVisible(); };
+            // Turns the control of that name, when a user can turn it now.
+            const auto turnNamed = [&](const QString& control) {
+                for (const Control& c : controlsOf(w)) {
+                    if (c.name == control && available(c, w)) {
+                        turn(c);
+                        return true;
+                    }
+                }
+                return false;
+            };
             if (road.step >= 0) {
                 explore.steps[size_t(road.step)].run(w);
-                if (!top || platform::isUnloaded(w) || !w->isVisible())
+                if (gone())
                     return;
             }
             for (qsizetype i = 0; i < road.turns.size(); ++i) {
                 replaying = i + 1 < road.turns.size();
-                bool turned = false;
-                for (const Control& c : controlsOf(w)) {
-                    if (c.name == road.turns.at(i) && available(c, w)) {
-                        turn(c);
-                        turned = true;
-                        break;
-                    }
-                }
                 // A road that leaves the window, or no longer finds its way.
-                if (!turned || !top || platform::isUnloaded(w) || !w->isVisible())
+                if (!turnNamed(road.turns.at(i)) || gone())
                     return;
             }
             replaying = false;
             if (!road.turns.isEmpty())
                 ex.clicked.insert(road.turns.last());
-            const QString state = stateOf(w);
-            if (seen.contains(state))
-                return;
-            seen.insert(state);
-            ++ex.states;
-            QSet<QString> now;
-            QStringList next;
-            for (const Control& c : controlsOf(w)) {
-                if (c.tab < 0 && isCommand(c.widget))
-                    ex.commands.insert(c.name);
-                if (!available(c, w))
-                    continue;
-                now.insert(c.name);
-                if (!road.before.contains(c.name))
-                    next.append(c.name);
+            // From the state the road reached, each control it brought is
+            // tried where the window stands: one that leaves the state as it
+            // was (Enter that moves the focus, a question declined) costs no
+            // opening; the first that leads elsewhere takes the exploration
+            // there, and the controls after it go on from fresh openings.
+            for (;;) {
+                const QString state = stateOf(w);
+                if (seen.contains(state))
+                    return;
+                seen.insert(state);
+                ++ex.states;
+                QSet<QString> now;
+                // Those that most often leave the state as it was first:
+                // Enter in a box, on a chosen row; a double click; then the
+                // rest; the toggles last (what they change is often
+                // another command's mode, which a state does not show).
+                std::array<QStringList, 4> ranked;
+                QSet<QString> toggles;
+                for (const Control& c : controlsOf(w)) {
+                    if (c.turn == Turn::Click ? isCommand(static_cast<QWidget*>(c.target.data()))
+                                              : c.turn == Turn::Action || c.turn == Turn::MenuEntry)
+                        ex.commands.insert(c.name);
+                    if (!available(c, w))
+                        continue;
+                    now.insert(c.name);
+                    const bool toggle = c.turn == Turn::Click && isToggle(static_cast<QWidget*>(c.target.data()));
+                    if (toggle)
+                        toggles.insert(c.name);
+                    if (!road.before.contains(c.name))
+                        ranked[c.turn == Turn::Enter         ? 0
+                               : c.turn == Turn::DoubleClick ? 1
+                               : toggle                      ? 3
+                                                             : 2]
+                            .append(c.name);
+                }
+                const QStringList next = ranked[0] + ranked[1] + ranked[2] + ranked[3];
+                if (explore.visit)
+                    explore.visit(w, label);
+                if (road.turns.size() >= explore.depth || ex.states >= explore.maxStates)
+                    return;
+                bool moved = false;
+                for (qsizetype i = 0; i < next.size() && !moved; ++i) {
+                    const QString& n = next.at(i);
+                    label = labelOf(road) +
+                            (road.turns.isEmpty() && road.step < 0 ? QStringLiteral(" ") : QStringLiteral(" > ")) +
+                            n;
+                    const int shownBefore = shownCount;
+                    if (!turnNamed(n))
+                        continue;
+                    ex.clicked.insert(n);
+                    const bool showed = shownCount != shownBefore;
+                    if (!gone() && !showed && !toggles.contains(n) && stateOf(w) == state)
+                        continue;
+                    if ((showed || toggles.contains(n)) && !gone() && stateOf(w) == state) {
+                        // What it showed, or the mode it chose, may change
+                        // what the next does: they start afresh.
+                        for (qsizetype j = i + 1; j < next.size(); ++j)
+                            roads.push_back(Road{road.turns + QStringList{next.at(j)}, road.step, now});
+                        return;
+                    }
+                    // The controls after it, each from a fresh opening.
+                    for (qsizetype j = i + 1; j < next.size(); ++j)
+                        roads.push_back(Road{road.turns + QStringList{next.at(j)}, road.step, now});
+                    if (gone())
+                        return;
+                    road = Road{road.turns + QStringList{n}, road.step, now};
+                    label = labelOf(road);
+                    moved = true;
+                }
+                if (!moved)
+                    return;
             }
-            if (explore.visit)
-                explore.visit(w, label);
-            if (road.turns.size() >= explore.depth)
-                return;
-            for (const QString& n : std::as_const(next))
-                roads.push_back(Road{road.turns + QStringList{n}, road.step, now});
         });
     }
     return ex;

@@ -48,8 +48,10 @@ Opened openWindow(const QString& name, const std::function<void(QWidget*)>& visi
 // program fails the test.
 void openEveryWindow(const std::function<void(const QString& registered, QWidget* window)>& visit);
 
-// A window's commands: its picture buttons (and clickable labels) and push
-// buttons, whatever their names, shown or not.
+// A window's commands: its picture buttons (and clickable labels) and every
+// other button (push, tool, option, check box), whatever their names, shown
+// or not. Its actions (menus, tool bars, context menus, shortcuts) are
+// commands too (Exploration::commands).
 bool isCommand(const QWidget* widget);
 // The name a command is known by in a window: its object name, or its class
 // and rank among the window's unnamed commands.
@@ -66,7 +68,8 @@ struct Step {
 // What the exploration of a window met.
 struct Exploration {
     int states = 0;          // the window's states visited
-    QSet<QString> commands;  // every command it holds in any state
+    int roads = 0;           // its openings, each a road from a fresh one
+    QSet<QString> commands;  // every command (button or action) it holds in any state
     QSet<QString> clicked;   // the commands turned
     QStringList shown;       // every window shown, the explored one first
     bool opened = false;     // the window itself showed
@@ -85,12 +88,16 @@ struct Explore {
 
 // Every state of the window `name` that its commands reach from its opening,
 // under the sweeps' scripted answers: the window as it opens, then each
-// command shown and enabled clicked, and in the state it leads to each
-// command it brought (shown or enabled anew: a panel's buttons, a box
-// unlocked), and every tab turned, each road from a fresh opening. A state
-// already seen (the same controls shown, enabled and writable) is not
-// visited again. Windows a command shows are visited as they show, then put
-// away; their own commands are their own window's exploration.
+// control a user turns, shown and enabled (every button, every action of
+// its menus, tool bars, context menus and shortcuts, each entry of a menu a
+// control shows at a right click, each tab, Enter in each box that takes
+// text, Enter and a double click on the chosen row of each grid and list),
+// and in the state it leads to each control it brought (shown or enabled
+// anew: a panel's buttons, a box unlocked), each road from a fresh opening.
+// A state already seen (the same controls shown, enabled, writable and
+// ticked, the same texts, the same rows in columns of the same widths) is
+// not visited again. Windows a control shows are visited as they show, then
+// put away; their own controls are their own window's exploration.
 Exploration exploreWindow(const QString& name, const Explore& explore);
 
 // Whether each school year label in `text` ("2024_2025", "2023/ 2024": two

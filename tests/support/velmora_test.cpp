@@ -1,7 +1,10 @@
 #include "support/velmora_test.h"
 
+#include "data/annees.h"
 #include "database/checked_files.h"
+#include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "frame/ouverture_bases.h"
 #include "movements/lecteur_jet.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -10,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace testsupport {
 namespace {
@@ -50,6 +55,48 @@ int scriptedBox(const platform::MessageBoxRequest& request)
     }
     return queued.takeFirst();
 }
+// The year a year file's name says (F2023_24.mdb: 2023), 0 for none.
+int yearOfName(const QString& path)
+{
+    static const QRegularExpression name(QStringLiteral("^F(\\d{4})_\\d{2}\\.mdb$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = name.match(QFileInfo(path).fileName());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// Every year file the program opens, in every test: taken for a year, it is
+// taken for the year in use when it is the year in use's file, else for the
+// year its name says.
+void checkYearOpening(platform::Database& base, int year, bool)
+{
+    if (year == sans_annee)
+        return;
+    const EtatPartage& e = etat();
+    const bool inUse = e.annee_courante != 0 && sameFile(base.path(), e.fichier_annee);
+    const int expected = inUse ? annee_attendue() : yearOfName(base.path());
+    if (expected != 0 && year != expected)
+        ADD_FAILURE() << QFileInfo(base.path()).fileName().toStdString() << " opened through the one road for "
+                      << year << ", but " << (inUse ? "the year in use is " : "its name says ") << expected;
+}
+
+// At the end of every test: the open year's file says the year in use (or
+// nothing, as an earlier version's).
+void checkOpenYear()
+{
+    EtatPartage& e = etat();
+    if (!e.base_annee.isOpen() || e.annee_courante == 0)
+        return;
+    const platform::Result<std::optional<int>> says = annee_marquee(e.base_annee);
+    if (says.ok() && says.value() && *says.value() != annee_attendue())
+        ADD_FAILURE() << "the open year's file " << QFileInfo(e.base_annee.path()).fileName().toStdString()
+                      << " says " << *says.value() << ", but the year in use is " << annee_attendue();
+}
+
 }  // namespace
 
 void MessageBoxes::answer(int code)
@@ -100,6 +147,7 @@ void installSeams()
     platform::setEndHandler([](int code) { throw platform::ProgramEnded{code}; });
     platform::setBeepSound({});
     platform::setPrinterCheck([] { return true; });
+    suit_ouvertures_annee(checkYearOpening);
 }
 
 void addTestHooks(std::function<void()> setUp, std::function<void()> tearDown)
@@ -126,6 +174,7 @@ void VelmoraTest::SetUp()
 void VelmoraTest::TearDown()
 {
     EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "scripted message-box answers left unused";
+    checkOpenYear();
     MessageBoxes::reset();
     for (const Hooks& h : std::as_const(hooks())) {
         if (h.tearDown)

@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 #include "platform/windows/grid.h"
+#include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/text_fit.h"
 
@@ -557,13 +558,15 @@ int WindowProbe::rows(const QString& grid) const
 
 int WindowProbe::currentRow(const QString& grid) const
 {
+    if (auto* l = qobject_cast<platform::ListBox*>(find<QAbstractItemView>(grid)))
+        return l->listIndex();
     return find<platform::Grid>(grid)->row();
 }
 
 int WindowProbe::highlightedRow(const QString& grid) const
 {
     // By the selection itself: a long list's rows have no items.
-    const QModelIndexList cells = find<platform::Grid>(grid)->selectionModel()->selectedIndexes();
+    const QModelIndexList cells = find<QAbstractItemView>(grid)->selectionModel()->selectedIndexes();
     return cells.isEmpty() ? -1 : cells.first().row();
 }
 

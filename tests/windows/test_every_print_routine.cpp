@@ -6,8 +6,11 @@
 // under (support/printed_report). What the test fills is what the windows
 // show and the routines write, so a routine that fills a total from another
 // column, or a report file whose totals are swapped, fails. The program's
-// sources are the list of what must be covered: a call of imprime_etat that
-// no print below reaches fails the sweep, by its file and line.
+// sources and files are the list of what must be covered: a call of
+// imprime_etat or a report control built, wherever it stands, that no print
+// below reaches fails the sweep, by its file and line, and so does a report
+// file the program ships that no print lays out. A print made in each of its
+// languages lays out twin files, which must declare the same totals.
 
 #include "fees/ecole.h"
 #include "frame/connexion_annee.h"
@@ -30,6 +33,8 @@
 #include <functional>
 #include <iostream>
 #include <set>
+#include <utility>
+#include <vector>
 
 using platform::Money;
 
@@ -160,6 +165,21 @@ int langueEntete(const QString& fenetre, const QString& fichier, int langue)
 
 // ---- The prints, as a user reaches them ---------------------------------------------
 
+platform::ReportCapture* prises = nullptr;  // the sweep's capture of the reports run
+std::vector<std::pair<int, int>> jumeaux;   // the runs of one print, in each of its languages
+
+// One print made in each of its two languages (`imprime` is handed 0, then
+// 1): the reports each run makes are twins, which declare the same totals.
+void en_deux_langues(const std::function<void(int langue)>& imprime)
+{
+    const int avant = prises->count();
+    imprime(0);
+    const int entre = prises->count();
+    imprime(1);
+    for (int i = 0; avant + i < entre && entre + i < prises->count(); ++i)
+        jumeaux.push_back({avant + i, entre + i});
+}
+
 // The fees window: the averages; the statement of the first class in French
 // and in Arabic; a receipt of the first pupil's in each language and number
 // of copies. The advances window: its statement and a receipt.
@@ -172,21 +192,24 @@ void fenetre_frais(bool avances)
             f.click(u"Image1_1"_s);
         } else {
             f.click(u"Image1_6"_s);
-            for (const int langue : {1, 0}) {
-                f.find<QComboBox>(u"Combo1"_s)->setCurrentIndex(langue);
+            en_deux_langues([&](int langue) {
+                f.find<QComboBox>(u"Combo1"_s)->setCurrentIndex(1 - langue);
                 f.click(u"Image1_1"_s);
-            }
+            });
         }
         f.doubleClickRow(u"Grid1"_s, 0);
         f.click(u"Image3_6"_s);
-        for (const char* langue :
-             avances ? std::vector<const char*>{nullptr} : std::vector<const char*>{"Option4_0", "Option4_1"}) {
-            for (const char* copies : {"Option2_0", "Option2_1"}) {
+        for (const char* copies : {"Option2_0", "Option2_1"}) {
+            const auto imprime = [&](const char* langue) {
                 if (langue)
                     f.click(QString::fromLatin1(langue));
                 f.click(QString::fromLatin1(copies));
                 f.click(u"Image4_0"_s);
-            }
+            };
+            if (avances)
+                imprime(nullptr);
+            else
+                en_deux_langues([&](int langue) { imprime(langue == 0 ? "Option4_0" : "Option4_1"); });
         }
         f.click(u"Image4_1"_s);
         f.click(u"Image3_5"_s);
@@ -199,11 +222,11 @@ void listes_eleves()
 {
     testsupport::showWindow(u"Form10"_s, [](WindowProbe& f) {
         for (int genre = 0; genre < 4; ++genre) {
-            for (const int langue : {1, 0}) {
+            en_deux_langues([&](int langue) {
                 f.click(u"Option1_%1"_s.arg(genre));
-                f.find<QComboBox>(u"Combo1"_s)->setCurrentIndex(langue);
+                f.find<QComboBox>(u"Combo1"_s)->setCurrentIndex(1 - langue);
                 f.click(u"Image1_1"_s);
-            }
+            });
         }
         f.click(u"Image1_0"_s);
     });
@@ -213,10 +236,10 @@ void listes_eleves()
 void convocation()
 {
     testsupport::showWindow(u"Form23A"_s, [](WindowProbe& f) {
-        for (const char* langue : {"Option1_0", "Option1_1"}) {
-            f.click(QString::fromLatin1(langue));
+        en_deux_langues([&](int langue) {
+            f.click(langue == 0 ? u"Option1_0"_s : u"Option1_1"_s);
             f.click(u"Image1_0"_s);
-        }
+        });
         f.click(u"Image1_1"_s);
     });
 }
@@ -255,6 +278,8 @@ void livre()
 TEST_P(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
 {
     platform::ReportCapture capture;
+    prises = &capture;
+    jumeaux.clear();
     const std::pair<const char*, std::function<void()>> impressions[] = {
         {"Sit_Soc", [] { fenetre_frais(false); }},
         {"S_Avances", [] { fenetre_frais(true); }},
@@ -310,10 +335,11 @@ TEST_P(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
     }
     EXPECT_EQ(fichiers_classe.size(), size_t(2));
 
-    // Every print routine of the program ran, and each prints through the
-    // print sequence, which tells the sweep that it ran.
+    // Every road into the report engine ran: each call of the print sequence
+    // (imprime_etat), wherever it stands, and each report control built,
+    // wherever it stands (a helper printing by a road of its own).
     const QList<testsupport::SourceLine> routines =
-        testsupport::sourceLines(QRegularExpression(uR"(\bimprime_etat\s*\()"_s), {u"print/"_s});
+        testsupport::sourceLines(QRegularExpression(uR"((?<!Status )\bimprime_etat\s*\()"_s));
     int atteintes = 0;
     for (const testsupport::SourceLine& r : routines) {
         const bool atteinte = atteints.count({r.file, r.line}) > 0;
@@ -323,13 +349,54 @@ TEST_P(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
     }
     EXPECT_EQ(atteints.size(), size_t(atteintes))
         << "a print asked where the sources show no call of imprime_etat";
+    std::set<QString> construits;
+    for (const platform::ReportCapture::Run& r : capture.runs())
+        construits.insert(r.builtAt);
+    const QList<testsupport::SourceLine> controles = testsupport::sourceLines(
+        QRegularExpression(
+            uR"(\bReportControl\s+\w+\s*[;({]|\bReportControl\s*[({]|make_(?:unique|shared)<\s*(?:platform::)?ReportControl\s*>|\bnew\s+(?:platform::)?ReportControl\b)"_s),
+        {u"report/"_s});
+    for (const testsupport::SourceLine& c : controles) {
+        const QString ici = c.file + u':' + QString::number(c.line);
+        EXPECT_TRUE(construits.count(ici))
+            << ici.toStdString()
+            << " enters the report engine, but no print of this sweep reaches it: " << c.text.toStdString();
+        construits.erase(ici);
+    }
+    for (const QString& ailleurs : construits)
+        ADD_FAILURE() << "a report ran from " << ailleurs.toStdString()
+                      << ", where the sources show no report control built";
     for (const testsupport::SourceLine& r :
          testsupport::sourceLines(QRegularExpression(uR"(\bReportControl\b)"_s), {u"print/"_s, u"report/"_s}))
         ADD_FAILURE() << r.file.toStdString() << ":" << r.line
                       << " runs a report without the print sequence (imprime_etat): " << r.text.toStdString();
+
+    // Every report file the program ships is laid out by a print of the sweep.
+    for (const QString& livre : QDir(u":/layout/refresh"_s).entryList({u"*.rpt"_s}, QDir::Files))
+        EXPECT_TRUE(fichiers.count(livre.toLower()))
+            << livre.toStdString() << " is shipped, but no print of the program lays it out";
+
+    // A print in each of its languages: twin files that declare the same totals.
+    const auto totaux = [](const platform::ReportDefinition& d) {
+        QStringList t;
+        for (const platform::ReportTotal& total : d.totals)
+            t.append((total.total + u" = "_s + total.addends.join(u" + "_s)).toLower());
+        t.sort();
+        return d.noTotals.isEmpty() ? t.join(u"; "_s) : u"none"_s;
+    };
+    for (const auto& [a, b] : jumeaux) {
+        const platform::ReportDefinition& da = capture.runs().at(a).report->definition();
+        const platform::ReportDefinition& db = capture.runs().at(b).report->definition();
+        EXPECT_NE(da.rightToLeft, db.rightToLeft) << da.fileName.toStdString() << ", " << db.fileName.toStdString()
+                                                  << ": one print's two languages in pages of one direction";
+        EXPECT_EQ(totaux(da), totaux(db)) << da.fileName.toStdString() << " and its twin "
+                                          << db.fileName.toStdString() << " declare other totals";
+    }
+    EXPECT_GE(jumeaux.size(), size_t(8));
     std::cout << "Print routines: " << atteintes << " reached of " << routines.size()
-              << "; reports laid out: " << capture.count() << ", of " << fichiers.size() << " report files"
-              << std::endl;
+              << "; report controls: " << controles.size() << "; reports laid out: " << capture.count() << ", of "
+              << fichiers.size() << " report files; " << jumeaux.size() << " twins" << std::endl;
+    prises = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Interface, EveryPrintRoutine, ::testing::Values(1, -1),

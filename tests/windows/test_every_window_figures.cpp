@@ -1,16 +1,18 @@
 // Every window of the program, opened through the registry (and the main
 // window, which nobody opens by name) on a year of extreme figures, in French
-// and in Arabic, in every state its commands reach: every text a user reads
+// and in Arabic, in every state its controls reach: every text a user reads
 // (labels plain or rich, boxes, buttons, check and option boxes, combo and
 // list items, tabs, frames' titles, grid cells) shows whole in the font it
 // has, within the room it lays the text in, and every control lies within
 // its window and its panel, whatever its kind and whether it has a name.
 // Measured, not looked at: each text's advance in its own font beside its
-// control's text rectangle, as Qt lays it out. Every amount shown reads in
-// one grouping; the Arabic names and class labels hold Latin letters,
-// brackets and digits, and every control that shows one draws it in reading
-// order, read back from its glyphs. A window, panel or control built tomorrow
-// is swept without a line here.
+// control's text rectangle, as Qt lays it out; and what each state draws,
+// whatever draws it (a spin box, a text edit, a table's or a tree's columns,
+// a tool button), run by run against the room it is drawn in. Every figure
+// drawn reads in the one amount format; the Arabic names and class labels
+// hold Latin letters, brackets and digits, and every control that shows one
+// draws it in reading order, read back from its glyphs. A window, panel or
+// control built tomorrow is swept without a line here.
 
 #include "frame/windows/WKORIM.h"
 #include "platform/window_registry.h"
@@ -54,8 +56,9 @@ namespace {
 
 // Counts of what the sweep covered, and the faults it found.
 struct Releve {
-    int fenetres = 0, etats = 0, controles = 0, cellules = 0, lus = 0;
-    QSet<QString> montrees;  // the windows shown, by name
+    int fenetres = 0, etats = 0, controles = 0, cellules = 0, lus = 0, traces = 0;
+    int ouvertures = 0, tournes = 0;  // the windows' openings, the controls turned
+    QSet<QString> montrees;           // the windows shown, by name
     QStringList fautes;
 };
 
@@ -164,6 +167,9 @@ void mesure(QWidget* fenetre, const QString& etat, Releve& r)
                                     .arg(g->viewport()->width()));
         }
     }
+    // What is drawn, whatever draws it: whole within its room, figures in
+    // the one amount format.
+    r.fautes += testsupport::drawnTextFaults(fenetre, ou, r.traces);
     // The texts of both directions read in order, from the glyphs drawn.
     r.fautes += testsupport::readingOrderFaults(fenetre, ou, r.lus);
 }
@@ -362,6 +368,8 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
         if (fenetres.contains(nom) && !ex.opened)
             r.fautes.append(nom + suffixe + u": did not open"_s);
         r.fenetres += ex.opened ? 1 : 0;
+        r.ouvertures += ex.roads;
+        r.tournes += int(ex.clicked.size());
         if (!e.base_annee.isOpen())
             openYear();
     }
@@ -397,9 +405,10 @@ TEST_F(EveryWindowFigures, EveryTextShowsWholeAndEveryControlLiesWithinItsWindow
     for (const int langue : {-1, 1})
         balaie(langue, r);
     std::printf(
-        "EveryWindowFigures: %d windows opened by name, %d windows shown, in %d states: %d controls, %d grid "
-        "cells measured, %d mixed texts read back\n",
-        r.fenetres, int(r.montrees.size()), r.etats, r.controles, r.cellules, r.lus);
+        "EveryWindowFigures: %d windows opened by name, %d windows shown, in %d states (%d openings, %d controls "
+        "turned): %d controls, %d grid cells, %d drawn texts measured, %d mixed texts read back\n",
+        r.fenetres, int(r.montrees.size()), r.etats, r.ouvertures, r.tournes, r.controles, r.cellules, r.traces,
+        r.lus);
     EXPECT_GE(r.fenetres, 2 * 39);
     EXPECT_GT(r.lus, 0);
     EXPECT_TRUE(r.fautes.isEmpty()) << r.fautes.size() << " faults:\n" << r.fautes.join(u'\n').toStdString();

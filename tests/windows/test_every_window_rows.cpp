@@ -1,32 +1,45 @@
-// The highlighted row is the row acted on, in every grid of every window: a
-// sweep over the registered windows on one seeded year. Each row action of
-// the table below runs after the grid's current row was moved with the keys
-// alone, and must take the row the grid highlights. The registry is the list
-// of what must be covered: a window with a grid that the table does not name
-// fails the sweep, and so does a command of such a window, in any state its
-// commands reach, that neither the table's actions click nor the table says
-// acts on no row. No window can keep a clicked row: the grid tells it only
-// its current row.
+// The highlighted row is the row acted on, in every grid and every list of
+// every window: a sweep over the registered windows on one seeded year. Each
+// row action of the table below runs after the grid's current row (or the
+// list's chosen entry) was moved with the keys alone, and must take the row
+// the grid or the list highlights. The registry is the list of what must be
+// covered: a window with a grid or a list that the table does not name fails
+// the sweep, and so does a command of such a window (a button, an action of a
+// menu, a tool bar or a context menu), in any state its controls reach, that
+// neither the table's actions click nor the table says acts on no row. No
+// window can keep a clicked row: the kit tells it only its current row.
 
+#include "data/annees.h"
 #include "database/recordset.h"
 #include "frame/connexion_annee.h"
 #include "platform/number_text.h"
+#include "platform/program_folder.h"
 #include "platform/window_registry.h"
 #include "platform/windows/grid.h"
+#include "platform/windows/list_box.h"
 #include "programme.h"
 #include "register/windows/Form24A.h"
 #include "report/report_control.h"
 #include "report/report_data.h"
 #include "shared/etat.h"
 #include "support/jet_writer.h"
+#include "support/printed_report.h"
+#include "support/program_sources.h"
 #include "support/registered_windows.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMetaMethod>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -208,6 +221,7 @@ public:
     qint32 cp = 0, karim = 0;
     QList<qint32> eleves;
     platform::ReportCapture recus;
+    QByteArray maison;  // HOME, while an action sets it
 };
 
 // ---- How rows are read ---------------------------------------------------------------
@@ -480,6 +494,264 @@ std::vector<RowAction> livre()
     return a;
 }
 
+// ---- The lists ----------------------------------------------------------------------------
+
+// The entry of the chosen row of a list, as it shows.
+std::function<QString(const Probe&, int)> entree(const char* liste)
+{
+    return
+        [liste](const Probe& f, int ligne) { return f.list(QString::fromLatin1(liste)).value(ligne).trimmed(); };
+}
+std::function<QString(const Probe&, int)> annee_de(const char* liste)
+{
+    return [liste](const Probe& f, int ligne) {
+        return f.list(QString::fromLatin1(liste)).value(ligne).trimmed().left(4);
+    };
+}
+// The date "dd/mm/yyyy" an archive's entry begins with.
+std::function<QString(const Probe&, int)> date_de(const char* liste)
+{
+    return [liste](const Probe& f, int ligne) {
+        return f.list(QString::fromLatin1(liste)).value(ligne).trimmed().left(10);
+    };
+}
+
+// What the first message box shown from now on names (the first group of `forme`).
+QString nomme(const QString& forme, int depuis)
+{
+    const QString texte = MessageBoxes::texts(depuis).value(0);
+    return QRegularExpression(forme).match(texte).captured(1);
+}
+
+// A year before the seeded one in INI, with a year file of its own or none.
+void annee_precedente(bool avec_fichier)
+{
+    platform::Database controle =
+        platform::openDatabaseFile(platform::inProgramFolder(u"Velmora_0.mdb"_s), false).value();
+    EXPECT_TRUE(controle.execute(u"INSERT INTO INI (annee, Nb_Classes) VALUES (2022, 7)"_s).ok());
+    EXPECT_TRUE(controle.close().ok());
+    if (!avec_fichier)
+        return;
+    const QString fichier = platform::inProgramFolder(u"F2022_23.mdb"_s);
+    EXPECT_TRUE(QFile::copy(etat().fichier_annee, fichier));
+    platform::Database d = platform::openDatabaseFile(fichier, false).value();
+    EXPECT_TRUE(marque_annee(d, 2022, 7).ok());
+    EXPECT_TRUE(d.close().ok());
+}
+
+// The class of the pupil shown first in the selection panel's grid of the
+// class's pupils.
+QString classe_du_premier(EveryWindowRows& t, Probe& f)
+{
+    return t.valeur(u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe WHERE e.nom = ?"_s,
+                    {f.row(u"Grid2"_s, 0).value(1).trimmed()});
+}
+
+// The destination the confirmation of a transfer or an import names, declined.
+QString destination_demandee(Probe& f)
+{
+    QString question;
+    ModalScript::expect(u"Form23"_s, [&](Probe& d) {
+        question = etat().texte;
+        d.click(u"SSCommand1_0"_s);
+    });
+    f.click(u"Avance_3"_s);
+    return question.section(u"vers la classe :"_s, 1).trimmed();
+}
+
+std::vector<RowAction> listes()
+{
+    std::vector<RowAction> a;
+    a.push_back({"Q_classe",
+                 "List1",
+                 "ouvrir les dossiers de la classe",
+                 1,
+                 {},
+                 {},
+                 entree("List1"),
+                 [](EveryWindowRows& t, Probe& f) {
+                     return fenetre_montree(
+                         u"maj"_s, [&] { f.click(u"Image1_1"_s); },
+                         [&] {
+                             return t.valeur(u"SELECT denom FROM DIVISIONS WHERE Num = ?"_s,
+                                             {etat().classe_courante});
+                         },
+                         [](Probe& d) { d.click(u"Image3_6"_s); });
+                 }});
+    a.push_back({"Form3",
+                 "List4",
+                 "commencer les inscriptions dans la classe",
+                 1,
+                 {},
+                 {},
+                 entree("List4"),
+                 [](EveryWindowRows& t, Probe& f) {
+                     f.click(u"Image4_0"_s);
+                     f.fill(u"Text1_0"_s, u"ZED"_s);
+                     f.fill(u"Text1_1"_s, u"Amine"_s);
+                     f.click(u"image1_0"_s);
+                     return t.valeur(
+                         u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe "
+                         "WHERE e.nom = 'ZED'"_s);
+                 }});
+    a.push_back({"Form4",
+                 "List3_0",
+                 "chercher dans l'année",
+                 0,
+                 [](EveryWindowRows&) { annee_precedente(false); },
+                 {},
+                 annee_de("List3_0"),
+                 [](EveryWindowRows&, Probe& f) {
+                     const int depuis = int(MessageBoxes::shown().size());
+                     f.fill(u"Text3_1"_s, u"Ali"_s);
+                     MessageBoxes::answer(mb::OK);
+                     f.click(u"Image1_3"_s);
+                     return nomme(u"'(\\d{4})/"_s, depuis);
+                 },
+                 [](Probe& f) { f.click(u"Image1_2"_s); }});
+    a.push_back({"Form18A",
+                 "List1",
+                 "consulter l'année",
+                 0,
+                 [](EveryWindowRows&) { annee_precedente(true); },
+                 {},
+                 annee_de("List1"),
+                 [](EveryWindowRows&, Probe& f) {
+                     MessageBoxes::answer(mb::OK);
+                     f.click(u"Image1_0"_s);
+                     return QString::number(etat().annee_courante);
+                 }});
+    a.push_back({"Mecano",
+                 "File2",
+                 "réparer le fichier",
+                 0,
+                 [](EveryWindowRows&) {
+                     EXPECT_TRUE(QFile::copy(etat().fichier_annee, platform::inProgramFolder(u"F2022_23.mdb"_s)));
+                 },
+                 {},
+                 entree("File2"),
+                 [](EveryWindowRows&, Probe& f) {
+                     const int depuis = int(MessageBoxes::shown().size());
+                     MessageBoxes::answer(mb::OK);
+                     f.click(u"Image1_0"_s);
+                     return nomme(u"ARCHIVES/(F\\d{4}_\\d{2})"_s, depuis) + u".mdb"_s;
+                 },
+                 [](Probe&) {}});
+    a.push_back({"Import",
+                 "File1",
+                 "importer ce fichier",
+                 0,
+                 [](EveryWindowRows& t) {
+                     // The sister files of the folder the chooser opens on.
+                     t.maison = qgetenv("HOME");
+                     qputenv("HOME", QFile::encodeName(platform::programFolder()));
+                     EXPECT_TRUE(QFile::copy(platform::inProgramFolder(u"2022.MDB"_s),
+                                             platform::inProgramFolder(u"2021.MDB"_s)));
+                 },
+                 {},
+                 entree("File1"),
+                 [](EveryWindowRows& t, Probe& f) {
+                     f.click(u"Image1_0"_s);
+                     qputenv("HOME", t.maison);
+                     return QFileInfo(etat().texte).fileName();
+                 },
+                 [](Probe&) {}});
+    // The pupil selection panel's class of origin: the choice loads its pupils
+    // (End goes first to the last class, which is empty: the panel says so).
+    const auto vide = [](bool) { return [](EveryWindowRows&) { MessageBoxes::answer(mb::OK); }; };
+    a.push_back({"Form17",
+                 "List1",
+                 "montrer les élèves de la classe",
+                 1,
+                 [](EveryWindowRows&) { etat().retour = 1; },
+                 {},
+                 entree("List1"),
+                 classe_du_premier});
+    a.push_back({"Form17A",
+                 "List1",
+                 "montrer les élèves de la classe",
+                 1,
+                 vide(false),
+                 {},
+                 entree("List1"),
+                 classe_du_premier});
+    a.push_back({"Import_W",
+                 "List1",
+                 "montrer les élèves de la classe",
+                 1,
+                 vide(false),
+                 {},
+                 entree("List1"),
+                 [](EveryWindowRows&, Probe& f) -> QString {
+                     const QString nom = f.row(u"Grid2"_s, 0).value(1).trimmed();
+                     for (const jet::SisterPupil& p : jet::samplePupils()) {
+                         if (p.nom.toString().compare(nom, Qt::CaseInsensitive) != 0)
+                             continue;
+                         for (const jet::SisterClass& c : jet::sampleClasses())
+                             if (c.Num == p.classe)
+                                 return c.denom;
+                     }
+                     return u"(%1 in no class)"_s.arg(nom);
+                 }});
+    // The destination of a transfer or an import.
+    for (const char* fenetre : {"Form17A", "Import_W"})
+        a.push_back({fenetre,
+                     "combo1",
+                     "transférer dans la classe",
+                     1,
+                     {},
+                     [](EveryWindowRows&, Probe& f) {
+                         f.clickItem(u"List1"_s, 0);
+                         f.clickRow(u"Grid2"_s, 0);
+                         f.click(u"Command3D7"_s);
+                     },
+                     entree("combo1"),
+                     [](EveryWindowRows&, Probe& f) { return destination_demandee(f); }});
+    a.push_back({"Form10",
+                 "List1",
+                 "imprimer la liste de la classe",
+                 1,
+                 {},
+                 {},
+                 entree("List1"),
+                 [](EveryWindowRows& t, Probe& f) {
+                     f.click(u"Image1_1"_s);
+                     const QString ch6 = t.recus.last() ? t.recus.last()->data().headerText(u"ch6"_s) : QString();
+                     return ch6.section(u"Classe :"_s, 1).section(u"(à"_s, 0, 0).trimmed();
+                 }});
+    // The archives of either panel; the questions name the one taken, declined.
+    const struct {
+        int mode;
+        const char* liste;
+        const char* commande;
+        const char* action;
+    } archives[] = {{1, "List1", "SSCommand1_2", "importer l'archive"},
+                    {1, "List1", "SSCommand1_4", "supprimer l'archive"},
+                    {0, "List21", "SSCommand1_5", "supprimer l'archive"}};
+    for (const auto& ar : archives)
+        a.push_back({"F_Arch2",
+                     ar.liste,
+                     ar.action,
+                     0,
+                     [mode = ar.mode](EveryWindowRows&) {
+                         etat().retour = mode;
+                         QDir().mkpath(platform::inProgramFolder(u"ARCHIVES"_s));
+                         for (const char* nom : {"20240101.VLM", "20240201.VLM"}) {
+                             QFile f(platform::inProgramFolder(u"ARCHIVES/"_s + QString::fromLatin1(nom)));
+                             EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+                         }
+                     },
+                     {},
+                     date_de(ar.liste),
+                     [commande = ar.commande](EveryWindowRows&, Probe& f) {
+                         const int depuis = int(MessageBoxes::shown().size());
+                         MessageBoxes::answer(mb::No);
+                         f.click(QString::fromLatin1(commande));
+                         return nomme(u"archivage du (\\d\\d/\\d\\d/\\d{4})"_s, depuis);
+                     }});
+    return a;
+}
+
 // ---- The table ----------------------------------------------------------------------------
 
 std::vector<RowAction> actions()
@@ -679,6 +951,7 @@ std::vector<RowAction> actions()
                  disparait("SELECT nom FROM Agents", {mb::Yes}, {"Crecettes_2"})});
     ajoute(compte());
     ajoute(livre());
+    ajoute(listes());
     return a;
 }
 
@@ -689,6 +962,10 @@ const SansAction sans_action[] = {
     {"M_Ag_Bis", "Grid1_1", "the read-only account: no command"},
     {"M_Ag_Bis", "Grid1_2", "the read-only account: no command"},
     {"M_Ag_Bis", "Grid1_3", "the read-only account: no command"},
+    {"Form24A", "List3", "hidden: the pupils' numbers, row for row with the grid"},
+    {"Form18A", "List2", "hidden: the years' numbers of classes, row for row with the list"},
+    {"F_Arch2", "File1", "hidden: the archives' files, row for row with the list"},
+    {"F_Arch2", "File21", "hidden: the archives' files, row for row with the list"},
 };
 
 // The commands that the row actions of each window click, every one of them:
@@ -701,17 +978,23 @@ const struct {
     {"S_Avances", "Image1_0 Image1_1 Image1_5 Image3_8 Image3_3 Image3_4 Image3_6 Image4_0"},
     {"maj", "Image9_1 Image9_2 Image9_3 Image4_0"},
     {"Form17", "Command3D7 Command3D5 Image5"},
-    {"Form17A", "Command3D7 Command3D5"},
-    {"Import_W", "Command3D7 Command3D5"},
+    {"Form17A", "Command3D7 Command3D5 Avance_3"},
+    {"Import_W", "Command3D7 Command3D5 Avance_3"},
     {"Form22B", "Image3_0 Image1_0"},
     {"Form2", "Image3_0 Image3_2 Image1_1 Image1_2"},
     {"Form24A", "Image1_0"},
-    {"Form4", "Image3_2"},
-    {"Form3", "Image3_3 image1_0"},
+    {"Form4", "Image3_2 Image1_3"},
+    {"Form3", "Image3_3 image1_0 Image4_0"},
     {"Form29", "SSCommand3 SSCommand4"},
     {"j_Client", "Crecettes_0 Crecettes_1 Crecettes_2"},
     {"M_AGENTS", "Image2_1 Image2_2 Image2_5 Image2_6 Image2_8 Image2_9"},
     {"FRecette", "Image1_3"},
+    {"Q_classe", "Image1_1"},
+    {"Form18A", "Image1_0"},
+    {"Mecano", "Image1_0"},
+    {"Import", "Image1_0"},
+    {"Form10", "Image1_1"},
+    {"F_Arch2", "SSCommand1_2 SSCommand1_4 SSCommand1_5"},
 };
 
 // The commands of the windows with a grid that act on no row, and why. A
@@ -745,10 +1028,8 @@ const struct {
     {"Form17", "Command3D1_1 Image2", "the strike-off of the pupils chosen, and its option"},
     {"Form17", "SSCommand1 SSCommand2", "every pupil who left, or every pupil chosen"},
     {"Form17", "Image3", "quit"},
-    {"Form17A", "Avance_3", "the transfer of the pupils chosen into the class the list shows"},
     {"Form17A", "SSCommand1 SSCommand2", "every pupil of the class, or every pupil chosen"},
     {"Form17A", "Image1", "quit"},
-    {"Import_W", "Avance_3", "the import of the pupils chosen into the class the list shows"},
     {"Import_W", "SSCommand1 SSCommand2", "every pupil of the class, or every pupil chosen"},
     {"Import_W", "Image1", "quit"},
     {"Form22B", "Image3_1 Image1_1", "closes the window or the panel"},
@@ -758,9 +1039,9 @@ const struct {
      "while the grid is disabled, or a new one"},
     {"Form2", "Image3_3", "quit"},
     {"Form24A", "Image1_1", "cancel"},
-    {"Form4", "Image1_3 Image3_0", "a search"},
+    {"Form4", "Image3_0", "another search"},
     {"Form4", "Image1_2 Image3_1", "quit"},
-    {"Form3", "Image3_1 Image4_0", "a new batch, its date and class typed"},
+    {"Form3", "Image3_1", "a new batch, its date and class typed"},
     {"Form3", "Image3_2 Image4_1", "quit"},
     {"Form3", "image1_1 image1_2 Image2", "the pupils entered shown; the names copied"},
     {"Form29", "SSCommand1", "a new agent"},
@@ -779,6 +1060,15 @@ const struct {
     {"FRecette", "Image1_2 Image2_2 Image2_3 Image2_4 Image2_5", "the day or the period"},
     {"FRecette", "Image1_1", "quit"},
     {"F_HLP", "Image1_2", "quit"},
+    {"Q_classe", "Image1_0", "quit"},
+    {"Form18A", "Image1_1", "quit"},
+    {"Mecano", "Image1_1", "quit"},
+    {"Import", "Image1_1", "cancel"},
+    {"Import", "Dir1", "another folder"},
+    {"Form10", "Image1_0", "quit"},
+    {"F_Arch2", "Image1", "quit"},
+    {"F_Arch2", "Dir1_0 Dir1_1", "another folder"},
+    {"F_Arch2", "SSCommand1_0", "the archive of the year into the folder chosen"},
 };
 
 QSet<QString> commandes(const char* liste)
@@ -848,7 +1138,9 @@ TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
                 const QString attendu = a.montre(f, ligne);
                 ASSERT_FALSE(attendu.isEmpty());
                 (void)WindowProbe::takeClicks();
-                EXPECT_EQ(a.prend(*this, f), attendu);
+                // Read as a reader reads it: a name joined into a sentence
+                // stands in its own isolate.
+                EXPECT_EQ(testsupport::withoutMarks(a.prend(*this, f)).trimmed(), attendu);
                 for (const QString& c : WindowProbe::takeClicks()) {
                     if (c.section(u'/', 0, 0) == GetParam())
                         cliquees.insert(c.section(u'/', 1));
@@ -906,8 +1198,12 @@ TEST_F(EveryWindowRows, EveryGridAndCommandOfTheRegistryIsInTheTable)
         x.visit = [&](QWidget* w, const QString&) {
             if (w->objectName() != nom)
                 return;
-            for (const auto* g : w->findChildren<platform::Grid*>()) {
-                trouvees.insert({w->objectName(), g->objectName()});
+            // Its grids and its lists (a combo box's own list aside).
+            for (const auto* v : w->findChildren<QAbstractItemView*>()) {
+                if (v->window() != w || qobject_cast<const QHeaderView*>(v) ||
+                    v->objectName().startsWith(u"qt_"_s))
+                    continue;
+                trouvees.insert({w->objectName(), v->objectName()});
                 grille = true;
             }
         };
@@ -971,6 +1267,49 @@ TEST_F(EveryWindowRows, EveryGridAndCommandOfTheRegistryIsInTheTable)
     RecordProperty("actions", int(actions().size()));
     RecordProperty("commands", nombre_commandes);
     std::cout << "EveryWindowRows: " << testsupport::everyWindowName().size() << " windows explored in " << etats
-              << " states; " << commandes_des_fenetres.size() << " windows with grids, " << trouvees.size()
-              << " grids, " << nombre_commandes << " commands, " << actions().size() << " row actions\n";
+              << " states; " << commandes_des_fenetres.size() << " windows with grids or lists, "
+              << trouvees.size() << " grids and lists, " << nombre_commandes << " commands, " << actions().size()
+              << " row actions\n";
+}
+
+// A window hears of a grid's or a list's row by the kit's signals alone,
+// which carry the current row: the signals a grid or a list inherits from Qt
+// (a cell or an item clicked or pressed, a current item changed, a menu asked
+// at a point) hand it the row under the mouse, which the keys may since have
+// left. The windows' sources connect none of them, whatever class they name
+// them by; the kit (platform/windows) and the report engine's preview are
+// not windows of the program.
+TEST(KitSignals, NoWindowHearsOfARowButByTheKitsSignals)
+{
+    QSet<QString> inherited{u"customContextMenuRequested"_s};
+    const auto signalsOf = [&inherited](const QMetaObject& m, int below) {
+        for (int i = 0; i < below; ++i) {
+            if (m.method(i).methodType() == QMetaMethod::Signal)
+                inherited.insert(QString::fromLatin1(m.method(i).name()));
+        }
+    };
+    signalsOf(platform::Grid::staticMetaObject, platform::Grid::staticMetaObject.methodOffset());
+    signalsOf(platform::ListBox::staticMetaObject, platform::ListBox::staticMetaObject.methodOffset());
+    for (const QMetaObject* m : {&QTreeWidget::staticMetaObject, &QItemSelectionModel::staticMetaObject})
+        signalsOf(*m, m->methodCount());
+    for (const char* own : {"destroyed", "objectNameChanged"})
+        inherited.remove(QString::fromLatin1(own));
+    static const QRegularExpression views(
+        uR"(&\s*(?:\w+::)*(Grid|ListBox|Q(?:Abstract)?(?:Item|List|Table|Tree)(?:View|Widget)|QItemSelectionModel|QAbstractScrollArea|QWidget|QObject)::(\w+)\b|\bSIGNAL\s*\(\s*(\w+))"_s);
+    int windows = 0;
+    for (const testsupport::SourceLine& l : testsupport::sourceLines(views, {u"platform/"_s, u"report/"_s})) {
+        if (!l.file.contains(u"/windows/"_s))
+            continue;
+        ++windows;
+        for (QRegularExpressionMatchIterator it = views.globalMatch(l.text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString name = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+            EXPECT_FALSE(inherited.contains(name))
+                << l.file.toStdString() << ":" << l.line << " hears of a row by Qt's " << name.toStdString()
+                << ", which gives the row under the mouse: connect the kit's rowChosen, rowChanged or dblClick "
+                   "(the current row): "
+                << l.text.toStdString();
+        }
+    }
+    EXPECT_GT(windows, 0);
 }

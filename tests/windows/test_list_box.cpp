@@ -29,7 +29,7 @@ protected:
 
 TEST_F(ListBoxTest, ClicksOnceForEveryChoice)
 {
-    QSignalSpy clicks(&list, &ListBox::click);
+    QSignalSpy clicks(&list, &ListBox::rowChosen);
     QSignalSpy doubles(&list, &ListBox::dblClick);
     EXPECT_EQ(list.listIndex(), -1);
     EXPECT_EQ(list.listText(), QString());

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/seams.h"
 #include "platform/window_registry.h"
+#include "platform/windows/list_box.h"
 #include "shared/etat.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
@@ -464,11 +465,13 @@ TEST_F(YearCycle, FormEighteenABeepsWithNothingChosenAndClosesFromTheDesktop)
     openYear();
     platform::resetBeepCount();
     show(u"Form18A"_s, [](WindowProbe& f) {
-        // A click with Ctrl takes the chosen year out of the selection.
-        auto* list = f.find<QListWidget>(u"List1"_s);
+        // A click with Ctrl keeps the chosen year chosen (the kit's list):
+        // only the program takes the choice away.
+        auto* list = f.find<platform::ListBox>(u"List1"_s);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           list->visualItemRect(list->item(1)).center());
-        ASSERT_TRUE(list->selectedItems().isEmpty());
+        ASSERT_EQ(list->listIndex(), 1);
+        list->setListIndex(-1);
         f.click(u"Image1_0"_s);
         EXPECT_EQ(platform::beepCount(), 1);
         f.window()->close();

@@ -85,7 +85,7 @@ void FenetrePassage::construit_destination()
     combo1 = new platform::ListBox(QStringLiteral("combo1"), this);
     combo1->setGeometry(QRect(twipsToPixels(marge), liste.y(), liste.width(), liste.height()));
     combo1->setFont(panneau_->liste_origine()->font());
-    connect(combo1, &platform::ListBox::click, this, &FenetrePassage::clic_destination);
+    connect(combo1, &platform::ListBox::rowChosen, this, &FenetrePassage::clic_destination);
 }
 
 void FenetrePassage::construit_fleche(int haut, bool pointillee)

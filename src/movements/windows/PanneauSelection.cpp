@@ -209,7 +209,7 @@ void PanneauSelection::construit()
     List1 = new platform::ListBox(QStringLiteral("List1"), this);
     List1->setGeometry(twipsRect(c.liste, hautEntetes, largeurListe, hautGrilles + hauteurGrilles - hautEntetes));
     List1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    connect(List1, &platform::ListBox::click, this, &PanneauSelection::charge_eleves_classe);
+    connect(List1, &platform::ListBox::rowChosen, this, &PanneauSelection::charge_eleves_classe);
 
     const auto grille = [&](const QString& nom, int gauche) {
         auto* grid = new Grid(nom, this);

@@ -603,7 +603,7 @@ void Grid::mouseDoubleClickEvent(QMouseEvent* event)
     if (rowAt(event->position().toPoint().y()) < 0)
         return;
     selectRowAt(event->position().toPoint());
-    emit dblClick();
+    emit dblClick(row());
 }
 
 }  // namespace platform

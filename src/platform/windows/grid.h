@@ -12,10 +12,11 @@
 // on with a cell that begins with it) and setRow move it alike, and
 // rowChanged follows every move. A window's commands take that row and keep
 // no row of their own: the grid tells no click apart from the move it makes,
-// so no window can hold a row the keys have since left. A click on the
-// current row chooses it again (rowChosen, as every move does). A double
-// click on a row makes it current, then says so (dblClick); beside the rows
-// it is none.
+// so no window can hold a row the keys have since left; it hears of rows by
+// the kit's signals alone, each with the current row (Qt's own, which give
+// the cell clicked, are refused in windows). A click on the current row
+// chooses it again (rowChosen, as every move does). A double click on a row
+// makes it current, then says so (dblClick); beside the rows it is none.
 //
 // The grid is a view over rows of its own (a model): the view asks for the
 // cells of the rows it shows, so a long list costs no more than the rows
@@ -86,7 +87,9 @@ public:
     void keyboardSearch(const QString& search) override;
 
 signals:
-    void dblClick();
+    // A double click on a row, once it is the current row: the current row,
+    // -1 where rows may not be chosen (the blank row of an empty list).
+    void dblClick(int row);
     // The current row moved, whatever moved it; -1 when none is left.
     void rowChanged(int row);
     // The current row chosen: after every move (as rowChanged), and when a

@@ -25,7 +25,7 @@ void ListBox::setListIndex(int index)
     } else {
         setCurrentRow(index);
     }
-    emit click();
+    emit rowChosen(listIndex());
 }
 
 QString ListBox::listText() const
@@ -55,7 +55,7 @@ void ListBox::mouseReleaseEvent(QMouseEvent* event)
     }
     // On an entry, or after a drag that moved the selection elsewhere.
     if (listIndex() >= 0 && (itemAt(event->position().toPoint()) || listIndex() != indexAtPress_))
-        emit click();
+        emit rowChosen(listIndex());
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -64,15 +64,23 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !itemAt(event->position().toPoint()))
         return;
     afterDoubleClick_ = true;
-    emit dblClick();
+    if (listIndex() >= 0)
+        emit dblClick(listIndex());
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    if (enterDoubleClicks_ && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (listIndex() >= 0)
+            emit dblClick(listIndex());
+        return;
+    }
     const int before = listIndex();
     QListWidget::keyPressEvent(event);
     if (listIndex() >= 0 && listIndex() != before)
-        emit click();
+        emit rowChosen(listIndex());
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent*) const

@@ -1,10 +1,14 @@
 #pragma once
 
 // The old list box: a column of texts with at most one selected entry, its
-// ListIndex (-1 when none). Its click comes once for every choice: a click on
-// an entry (the one already selected too), a drag of the mouse that ends on
-// another entry, a key that moves the selection, and an index set by the
-// program. A double click is one click, then the double click.
+// ListIndex (-1 when none). A window hears of the entry chosen by the kit's
+// signals alone, as from the grid (Qt's own, which give the entry clicked,
+// are refused in windows): rowChosen comes once for every choice, with the
+// entry chosen, -1 for none: a click on an entry (the one already selected
+// too), a drag of the mouse that ends on another entry, a key that moves the
+// selection, and an index set by the program. A double click is one choice,
+// then dblClick with the entry chosen; Enter on the chosen entry is one too
+// where the window asks for it (setEnterDoubleClicks).
 
 #include <QListWidget>
 
@@ -20,10 +24,12 @@ public:
     void setListIndex(int index);
     // The selected entry's text, empty when none.
     QString listText() const;
+    // Enter on the chosen entry acts as a double click on it.
+    void setEnterDoubleClicks(bool on) { enterDoubleClicks_ = on; }
 
 signals:
-    void click();
-    void dblClick();
+    void rowChosen(int row);
+    void dblClick(int row);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -39,6 +45,7 @@ private:
     int indexAtPress_ = -1;
     bool pressed_ = false;
     bool afterDoubleClick_ = false;
+    bool enterDoubleClicks_ = false;
 };
 
 }  // namespace platform

@@ -7,8 +7,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -98,6 +101,29 @@ public:
         }
         QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, keepReadingOrder(shown, rightToLeft),
                                   textRole);
+    }
+
+    // A frame's title takes the width it is drawn at: the base style gives
+    // it a pixel or a few less, and a title cut short for that is no title.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control != CC_GroupBox || part != SC_GroupBoxLabel)
+            return r;
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (!box || box->text.isEmpty())
+            return r;
+        const int wanted =
+            (widget ? widget->fontMetrics() : box->fontMetrics).size(Qt::TextShowMnemonic, box->text).width();
+        const int more = std::min(wanted - r.width(), option->rect.width() - r.width());
+        if (more <= 0)
+            return r;
+        if (option->direction == Qt::RightToLeft)
+            r.setLeft(r.left() - more);
+        else
+            r.setRight(r.right() + more);
+        return r;
     }
 
     // The cells of grids and the entries of list boxes and combo boxes' lists.

@@ -142,7 +142,7 @@ void Form10::construit()
     List1 = new platform::ListBox(QStringLiteral("List1"), this);
     List1->setGeometry(twipsRect(240, 1440, 2400, 3420));
     List1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    connect(List1, &platform::ListBox::click, this, &Form10::clic_classe);
+    connect(List1, &platform::ListBox::rowChosen, this, &Form10::clic_classe);
 
     // The pupils: on the roll, struck off, all.
     SSPanel1 = new QFrame(this);

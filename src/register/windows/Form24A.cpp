@@ -5,6 +5,7 @@
 #include "platform/program_name.h"
 #include "platform/windows/colours.h"
 #include "platform/windows/grid.h"
+#include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "register/choix_eleve.h"
@@ -13,7 +14,6 @@
 #include "shared/messages.h"
 
 #include <QLabel>
-#include <QListWidget>
 
 #include <algorithm>
 
@@ -77,8 +77,7 @@ Form24A::Form24A(QWidget* parent) : platform::Form(QStringLiteral("Form24A"), pa
     Grid1->setRows(1);
     connect(Grid1, &platform::Grid::dblClick, this, &Form24A::ok);
 
-    List3 = new QListWidget(this);
-    List3->setObjectName(QStringLiteral("List3"));
+    List3 = new platform::ListBox(QStringLiteral("List3"), this);
     List3->hide();
 
     platform::makePictureButtonRow(QStringLiteral("Image1"), 5700, 600,

@@ -10,8 +10,8 @@
 #include <array>
 
 class QLabel;
-class QListWidget;
 namespace platform {
+class ListBox;
 class Grid;
 }  // namespace platform
 
@@ -41,5 +41,5 @@ private:
     QLabel* Label3 = nullptr;
     std::array<QLabel*, 12> Label12{};  // 0, 1, 2 and 11
     platform::Grid* Grid1 = nullptr;
-    QListWidget* List3 = nullptr;  // the pupils' Num, row for row
+    platform::ListBox* List3 = nullptr;  // the pupils' Num, row for row
 };

@@ -9,6 +9,7 @@
 #include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/input_box.h"
+#include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "register/inscription.h"
@@ -23,7 +24,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
 #include <QTabWidget>
 
 using namespace registre;
@@ -208,16 +208,11 @@ void Form3::construit_panneau()
 
     Label1[8] = makeCaption(QStringLiteral("Label1_8"), QStringLiteral("Dans la Classe ..."), SSPanel1,
                             twipsRect(480, 2160, 2640, 375));
-    List4 = new QListWidget(SSPanel1);
-    List4->setObjectName(QStringLiteral("List4"));
+    List4 = new platform::ListBox(QStringLiteral("List4"), SSPanel1);
     List4->setGeometry(twipsRect(3240, 2160, 1920, 4080));
     List4->setFont(captionFont());
-    connect(List4, &QListWidget::itemClicked, this, &Form3::choisit_classe_panneau);
-    connect(List4, &QListWidget::currentRowChanged, this, &Form3::choisit_classe_panneau);
-    connect(List4, &QListWidget::itemDoubleClicked, this, [this] {
-        choisit_classe_panneau();
-        accepte_panneau();
-    });
+    connect(List4, &platform::ListBox::rowChosen, this, &Form3::choisit_classe_panneau);
+    connect(List4, &platform::ListBox::dblClick, this, &Form3::accepte_panneau);
 
     auto* survol = new platform::HoverGroup(SSPanel1);
     Image4[0] = platform::makePictureButton(QStringLiteral("Image4_0"), QStringLiteral("commencer"),
@@ -382,7 +377,7 @@ void Form3::charge_classes()
     affiche_totaux();
     if (k > 0) {
         Combo2->setCurrentIndex(0);
-        List4->setCurrentRow(0);
+        List4->setListIndex(0);
         Grid2->setRow(0);
     }
 }
@@ -447,7 +442,7 @@ void Form3::accepte_panneau()
         return;
     }
     fiche_->boite(Champ::Entree)->setText(date);
-    const int p = List4->currentRow();
+    const int p = List4->listIndex();
     if (p >= 0)
         Combo2->setCurrentIndex(p);
     classe_choisie(Combo2->currentIndex());
@@ -458,7 +453,7 @@ void Form3::accepte_panneau()
 
 void Form3::choisit_classe_panneau()
 {
-    const int p = List4->currentRow();
+    const int p = List4->listIndex();
     if (p >= 0 && p < Combo2->count())
         Combo2->setCurrentIndex(p);
 }

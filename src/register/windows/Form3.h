@@ -18,13 +18,13 @@ class ChampsEleve;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QListWidget;
 class QTabWidget;
 struct SaisieInscription;
 struct RefusSaisie;
 namespace platform {
 class Grid;
 class InputBox;
+class ListBox;
 class PictureButton;
 }  // namespace platform
 
@@ -73,7 +73,7 @@ private:
 
     QFrame* SSPanel1 = nullptr;
     platform::InputBox* Text3 = nullptr;
-    QListWidget* List4 = nullptr;
+    platform::ListBox* List4 = nullptr;
     std::array<platform::PictureButton*, 2> Image4{};
     std::array<QLabel*, 20> Label1{};
 

@@ -7,6 +7,7 @@
 #include "platform/windows/colours.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/input_box.h"
+#include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "register/windows/apparence.h"
@@ -17,7 +18,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
 
 using platform::makeCaption;
 using platform::MsgBox;
@@ -79,7 +79,7 @@ Form4::Form4(QWidget* parent) : platform::Form(QStringLiteral("Form4"), parent)
         }
     }
     if (List3_0->count() > 0)
-        List3_0->setCurrentRow(List3_0->count() - 1);
+        List3_0->setListIndex(List3_0->count() - 1);
     if (etat().langue == 1)
         legendes_arabes();
     Text3[0]->setFocus(Qt::OtherFocusReason);
@@ -177,8 +177,7 @@ void Form4::construit_criteres()
     platform::setColours(Label2[26], QColor(128, 0, 0));
     Label2[3] = makeCaption(QStringLiteral("Label2_3"), QStringLiteral("Année Scolaire"), SSPanel1,
                             twipsRect(120, 660, 2160, 360), Qt::AlignCenter);
-    List3_0 = new QListWidget(SSPanel1);
-    List3_0->setObjectName(QStringLiteral("List3_0"));
+    List3_0 = new platform::ListBox(QStringLiteral("List3_0"), SSPanel1);
     List3_0->setGeometry(twipsRect(120, 1020, 2160, 2340));
     List3_0->setFont(platform::captionFont());
 
@@ -280,7 +279,7 @@ int Form4::CTRL_Critere(int& /*inutilise*/)
 
 bool Form4::change_annee()
 {
-    const int ligne = List3_0->currentRow();
+    const int ligne = List3_0->listIndex();
     if (ligne < 0 || ligne >= int(nb_classes_.size())) {
         platform::beep();
         return false;

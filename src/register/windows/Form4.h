@@ -14,8 +14,8 @@
 
 class QFrame;
 class QLabel;
-class QListWidget;
 namespace platform {
+class ListBox;
 class Grid;
 class HoverGroup;
 class InputBox;
@@ -60,7 +60,7 @@ private:
     std::array<platform::PictureButton*, 3> Image3{};
     std::array<platform::PictureButton*, 4> Image1{};  // 2 and 3
     std::array<platform::InputBox*, 3> Text3{};
-    QListWidget* List3_0 = nullptr;
+    platform::ListBox* List3_0 = nullptr;
     std::vector<int> nb_classes_;  // Nb_Classes of each year, row for row
     platform::Grid* Grid1_1 = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/window_registry.h"
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
+#include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "register/choix_classe.h"
@@ -13,9 +14,7 @@
 #include "shared/listes.h"
 #include "shared/messages.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 
 using platform::MsgBox;
 using platform::PictureButton;
@@ -37,12 +36,11 @@ Q_classe::Q_classe(QWidget* parent) : platform::Form(QStringLiteral("Q_classe"),
     Label1->setFont(police(QStringLiteral("Comic Sans MS"), 12, true));
     platform::setColours(Label1, QColor(128, 0, 0), QColor(224, 255, 255));
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
+    List1 = new platform::ListBox(QStringLiteral("List1"), this);
     List1->setGeometry(twipsRect(60, 615, 1935, 3900));
     List1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    List1->installEventFilter(this);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &Q_classe::ouvre_classe);
+    List1->setEnterDoubleClicks(true);
+    connect(List1, &platform::ListBox::dblClick, this, &Q_classe::ouvre_classe);
 
     auto* survol = new platform::HoverGroup(this);
     const auto image = [&](int i, const QString& source, int gauche, const QString& aide) {
@@ -66,28 +64,16 @@ Q_classe::Q_classe(QWidget* parent) : platform::Form(QStringLiteral("Q_classe"),
     if (etat().langue == 1)
         List1->setLayoutDirection(Qt::RightToLeft);
     if (List1->count() > 0)
-        List1->setCurrentRow(0);
+        List1->setListIndex(0);
     List1->setFocus(Qt::OtherFocusReason);
 }
 
 Q_classe::~Q_classe() = default;
 
-bool Q_classe::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == List1 && event->type() == QEvent::KeyPress) {
-        const int touche = static_cast<QKeyEvent*>(event)->key();
-        if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
-            ouvre_classe();
-            return true;
-        }
-    }
-    return platform::Form::eventFilter(watched, event);
-}
-
 void Q_classe::ouvre_classe()
 {
-    const int r = List1->currentRow();
-    if (r < 0 || r >= List2.size() || List1->selectedItems().isEmpty())
+    const int r = List1->listIndex();
+    if (r < 0 || r >= List2.size())
         return;
     EtatPartage& e = etat();
     e.classe_courante = qint32(platform::Val(List2.at(r)));

@@ -12,10 +12,10 @@
 #include <array>
 
 class QLabel;
-class QListWidget;
 namespace platform {
+class ListBox;
 class PictureButton;
-}
+}  // namespace platform
 
 class Q_classe : public platform::Form {
     Q_OBJECT
@@ -26,14 +26,13 @@ public:
 protected:
     // No control box: the desktop's close quits as the quit picture does.
     void desktopClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ouvre_classe();
     void quitte();
 
     QLabel* Label1 = nullptr;
-    QListWidget* List1 = nullptr;
+    platform::ListBox* List1 = nullptr;
     QStringList List2;  // the class numbers, row for row with List1
     std::array<platform::PictureButton*, 2> Image1{};
 };

@@ -6,6 +6,7 @@
 #include "platform/windows/colours.h"
 #include "platform/windows/folder_chooser.h"
 #include "platform/windows/fonts.h"
+#include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/shape.h"
 #include "platform/windows/twips.h"
@@ -161,14 +162,12 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
         {SSPanel5, "List21", "File21", twipsRect(120, 540, 3000, 3120), 5, twipsRect(3180, 540, 720, 720)},
     };
     for (int i = 0; i < 2; ++i) {
-        auto* l = new QListWidget(listes[i].parent);
-        l->setObjectName(QString::fromLatin1(listes[i].liste));
+        auto* l = new platform::ListBox(QString::fromLatin1(listes[i].liste), listes[i].parent);
         l->setGeometry(listes[i].place);
         // The narrower list of the archive panel keeps a date and a year whole beside its scroll bar.
         l->setFont(police(QStringLiteral("MS Sans Serif"), i == 0 ? 12 : 11, true));
         listes_[size_t(i)] = l;
-        auto* f = new QListWidget(listes[i].parent);
-        f->setObjectName(QString::fromLatin1(listes[i].fichiers));
+        auto* f = new platform::ListBox(QString::fromLatin1(listes[i].fichiers), listes[i].parent);
         f->hide();
         fichiers_[size_t(i)] = f;
         const int k = listes[i].supprime;
@@ -190,7 +189,7 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
         detail->setWordWrap(true);
         detail->setFont(police(QStringLiteral("MS Sans Serif"), 9.75));
         Label6[size_t(i)] = detail;
-        connect(l, &QListWidget::currentRowChanged, this, [this, i] { montre_copie(i); });
+        connect(l, &platform::ListBox::rowChosen, this, [this, i] { montre_copie(i); });
 
         auto* d = bouton(QStringLiteral("Dir1_") + QString::number(i), QString(),
                          i == 0 ? static_cast<QWidget*>(SSPanel4) : SSPanel2[1],
@@ -274,7 +273,7 @@ void F_Arch2::liste_archives(int panneau)
         return;
     }
     // The newest date is chosen.
-    liste->setCurrentRow(liste->count() - 1);
+    listes_[size_t(panneau)]->setListIndex(liste->count() - 1);
     supprime->show();
 }
 

@@ -19,6 +19,7 @@ class QListWidget;
 class QPushButton;
 namespace platform {
 class HoverGroup;
+class ListBox;
 class PictureButton;
 class Shape;
 }  // namespace platform
@@ -67,6 +68,6 @@ private:
     std::array<QLabel*, 2> Label6{};           // the chosen copy: its file, what it is and holds
     std::array<QPushButton*, 6> SSCommand1{};  // 0 archive, 2 import, 4 and 5 delete
     std::array<QPushButton*, 2> Dir1{};
-    std::array<QListWidget*, 2> listes_{};    // List1, List21
-    std::array<QListWidget*, 2> fichiers_{};  // File1, File21 (hidden)
+    std::array<platform::ListBox*, 2> listes_{};    // List1, List21
+    std::array<platform::ListBox*, 2> fichiers_{};  // File1, File21 (hidden)
 };

@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/seams.h"
 #include "platform/windows/fonts.h"
+#include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
@@ -11,7 +12,6 @@
 #include "years/windows/bouton_image.h"
 
 #include <QLabel>
-#include <QListWidget>
 
 using platform::police;
 using platform::twipsRect;
@@ -33,12 +33,10 @@ Form18A::Form18A(QWidget* parent) : platform::Form(QStringLiteral("Form18A"), pa
     Label1->setFont(
         police(e.langue == 1 ? QStringLiteral("MS Sans Serif") : QStringLiteral("Comic Sans MS"), 12, true));
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
+    List1 = new platform::ListBox(QStringLiteral("List1"), this);
     List1->setGeometry(twipsRect(360, 840, 3240, 2280));
     List1->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
-    List2 = new QListWidget(this);
-    List2->setObjectName(QStringLiteral("List2"));
+    List2 = new platform::ListBox(QStringLiteral("List2"), this);
     List2->hide();
 
     platform::Result<std::vector<AnneeListee>> annees = annees_listees();
@@ -52,7 +50,7 @@ Form18A::Form18A(QWidget* parent) : platform::Form(QStringLiteral("Form18A"), pa
         }
     }
     if (List1->count() > 0)
-        List1->setCurrentRow(List1->count() - 1);
+        List1->setListIndex(List1->count() - 1);
 
     survol_ = new platform::HoverGroup(this);
     const struct {
@@ -70,8 +68,8 @@ Form18A::Form18A(QWidget* parent) : platform::Form(QStringLiteral("Form18A"), pa
 
 void Form18A::active_annee_choisie()
 {
-    const int ligne = List1->currentRow();
-    if (ligne < 0 || !List1->currentItem()->isSelected()) {
+    const int ligne = List1->listIndex();
+    if (ligne < 0) {
         platform::beep();
         return;
     }

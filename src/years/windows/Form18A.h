@@ -9,8 +9,8 @@
 #include <array>
 
 class QLabel;
-class QListWidget;
 namespace platform {
+class ListBox;
 class HoverGroup;
 class PictureButton;
 }  // namespace platform
@@ -29,8 +29,8 @@ protected:
 
 private:
     QLabel* Label1 = nullptr;
-    QListWidget* List1 = nullptr;
-    QListWidget* List2 = nullptr;  // hidden: Nb_Classes of each year
+    platform::ListBox* List1 = nullptr;
+    platform::ListBox* List2 = nullptr;  // hidden: Nb_Classes of each year
     std::array<platform::PictureButton*, 2> Image1{};
     platform::HoverGroup* survol_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "platform/wait_cursor.h"
 #include "platform/window_registry.h"
 #include "platform/windows/fonts.h"
+#include "platform/windows/list_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
 #include "shared/etat.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
 #include <QStyle>
 
 using platform::twipsRect;
@@ -42,8 +42,7 @@ Mecano::Mecano(QWidget* parent) : platform::Form(QStringLiteral("Mecano"), paren
     title->setFont(platform::police(QStringLiteral("MS Sans Serif"), 12, true));
     title->setGeometry(twipsRect(240, 180, 3855, 480));
 
-    File2 = new QListWidget(panel);
-    File2->setObjectName(QStringLiteral("File2"));
+    File2 = new platform::ListBox(QStringLiteral("File2"), panel);
     File2->setGeometry(twipsRect(240, 840, 3855, 2040));
     File2->addItems(fichiers_annees());
 
@@ -63,7 +62,7 @@ Mecano::Mecano(QWidget* parent) : platform::Form(QStringLiteral("Mecano"), paren
     if (File2->count() == 0)
         repair_->hide();
     else
-        File2->setCurrentRow(File2->count() - 1);
+        File2->setListIndex(File2->count() - 1);
 
     connect(repair_, &platform::PictureButton::clicked, this, &Mecano::repare);
     connect(leave_, &platform::PictureButton::clicked, this, &Mecano::quitte);
@@ -74,12 +73,12 @@ Mecano::~Mecano() = default;
 
 void Mecano::repare()
 {
-    QListWidgetItem* choisi = File2->currentItem();
-    if (!choisi)
+    const QString choisi = File2->listText();
+    if (choisi.isEmpty())
         return;
     // A large year's repair takes seconds.
     const platform::WaitCursor attente;
-    etat().retour = repare_base(choisi->text()) ? 0 : 8;
+    etat().retour = repare_base(choisi) ? 0 : 8;
     unload();
 }
 

@@ -2,10 +2,10 @@
 
 #include "platform/windows/modal.h"
 
-class QListWidget;
 namespace platform {
+class ListBox;
 class PictureButton;
-}
+}  // namespace platform
 
 // The repair window: the year files of the program folder, one to repair.
 class Mecano : public platform::Form {
@@ -21,7 +21,7 @@ private:
     void repare();
     void quitte();
 
-    QListWidget* File2 = nullptr;
+    platform::ListBox* File2 = nullptr;
     platform::PictureButton* repair_ = nullptr;
     platform::PictureButton* leave_ = nullptr;
 };
