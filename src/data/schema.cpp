@@ -231,6 +231,15 @@ Status cree_base_modele(const QString& chemin)
 
 Status index_du_livre(platform::Database& base)
 {
+    // Every opening asks, in one look at the schema's text, whether both
+    // stand as this program writes them; the columns are read only when not.
+    const Result<QVariant> ecrits =
+        base.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND upper(name) IN "
+                                   "('I_FRAIS_SCOL_DATE', 'I_F_AVANCES_DATE') AND sql LIKE '%(Date, Num_recu)'"));
+    if (!ecrits.ok())
+        return ecrits.error();
+    if (ecrits.value().toInt() == 2)
+        return {};
     const char* const tables[] = {"Frais_Scol", "F_Avances"};
     QStringList manquants;
     for (const char* table : tables) {
