@@ -9,6 +9,10 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 using platform::Money;
 using platform::Result;
 
@@ -143,6 +147,48 @@ void LignesLivre::push_back(const LigneLivre& l)
     lignes_.push_back(r);
 }
 
+// Places among the book's names by a pupil's, class's or agent's number.
+// Numbers given by the engine run from one with few gaps: held then as a
+// table by number, which a whole year's half million rows look up without
+// a hash's scattered reads; scattered numbers keep the hash.
+class PlacesParNumero {
+public:
+    void insert(qint64 num, qint32 place) { hash_.insert(num, place); }
+
+    // Once every number is in.
+    void tasse()
+    {
+        if (hash_.isEmpty())
+            return;
+        qint64 bas = std::numeric_limits<qint64>::max(), haut = std::numeric_limits<qint64>::min();
+        for (auto it = hash_.cbegin(); it != hash_.cend(); ++it) {
+            bas = std::min(bas, it.key());
+            haut = std::max(haut, it.key());
+        }
+        // Unsigned: a damaged file's numbers may span the whole range.
+        if (quint64(haut) - quint64(bas) >= quint64(4 * hash_.size() + 1024))
+            return;
+        base_ = bas;
+        table_.assign(size_t(quint64(haut) - quint64(bas) + 1), -1);
+        for (auto it = hash_.cbegin(); it != hash_.cend(); ++it)
+            table_[size_t(quint64(it.key()) - quint64(bas))] = it.value();
+        hash_.clear();
+    }
+
+    qint32 value(qint64 num) const
+    {
+        if (table_.empty())
+            return hash_.value(num, -1);
+        const quint64 i = quint64(num) - quint64(base_);
+        return i < table_.size() ? table_[size_t(i)] : -1;
+    }
+
+private:
+    QHash<qint64, qint32> hash_;
+    std::vector<qint32> table_;
+    qint64 base_ = 0;
+};
+
 // The book's reads: each tab's rows in the order of an index (date, then
 // receipt or movement number), without a join; the names of the pupils and
 // classes, or of the agents, read once for the book when a tab of theirs has
@@ -162,7 +208,7 @@ private:
     std::shared_ptr<NomsLivre> noms_;
     bool eleves_lus_ = false;
     bool agents_lus_ = false;
-    QHash<qint64, qint32> eleves_, agents_, classes_;  // Num -> place among the names
+    PlacesParNumero eleves_, agents_, classes_;
     QHash<QString, qint32> textes_;
 };
 
@@ -188,8 +234,12 @@ platform::Status LectureLivre::lit_eleves()
                        });
         !s.ok())
         return s;
-    return base_.read(QStringLiteral("SELECT Num, denom FROM DIVISIONS WHERE denom IS NOT NULL"), {},
-                      [&](const platform::Row& q) { classes_.insert(q.integer(0), texte(q.text(1))); });
+    eleves_.tasse();
+    const platform::Status s =
+        base_.read(QStringLiteral("SELECT Num, denom FROM DIVISIONS WHERE denom IS NOT NULL"), {},
+                   [&](const platform::Row& q) { classes_.insert(q.integer(0), texte(q.text(1))); });
+    classes_.tasse();
+    return s;
 }
 
 platform::Status LectureLivre::lit_agents()
@@ -197,12 +247,15 @@ platform::Status LectureLivre::lit_agents()
     if (agents_lus_)
         return {};
     agents_lus_ = true;
-    return base_.read(QStringLiteral("SELECT Num, nom, prenom, q FROM Agents"), {}, [&](const platform::Row& q) {
-        noms_->personnes.push_back({qint32(q.integer(0)),
-                                    q.isNull(3) ? std::nullopt : std::optional<int>(int(q.integer(3))), q.text(1),
-                                    q.text(2)});
-        agents_.insert(q.integer(0), qint32(noms_->personnes.size() - 1));
-    });
+    const platform::Status s =
+        base_.read(QStringLiteral("SELECT Num, nom, prenom, q FROM Agents"), {}, [&](const platform::Row& q) {
+            noms_->personnes.push_back({qint32(q.integer(0)),
+                                        q.isNull(3) ? std::nullopt : std::optional<int>(int(q.integer(3))),
+                                        q.text(1), q.text(2)});
+            agents_.insert(q.integer(0), qint32(noms_->personnes.size() - 1));
+        });
+    agents_.tasse();
+    return s;
 }
 
 Result<OngletLivre> LectureLivre::onglet(Onglet onglet, const QString& debut, const QString& fin)
@@ -228,7 +281,7 @@ Result<OngletLivre> LectureLivre::onglet(Onglet onglet, const QString& debut, co
         return o;
     if (platform::Status s = eleve ? lit_eleves() : lit_agents(); !s.ok())
         return s.error();
-    const QHash<qint64, qint32>& personnes = eleve ? eleves_ : agents_;
+    const PlacesParNumero& personnes = eleve ? eleves_ : agents_;
     platform::SharedTexts partages;
     QString jour;
     qint32 place_jour = -1;
@@ -250,10 +303,10 @@ Result<OngletLivre> LectureLivre::onglet(Onglet onglet, const QString& debut, co
             o.somme += m;
         }
         if (!q.isNull(2))
-            r.personne = personnes.value(q.integer(2), -1);
+            r.personne = personnes.value(q.integer(2));
         if (eleve) {
             if (!q.isNull(3))
-                r.denom = classes_.value(q.integer(3), -1);
+                r.denom = classes_.value(q.integer(3));
         } else if (!q.isNull(3)) {
             r.ref = texte(q.text(3));
         }
