@@ -16,8 +16,9 @@
 // did not quit cleanly checks the year whole, beside the minimal program
 // checking it too.
 //
-// "bench_start --lay FOLDER [--scale N]" lays the folder out and leaves it,
-// the program in it, to look at or profile the program there.
+// "bench_start --lay FOLDER [--scale N] [--book]" lays the folder out and
+// leaves it, the program in it, to look at or profile the program there;
+// with --book, the year has its advances and the large book of bench_livre.
 
 #include "large_year.h"
 
@@ -83,7 +84,8 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     const QString folder = lay ? args.at(layAt + 1) : temporary.path();
     QDir().mkpath(folder);
-    const QString file = bench::layLargeYear(folder);
+    const bool book = lay && args.contains(QStringLiteral("--book"));
+    const QString file = bench::layLargeYear(folder, {.advances = book, .largeBook = book});
     // As the session of the day before left it: the year opened (its classes
     // counted, its own year marked), then checked by its quit, its identity
     // recorded and copied into ARCHIVES, and recorded.

@@ -27,10 +27,14 @@ namespace {
 constexpr int lookups = 1000;
 constexpr int deletes = 1000;
 
+// What the texts read come to, so that making them is not left out.
+qsizetype textsRead = 0;
+
 void stepAll(sqlite3_stmt* s)
 {
     while (sqlite3_step(s) == SQLITE_ROW) {
-        // Each value as what it is, as the program reads it.
+        // Each value as what it is, as the program reads it: a text made
+        // QString, as every Qt program holds what it shows.
         for (int i = 0; i < sqlite3_column_count(s); ++i) {
             switch (sqlite3_column_type(s, i)) {
             case SQLITE_INTEGER:
@@ -42,8 +46,9 @@ void stepAll(sqlite3_stmt* s)
             case SQLITE_NULL:
                 break;
             default:
-                (void)sqlite3_column_text(s, i);
-                (void)sqlite3_column_bytes(s, i);
+                textsRead += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                               sqlite3_column_bytes(s, i))
+                                 .size();
             }
         }
     }

@@ -110,8 +110,8 @@ DemandeEtat demande_liste_recettes(const SourceLivre& source)
 
     // Fees, then advances numbered on; the dashes only between the two. The
     // rows are made as Recap2 is written: a year's book holds half a million.
-    const std::vector<LigneLivre>& frais = livre.de(Onglet::Frais).lignes;
-    const std::vector<LigneLivre>& avances = livre.de(Onglet::Avances).lignes;
+    const LignesLivre& frais = livre.de(Onglet::Frais).lignes;
+    const LignesLivre& avances = livre.de(Onglet::Avances).lignes;
     const qsizetype nf = qsizetype(frais.size());
     const qsizetype tirets = nf > 0 && !avances.empty() ? 1 : 0;
     d.source_recap2.nombre = nf + tirets + qsizetype(avances.size());
@@ -154,7 +154,7 @@ DemandeEtat demande_liste_onglet(const SourceLivre& source, int k)
     d.champs.append({8, QString::fromUtf8(o.entete)});
     // A printed list says what it lists; the heading alone does not.
     d.champs.append({9, QString::fromUtf8(o.nom)});
-    const std::vector<LigneLivre>& lignes = source.livre.de(o.onglet).lignes;
+    const LignesLivre& lignes = source.livre.de(o.onglet).lignes;
     d.source_recap2.nombre = qsizetype(lignes.size());
     d.source_recap2.champs = champs_liste(false);
     d.source_recap2.ligne = [&lignes, onglet = o.onglet](qsizetype i) {

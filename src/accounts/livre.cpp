@@ -7,6 +7,11 @@
 #include "shared/key_filters.h"
 
 #include <QDate>
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 using platform::Money;
 using platform::Result;
@@ -64,6 +69,256 @@ Money LivreCaisse::solde() const
     return credit() - debit();
 }
 
+// ---- The rows ---------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 montantNul = std::numeric_limits<qint64>::min();
+
+}  // namespace
+
+LigneLivre LignesLivre::operator[](size_t i) const
+{
+    const Ligne& r = lignes_[i];
+    LigneLivre l;
+    if (r.centimes != montantNul)
+        l.montant = Money::fromCents(r.centimes);
+    if (!noms_)
+        return l;
+    if (r.date >= 0)
+        l.Date = noms_->dates[size_t(r.date)];
+    if (r.personne >= 0) {
+        const NomsLivre::Personne& p = noms_->personnes[size_t(r.personne)];
+        l.cle = p.cle;
+        l.q = p.q;
+        l.nom = p.nom;
+        l.prenom = p.prenom;
+    }
+    if (r.denom >= 0)
+        l.denom = noms_->textes[size_t(r.denom)];
+    if (r.ref >= 0)
+        l.ref = noms_->textes[size_t(r.ref)];
+    return l;
+}
+
+LigneLivre LignesLivre::at(size_t i) const
+{
+    (void)lignes_.at(i);
+    return (*this)[i];
+}
+
+std::optional<qint32> LignesLivre::cle(size_t i) const
+{
+    const qint32 p = lignes_[i].personne;
+    if (p < 0 || !noms_)
+        return std::nullopt;
+    return noms_->personnes[size_t(p)].cle;
+}
+
+NomsLivre& LignesLivre::noms()
+{
+    // The tabs of a book share their names; a row given to one copy of them
+    // is its own.
+    if (!noms_)
+        noms_ = std::make_shared<NomsLivre>();
+    else if (noms_.use_count() > 1)
+        noms_ = std::make_shared<NomsLivre>(*noms_);
+    return *noms_;
+}
+
+void LignesLivre::push_back(const LigneLivre& l)
+{
+    NomsLivre& n = noms();
+    const auto ajoute = [](auto& v, auto valeur) {
+        v.push_back(std::move(valeur));
+        return qint32(v.size() - 1);
+    };
+    Ligne r;
+    if (!l.Date.isEmpty())
+        r.date = ajoute(n.dates, l.Date);
+    if (l.montant)
+        r.centimes = l.montant->cents();
+    if (l.cle)
+        r.personne = ajoute(n.personnes, NomsLivre::Personne{*l.cle, l.q, l.nom, l.prenom});
+    if (l.denom)
+        r.denom = ajoute(n.textes, *l.denom);
+    if (!l.ref.isEmpty())
+        r.ref = ajoute(n.textes, l.ref);
+    lignes_.push_back(r);
+}
+
+// Places among the book's names by a pupil's, class's or agent's number.
+// Numbers given by the engine run from one with few gaps: held then as a
+// table by number, which a whole year's half million rows look up without
+// a hash's scattered reads; scattered numbers keep the hash.
+class PlacesParNumero {
+public:
+    void insert(qint64 num, qint32 place) { hash_.insert(num, place); }
+
+    // Once every number is in.
+    void tasse()
+    {
+        if (hash_.isEmpty())
+            return;
+        qint64 bas = std::numeric_limits<qint64>::max(), haut = std::numeric_limits<qint64>::min();
+        for (auto it = hash_.cbegin(); it != hash_.cend(); ++it) {
+            bas = std::min(bas, it.key());
+            haut = std::max(haut, it.key());
+        }
+        // Unsigned: a damaged file's numbers may span the whole range.
+        if (quint64(haut) - quint64(bas) >= quint64(4 * hash_.size() + 1024))
+            return;
+        base_ = bas;
+        table_.assign(size_t(quint64(haut) - quint64(bas) + 1), -1);
+        for (auto it = hash_.cbegin(); it != hash_.cend(); ++it)
+            table_[size_t(quint64(it.key()) - quint64(bas))] = it.value();
+        hash_.clear();
+    }
+
+    qint32 value(qint64 num) const
+    {
+        if (table_.empty())
+            return hash_.value(num, -1);
+        const quint64 i = quint64(num) - quint64(base_);
+        return i < table_.size() ? table_[size_t(i)] : -1;
+    }
+
+private:
+    QHash<qint64, qint32> hash_;
+    std::vector<qint32> table_;
+    qint64 base_ = 0;
+};
+
+// The book's reads: each tab's rows in the order of an index (date, then
+// receipt or movement number), without a join; the names of the pupils and
+// classes, or of the agents, read once for the book when a tab of theirs has
+// a row, each held once; a day's date held once for its rows.
+class LectureLivre {
+public:
+    explicit LectureLivre(platform::Database& base) : base_(base), noms_(std::make_shared<NomsLivre>()) {}
+
+    platform::Result<OngletLivre> onglet(Onglet onglet, const QString& debut, const QString& fin);
+
+private:
+    platform::Status lit_eleves();
+    platform::Status lit_agents();
+    qint32 texte(const QString& t);
+
+    platform::Database& base_;
+    std::shared_ptr<NomsLivre> noms_;
+    bool eleves_lus_ = false;
+    bool agents_lus_ = false;
+    PlacesParNumero eleves_, agents_, classes_;
+    QHash<QString, qint32> textes_;
+};
+
+qint32 LectureLivre::texte(const QString& t)
+{
+    const auto it = textes_.constFind(t);
+    if (it != textes_.constEnd())
+        return it.value();
+    noms_->textes.push_back(t);
+    return textes_.insert(t, qint32(noms_->textes.size() - 1)).value();
+}
+
+platform::Status LectureLivre::lit_eleves()
+{
+    if (eleves_lus_)
+        return {};
+    eleves_lus_ = true;
+    if (platform::Status s =
+            base_.read(QStringLiteral("SELECT Num, nom, prenom FROM EFFECTIF"), {},
+                       [&](const platform::Row& q) {
+                           noms_->personnes.push_back({qint32(q.integer(0)), std::nullopt, q.text(1), q.text(2)});
+                           eleves_.insert(q.integer(0), qint32(noms_->personnes.size() - 1));
+                       });
+        !s.ok())
+        return s;
+    eleves_.tasse();
+    const platform::Status s =
+        base_.read(QStringLiteral("SELECT Num, denom FROM DIVISIONS WHERE denom IS NOT NULL"), {},
+                   [&](const platform::Row& q) { classes_.insert(q.integer(0), texte(q.text(1))); });
+    classes_.tasse();
+    return s;
+}
+
+platform::Status LectureLivre::lit_agents()
+{
+    if (agents_lus_)
+        return {};
+    agents_lus_ = true;
+    const platform::Status s =
+        base_.read(QStringLiteral("SELECT Num, nom, prenom, q FROM Agents"), {}, [&](const platform::Row& q) {
+            noms_->personnes.push_back({qint32(q.integer(0)),
+                                        q.isNull(3) ? std::nullopt : std::optional<int>(int(q.integer(3))),
+                                        q.text(1), q.text(2)});
+            agents_.insert(q.integer(0), qint32(noms_->personnes.size() - 1));
+        });
+    agents_.tasse();
+    return s;
+}
+
+Result<OngletLivre> LectureLivre::onglet(Onglet onglet, const QString& debut, const QString& fin)
+{
+    const DescriptionOnglet& d = description(onglet);
+    const bool eleve = d.personne == Personne::Eleve;
+    QVariantList params;
+    const QString sql =
+        QStringLiteral("SELECT t.Date, %1, %2 FROM %3 t WHERE ")
+            .arg(centimes,
+                 eleve ? QStringLiteral("t.num_eleve, t.num_classe") : QStringLiteral("t.num_agent, t.ref"),
+                 table(d)) +
+        filtre(d, params) +
+        QStringLiteral("t.Date >= ? AND t.Date <= ? ORDER BY t.Date, t.%1").arg(QString::fromLatin1(d.numero));
+    params << debut << fin;
+
+    OngletLivre o;
+    o.lignes.noms_ = noms_;
+    const Result<bool> lignes = base_.hasRow(sql, params);
+    if (!lignes.ok())
+        return lignes.error();
+    if (!lignes.value())
+        return o;
+    if (platform::Status s = eleve ? lit_eleves() : lit_agents(); !s.ok())
+        return s.error();
+    const PlacesParNumero& personnes = eleve ? eleves_ : agents_;
+    platform::SharedTexts partages;
+    QString jour;
+    qint32 place_jour = -1;
+    const platform::Status lu = base_.read(sql, params, [&](const platform::Row& q) {
+        LignesLivre::Ligne r;
+        if (!q.isNull(0)) {
+            // Rows of one day follow each other: its date is held once.
+            const QString date = partages.text(q, 0);
+            if (place_jour < 0 || date != jour) {
+                jour = date;
+                noms_->dates.push_back(date);
+                place_jour = qint32(noms_->dates.size() - 1);
+            }
+            r.date = place_jour;
+        }
+        if (!q.isNull(1)) {
+            const Money m = Money::fromCents(q.integer(1));
+            r.centimes = m.cents();
+            o.somme += m;
+        }
+        if (!q.isNull(2))
+            r.personne = personnes.value(q.integer(2));
+        if (eleve) {
+            if (!q.isNull(3))
+                r.denom = classes_.value(q.integer(3));
+        } else if (!q.isNull(3)) {
+            r.ref = texte(q.text(3));
+        }
+        o.lignes.lignes_.push_back(r);
+    });
+    if (!lu.ok())
+        return lu.error();
+    return o;
+}
+
+namespace {
+
 Result<Money> calcule_report(platform::Database& base, Onglet onglet, const QString& debut)
 {
     // Summed in hundredths, as the ledger sums; Null amounts add nothing.
@@ -78,80 +333,33 @@ Result<Money> calcule_report(platform::Database& base, Onglet onglet, const QStr
     return Money::fromCents(s.value().toLongLong());
 }
 
-Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const QString& debut,
-                                  const QString& fin)
-{
-    // One query with its names joined: a row whose pupil, class or agent is
-    // gone still comes, its names Null. The data layer's order: date, then
-    // the receipt or movement number, so the same book lists the same order.
-    const DescriptionOnglet& d = description(onglet);
-    QString sql;
-    if (d.personne == Personne::Eleve)
-        sql = QStringLiteral(
-            "SELECT t.Date, %1, e.Num, e.nom, e.prenom, c.denom, NULL FROM %2 t "
-            "LEFT JOIN EFFECTIF e ON e.Num = t.num_eleve "
-            "LEFT JOIN DIVISIONS c ON c.Num = t.num_classe WHERE ");
-    else
-        sql = QStringLiteral(
-            "SELECT t.Date, %1, a.Num, a.nom, a.prenom, a.q, t.ref FROM %2 t "
-            "LEFT JOIN Agents a ON a.Num = t.num_agent WHERE ");
-    sql = sql.arg(centimes, table(d));
-    QVariantList params;
-    const QString periode = filtre(d, params) + QStringLiteral("t.Date >= ? AND t.Date <= ?");
-    params << debut << fin;
-
-    // Read forward, each row once, into rows counted first (through the
-    // dates' index): a year's book is a hundred thousand rows, never moved.
-    OngletLivre o;
-    // Rows of one day follow each other: the day's date is held once.
-    platform::SharedTexts partages;
-    const Result<QVariant> compte =
-        base.scalar(QStringLiteral("SELECT count(*) FROM %1 t WHERE ").arg(table(d)) + periode, params);
-    if (!compte.ok())
-        return compte.error();
-    o.lignes.reserve(size_t(compte.value().toLongLong()));
-    sql += periode + QStringLiteral(" ORDER BY t.Date, t.%1").arg(QString::fromLatin1(d.numero));
-    const platform::Status lu = base.read(sql, params, [&](const platform::Row& q) {
-        LigneLivre l;
-        l.Date = partages.text(q, 0);
-        if (!q.isNull(1))
-            l.montant = Money::fromCents(q.integer(1));
-        if (!q.isNull(2)) {
-            l.cle = qint32(q.integer(2));
-            l.nom = q.text(3);
-            l.prenom = q.text(4);
-            if (d.personne == Personne::Agent && !q.isNull(5))
-                l.q = int(q.integer(5));
-        }
-        if (d.personne == Personne::Eleve && !q.isNull(5))
-            l.denom = q.text(5);
-        l.ref = q.text(6);
-        o.somme += l.montant.value_or(Money());
-        o.lignes.push_back(std::move(l));
-    });
-    if (!lu.ok())
-        return lu.error();
-    return o;
-}
+}  // namespace
 
 Result<LivreCaisse> charge_livre(platform::Database& base, const QString& debut, const QString& fin)
 {
     LivreCaisse livre;
     livre.debut = debut;
     livre.fin = fin;
-    for (const Onglet o : onglets_livre) {
-        Result<Money> report = calcule_report(base, o, debut);
-        if (!report.ok())
-            return report.error();
-        Result<OngletLivre> onglet = charge_onglet(base, o, debut, fin);
-        if (!onglet.ok())
-            return onglet.error();
-        OngletLivre& tab = livre.onglets[size_t(o)];
-        tab = std::move(onglet.value());
-        tab.report = report.value();
-        if (tab.somme.isOverflow() || tab.total().isOverflow())
-            return platform::makeError(platform::err::Overflow);
-    }
+    LectureLivre lecture(base);
+    // One read of the file for the whole book: its figures and names agree.
+    const platform::Status lu = base.readTogether([&]() -> platform::Status {
+        for (const Onglet o : onglets_livre) {
+            Result<Money> report = calcule_report(base, o, debut);
+            if (!report.ok())
+                return report.error();
+            Result<OngletLivre> onglet = lecture.onglet(o, debut, fin);
+            if (!onglet.ok())
+                return onglet.error();
+            OngletLivre& tab = livre.onglets[size_t(o)];
+            tab = std::move(onglet.value());
+            tab.report = report.value();
+            if (tab.somme.isOverflow() || tab.total().isOverflow())
+                return platform::makeError(platform::err::Overflow);
+        }
+        return {};
+    });
+    if (!lu.ok())
+        return lu.error();
     // A sum beyond the range is said, never shown as a wrapped figure.
     if (livre.solde().isOverflow())
         return platform::makeError(platform::err::Overflow);

@@ -21,6 +21,9 @@
 #include <QStringList>
 
 #include <array>
+#include <iterator>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,14 +52,88 @@ struct LigneLivre {
     std::optional<qint32> cle;               // the pupil's or agent's Num; none when gone
     QString nom, prenom;
     std::optional<QString> denom;  // pupil tabs: the class of the payment, when on file
-    std::optional<int> q;          // other receipts: the agent's category
+    std::optional<int> q;          // agent tabs: the agent's category
     QString ref;                   // expenses: the period or the object
 };
 
+// The names and texts the rows of a book show, each held once for every row
+// that shows it: a date, a pupil's or an agent's names, a class's name, an
+// object. The book's tabs share them.
+struct NomsLivre {
+    struct Personne {
+        qint32 cle;
+        std::optional<int> q;
+        QString nom, prenom;
+    };
+    std::vector<QString> dates;
+    std::vector<Personne> personnes;
+    std::vector<QString> textes;
+};
+
+// A tab's rows, held compact: a row is its date, its amount and where its
+// names stand among the book's (a whole year's book at ten times the year
+// is six hundred thousand rows). A row reads back as a LigneLivre.
+class LignesLivre {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = LigneLivre;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = LigneLivre;
+
+        const_iterator(const LignesLivre* lignes, size_t i) : lignes_(lignes), i_(i) {}
+        LigneLivre operator*() const { return (*lignes_)[i_]; }
+        const_iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const LignesLivre* lignes_;
+        size_t i_;
+    };
+
+    size_t size() const { return lignes_.size(); }
+    bool empty() const { return lignes_.empty(); }
+    LigneLivre operator[](size_t i) const;
+    LigneLivre at(size_t i) const;
+    // The row's pupil or agent, none when gone.
+    std::optional<qint32> cle(size_t i) const;
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, lignes_.size()}; }
+
+    // A row given whole (its names held for it alone).
+    void push_back(const LigneLivre& ligne);
+    void reserve(size_t n) { lignes_.reserve(n); }
+    void clear() { lignes_.clear(); }
+    // Rows added empty: no date, no amount, nobody.
+    void resize(size_t n) { lignes_.resize(n); }
+
+private:
+    friend class LectureLivre;
+
+    // -1: none. A Null amount is the least qint64, which no amount is.
+    struct Ligne {
+        qint32 date = -1;
+        qint32 personne = -1;
+        qint32 denom = -1;
+        qint32 ref = -1;
+        qint64 centimes = std::numeric_limits<qint64>::min();
+    };
+    NomsLivre& noms();
+
+    std::vector<Ligne> lignes_;
+    std::shared_ptr<NomsLivre> noms_;
+};
+
 struct OngletLivre {
-    std::vector<LigneLivre> lignes;  // by date, then receipt or movement number
-    platform::Money somme;           // the rows of the period
-    platform::Money report;          // everything before the start date
+    LignesLivre lignes;      // by date, then receipt or movement number
+    platform::Money somme;   // the rows of the period
+    platform::Money report;  // everything before the start date
 
     platform::Money total() const { return somme + report; }
 };
@@ -72,15 +149,11 @@ struct LivreCaisse {
     platform::Money solde() const;
 };
 
-// The amount carried forward into a tab: the sum of its rows dated before
-// `debut` (ISO). A row without a date is in no period and carries nothing.
-platform::Result<platform::Money> calcule_report(platform::Database& base, Onglet onglet, const QString& debut);
-// A tab's rows dated from `debut` to `fin` (ISO, both included) with its sum;
-// its carried-forward amount is left at 0.
-platform::Result<OngletLivre> charge_onglet(platform::Database& base, Onglet onglet, const QString& debut,
-                                            const QString& fin);
-// The whole book: the carried-forward amounts, then the five tabs. A sum
-// beyond what Money holds is error 6 (overflow), never a wrapped figure.
+// The whole book: for each tab the amount carried forward (the sum of its
+// rows dated before `debut`, ISO) and its rows dated from `debut` to `fin`,
+// both included, with their sum. A row without a date is in no period and
+// carries nothing. A sum beyond what Money holds is error 6 (overflow),
+// never a wrapped figure.
 platform::Result<LivreCaisse> charge_livre(platform::Database& base, const QString& debut, const QString& fin);
 
 // ---- The date choice ------------------------------------------------------

@@ -124,7 +124,10 @@ CREATE TABLE Permn (
 INSERT INTO Permn (langue, sauveg, Absences, sonorite, Calcul) VALUES (-1, 0, 0, 0, 1);
 )sql";
 
-// Fee payments and advances have the same fields, as have receipts and expenses.
+// Fee payments and advances have the same fields, as have receipts and
+// expenses. The book lists a period's rows by date, then by receipt number
+// (by Num, the rowid, for receipts and expenses): the date indexes give
+// that order, and a period's carried-forward sum.
 const char* const payments = R"sql(
 CREATE TABLE %1 (
     Num_recu INTEGER NOT NULL,
@@ -137,7 +140,7 @@ CREATE TABLE %1 (
 );
 CREATE UNIQUE INDEX I_%2_RECU ON %1(Num_recu);
 CREATE INDEX I_%2_ELEVE ON %1(num_eleve);
-CREATE INDEX I_%2_DATE ON %1(Date);
+CREATE INDEX I_%2_DATE ON %1(Date, Num_recu);
 )sql";
 
 const char* const movements = R"sql(
@@ -224,4 +227,39 @@ Status cree_base_modele(const QString& chemin)
     }
     (void)platform::Files::remove(provisoire);
     return s;
+}
+
+Status index_du_livre(platform::Database& base)
+{
+    // Every opening asks, in one look at the schema's text, whether both
+    // stand as this program writes them; the columns are read only when not.
+    const Result<QVariant> ecrits =
+        base.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND upper(name) IN "
+                                   "('I_FRAIS_SCOL_DATE', 'I_F_AVANCES_DATE') AND sql LIKE '%(Date, Num_recu)'"));
+    if (!ecrits.ok())
+        return ecrits.error();
+    if (ecrits.value().toInt() == 2)
+        return {};
+    const char* const tables[] = {"Frais_Scol", "F_Avances"};
+    QStringList manquants;
+    for (const char* table : tables) {
+        const QString index = QStringLiteral("I_%1_DATE").arg(QString::fromLatin1(table).toUpper());
+        Result<QVariant> colonnes = base.scalar(
+            QStringLiteral(
+                "SELECT group_concat(name) FROM (SELECT name FROM pragma_index_info(?) ORDER BY seqno)"),
+            {index});
+        if (!colonnes.ok())
+            return colonnes.error();
+        if (colonnes.value().toString() != QStringLiteral("Date,Num_recu"))
+            manquants.append(QStringLiteral("DROP INDEX IF EXISTS %1; CREATE INDEX %1 ON %2(Date, Num_recu);")
+                                 .arg(index, QString::fromLatin1(table)));
+    }
+    if (manquants.isEmpty())
+        return {};
+    Result<platform::Transaction> t = base.begin();
+    if (!t.ok())
+        return t.error();
+    if (Status s = base.executeScript(manquants.join(QLatin1Char(' '))); !s.ok())
+        return s;
+    return t.value().commit();
 }

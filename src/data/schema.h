@@ -17,3 +17,9 @@ platform::Status cree_schema(platform::Database& base);
 // Writes a new template database at `chemin` (built under a temporary name,
 // then renamed into place), with INI empty and the one Permn row.
 platform::Status cree_base_modele(const QString& chemin);
+
+// The payments' and advances' index of date and receipt number, in the order
+// the book lists them: a file of an earlier version indexes them by date
+// alone, and the book of a year then sorted every row. Given to such a file
+// in one transaction; a file that already has it is not written.
+platform::Status index_du_livre(platform::Database& base);

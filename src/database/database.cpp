@@ -357,18 +357,16 @@ Result<std::shared_ptr<Connection>> connect(const QString& path, bool readOnly, 
     sqlite3_set_authorizer(c->handle, authorize, c.get());
     // A closed database must be one self-contained file that a byte copy archives.
     // Freed pages are zeroed: a deleted row never lies on a page that a repair
-    // could take for a lost page of a table. Temporary tables, sorts and the
-    // journals of savepoints stay in memory: a file for each would be written
-    // and synced for nothing.
-    const QString pragmas = readOnly ? QStringLiteral(
-                                           "PRAGMA foreign_keys=OFF; PRAGMA secure_delete=ON;"
-                                           "PRAGMA temp_store=MEMORY;")
+    // could take for a lost page of a table. Sorts and temporary tables keep
+    // SQLite's own store: it never syncs a temporary file, and a sort held
+    // in memory by choice takes each record as an allocation of its own (the
+    // fees' recapitulation over half a million payments, twice as slow).
+    const QString pragmas = readOnly ? QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA secure_delete=ON;")
                                      : QStringLiteral(
                                            "PRAGMA journal_mode=DELETE;"
                                            "PRAGMA synchronous=FULL;"
                                            "PRAGMA foreign_keys=OFF;"
-                                           "PRAGMA secure_delete=ON;"
-                                           "PRAGMA temp_store=MEMORY;");
+                                           "PRAGMA secure_delete=ON;");
     if (Status s = runScript(*c, pragmas); !s.ok()) {
         c->shut();
         return s.error();
@@ -605,6 +603,30 @@ Result<QVariant> Database::scalar(const QString& sql, const QVariantList& params
     if (!s.ok())
         return s.error();
     return value;
+}
+
+Result<bool> Database::hasRow(const QString& sql, const QVariantList& params)
+{
+    if (!isOpen())
+        return closedError();
+    Result<sqlite3_stmt*> prepared = platform::prepare(*c_, sql);
+    if (!prepared.ok())
+        return prepared.error();
+    sqlite3_stmt* s = prepared.value();
+    Result<bool> answer = false;
+    if (Status b = bind(*c_, s, params); !b.ok()) {
+        answer = b.error();
+    } else {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW)
+            answer = true;
+        else if (rc != SQLITE_DONE)
+            answer = lastError(*c_);
+    }
+    // Reset at once: the statement holds no lock on the file.
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return answer;
 }
 
 Status Database::attach(const QString& path, const QString& alias)

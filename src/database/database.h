@@ -115,6 +115,9 @@ public:
     // The first column of the first row; Null when there is no row or the value is Null
     // (a sum over no rows).
     Result<QVariant> scalar(const QString& sql, const QVariantList& params = {});
+    // Whether the query gives a row: it stops at the first, and no row is kept
+    // (a year's half million payments are not read to learn there is one).
+    Result<bool> hasRow(const QString& sql, const QVariantList& params = {});
 
     // Another database file beside this one, reached as alias.TABLE in statements,
     // so that one transaction spans both files.

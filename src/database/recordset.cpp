@@ -651,6 +651,15 @@ int Recordset::recordCount() const
     return d_->places.count();
 }
 
+bool Recordset::isEmpty() const
+{
+    // Until its keys are read, a table recordset holds a row exactly when it
+    // stands on one, its first since it opened or the one a seek found.
+    if (!d_->keysRead)
+        return d_->pos != State::atKey;
+    return d_->places.count() == 0;
+}
+
 int Recordset::absolutePosition() const
 {
     d_->readKeys();

@@ -37,6 +37,9 @@ public:
     bool bof() const;
     bool eof() const;
     int recordCount() const;
+    // Whether recordCount() is 0, without reading a table recordset's keys
+    // (the pupils guard asks it of the year's fifty thousand presences).
+    bool isEmpty() const;
     int absolutePosition() const;
     void moveFirst();
     void moveLast();

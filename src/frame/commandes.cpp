@@ -18,17 +18,19 @@ namespace mb = platform::mb;
 
 namespace {
 
-// Whether the query has a row; a database error is said and counts as a refusal.
+// Whether the query has a row, asked of its first row alone; a database
+// error is said and counts as a refusal. The count left in `compte` is 1 or
+// 0: the guards only test it against zero.
 bool a_des_lignes(const QString& sql, int* compte = nullptr)
 {
-    platform::Result<platform::Recordset> r = etat().base_annee.openQuery(sql);
+    const platform::Result<bool> r = etat().base_annee.hasRow(sql);
     if (!r.ok()) {
         MsgBox(texte_erreur(r.error()), mb::Exclamation, platform::programName());
         return false;
     }
     if (compte)
-        *compte = r.value().recordCount();
-    return r.value().recordCount() > 0;
+        *compte = r.value() ? 1 : 0;
+    return r.value();
 }
 
 void ouvre(const char* fenetre)
@@ -117,7 +119,7 @@ bool garde_eleves()
 {
     EtatPartage& e = etat();
     e.texte = QStringLiteral("Toutes les classes sont vides");
-    if (e.tab_presents.recordCount() > 0)
+    if (!e.tab_presents.isEmpty())
         return true;
     MsgBox(e.texte, mb::Exclamation, e.titre_fenetre);
     return false;

@@ -9,6 +9,7 @@
 #include "data/annees.h"
 #include "data/eleves.h"
 #include "data/grand_livre.h"
+#include "data/schema.h"
 #include "database/checked_files.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -124,6 +125,9 @@ Status ouvre_annee_entiere(MarqueAutre& tenue)
     e.base_annee = base.value();
     if (Status s = controle_sain(e.base_annee); !s.ok())
         return s;
+    // A file that cannot take the book's index (no room, no right to write)
+    // loses nothing: its book is read all the same, sorted as it is read.
+    (void)index_du_livre(e.base_annee);
     Result<std::shared_ptr<const platform::TableShapes>> formes = e.base_annee.tableShapes();
     if (formes.ok() && ajoute_champ_lieu(*formes.value()))
         formes = e.base_annee.tableShapes();

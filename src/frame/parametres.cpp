@@ -37,7 +37,7 @@ Status sauve_permn()
         return platform::makeError(platform::dberr::TableNotFound,
                                    QStringLiteral("La table Permn de l'année n'est pas ouverte : "
                                                   "les réglages n'y ont pas été enregistrés."));
-    if (e.tab_permn.recordCount() == 0)
+    if (e.tab_permn.isEmpty())
         return {};
     return ecrit_permn(e.base_annee,
                        {e.langue, e.permn_sauveg, e.permn_absences, e.permn_sonorite, e.permn_calcul})

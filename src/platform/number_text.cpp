@@ -5,7 +5,6 @@
 
 #include <QLatin1StringView>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -324,12 +323,98 @@ const QChar lri(0x2066), rli(0x2067), pdi(0x2069);
 // A number as a reader takes it in: its sign (a deduction "- 500" too), a
 // leading point (".10"), its digits, what joins digits (the blanks of its
 // groups, points, dates' and years' separators) and a percent or per mille
-// after it ("10%", "5 ‰"), which would else be set on its other side.
-const QRegularExpression& numberRun()
+// after it ("10%", "5 ‰"), which would else be set on its other side. Read
+// by hand rather than by a pattern: every value of a print and every cell a
+// window draws passes here, and a pattern's matching took most of the time.
+struct NumberSpan {
+    qsizetype from, to;
+};
+
+// The end of the digits from `i`, `i` when there is none.
+qsizetype digitsFrom(QStringView text, qsizetype i)
 {
-    static const QRegularExpression run(QStringLiteral(
-        "(?:[-+] *)?(?:\\.(?=[0-9]))?[0-9]+(?:(?: ?[_/.:,\\-] ?| )[0-9]+)*(?: ?[%\\x{066A}\\x{2030}])?"));
-    return run;
+    while (i < text.size() && isAsciiDigit(text[i]))
+        ++i;
+    return i;
+}
+
+bool isBlankChar(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
+}
+
+// What joins the digits of a figure: the separators of dates, times, years
+// and decimals.
+bool isFigureSeparator(QChar c)
+{
+    return c == u'_' || c == u'/' || c == u'.' || c == u':' || c == u',' || c == u'-';
+}
+
+// Past the opening of a number from `i`: its sign with the blanks after it
+// ("- 500"), then a point before its first digit (".10").
+qsizetype pastOpening(QStringView text, qsizetype i)
+{
+    const auto at = [&](qsizetype k) { return k < text.size() ? text[k] : QChar(); };
+    if (at(i) == u'-' || at(i) == u'+') {
+        ++i;
+        while (at(i) == u' ')
+            ++i;
+    }
+    if (at(i) == u'.' && isAsciiDigit(at(i + 1)))
+        ++i;
+    return i;
+}
+
+bool isPercent(QChar c)
+{
+    return c == u'%' || c.unicode() == 0x066a || c.unicode() == 0x2030;
+}
+
+// The number that starts at `i`, its end; -1 when none starts there.
+qsizetype numberAt(QStringView text, qsizetype i)
+{
+    const auto at = [&](qsizetype k) { return k < text.size() ? text[k] : QChar(); };
+    const qsizetype k = pastOpening(text, i);
+    qsizetype end = digitsFrom(text, k);
+    if (end == k)
+        return -1;
+    // More digits, joined by a separator (blanks either side of it) or a blank.
+    for (;;) {
+        qsizetype next = end;
+        if (at(next) == u' ' && isFigureSeparator(at(next + 1)))
+            ++next;
+        if (isFigureSeparator(at(next))) {
+            ++next;
+            if (at(next) == u' ' && isAsciiDigit(at(next + 1)))
+                ++next;
+        } else if (at(next) == u' ') {
+            ++next;
+        } else {
+            break;
+        }
+        const qsizetype digits = digitsFrom(text, next);
+        if (digits == next)
+            break;
+        end = digits;
+    }
+    if (at(end) == u' ' && isPercent(at(end + 1)))
+        return end + 2;
+    return isPercent(at(end)) ? end + 1 : end;
+}
+
+std::vector<NumberSpan> numberRuns(QStringView text)
+{
+    std::vector<NumberSpan> spans;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype end = numberAt(text, i);
+        if (end < 0) {
+            ++i;
+            continue;
+        }
+        spans.push_back({i, end});
+        i = end;
+    }
+    return spans;
 }
 
 }  // namespace
@@ -346,20 +431,6 @@ Strong strongOf(QChar c)
         return Strong::None;
     }
 }
-
-namespace {
-
-bool isBlankChar(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
-}
-
-bool isFigureSeparator(QChar c)
-{
-    return c == u'_' || c == u'/' || c == u'.' || c == u':' || c == u',' || c == u'-';
-}
-
-}  // namespace
 
 bool isFigure(QStringView text)
 {
@@ -380,13 +451,7 @@ bool isFigure(QStringView text)
     };
     while (i < n && isBlankChar(c[i]))
         ++i;
-    if (at(i) == u'-' || at(i) == u'+') {
-        ++i;
-        while (at(i) == u' ')
-            ++i;
-    }
-    if (at(i) == u'.' && isAsciiDigit(at(i + 1)))
-        ++i;
+    i = pastOpening(QStringView(c.data(), n), i);
     if (!digits())
         return false;
     for (;;) {
@@ -519,14 +584,8 @@ QString keepReadingOrder(const QString& text, bool rightToLeft)
         return (rightToLeft ? lri : rli) + keepReadingOrder(text, !rightToLeft) + pdi;
 
     // The numbers, each kept whole.
-    struct Span {
-        qsizetype from, to;
-    };
-    std::vector<Span> numbers;
-    for (QRegularExpressionMatchIterator it = numberRun().globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        numbers.push_back({m.capturedStart(), m.capturedEnd()});
-    }
+    using Span = NumberSpan;
+    const std::vector<Span> numbers = numberRuns(text);
     // The runs written against the page's direction: from a letter of the
     // other direction to its last letter or number before a letter of the
     // page's own. Each is isolated, so that its words and numbers stay

@@ -730,15 +730,10 @@ double layOutLines(QTextLayout& layout, const QTextOption& option, double width)
 // character met whether the font's own face draws it, and how wide it is.
 class FontFacts {
 public:
-    FontFacts(const QFont& font, QPaintDevice* device) : font_(font), metrics_(font, device)
+    FontFacts(const QFont& font, QPaintDevice* device) : font_(font), device_(device), metrics_(font, device)
     {
         advances_.fill(std::numeric_limits<float>::quiet_NaN());
-        QTextLayout empty(QString(), font, device);
-        empty.beginLayout();
-        QTextLine line = empty.createLine();
-        line.setLeadingIncluded(true);
-        line.setLineWidth(1000);
-        empty.endLayout();
+        const QTextLine line = oneLineOf(QString());
         lineHeight_ = line.height();
         // A line's leading, included, stands above its text.
         ascent_ = line.height() - line.descent();
@@ -832,8 +827,16 @@ private:
     bool drawnByFace(QChar c)
     {
         // Direction marks are drawn by whatever face has them, with its height.
-        if ((c.unicode() >= 0x2066 && c.unicode() <= 0x2069) || (c.unicode() >= 0x202a && c.unicode() <= 0x202e) ||
-            c.unicode() == 0x200e || c.unicode() == 0x200f)
+        // The embeddings and marks of a value read in order (a number amid
+        // Arabic: every cell of an Arabic list) count as the face's when a
+        // line of the face that holds them keeps its height and baseline
+        // (Latin and Arabic lines tried once); the isolates never.
+        if ((c.unicode() >= 0x202a && c.unicode() <= 0x202e) || c.unicode() == 0x200e || c.unicode() == 0x200f) {
+            if (marksKeepTheLine_ < 0)
+                marksKeepTheLine_ = marksKeepTheLine() ? 1 : 0;
+            return marksKeepTheLine_ == 1;
+        }
+        if (c.unicode() >= 0x2066 && c.unicode() <= 0x2069)
             return false;
         switch (c.category()) {
         case QChar::Other_Control:  // tabs and line feeds
@@ -862,12 +865,37 @@ private:
         }
     }
 
+    QTextLine oneLineOf(const QString& text)
+    {
+        layout_ = std::make_unique<QTextLayout>(text, font_, device_);
+        layout_->beginLayout();
+        QTextLine line = layout_->createLine();
+        line.setLeadingIncluded(true);
+        line.setLineWidth(1000);
+        layout_->endLayout();
+        return line;
+    }
+
+    bool marksKeepTheLine()
+    {
+        const QString marks = QStringLiteral("\u202a1\u202c\u202b1\u202c\u202d1\u202c\u202e1\u202c\u200e\u200f");
+        for (const QString& text : {QStringLiteral("a") + marks, QStringLiteral("\u0628") + marks}) {
+            const QTextLine line = oneLineOf(text);
+            if (line.height() != lineHeight_ || line.height() - line.descent() != ascent_)
+                return false;
+        }
+        return true;
+    }
+
     QFont font_;
+    QPaintDevice* device_;
+    std::unique_ptr<QTextLayout> layout_;  // the line last tried
     QFontMetricsF metrics_;
     // By character, Latin and Arabic at hand; NaN not met yet, -1 not the face's.
     std::array<float, 0x800> advances_;
     QHash<char16_t, float> others_;
-    int arabicInFace_ = -1;  // not looked up yet
+    int arabicInFace_ = -1;      // not looked up yet
+    int marksKeepTheLine_ = -1;  // not tried yet
     double lineHeight_ = 0;
     double ascent_ = 0;
     double widest_ = 0;

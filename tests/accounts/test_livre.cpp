@@ -7,6 +7,8 @@
 #include "shared/etat.h"
 #include "shared/listes.h"
 
+#include <limits>
+
 using platform::Money;
 using namespace Qt::StringLiterals;
 
@@ -57,7 +59,7 @@ TEST_F(Book, EachTabListsItsPeriodByDateThenNumberAndCarriesForwardTheDaysBefore
         EXPECT_EQ(dates(o), c.dates);
     }
     // Same date: the receipt numbers' order (BENALI, the deleted pupil, O'HARA).
-    const std::vector<LigneLivre>& frais = l.de(Onglet::Frais).lignes;
+    const LignesLivre& frais = l.de(Onglet::Frais).lignes;
     EXPECT_EQ(frais[0].cle, eleve1);
     EXPECT_EQ(frais[2].cle, eleve2);
 
@@ -117,6 +119,28 @@ TEST_F(Book, RowsShowTheirCellsAndKeepOneKeyPerRowWhenThePersonIsGone)
               }));
     EXPECT_EQ(cles(Onglet::AutresDepenses), (std::vector<std::optional<qint32>>{agent1, std::nullopt}));
     EXPECT_EQ(cellules(Onglet::Salaires).value(0).value(4), u"04/2023"_s);
+}
+
+// Pupils' numbers near each other are looked up in a table by number, others
+// in a hash: either way every row finds its names, whatever the numbers a
+// file holds (far apart, negative, at the ends of the range).
+TEST_F(Book, EveryRowFindsItsNamesWhateverThePupilsNumbers)
+{
+    const qint64 cas[] = {-3, 5'000'000, std::numeric_limits<qint32>::max(),
+                          std::numeric_limits<qint64>::min() + 1, std::numeric_limits<qint64>::max()};
+    qint64 avant = eleve2;
+    for (const qint64 num : cas) {
+        SCOPED_TRACE(num);
+        ASSERT_TRUE(db().execute(u"UPDATE EFFECTIF SET Num = ? WHERE Num = ?"_s, {num, avant}).ok());
+        ASSERT_TRUE(db().execute(u"UPDATE Frais_Scol SET num_eleve = ? WHERE num_eleve = ?"_s, {num, avant}).ok());
+        avant = num;
+        const LivreCaisse l = charge(u"2023-04-09"_s, u"2023-04-10"_s);
+        QStringList noms;
+        int n = 0;
+        for (const LigneLivre& ligne : l.de(Onglet::Frais).lignes)
+            noms.append(cellules_livre(Onglet::Frais, ligne, ++n).value(2));
+        EXPECT_EQ(noms, (QStringList{u" BENALI"_s, QString(), u" O'HARA"_s, u" O'HARA"_s}));
+    }
 }
 
 TEST_F(Book, CreditDebitAndBalanceComeFromTheTotalsAndLeaveTheAdvancesOut)

@@ -6,12 +6,12 @@
 #include "frame/commandes.h"
 #include "frame/connexion_annee.h"
 #include "platform/window_registry.h"
+#include "platform/windows/grid.h"
 #include "shared/etat.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
 
 #include <QComboBox>
-#include <QTableWidget>
 
 using platform::Money;
 
@@ -314,7 +314,7 @@ TEST_F(Compte, TheTwinShowsWhatTheAccountShowsWithoutButtonsAndLeavesTheCallersQ
         for (int g = 1; g <= 3; ++g)
             compte.append(lignes(f, g));
         totauxCompte = totaux(f);
-        hauteur = f.find<QTableWidget>(u"Grid1_1"_s)->height();
+        hauteur = f.find<platform::Grid>(u"Grid1_1"_s)->height();
         f.click(u"Image1"_s);
     });
     // The book's query, held open under the twin.
@@ -332,7 +332,7 @@ TEST_F(Compte, TheTwinShowsWhatTheAccountShowsWithoutButtonsAndLeavesTheCallersQ
             EXPECT_FALSE(f.has(u"Image2_%1"_s.arg(i)));
             EXPECT_FALSE(f.has(u"Label2_%1"_s.arg(i)));
         }
-        EXPECT_GT(f.find<QTableWidget>(u"Grid1_1"_s)->height(), hauteur);
+        EXPECT_GT(f.find<platform::Grid>(u"Grid1_1"_s)->height(), hauteur);
         f.clickRow(u"Grid1_2"_s, 5);
         EXPECT_EQ(f.highlightedRow(u"Grid1_2"_s), 0);
         f.click(u"Image1"_s);

@@ -478,6 +478,31 @@ TEST_F(DatabaseTest, ScalarGivesNullOnNoRowsOrNullSum)
     EXPECT_EQ(db_.scalar(u"select nom from Pupils where Num = ?"_s).error().number, dberr::InvalidArgument);
 }
 
+// Whether a query gives a row is asked of its first row alone: a row past
+// it that would fail the statement (an overflow) is never reached, and the
+// file is left free for another connection's write.
+TEST_F(DatabaseTest, HasRowStopsAtTheFirstRowAndHoldsNothing)
+{
+    const QString failsPastTheFirst =
+        u"select Num, CASE WHEN Num = 1 THEN 0 ELSE abs(-9223372036854775807 - 1) END from Pupils order by Num"_s;
+    EXPECT_FALSE(db_.scalar(failsPastTheFirst).ok());
+    const Result<bool> first = db_.hasRow(failsPastTheFirst);
+    ASSERT_TRUE(first.ok()) << first.error().description.toStdString();
+    EXPECT_TRUE(first.value());
+
+    EXPECT_TRUE(db_.hasRow(u"select * from Pupils where Num = ?"_s, {2}).value());
+    EXPECT_FALSE(db_.hasRow(u"select * from Pupils where Num = ?"_s, {9}).value());
+    EXPECT_FALSE(db_.hasRow(u"select * from Paiements where Num = 99"_s).value());
+    EXPECT_EQ(db_.hasRow(u"select * from Pupils where Num = ?"_s).error().number, dberr::InvalidArgument);
+    EXPECT_EQ(db_.hasRow(u"select * from Absente"_s).error().number, dberr::TableNotFound);
+
+    Database other = open(file());
+    const Status inserted = other.execute(u"INSERT INTO Pupils (nom) VALUES ('Autre poste')"_s);
+    EXPECT_TRUE(inserted.ok()) << inserted.description().toStdString();
+    ASSERT_TRUE(other.close().ok());
+    ASSERT_TRUE(db_.execute(u"DELETE FROM Pupils WHERE nom = 'Autre poste'"_s).ok());
+}
+
 TEST_F(DatabaseTest, AForwardReadHandsEachRowAsAQueryRecordsetReadsIt)
 {
     const QString sql = u"select Num, nom, montant, remarque from Pupils where Num >= ? order by Num"_s;

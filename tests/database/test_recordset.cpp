@@ -406,3 +406,44 @@ TEST_F(RecordsetTest, ATableFindsBeforeReadingItsKeysAndMovesAsIfItHadReadThem)
     EXPECT_FALSE(r.findFirst(u"montant"_s, 3));  // keys 3 and 7, both gone
     EXPECT_EQ(r.currentKey(), 10);
 }
+
+// Whether a table recordset is empty is known without its keys, and agrees
+// with the count they give once read, whatever was written since it opened.
+TEST_F(RecordsetTest, EmptinessIsKnownBeforeTheKeysAndAgreesWithTheirCount)
+{
+    struct Case {
+        const char* what;
+        int rows;          // when the recordset opens
+        const char* then;  // written by another connection afterwards
+        bool empty;
+    };
+    const Case cases[] = {
+        {"an empty table", 0, "", true},
+        {"rows", 3, "", false},
+        {"a row stored since an empty opening", 0, "INSERT INTO Eleves (nom) VALUES ('X')", true},
+        {"every row deleted since", 3, "DELETE FROM Eleves", false},  // it still stands on its first
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db_.execute(u"DELETE FROM Eleves"_s).ok());
+        for (int i = 0; i < c.rows; ++i)
+            insert(u"E%1"_s.arg(i));
+        Recordset r = db_.openTable(u"Eleves"_s).value();
+        if (*c.then) {
+            Result<Database> other = openDatabaseFile(path(u"ECOLE.VDB"_s), false);
+            ASSERT_TRUE(other.ok());
+            ASSERT_TRUE(other.value().execute(QString::fromLatin1(c.then)).ok());
+            ASSERT_TRUE(other.value().close().ok());
+        }
+        EXPECT_EQ(r.isEmpty(), c.empty) << c.what;
+        EXPECT_EQ(r.recordCount() == 0, c.empty) << c.what;
+        EXPECT_EQ(r.isEmpty(), c.empty) << c.what << ", keys read";
+    }
+    // Emptied through the recordset itself.
+    insert(u"A"_s);
+    insert(u"B"_s);
+    Recordset r = db_.openTable(u"Eleves"_s).value();
+    EXPECT_FALSE(r.isEmpty());
+    for (r.moveFirst(); !r.eof(); r.moveFirst())
+        ASSERT_TRUE(r.deleteCurrent().ok());
+    EXPECT_TRUE(r.isEmpty());
+}

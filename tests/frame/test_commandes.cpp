@@ -156,6 +156,52 @@ TEST_F(Commands, EachCommandOpensItsWindowOnceItsGuardsPass)
     EXPECT_FALSE(execute_commande(QStringLiteral("Label3_0"), {}));
 }
 
+// The book opens on one fee payment or one advance; other receipts and
+// expenses, pupils and agents are not enough. Each table is asked only
+// whether it has a row.
+TEST_F(Commands, TheBookNeedsAPaymentOrAnAdvance)
+{
+    const qint32 a = addClass(QStringLiteral("1AP"));
+    const qint32 p = addPupil(a, QStringLiteral("BENALI"));
+    const qint32 agent = addAgent(QStringLiteral("AGENT"));
+    addMovement(agent, Livre::Recettes, Money::fromCents(5000));
+    addMovement(agent, Livre::Depenses, Money::fromCents(8000), 1);
+    struct Case {
+        const char* what;
+        int payments, advances;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"neither", 0, 0, false},
+        {"one advance", 0, 1, true},
+        {"payments", 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db().executeScript(QStringLiteral("DELETE FROM Frais_Scol; DELETE FROM F_Avances;")).ok());
+        for (int i = 0; i < c.payments; ++i)
+            addPayment(p, Money::fromCents(1000));
+        for (int i = 0; i < c.advances; ++i)
+            addPayment(p, Money::fromCents(1000), true);
+        open();
+        MessageBoxes::reset();
+        if (!c.opens)
+            MessageBoxes::answer(mb::OK);
+        run("mnu_recette");
+        EXPECT_EQ(opened, c.opens ? QStringList{QStringLiteral("FRecette")} : QStringList()) << c.what;
+        EXPECT_EQ(etat().compteur, c.payments > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(etat().compteur2, c.advances > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(etat().texte, QStringLiteral("Select * from F_avances")) << c.what;
+        if (c.opens) {
+            EXPECT_TRUE(MessageBoxes::shown().isEmpty()) << c.what;
+        } else {
+            ASSERT_EQ(MessageBoxes::shown().size(), 1) << c.what;
+            EXPECT_EQ(MessageBoxes::shown()[0].text, QStringLiteral("Aucune recette à noter"));
+            EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Critical);
+            EXPECT_EQ(MessageBoxes::shown()[0].title, QStringLiteral("Velmora"));
+        }
+    }
+}
+
 TEST_F(Commands, TheMainWindowIsRefreshedAfterTheWindowsThatChangeIt)
 {
     addClass(QStringLiteral("1AP"));

@@ -188,6 +188,52 @@ TEST_F(YearConnection, ArabicBirthplaceFieldIsAddedOnlyWhenMissing)
     EXPECT_TRUE(MessageBoxes::shown().isEmpty());
 }
 
+// The book lists a period by date, then receipt number. A file of an earlier
+// version indexes its payments by date alone (and may lack the index of its
+// advances): its opening gives it the index of that order, once, so that the
+// book's read sorts nothing; a file that has it is not written.
+TEST_F(YearConnection, AnEarlierFileIsGivenTheBooksIndexOnceAtItsOpening)
+{
+    const auto index = [this](const char* name) {
+        return db()
+            .scalar(QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM pragma_index_info(?) "
+                                   "ORDER BY seqno)"),
+                    {QString::fromLatin1(name)})
+            .value()
+            .toString();
+    };
+    const auto plan = [this](const char* table) {
+        QStringList steps;
+        const platform::Status s = db().read(
+            QStringLiteral("EXPLAIN QUERY PLAN SELECT t.Date FROM %1 t WHERE t.Date >= ? AND t.Date <= ? "
+                           "ORDER BY t.Date, t.Num_recu")
+                .arg(QString::fromLatin1(table)),
+            {QStringLiteral("2023-09-01"), QStringLiteral("2024-08-31")},
+            [&](const platform::Row& r) { steps.append(r.text(3)); });
+        EXPECT_TRUE(s.ok());
+        return steps.join(QStringLiteral(" | "));
+    };
+    // The change counter SQLite moves at every commit (header bytes 24 to 27).
+    const auto commits = [this] { return readFile(QStringLiteral("F2023_24.mdb")).mid(24, 4); };
+    ASSERT_TRUE(db().executeScript(QStringLiteral("DROP INDEX I_FRAIS_SCOL_DATE; DROP INDEX I_F_AVANCES_DATE; "
+                                                  "CREATE INDEX I_FRAIS_SCOL_DATE ON Frais_Scol(Date);"))
+                    .ok());
+    EXPECT_TRUE(plan("Frais_Scol").contains(QStringLiteral("TEMP B-TREE"))) << plan("Frais_Scol").toStdString();
+    closeDb();
+    ouvre_base_annee();
+    ferme_base_ou_quitte();
+    for (const char* name : {"I_FRAIS_SCOL_DATE", "I_F_AVANCES_DATE"})
+        EXPECT_EQ(index(name), QStringLiteral("Date,Num_recu")) << name;
+    for (const char* table : {"Frais_Scol", "F_Avances"})
+        EXPECT_FALSE(plan(table).contains(QStringLiteral("TEMP B-TREE"))) << plan(table).toStdString();
+    closeDb();
+    const QByteArray before = commits();
+    ouvre_base_annee();
+    ferme_base_ou_quitte();
+    EXPECT_EQ(commits(), before);
+    EXPECT_TRUE(MessageBoxes::shown().isEmpty());
+}
+
 TEST_F(YearConnection, AnOpeningSeesTheFieldsTheFileHoldsWhateverChangedSinceItWasFoundWhole)
 {
     // Found whole, then opened again from what was kept of it.

@@ -138,8 +138,8 @@ TEST_F(Picker, TotalsShowInGroupsOfThreeOnlyAboveZero)
         EXPECT_EQ(f.row(u"Grid1"_s, 1), (QStringList{u" B"_s, u" Ali"_s, u"1 500.50 "_s, QString()}));
         EXPECT_EQ(f.row(u"Grid1"_s, 2), (QStringList{u" C"_s, u" Ali"_s, QString(), QString()}));
         auto* g = f.find<platform::Grid>(u"Grid1"_s);
-        EXPECT_TRUE(g->item(0, 2)->textAlignment() & Qt::AlignRight);
-        EXPECT_TRUE(g->item(0, 3)->textAlignment() & Qt::AlignRight);
+        EXPECT_TRUE(g->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        EXPECT_TRUE(g->model()->index(0, 3).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
         f.click(u"Image1_0"_s);
     });
 }

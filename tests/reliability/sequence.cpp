@@ -1333,7 +1333,7 @@ Outcome printBook()
         return fromStatus(charge.status());
     LivreCaisse livre = std::move(charge.value());
     // A long list, as a long period gives: the year's fees over again.
-    std::vector<LigneLivre>& frais = livre.onglets[size_t(Onglet::Frais)].lignes;
+    LignesLivre& frais = livre.onglets[size_t(Onglet::Frais)].lignes;
     for (size_t n = frais.size(); n > 0 && frais.size() < 400;)
         frais.push_back(frais[frais.size() % n]);
     const SourceLivre source{QStringLiteral("Période du  Ven  01/09/2023 au Dim  30/06/2024"), livre};
@@ -1343,6 +1343,36 @@ Outcome printBook()
         return fromStatus(s);
     platform::ReportCapture capture;
     return fromStatus(recapitulatif ? imprime_recapitulatif(source) : imprime_liste_recettes(source));
+}
+
+// A year file of an earlier version, whose payments and advances are
+// indexed by date alone: its opening gives it the book's index, in one
+// transaction, and changes no row. A file that cannot take it (a full disk)
+// opens all the same.
+Outcome bookIndex()
+{
+    EtatPartage& e = etat();
+    platform::Database& db = e.base_annee;
+    context.intend(QStringLiteral("données"), dataText(db));
+    {
+        Result<platform::Transaction> t = db.begin();
+        if (!t.ok())
+            return fromStatus(t.status());
+        if (Status s = db.executeScript(
+                QStringLiteral("DROP INDEX I_FRAIS_SCOL_DATE; CREATE INDEX I_FRAIS_SCOL_DATE ON Frais_Scol(Date); "
+                               "DROP INDEX I_F_AVANCES_DATE; CREATE INDEX I_F_AVANCES_DATE ON F_Avances(Date);"));
+            !s.ok())
+            return fromStatus(s);
+        if (Status s = t.value().commit(); !s.ok())
+            return fromStatus(s);
+    }
+    ferme_base_ou_quitte();
+    ouvre_base_annee();
+    const Result<QVariant> index = e.base_annee.scalar(
+        QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM pragma_index_info('I_FRAIS_SCOL_DATE') "
+                       "ORDER BY seqno)"));
+    say(QStringLiteral("index du livre ") + (index.ok() ? index.value().toString() : index.error().description));
+    return fromBoxes(yearOpen());
 }
 
 QList<qint64> receipts(platform::Database& db, Sorte sorte)
@@ -1879,6 +1909,7 @@ const Step sequence[] = {
     {"avance_agent_supprimee", inYear<deleteMovement<Liste::Avances>>},
     {"remboursement_supprime", inYear<deleteMovement<Liste::Remboursements>>},
     {"salaire_supprime", inYear<deleteMovement<Liste::Salaires>>},
+    {"index_livre", inYear<bookIndex>},
     {"livre", inAnyYear<printBook>},
 };
 

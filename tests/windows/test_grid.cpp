@@ -76,10 +76,13 @@ TEST_F(GridTest, WidthsInTwipsAndAlignmentPerColumn)
     grid.setColAlignment(2, Grid::Right);  // existing cells
     grid.setColAlignment(1, Grid::Centre);
     grid.addItem({QStringLiteral("9"), QStringLiteral("x"), QStringLiteral("2.00")});  // new cells
+    const auto alignment = [&](int r, int c) {
+        return grid.model()->index(r, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+    };
     for (int r : {0, 4}) {
-        EXPECT_EQ(grid.item(r, 0)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-        EXPECT_EQ(grid.item(r, 1)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        EXPECT_EQ(grid.item(r, 2)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_EQ(alignment(r, 0), Qt::AlignLeft);
+        EXPECT_EQ(alignment(r, 1), Qt::AlignHCenter);
+        EXPECT_EQ(alignment(r, 2), Qt::AlignRight);
     }
 }
 
@@ -90,17 +93,17 @@ TEST_F(GridTest, ClickSelectsTheWholeRowAndCellsCannotBeEdited)
     f.clickRow(QStringLiteral("Grid1"), 2);
     EXPECT_EQ(grid.row(), 2);
     EXPECT_EQ(f.highlightedRow(QStringLiteral("Grid1")), 2);
-    EXPECT_EQ(grid.selectedItems().size(), 3);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 3);
     EXPECT_EQ(doubles.count(), 0);
 
     f.doubleClickRow(QStringLiteral("Grid1"), 3);
     EXPECT_EQ(doubles.count(), 1);
     EXPECT_EQ(grid.row(), 3);  // selected before the signal
-    EXPECT_EQ(grid.selectedItems().size(), 3);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 3);
     EXPECT_EQ(f.row(QStringLiteral("Grid1"), 3),
               (QStringList{QStringLiteral("3"), QStringLiteral("nom 3"), QStringLiteral("1.00")}));
     EXPECT_EQ(grid.findChild<QLineEdit*>(), nullptr);  // no editor opened
-    EXPECT_FALSE(grid.item(3, 2)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.model()->index(3, 2).flags() & Qt::ItemIsEditable);
 
     // Every choice is told with the row it chose: a click that moves the
     // row, the keys, and a click on the row where it stands.
@@ -124,7 +127,7 @@ TEST_F(GridTest, SetRowMovesTheCurrentRow)
 {
     grid.setRow(1);
     EXPECT_EQ(grid.row(), 1);
-    EXPECT_EQ(grid.selectedItems().size(), 3);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 3);
     grid.setRow(7);  // no such row
     EXPECT_EQ(grid.row(), 1);
 }
@@ -145,7 +148,8 @@ TEST_F(GridTest, ADisabledGridKeepsItsLookAndRefusesClicks)
 
     QSignalSpy chosen(&grid, &Grid::rowChosen);
     for (const int r : {1, 3})
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(r, 0)).center());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualRect(grid.model()->index(r, 0)).center());
     EXPECT_EQ(chosen.count(), 0);
     EXPECT_EQ(grid.row(), 1);
 }
@@ -157,11 +161,11 @@ TEST_F(GridTest, ATextWiderThanItsColumnShowsWholeInASmallerFont)
     grid.setText(0, 1, QStringLiteral(" ABDELHAMIDBOUMEDIENE"));  // 20 letters
     grid.setText(1, 1, QStringLiteral(" ALI"));
     EXPECT_TRUE(f.cellShowsWhole(QStringLiteral("Grid1"), 0, 1));
-    EXPECT_LT(grid.item(0, 1)->font().pixelSize(), grid.font().pixelSize());
+    EXPECT_LT(grid.cellFont(0, 1).pixelSize(), grid.font().pixelSize());
     // A short text keeps the grid's font, also once a long one stood there.
-    EXPECT_FALSE(grid.item(1, 1)->data(Qt::FontRole).isValid());
+    EXPECT_FALSE(grid.model()->index(1, 1).data(Qt::FontRole).isValid());
     grid.setText(0, 1, QStringLiteral(" ALI"));
-    EXPECT_FALSE(grid.item(0, 1)->data(Qt::FontRole).isValid());
+    EXPECT_FALSE(grid.model()->index(0, 1).data(Qt::FontRole).isValid());
     // A column made narrower, or a larger font, fits its texts again.
     grid.setText(0, 2, QStringLiteral("100 069 294.50 "));
     EXPECT_TRUE(f.cellShowsWhole(QStringLiteral("Grid1"), 0, 2));
@@ -185,7 +189,7 @@ TEST(GridRightToLeft, AnAmountKeepsItsGroupsInOrderWhereArabicNamesRunRightToLef
         g.setColAlignment(0, direction == Qt::RightToLeft ? Grid::Left : Grid::Right);
         g.addItem({text});
         g.show();
-        const QRect r = g.visualItemRect(g.item(0, 0)).adjusted(3, 3, -3, -3);
+        const QRect r = g.visualRect(g.model()->index(0, 0)).adjusted(3, 3, -3, -3);
         return g.viewport()->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
     };
     // How many pixels differ, with the pictures laid on each other at their
@@ -226,7 +230,7 @@ TEST_F(GridTest, ColumnsTakeTheirWidthsAndTheLastEndsAtTheEdge)
     grid.resize(1000, 300);
     EXPECT_EQ(grid.columnWidth(2), 600);
     grid.setText(0, 2, u"1.00"_s);
-    EXPECT_FALSE(grid.item(0, 2)->data(Qt::FontRole).isValid());
+    EXPECT_FALSE(grid.model()->index(0, 2).data(Qt::FontRole).isValid());
     // Where the grid scrolls sideways, the columns keep their widths.
     grid.resize(200, 300);
     grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -247,7 +251,7 @@ TEST_F(GridTest, ARowSourceGivesItsRowsCellsWhenTheyAreDrawnOrRead)
         return QStringList{QString::number(r), u" ABDELMOUMENE-WAHMANI"_s, u"1.00"_s};
     });
     EXPECT_EQ(grid.rows(), 100000);
-    EXPECT_EQ(grid.item(99999, 0), nullptr);
+    EXPECT_EQ(demandes, 0);  // no row asked ahead
     EXPECT_EQ(f.row(u"Grid1"_s, 99999), (QStringList{u"99999"_s, u" ABDELMOUMENE-WAHMANI"_s, u"1.00"_s}));
     (void)grid.grab();
     EXPECT_LT(demandes, 100);
@@ -330,7 +334,7 @@ TEST_F(GridRowTest, EveryWayOfMovingTheRowMovesTheHighlightAndSaysSo)
     }
     // Ctrl does not take the highlight away.
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      grid.visualItemRect(grid.item(6, 1)).center());
+                      grid.visualRect(grid.model()->index(6, 1)).center());
     EXPECT_EQ(look(), (std::tuple{6, 6, std::vector<int>{}}));
     // Among the rows that name something, or none.
     EXPECT_EQ(grid.rowAmong(7), 6);

@@ -60,9 +60,12 @@ TEST_F(Archives, AFolderListsEveryCopyTheProgramKeepsByItsDate)
 {
     const QString folder = path(u"ARCHIVES"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
+    // The two copies of one day made in the order they are listed: a copy
+    // made later that day comes after, and two made within the file
+    // system's tick of each other keep their names' order.
     for (const char* name : {"20230915.VLM", "20220101.vlm", "F2023_24.mdb", ".20210101.VLM", "20230915.VLY",
-                             "notes.txt", "F2023_24.mdb-journal", "F2023_24.avant-fin-de-travail-20240110.mdb",
-                             "20240110.avant-archivage-20240110.VLM", "F2023_24.endommage-20231201-2.mdb"}) {
+                             "notes.txt", "F2023_24.mdb-journal", "20240110.avant-archivage-20240110.VLM",
+                             "F2023_24.avant-fin-de-travail-20240110.mdb", "F2023_24.endommage-20231201-2.mdb"}) {
         QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         if (QByteArray(name) == "F2023_24.mdb")

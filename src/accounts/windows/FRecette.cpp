@@ -511,11 +511,6 @@ void FRecette::affiche_livre()
         const ControlesOnglet& c = de(o);
         const OngletLivre& onglet = livre_.de(o);
         platform::Grid* g = Grid[size_t(o)];
-        std::vector<std::optional<qint32>>& cles = cles_[size_t(o)];
-        cles.clear();
-        cles.reserve(onglet.lignes.size());
-        for (const LigneLivre& l : onglet.lignes)
-            cles.push_back(l.cle);
         if (onglet.lignes.empty()) {
             // One empty row when the tab lists nothing.
             g->clearContents();
@@ -526,7 +521,7 @@ void FRecette::affiche_livre()
             // A row's cells are made when it is drawn: a whole year is a
             // hundred thousand rows.
             g->setRowSource(int(onglet.lignes.size()), [this, o](int r) {
-                const std::vector<LigneLivre>& lignes = livre_.de(o).lignes;
+                const LignesLivre& lignes = livre_.de(o).lignes;
                 return size_t(r) < lignes.size() ? cellules_livre(o, lignes[size_t(r)], r + 1) : QStringList();
             });
         }
@@ -566,17 +561,18 @@ int FRecette::ligne_choisie(Onglet o) const
 void FRecette::zoom()
 {
     const Onglet o = Onglet(SSTab1->currentIndex());
-    const std::vector<std::optional<qint32>>& cles = cles_[size_t(o)];
+    const LignesLivre& lignes = livre_.de(o).lignes;
     const int r = ligne_choisie(o);
     // A row whose pupil or agent is gone has nothing to show.
-    if (r < 0 || size_t(r) >= cles.size() || !cles[size_t(r)])
+    const std::optional<qint32> cle = r >= 0 && size_t(r) < lignes.size() ? lignes.cle(size_t(r)) : std::nullopt;
+    if (!cle)
         return;
     EtatPartage& e = etat();
     if (description(o).personne == Personne::Eleve) {
-        e.eleve_courant = *cles[size_t(r)];
+        e.eleve_courant = *cle;
         platform::showWindow(QStringLiteral("Maj_Bis"));
     } else {
-        e.agent_courant = *cles[size_t(r)];
+        e.agent_courant = *cle;
         platform::showWindow(QStringLiteral("M_Ag_Bis"));
     }
 }

@@ -48,11 +48,9 @@ public:
     void quitter();
 
     const LivreCaisse& livre() const { return livre_; }
-    // The row the tab's grid highlights, the one the zoom opens; -1 when none.
+    // The row the tab's grid highlights, the one the zoom opens (the row's
+    // key: its pupil or agent, none where gone); -1 when none.
     int ligne_choisie(Onglet o) const;
-    // The key of each grid row (the hidden lists), none where the row's
-    // pupil or agent is gone.
-    const std::vector<std::optional<qint32>>& cles(Onglet o) const { return cles_[size_t(o)]; }
 
 protected:
     // No control box: the desktop's close does what "Quitter" does.
@@ -72,7 +70,6 @@ private:
     void affiche_livre();
 
     LivreCaisse livre_;
-    std::array<std::vector<std::optional<qint32>>, 5> cles_;
 
     QFrame* SSPanel1 = nullptr;
     QTabWidget* SSTab1 = nullptr;

@@ -10,10 +10,11 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -38,68 +39,155 @@ bool keepLookWhenDisabled(QWidget* grid)
 
 }  // namespace
 
-// A cell of the rows a source gives is drawn from the source's text, in its
-// column's alignment and the font that fits it. The program's style draws it
-// in reading order ("3 500" in a right-to-left window, not "500 3").
-class Grid::CellDelegate : public QStyledItemDelegate {
+// The grid's rows. A cell set holds its text and the font that fits it; a
+// row of a source holds nothing, its cells asked of the source when the view
+// draws them or a window reads them, and fitted then. A row none of whose
+// cells was set takes no room: a year's book is six hundred thousand rows.
+// The program's style draws every cell in reading order ("3 500" in a
+// right-to-left window, not "500 3").
+class Grid::Cells : public QAbstractTableModel {
 public:
-    explicit CellDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit Cells(Grid* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    struct Cell {
+        QString text;
+        QVariant font;  // none: the grid's
+        bool set = false;
+    };
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int row = index.row(), col = index.column();
-        if (row < grid_->sourceRows_ && !grid_->item(row, col)) {
-            option->text = grid_->sourceText(row, col);
-            option->features |= QStyleOptionViewItem::HasDisplay;
-            option->displayAlignment = grid_->cellAlignment(col);
-            const QVariant f = grid_->fittedFont(option->text, grid_->textRoom(col));
-            if (f.isValid()) {
-                option->font = f.value<QFont>();
-                option->fontMetrics = QFontMetrics(option->font);
-            }
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int r = index.row(), c = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+            return text(r, c);
+        case Qt::TextAlignmentRole:
+            return int(grid_->cellAlignment(c));
+        case Qt::FontRole:
+            if (const Cell* cell = given(r, c))
+                return cell->font;
+            return grid_->fittedFont(text(r, c), grid_->textRoom(c));
+        default:
+            return {};
         }
     }
 
+    const Cell* given(int r, int c) const
+    {
+        if (r < 0 || size_t(r) >= set.size() || c < 0 || size_t(c) >= set[size_t(r)].size())
+            return nullptr;
+        const Cell& cell = set[size_t(r)][size_t(c)];
+        return cell.set ? &cell : nullptr;
+    }
+
+    Cell& place(int r, int c)
+    {
+        if (size_t(r) >= set.size())
+            set.resize(size_t(r) + 1);
+        std::vector<Cell>& row = set[size_t(r)];
+        if (row.size() < size_t(cols))
+            row.resize(size_t(cols));
+        return row[size_t(c)];
+    }
+
+    QString text(int r, int c) const
+    {
+        if (const Cell* cell = given(r, c))
+            return cell->text;
+        return r >= 0 && r < sourceRows && c >= 0 && c < cols ? sourceText(r, c) : QString();
+    }
+
+    // Every cell of the rows from `first` to `last` changed (none when empty).
+    void changed(int first, int last)
+    {
+        if (first <= last && cols > 0)
+            emit dataChanged(index(first, 0), index(last, cols - 1));
+    }
+
+    void resizeRows(int n)
+    {
+        if (n > rows) {
+            beginInsertRows({}, rows, n - 1);
+            rows = n;
+            endInsertRows();
+        } else if (n < rows) {
+            beginRemoveRows({}, n, rows - 1);
+            rows = n;
+            if (set.size() > size_t(n))
+                set.resize(size_t(n));
+            endRemoveRows();
+        }
+    }
+
+    void resizeCols(int n)
+    {
+        if (n > cols) {
+            beginInsertColumns({}, cols, n - 1);
+            cols = n;
+            endInsertColumns();
+        } else if (n < cols) {
+            beginRemoveColumns({}, n, cols - 1);
+            cols = n;
+            for (std::vector<Cell>& row : set) {
+                if (row.size() > size_t(n))
+                    row.resize(size_t(n));
+            }
+            endRemoveColumns();
+        }
+    }
+
+    void removeRow(int r)
+    {
+        beginRemoveRows({}, r, r);
+        --rows;
+        if (size_t(r) < set.size())
+            set.erase(set.begin() + r);
+        endRemoveRows();
+    }
+
+    int rows = 0;
+    int cols = 0;
+    std::vector<std::vector<Cell>> set;  // by row; shorter where no cell was set
+    RowCells source;
+    int sourceRows = 0;
+
 private:
+    QString sourceText(int r, int c) const
+    {
+        // The rows drawn together are asked for together: the last ones are kept.
+        auto it = cache_.find(r);
+        if (it == cache_.end()) {
+            if (cache_.size() > 256)
+                cache_.clear();
+            it = cache_.emplace(r, source(r)).first;
+        }
+        return it->second.value(c);
+    }
+
+public:
+    void forgetSource()
+    {
+        source = {};
+        sourceRows = 0;
+        cache_.clear();
+    }
+
+private:
+    mutable std::unordered_map<int, QStringList> cache_;
     Grid* grid_;
 };
 
-namespace {
-
-// A cell's alignment is its column's, held in the cell rather than in its
-// list of values: a year's book makes six hundred thousand cells.
-class Cell : public QTableWidgetItem {
-public:
-    Cell(const QString& text, Qt::Alignment alignment) : QTableWidgetItem(text), alignment_(alignment)
-    {
-        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    }
-
-    QVariant data(int role) const override
-    {
-        if (role == Qt::TextAlignmentRole)
-            return int(alignment_);
-        return QTableWidgetItem::data(role);
-    }
-
-    void setData(int role, const QVariant& value) override
-    {
-        if (role == Qt::TextAlignmentRole)
-            alignment_ = Qt::Alignment(value.toInt());
-        QTableWidgetItem::setData(role, value);
-    }
-
-private:
-    Qt::Alignment alignment_;
-};
-
-}  // namespace
-
-Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
+Grid::Grid(const QString& name, QWidget* parent) : QTableView(parent), cells_(new Cells(this))
 {
     setObjectName(name);
+    setModel(cells_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     // A column takes the width the window gives it, however narrow: the
@@ -109,7 +197,6 @@ Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
-    setItemDelegate(new CellDelegate(this));
     measureFont();
     // However a column's width changes, its cells fit it again.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) { fitColumn(col); });
@@ -120,14 +207,26 @@ Grid::Grid(const QString& name, QWidget* parent) : QTableWidget(parent)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::followCurrentRow);
 }
 
+Grid::~Grid() = default;
+
+int Grid::rows() const
+{
+    return cells_->rows;
+}
+
+int Grid::cols() const
+{
+    return cells_->cols;
+}
+
 void Grid::changeEvent(QEvent* event)
 {
-    QTableWidget::changeEvent(event);
+    QTableView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         keepLookWhenDisabled(this);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         measureFont();
-        for (int c = 0; c < columnCount(); ++c)
+        for (int c = 0; c < cols(); ++c)
             fitColumn(c);
     }
 }
@@ -148,18 +247,24 @@ QVariant Grid::fittedFont(const QString& text, int room) const
 
 void Grid::fitCell(int row, int col)
 {
-    QTableWidgetItem* cell = item(row, col);
-    if (!cell)
+    if (!cells_->given(row, col))
         return;
-    const QVariant f = fittedFont(cell->text(), textRoom(col));
-    if (f != cell->data(Qt::FontRole))
-        cell->setData(Qt::FontRole, f);
+    Cells::Cell& cell = cells_->place(row, col);
+    const QVariant f = fittedFont(cell.text, textRoom(col));
+    if (f != cell.font) {
+        cell.font = f;
+        const QModelIndex at = cells_->index(row, col);
+        emit cells_->dataChanged(at, at, {Qt::FontRole});
+    }
 }
 
 void Grid::fitColumn(int col)
 {
-    for (int r = 0; r < rowCount(); ++r)
-        fitCell(r, col);
+    // Only the cells set hold a font; a source's are fitted as they are drawn.
+    for (size_t r = 0; r < cells_->set.size(); ++r)
+        fitCell(int(r), col);
+    if (cells_->sourceRows > 0)
+        viewport()->update();
 }
 
 void Grid::measureFont()
@@ -168,20 +273,27 @@ void Grid::measureFont()
     textMargin_ = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
 }
 
+void Grid::endSource()
+{
+    if (!cells_->source)
+        return;
+    const int rows = cells_->sourceRows;
+    cells_->forgetSource();
+    cells_->changed(0, qMin(rows, cells_->rows) - 1);
+}
+
 void Grid::setRows(int n)
 {
-    source_ = {};
-    sourceRows_ = 0;
-    sourceCache_.clear();
-    const int before = rowCount();
+    endSource();
+    const int before = rows();
     {
         const QScopedValueRollback cutting(cuttingRows_, true);
-        setRowCount(qMax(0, n));
+        cells_->resizeRows(qMax(0, n));
     }
     // New rows take the default height, which setRowHeightTwips set: a year's
     // book is given its hundred thousand rows at once.
     if (rowHeight_ >= 0 && verticalHeader()->defaultSectionSize() != rowHeight_) {
-        for (int r = before; r < rowCount(); ++r)
+        for (int r = before; r < rows(); ++r)
             setRowHeight(r, rowHeight_);
     }
     followCurrentRow();
@@ -189,7 +301,7 @@ void Grid::setRows(int n)
 
 void Grid::setCols(int n)
 {
-    setColumnCount(qMax(0, n));
+    cells_->resizeCols(qMax(0, n));
     layoutColumns();
 }
 
@@ -211,11 +323,11 @@ void Grid::layoutColumns()
     const bool confined = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
     int left = 0;
     int last = -1;
-    for (int c = 0; c < columnCount(); ++c) {
+    for (int c = 0; c < cols(); ++c) {
         if (!isColumnHidden(c))
             last = c;
     }
-    for (int c = 0; c < columnCount(); ++c) {
+    for (int c = 0; c < cols(); ++c) {
         int w = c < int(widths_.size()) ? widths_[size_t(c)] : -1;
         if (w < 0)
             w = columnWidth(c);
@@ -244,7 +356,7 @@ bool Grid::viewportEvent(QEvent* event)
         event->ignore();
         return true;
     }
-    const bool done = QTableWidget::viewportEvent(event);
+    const bool done = QTableView::viewportEvent(event);
     if (event->type() == QEvent::Resize)
         layoutColumns();
     return done;
@@ -252,13 +364,13 @@ bool Grid::viewportEvent(QEvent* event)
 
 void Grid::resizeEvent(QResizeEvent* event)
 {
-    QTableWidget::resizeEvent(event);
+    QTableView::resizeEvent(event);
     layoutColumns();
 }
 
 void Grid::showEvent(QShowEvent* event)
 {
-    QTableWidget::showEvent(event);
+    QTableView::showEvent(event);
     layoutColumns();
 }
 
@@ -269,7 +381,7 @@ void Grid::setRowHeightTwips(int twips)
     // above a low row, and every new row would be given its height alone.
     verticalHeader()->setMinimumSectionSize(qMin(verticalHeader()->minimumSectionSize(), rowHeight_));
     verticalHeader()->setDefaultSectionSize(rowHeight_);
-    for (int r = 0; r < rowCount(); ++r)
+    for (int r = 0; r < rows(); ++r)
         setRowHeight(r, rowHeight_);
 }
 
@@ -288,24 +400,18 @@ Qt::Alignment Grid::cellAlignment(int col) const
 void Grid::setColAlignment(int col, int alignment)
 {
     alignments_.insert(col, alignment);
-    for (int r = 0; r < rowCount(); ++r) {
-        if (QTableWidgetItem* cell = item(r, col))
-            cell->setTextAlignment(cellAlignment(col));
-    }
+    if (col >= 0 && col < cols() && rows() > 0)
+        emit cells_->dataChanged(cells_->index(0, col), cells_->index(rows() - 1, col), {Qt::TextAlignmentRole});
 }
 
 QString Grid::text(int row, int col) const
 {
-    const QTableWidgetItem* cell = item(row, col);
-    if (cell)
-        return cell->text();
-    return row >= 0 && row < sourceRows_ && col >= 0 && col < columnCount() ? sourceText(row, col) : QString();
+    return cells_->text(row, col);
 }
 
 QFont Grid::cellFont(int row, int col) const
 {
-    const QTableWidgetItem* cell = item(row, col);
-    const QVariant f = cell ? cell->data(Qt::FontRole) : fittedFont(text(row, col), textRoom(col));
+    const QVariant f = cells_->data(cells_->index(row, col), Qt::FontRole);
     return f.isValid() ? f.value<QFont>() : font();
 }
 
@@ -313,64 +419,54 @@ void Grid::setRowSource(int count, RowCells cells)
 {
     clearContents();
     setRows(count);
-    source_ = std::move(cells);
-    sourceRows_ = source_ ? rowCount() : 0;
-    viewport()->update();
+    cells_->source = std::move(cells);
+    cells_->sourceRows = cells_->source ? rows() : 0;
+    cells_->changed(0, cells_->sourceRows - 1);
 }
 
-QString Grid::sourceText(int row, int col) const
+void Grid::clearContents()
 {
-    // The rows drawn together are asked for together: the last ones are kept.
-    auto it = sourceCache_.find(row);
-    if (it == sourceCache_.end()) {
-        if (sourceCache_.size() > 256)
-            sourceCache_.clear();
-        it = sourceCache_.emplace(row, source_(row)).first;
-    }
-    return it->second.value(col);
+    const int rows = int(cells_->set.size());
+    cells_->set.clear();
+    cells_->changed(0, rows - 1);
 }
 
 void Grid::setText(int row, int col, const QString& text)
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+    if (row < 0 || row >= rows() || col < 0 || col >= cols())
         return;
-    const QVariant f = fittedFont(text, textRoom(col));
-    QTableWidgetItem* cell = item(row, col);
-    if (!cell) {
-        // Made whole before the table takes it: the view hears of it once.
-        cell = new Cell(text, cellAlignment(col));
-        if (f.isValid())
-            cell->setData(Qt::FontRole, f);
-        setItem(row, col, cell);
-        return;
-    }
-    cell->setText(text);
-    if (f != cell->data(Qt::FontRole))
-        cell->setData(Qt::FontRole, f);
+    Cells::Cell& cell = cells_->place(row, col);
+    cell.text = text;
+    cell.font = fittedFont(text, textRoom(col));
+    cell.set = true;
+    const QModelIndex at = cells_->index(row, col);
+    emit cells_->dataChanged(at, at);
 }
 
 void Grid::addItem(const QStringList& cells)
 {
-    const int r = rowCount();
+    const int r = rows();
     setRows(r + 1);
-    for (int c = 0; c < cells.size() && c < columnCount(); ++c)
+    for (int c = 0; c < cells.size() && c < cols(); ++c)
         setText(r, c, cells.at(c));
 }
 
 void Grid::removeItem(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rows())
         return;
+    // The source numbers its rows: without one of them the rest would shift.
+    endSource();
     {
         const QScopedValueRollback cutting(cuttingRows_, true);
-        removeRow(row);
+        cells_->removeRow(row);
     }
     followCurrentRow();
 }
 
 int Grid::row() const
 {
-    const int r = currentRow();
+    const int r = currentIndex().row();
     return r >= 0 && selectionModel()->isRowSelected(r, QModelIndex()) ? r : -1;
 }
 
@@ -382,9 +478,9 @@ int Grid::rowAmong(qsizetype count) const
 
 void Grid::setRow(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rows())
         return;
-    setCurrentCell(row, qMax(0, currentColumn()));
+    setCurrentIndex(cells_->index(row, qMax(0, currentIndex().column())));
     selectRow(row);
     followCurrentRow();
 }
@@ -405,7 +501,7 @@ void Grid::followCurrentRow()
     // The model tells of a move before the rows are gone: wait for them to be.
     if (cuttingRows_)
         return;
-    const int r = currentRow();
+    const int r = currentIndex().row();
     if (r >= 0 && selectionMode() != NoSelection && !selectionModel()->isRowSelected(r, QModelIndex()))
         selectRow(r);
     const int now = row();
@@ -415,7 +511,6 @@ void Grid::followCurrentRow()
         emit rowChosen(now);
     }
 }
-
 QItemSelectionModel::SelectionFlags Grid::selectionCommand(const QModelIndex& index, const QEvent*) const
 {
     // Neither Ctrl nor a click beside the rows takes the highlight from the
@@ -430,12 +525,12 @@ QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifier
     // Rows are chosen whole: Home and End go to the first and the last row.
     if (action == MoveHome || action == MoveEnd)
         modifiers |= Qt::ControlModifier;
-    return QTableWidget::moveCursor(action, modifiers);
+    return QTableView::moveCursor(action, modifiers);
 }
 
 bool Grid::rowStartsWith(int row, const QString& text) const
 {
-    for (int c = 0; c < columnCount(); ++c) {
+    for (int c = 0; c < cols(); ++c) {
         if (this->text(row, c).trimmed().startsWith(text, Qt::CaseInsensitive))
             return true;
     }
@@ -446,7 +541,7 @@ bool Grid::rowStartsWith(int row, const QString& text) const
 // begin with a blank: a name is found whatever column it stands in.
 void Grid::keyboardSearch(const QString& search)
 {
-    if (search.isEmpty() || rowCount() == 0 || selectionMode() == NoSelection)
+    if (search.isEmpty() || rows() == 0 || selectionMode() == NoSelection)
         return;
     const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() < QApplication::keyboardInputInterval();
     typedAt_.start();
@@ -455,8 +550,8 @@ void Grid::keyboardSearch(const QString& search)
     const bool sameKey = typed_.count(typed_.front()) == typed_.size();
     const QString wanted = sameKey ? typed_.left(1) : typed_;
     const int from = sameKey ? row() + 1 : qMax(row(), 0);
-    for (int i = 0; i < rowCount(); ++i) {
-        const int r = (from + i) % rowCount();
+    for (int i = 0; i < rows(); ++i) {
+        const int r = (from + i) % rows();
         if (rowStartsWith(r, wanted)) {
             setRow(r);
             return;
@@ -476,14 +571,14 @@ void Grid::mousePressEvent(QMouseEvent* event)
     afterDoubleClick_ = false;
     const int under = rowAt(event->position().toPoint().y());
     pressedOnCurrent_ = event->button() == Qt::LeftButton && under >= 0 && under == row() ? under : -1;
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
         selectRowAt(event->position().toPoint());
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     const int again = std::exchange(pressedOnCurrent_, -1);
@@ -500,7 +595,7 @@ void Grid::mouseReleaseEvent(QMouseEvent* event)
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     afterDoubleClick_ = true;

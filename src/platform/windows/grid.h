@@ -17,30 +17,34 @@
 // the cell clicked, are refused in windows). A click on the current row
 // chooses it again (rowChosen, as every move does). A double click on a row
 // makes it current, then says so (dblClick); beside the rows it is none.
+//
+// The grid is a view over rows of its own (a model): the view asks for the
+// cells of the rows it shows, so a long list costs no more than the rows
+// drawn, and a row holds nothing until one of its cells is set.
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
 
 class TextWidths;
 
-class Grid : public QTableWidget {
+class Grid : public QTableView {
     Q_OBJECT
 public:
     enum Alignment { Left = 0, Right = 1, Centre = 2 };
 
     explicit Grid(const QString& name, QWidget* parent = nullptr);
+    ~Grid() override;
 
-    int rows() const { return rowCount(); }
-    int cols() const { return columnCount(); }
+    int rows() const;
+    int cols() const;
     void setRows(int n);  // rows are added at the end or cut from it
     void setCols(int n);
 
@@ -54,11 +58,13 @@ public:
     void setText(int row, int col, const QString& text);
     // The cell's font made to fit its text in the column (setText does it).
     void fitCell(int row, int col);
+    // Every cell set emptied; the rows stay.
+    void clearContents();
 
     // A long list (a year's book, a hundred thousand rows): its rows, the
     // cells of each given by `cells(row)` when the row is drawn or read,
-    // never made all at once; the contents before are cleared. setRows ends
-    // it, and a cell set with setText takes the source's place.
+    // never made all at once; the contents before are cleared. setRows and
+    // removeItem end it, and a cell set with setText takes the source's place.
     using RowCells = std::function<QStringList(int row)>;
     void setRowSource(int count, RowCells cells);
     // The font a cell's text is drawn in: the grid's, or a smaller size of it
@@ -103,10 +109,9 @@ protected:
                                                          const QEvent* event = nullptr) const override;
 
 private:
-    class CellDelegate;
+    class Cells;
 
     Qt::Alignment cellAlignment(int col) const;
-    QString sourceText(int row, int col) const;
     int textRoom(int col) const;
     // No font (the grid's) when the text fits, else the size that fits.
     QVariant fittedFont(const QString& text, int room) const;
@@ -116,14 +121,13 @@ private:
     void selectRowAt(const QPoint& pos);
     void followCurrentRow();
     bool rowStartsWith(int row, const QString& text) const;
+    void endSource();
 
+    Cells* cells_;
     QHash<int, int> alignments_;
     std::shared_ptr<const TextWidths> textWidths_;  // of the grid's font
     std::vector<int> widths_;                       // given by the window, in pixels; -1 none
     int textMargin_ = 0;
-    RowCells source_;
-    int sourceRows_ = 0;
-    mutable std::unordered_map<int, QStringList> sourceCache_;
     int rowHeight_ = -1;
     bool afterDoubleClick_ = false;
     int announcedRow_ = -1;
