@@ -274,18 +274,21 @@ Result<OngletLivre> LectureLivre::onglet(Onglet onglet, const QString& debut, co
 
     OngletLivre o;
     o.lignes.noms_ = noms_;
-    const Result<bool> lignes = base_.hasRow(sql, params);
-    if (!lignes.ok())
-        return lignes.error();
-    if (!lignes.value())
-        return o;
-    if (platform::Status s = eleve ? lit_eleves() : lit_agents(); !s.ok())
-        return s.error();
     const PlacesParNumero& personnes = eleve ? eleves_ : agents_;
     platform::SharedTexts partages;
     QString jour;
     qint32 place_jour = -1;
+    // The names are read at the first row: a period without rows reads none,
+    // and the rows are asked once.
+    bool premiere = true;
+    platform::Status noms;
     const platform::Status lu = base_.read(sql, params, [&](const platform::Row& q) {
+        if (premiere) {
+            premiere = false;
+            noms = eleve ? lit_eleves() : lit_agents();
+        }
+        if (!noms.ok())
+            return;
         LignesLivre::Ligne r;
         if (!q.isNull(0)) {
             // Rows of one day follow each other: its date is held once.
@@ -312,6 +315,8 @@ Result<OngletLivre> LectureLivre::onglet(Onglet onglet, const QString& debut, co
         }
         o.lignes.lignes_.push_back(r);
     });
+    if (!noms.ok())
+        return noms.error();
     if (!lu.ok())
         return lu.error();
     return o;
