@@ -1,5 +1,7 @@
 #include "platform/windows/modal.h"
 
+#include "platform/windows/style.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -91,6 +93,7 @@ Form::Form(const QString& formName, QWidget* parent) : QDialog(parent)
 {
     setObjectName(formName);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    markProgramDialog(this);
 }
 
 void Form::unload()
