@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindowStateChangeEvent>
 
 namespace platform {
 namespace {
@@ -39,19 +40,106 @@ private:
     ModalEnd end_;
 };
 
+// A modal window and the windows it blocks go down to the task bar and come
+// back together, whatever the window manager: one that minimises the modal
+// window alone (openbox offers the button whatever the hints say) left the
+// main window taking no click, and nothing brought the modal window back. So
+// a window of the family minimised takes the others with it, and one of them
+// restored or activated brings them all back, the modal window on top. Only
+// the topmost modal window acts, so that a window it opened keeps its place.
+class ModalFamily : public QObject {
+public:
+    explicit ModalFamily(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            // Menus, tooltips and popups come and go with what they serve.
+            const Qt::WindowType type = w->windowType();
+            if (w == window || !w->isVisible() || (type != Qt::Window && type != Qt::Dialog))
+                continue;
+            blocked_.append(w);
+            w->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (busy_ || !window_ || QApplication::activeModalWidget() != window_)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::WindowStateChange) {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            const bool was = change->oldState() & Qt::WindowMinimized;
+            const bool is = static_cast<QWidget*>(watched)->isMinimized();
+            if (is && !was)
+                minimiseAll();
+            else if (was && !is)
+                restoreAll();
+        } else if (event->type() == QEvent::WindowActivate && watched != window_ && window_->isMinimized()) {
+            restoreAll();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QWidget*> family() const
+    {
+        QList<QWidget*> all;
+        for (const QPointer<QWidget>& w : blocked_) {
+            if (w && w->isVisible())
+                all.append(w);
+        }
+        all.append(window_);
+        return all;
+    }
+
+    static void setMinimised(QWidget* w, bool minimised)
+    {
+        if (w->isMinimized() != minimised)
+            w->setWindowState(minimised ? w->windowState() | Qt::WindowMinimized
+                                        : w->windowState() & ~Qt::WindowMinimized);
+    }
+
+    void minimiseAll()
+    {
+        busy_ = true;
+        for (QWidget* w : family())
+            setMinimised(w, true);
+        busy_ = false;
+    }
+
+    void restoreAll()
+    {
+        busy_ = true;
+        for (QWidget* w : family())
+            setMinimised(w, false);
+        window_->raise();
+        window_->activateWindow();
+        busy_ = false;
+    }
+
+    QPointer<QWidget> window_;
+    QList<QPointer<QWidget>> blocked_;
+    bool busy_ = false;
+};
+
 void show(QWidget* window, ModalEnd end)
 {
     if (!window)
         return;
     QPointer<QWidget> guard(window);
     window->setWindowModality(Qt::ApplicationModal);
+    auto* family = new ModalFamily(window);
 
     if (modalDriver) {
         window->show();
-        if (!guard || isUnloaded(window) || (end == ModalEnd::HideOrUnload && !window->isVisible()))
-            return;  // unloaded (or answered) while loading
-        QApplication::setActiveWindow(window);
-        modalDriver(window, end);
+        // Not when unloaded (or answered) while loading.
+        if (guard && !isUnloaded(window) && (end == ModalEnd::Unload || window->isVisible())) {
+            QApplication::setActiveWindow(window);
+            modalDriver(window, end);
+        }
+        if (guard)
+            delete family;
         return;
     }
 
@@ -60,8 +148,10 @@ void show(QWidget* window, ModalEnd end)
     window->show();
     if (guard && (end == ModalEnd::Unload ? !isUnloaded(window) : window->isVisible()))
         loop.exec(QEventLoop::DialogExec);
-    if (guard)
+    if (guard) {
         delete watcher;
+        delete family;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// A modal window minimised by a window manager that offers the button on
+// every window (openbox): it goes down with the main window and comes back
+// with it, on top and active, whichever of the two the user brings back; the
+// program never sits with its main window refusing clicks and its modal
+// window out of reach. Under an Xvfb and an openbox of its own.
+
+#include "support/window_test.h"
+#include "support/x_display.h"
+
+#include <QProcess>
+
+namespace {
+
+TEST(ModalOnScreen, AMinimisedModalWindowGoesAndComesBackWithTheMainWindow)
+{
+    testsupport::XDisplay affichage;
+    if (affichage.name().isEmpty() || !affichage.startWindowManager(u"openbox"_s))
+        GTEST_SKIP() << affichage.missing().toStdString();
+
+    QProcess programme;
+    programme.setProcessEnvironment(affichage.environment());
+    programme.setProcessChannelMode(QProcess::MergedChannels);
+    programme.start(QStringLiteral(VELMORA_MODAL_ON_SCREEN), {});
+    ASSERT_TRUE(programme.waitForFinished(60000));
+    const QString dit = QString::fromLocal8Bit(programme.readAll());
+    EXPECT_EQ(programme.exitCode(), 0) << dit.toStdString();
+    EXPECT_TRUE(dit.contains(u"main window brought back: main window normal, modal window normal, active"_s))
+        << dit.toStdString();
+}
+
+}  // namespace
