@@ -1,16 +1,20 @@
 // A main window and a modal window over it on an X display with a window
 // manager, the way the program shows the fees window over its main window:
 // the manager is asked to minimise one of them, as its minimise button does,
-// then to bring one back, as a task bar or Alt+Tab does. Prints what the
-// manager says of each window at each step; exits 0 when the two went down
-// and came back together, the modal window on top and active each time, and
-// the main window active again once the modal window unloaded. Run by the
+// then to bring one back, as a task bar or Alt+Tab does; then the same with a
+// message box. Prints what the manager says of each window at each step;
+// exits 0 when they went down and came back together, the modal window on
+// top and active each time, and the main window active again once the modal
+// window unloaded. Run by the
 // test of the modal window on screen (tests/windows), with the display and
 // the window manager it starts.
 
+#include "platform/msgbox.h"
+#include "platform/windows/desktop.h"
 #include "platform/windows/modal.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -20,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -96,6 +102,8 @@ const char* etat(xcb_window_t fenetre)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    platform::installDesktopSeams();
+    platform::installModalFamilies();
     // The window manager says it runs by a property of the root.
     for (int i = 0; i < 100 && !propriete(racine(), "_NET_SUPPORTING_WM_CHECK"); ++i)
         attend(50);
@@ -108,42 +116,61 @@ int main(int argc, char** argv)
     principale.setWindowTitle(QStringLiteral("Velmora"));
     principale.resize(800, 600);
     principale.show();
-    attend(500);
     const xcb_window_t p = xcb_window_t(principale.winId());
 
     bool bien = true;
-    const auto voit = [&](const char* apres, const QWidget* modale, const char* attendu) {
+    // What the manager says once it has done what was asked, or after three
+    // seconds.
+    const auto voit = [&](const QString& apres, const QWidget* modale, const char* attendu) {
         const xcb_window_t m = xcb_window_t(modale->winId());
-        const bool active = propriete(racine(), "_NET_ACTIVE_WINDOW") == m;
-        std::printf("%s: main window %s, modal window %s%s\n", apres, etat(p), etat(m), active ? ", active" : "");
-        bien = bien && qstrcmp(etat(p), attendu) == 0 && qstrcmp(etat(m), attendu) == 0 &&
-               (qstrcmp(attendu, "normal") != 0 || active);
+        const auto fait = [&] {
+            return qstrcmp(etat(p), attendu) == 0 && qstrcmp(etat(m), attendu) == 0 &&
+                   (qstrcmp(attendu, "normal") != 0 || propriete(racine(), "_NET_ACTIVE_WINDOW") == m);
+        };
+        for (int i = 0; i < 60 && !fait(); ++i)
+            attend(50);
+        std::printf("%s: main window %s, modal window %s%s\n", qPrintable(apres), etat(p), etat(m),
+                    propriete(racine(), "_NET_ACTIVE_WINDOW") == m ? ", active" : "");
+        bien = bien && fait();
+    };
+    // WM_CHANGE_STATE to IconicState (3) is the minimise button's request;
+    // _NET_ACTIVE_WINDOW from a task bar (2) brings a window back.
+    const auto essaie = [&](const QString& quoi, QWidget* modale) {
+        voit(quoi + u" shown"_s, modale, "normal");
+        const xcb_window_t m = xcb_window_t(modale->winId());
+        demande(m, "WM_CHANGE_STATE", 3);
+        voit(quoi + u" minimised"_s, modale, "minimised");
+        demande(p, "_NET_ACTIVE_WINDOW", 2);
+        voit(u"main window brought back"_s, modale, "normal");
+        demande(p, "WM_CHANGE_STATE", 3);
+        voit(u"main window minimised"_s, modale, "minimised");
+        demande(m, "_NET_ACTIVE_WINDOW", 2);
+        voit(quoi + u" brought back"_s, modale, "normal");
     };
 
     auto* frais = new platform::Form(QStringLiteral("Sit_Soc"));
     frais->resize(500, 300);
     QTimer::singleShot(0, frais, [&] {
-        attend(500);
-        const xcb_window_t m = xcb_window_t(frais->winId());
-        // WM_CHANGE_STATE to IconicState (3): the minimise button's request;
-        // _NET_ACTIVE_WINDOW from a task bar (2).
-        demande(m, "WM_CHANGE_STATE", 3);
-        attend(800);
-        voit("modal window minimised", frais, "minimised");
-        demande(p, "_NET_ACTIVE_WINDOW", 2);
-        attend(800);
-        voit("main window brought back", frais, "normal");
-        demande(p, "WM_CHANGE_STATE", 3);
-        attend(800);
-        voit("main window minimised", frais, "minimised");
-        demande(m, "_NET_ACTIVE_WINDOW", 2);
-        attend(800);
-        voit("modal window brought back", frais, "normal");
+        essaie(u"modal window"_s, frais);
         frais->unload();
     });
     platform::showModal(frais);
-    attend(800);
-    const bool principaleActive = propriete(racine(), "_NET_ACTIVE_WINDOW") == p;
-    std::printf("modal window unloaded: main window %s%s\n", etat(p), principaleActive ? ", active" : "");
-    return bien && principaleActive ? 0 : 1;
+    for (int i = 0; i < 60 && propriete(racine(), "_NET_ACTIVE_WINDOW") != p; ++i)
+        attend(50);
+    bien = bien && propriete(racine(), "_NET_ACTIVE_WINDOW") == p;
+    std::printf("modal window unloaded: main window %s%s\n", etat(p),
+                propriete(racine(), "_NET_ACTIVE_WINDOW") == p ? ", active" : "");
+
+    // A message box is a modal window as well.
+    QTimer::singleShot(0, &principale, [&] {
+        QWidget* boite = QApplication::activeModalWidget();
+        if (!boite) {
+            bien = false;
+            return;
+        }
+        essaie(u"message box"_s, boite);
+        static_cast<QDialog*>(boite)->done(0);
+    });
+    platform::MsgBox(QStringLiteral("Versement enregistré avec succès"));
+    return bien ? 0 : 1;
 }

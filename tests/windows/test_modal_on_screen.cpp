@@ -1,8 +1,9 @@
-// A modal window minimised by a window manager that offers the button on
-// every window (openbox): it goes down with the main window and comes back
-// with it, on top and active, whichever of the two the user brings back; the
-// program never sits with its main window refusing clicks and its modal
-// window out of reach. Under an Xvfb and an openbox of its own.
+// A modal window (a Form, a message box) minimised by a window manager that
+// offers the button on every window (openbox): it goes down with the main
+// window and comes back with it, on top and active, whichever of the two the
+// user brings back; the program never sits with its main window refusing
+// clicks and its modal window out of reach. Under an Xvfb and an openbox of
+// its own.
 
 #include "support/window_test.h"
 #include "support/x_display.h"
@@ -24,8 +25,9 @@ TEST(ModalOnScreen, AMinimisedModalWindowGoesAndComesBackWithTheMainWindow)
     ASSERT_TRUE(programme.waitForFinished(60000));
     const QString dit = QString::fromLocal8Bit(programme.readAll());
     EXPECT_EQ(programme.exitCode(), 0) << dit.toStdString();
-    EXPECT_TRUE(dit.contains(u"main window brought back: main window normal, modal window normal, active"_s))
-        << dit.toStdString();
+    for (const QString& vu : {u"main window brought back: main window normal, modal window normal, active"_s,
+                              u"message box brought back: main window normal, modal window normal, active"_s})
+        EXPECT_TRUE(dit.contains(vu)) << dit.toStdString();
 }
 
 }  // namespace

@@ -44,82 +44,63 @@ private:
 // back together, whatever the window manager: one that minimises the modal
 // window alone (openbox offers the button whatever the hints say) left the
 // main window taking no click, and nothing brought the modal window back. So
-// a window of the family minimised takes the others with it, and one of them
-// restored or activated brings them all back, the modal window on top. Only
-// the topmost modal window acts, so that a window it opened keeps its place.
+// while a modal window is up (a Form, a message box, Qt's file or print
+// dialog), a window of the program minimised takes the others with it, and
+// one of them restored or activated brings them all back, the topmost modal
+// window on top and active.
 class ModalFamily : public QObject {
 public:
-    explicit ModalFamily(QWidget* window) : QObject(window), window_(window)
-    {
-        window->installEventFilter(this);
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            // Menus, tooltips and popups come and go with what they serve.
-            const Qt::WindowType type = w->windowType();
-            if (w == window || !w->isVisible() || (type != Qt::Window && type != Qt::Dialog))
-                continue;
-            blocked_.append(w);
-            w->installEventFilter(this);
-        }
-    }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (busy_ || !window_ || QApplication::activeModalWidget() != window_)
+        const QEvent::Type type = event->type();
+        if (busy_ || (type != QEvent::WindowStateChange && type != QEvent::WindowActivate) ||
+            !watched->isWidgetType())
             return QObject::eventFilter(watched, event);
-        if (event->type() == QEvent::WindowStateChange) {
-            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-            const bool was = change->oldState() & Qt::WindowMinimized;
-            const bool is = static_cast<QWidget*>(watched)->isMinimized();
-            if (is && !was)
-                minimiseAll();
-            else if (was && !is)
-                restoreAll();
-        } else if (event->type() == QEvent::WindowActivate && watched != window_ && window_->isMinimized()) {
-            restoreAll();
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !inFamily(w))
+            return QObject::eventFilter(watched, event);
+        if (type == QEvent::WindowStateChange) {
+            const bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+            if (w->isMinimized() && !was)
+                setFamilyMinimised(modal, true);
+            else if (was && !w->isMinimized())
+                setFamilyMinimised(modal, false);
+        } else if (w != modal && modal->isMinimized()) {
+            setFamilyMinimised(modal, false);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QList<QWidget*> family() const
+    // The program's windows; menus, tooltips and popups come and go with
+    // what they serve.
+    static bool inFamily(const QWidget* w)
     {
-        QList<QWidget*> all;
-        for (const QPointer<QWidget>& w : blocked_) {
-            if (w && w->isVisible())
-                all.append(w);
+        const Qt::WindowType type = w->windowType();
+        return w->isWindow() && w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+    }
+
+    void setFamilyMinimised(QWidget* modal, bool minimised)
+    {
+        busy_ = true;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) {
+            if (w != modal && inFamily(w) && w->isMinimized() != minimised)
+                w->setWindowState(w->windowState() ^ Qt::WindowMinimized);
         }
-        all.append(window_);
-        return all;
-    }
-
-    static void setMinimised(QWidget* w, bool minimised)
-    {
-        if (w->isMinimized() != minimised)
-            w->setWindowState(minimised ? w->windowState() | Qt::WindowMinimized
-                                        : w->windowState() & ~Qt::WindowMinimized);
-    }
-
-    void minimiseAll()
-    {
-        busy_ = true;
-        for (QWidget* w : family())
-            setMinimised(w, true);
+        if (modal->isMinimized() != minimised)
+            modal->setWindowState(modal->windowState() ^ Qt::WindowMinimized);
+        if (!minimised) {
+            modal->raise();
+            modal->activateWindow();
+        }
         busy_ = false;
     }
 
-    void restoreAll()
-    {
-        busy_ = true;
-        for (QWidget* w : family())
-            setMinimised(w, false);
-        window_->raise();
-        window_->activateWindow();
-        busy_ = false;
-    }
-
-    QPointer<QWidget> window_;
-    QList<QPointer<QWidget>> blocked_;
     bool busy_ = false;
 };
 
@@ -129,7 +110,6 @@ void show(QWidget* window, ModalEnd end)
         return;
     QPointer<QWidget> guard(window);
     window->setWindowModality(Qt::ApplicationModal);
-    auto* family = new ModalFamily(window);
 
     if (modalDriver) {
         window->show();
@@ -138,8 +118,6 @@ void show(QWidget* window, ModalEnd end)
             QApplication::setActiveWindow(window);
             modalDriver(window, end);
         }
-        if (guard)
-            delete family;
         return;
     }
 
@@ -148,13 +126,20 @@ void show(QWidget* window, ModalEnd end)
     window->show();
     if (guard && (end == ModalEnd::Unload ? !isUnloaded(window) : window->isVisible()))
         loop.exec(QEventLoop::DialogExec);
-    if (guard) {
+    if (guard)
         delete watcher;
-        delete family;
-    }
 }
 
 }  // namespace
+
+void installModalFamilies()
+{
+    static ModalFamily* filter = nullptr;
+    if (filter)
+        return;
+    filter = new ModalFamily(qApp);
+    qApp->installEventFilter(filter);
+}
 
 void setModalDriver(std::function<void(QWidget*, ModalEnd)> driver)
 {
