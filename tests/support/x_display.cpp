@@ -66,12 +66,22 @@ bool XDisplay::startWindowManager(const QString& manager)
     return manager_->waitForStarted();
 }
 
-QProcessEnvironment XDisplay::environment() const
+XDisplay::Ran XDisplay::run(const QString& program) const
 {
+    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DISPLAY"_s, name_);
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    return env;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, {});
+    Ran ran;
+    if (p.waitForFinished(60000))
+        ran.exitCode = p.exitCode();
+    else
+        p.kill();
+    ran.said = QString::fromLocal8Bit(p.readAll());
+    return ran;
 }
 
 }  // namespace testsupport

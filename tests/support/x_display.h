@@ -26,8 +26,13 @@ public:
     // missing() saying why, when it is not installed.
     bool startWindowManager(const QString& manager);
 
-    // The environment of a Qt program shown on the display.
-    QProcessEnvironment environment() const;
+    // Runs a Qt program on the display, at most a minute: what it printed,
+    // and its exit code (-1 when it did not end).
+    struct Ran {
+        int exitCode = -1;
+        QString said;
+    };
+    Ran run(const QString& program) const;
 
 private:
     QTemporaryDir dir_;

@@ -6,8 +6,6 @@
 #include "support/window_test.h"
 #include "support/x_display.h"
 
-#include <QProcess>
-
 namespace {
 
 TEST(BoxOnScreen, TheScreenShowsWhatTheBoxDraws)
@@ -16,14 +14,9 @@ TEST(BoxOnScreen, TheScreenShowsWhatTheBoxDraws)
     if (affichage.name().isEmpty())
         GTEST_SKIP() << affichage.missing().toStdString();
 
-    QProcess boite;
-    boite.setProcessEnvironment(affichage.environment());
-    boite.setProcessChannelMode(QProcess::MergedChannels);
-    boite.start(QStringLiteral(VELMORA_BOX_ON_SCREEN), {});
-    ASSERT_TRUE(boite.waitForFinished(60000));
-    const QString dit = QString::fromLocal8Bit(boite.readAll());
-    EXPECT_EQ(boite.exitCode(), 0) << dit.toStdString();
-    EXPECT_TRUE(dit.contains(u"screen 1.000, through the colormaps 1.000"_s)) << dit.toStdString();
+    const testsupport::XDisplay::Ran boite = affichage.run(QStringLiteral(VELMORA_BOX_ON_SCREEN));
+    EXPECT_EQ(boite.exitCode, 0) << boite.said.toStdString();
+    EXPECT_TRUE(boite.said.contains(u"screen 1.000, through the colormaps 1.000"_s)) << boite.said.toStdString();
 }
 
 }  // namespace

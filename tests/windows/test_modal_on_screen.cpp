@@ -8,8 +8,6 @@
 #include "support/window_test.h"
 #include "support/x_display.h"
 
-#include <QProcess>
-
 namespace {
 
 TEST(ModalOnScreen, AMinimisedModalWindowGoesAndComesBackWithTheMainWindow)
@@ -18,16 +16,11 @@ TEST(ModalOnScreen, AMinimisedModalWindowGoesAndComesBackWithTheMainWindow)
     if (affichage.name().isEmpty() || !affichage.startWindowManager(u"openbox"_s))
         GTEST_SKIP() << affichage.missing().toStdString();
 
-    QProcess programme;
-    programme.setProcessEnvironment(affichage.environment());
-    programme.setProcessChannelMode(QProcess::MergedChannels);
-    programme.start(QStringLiteral(VELMORA_MODAL_ON_SCREEN), {});
-    ASSERT_TRUE(programme.waitForFinished(60000));
-    const QString dit = QString::fromLocal8Bit(programme.readAll());
-    EXPECT_EQ(programme.exitCode(), 0) << dit.toStdString();
+    const testsupport::XDisplay::Ran programme = affichage.run(QStringLiteral(VELMORA_MODAL_ON_SCREEN));
+    EXPECT_EQ(programme.exitCode, 0) << programme.said.toStdString();
     for (const QString& vu : {u"main window brought back: main window normal, modal window normal, active"_s,
                               u"message box brought back: main window normal, modal window normal, active"_s})
-        EXPECT_TRUE(dit.contains(vu)) << dit.toStdString();
+        EXPECT_TRUE(programme.said.contains(vu)) << programme.said.toStdString();
 }
 
 }  // namespace
