@@ -76,7 +76,7 @@ XDisplay::Ran XDisplay::run(const QString& program) const
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, {});
     Ran ran;
-    if (p.waitForFinished(60000))
+    if (p.waitForFinished(120000))
         ran.exitCode = p.exitCode();
     else
         p.kill();

@@ -26,7 +26,7 @@ public:
     // missing() saying why, when it is not installed.
     bool startWindowManager(const QString& manager);
 
-    // Runs a Qt program on the display, at most a minute: what it printed,
+    // Runs a Qt program on the display, at most two minutes: what it printed,
     // and its exit code (-1 when it did not end).
     struct Ran {
         int exitCode = -1;

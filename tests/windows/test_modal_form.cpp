@@ -266,6 +266,10 @@ TEST_F(ModalFormTest, AModalWindowAndTheWindowsItBlocksAreMinimisedAndRestoredTo
                     (c.minimised->objectName() + u" minimised, "_s + c.restored->objectName() + u" restored"_s)
                         .toStdString());
                 c.minimised->showMinimized();
+                // A manager may hand the focus to a window going down with
+                // the others: no call to come back.
+                QEvent activation(QEvent::WindowActivate);
+                QApplication::sendEvent(&principale, &activation);
                 for (const QWidget* w : {&principale, choix, dossier})
                     EXPECT_TRUE(w->isMinimized()) << w->objectName().toStdString();
                 c.restored->setWindowState(c.restored->windowState() & ~Qt::WindowMinimized);

@@ -69,7 +69,9 @@ protected:
                 setFamilyMinimised(modal, true);
             else if (was && !w->isMinimized())
                 setFamilyMinimised(modal, false);
-        } else if (w != modal && modal->isMinimized()) {
+        } else if (w != modal && modal->isMinimized() && !w->isMinimized()) {
+            // A window going down with the modal window may be handed the
+            // focus by the manager on its way: no call to come back.
             setFamilyMinimised(modal, false);
         }
         return QObject::eventFilter(watched, event);
