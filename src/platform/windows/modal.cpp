@@ -115,11 +115,10 @@ void show(QWidget* window, ModalEnd end)
 
     if (modalDriver) {
         window->show();
-        // Not when unloaded (or answered) while loading.
-        if (guard && !isUnloaded(window) && (end == ModalEnd::Unload || window->isVisible())) {
-            QApplication::setActiveWindow(window);
-            modalDriver(window, end);
-        }
+        if (!guard || isUnloaded(window) || (end == ModalEnd::HideOrUnload && !window->isVisible()))
+            return;  // unloaded (or answered) while loading
+        QApplication::setActiveWindow(window);
+        modalDriver(window, end);
         return;
     }
 
