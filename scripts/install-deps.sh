@@ -12,7 +12,9 @@ if [ "${1:-run}" = test ]; then
   # clang's runtimes give the sanitizers and libFuzzer; clang-format checks the
   # sources' layout; mold links the test tree faster.
   # mdbtools' mdb-export reads the Jet fixtures back beside the program's reader.
-  packages+=(libgtest-dev xvfb xauth poppler-utils libclang-rt-14-dev clang-format-14 mold mdbtools)
+  # openbox offers a minimise button on every window, as some desktops do: a
+  # test minimises a modal window under it.
+  packages+=(libgtest-dev xvfb xauth openbox poppler-utils libclang-rt-14-dev clang-format-14 mold mdbtools)
 fi
 
 # One query for all of them: what is installed is known at once.

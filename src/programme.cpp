@@ -14,6 +14,7 @@
 #include "platform/windows/desktop.h"
 #include "platform/windows/folder_chooser.h"
 #include "platform/windows/fonts.h"
+#include "platform/windows/modal.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/screen_colormap.h"
 #include "platform/windows/style.h"
@@ -54,6 +55,7 @@ std::unique_ptr<WKORIM> demarre_programme()
     platform::installDesktopSeams();
     platform::installProgramStyle();
     platform::installTextFitting();
+    platform::installModalFamilies();
     platform::shareScreenColormap();
     platform::setInterfaceLanguage([] { return etat().langue == 1; });
     platform::installReportPreview();

@@ -8,27 +8,10 @@
 
 #include <QDir>
 
-#include <algorithm>
-
 using platform::Result;
 using platform::Status;
 
 namespace {
-
-// The language whose identity lines head a print in `langue`: its own, unless
-// the school wrote its identity in the other language only.
-int langue_identite(int langue)
-{
-    const EtatPartage& e = etat();
-    const auto vides = [](const QStringList& lignes) {
-        return std::all_of(lignes.begin(), lignes.end(), [](const QString& l) { return l.trimmed().isEmpty(); });
-    };
-    const bool francais = !vides({e.region, e.nom_ecole, e.nom_ecole2});
-    const bool arabe = !vides({e.region_ar, e.nom_ecole_ar, e.nom_ecole2_ar});
-    if (langue == 1)
-        return arabe || !francais ? 1 : -1;
-    return francais || !arabe ? -1 : 1;
-}
 
 // The header in the language of langue, ch5 to ch15 "-", then the routine's fields.
 Result<LigneEntete> entete(const QList<std::pair<int, QString>>& champs)
@@ -39,7 +22,7 @@ Result<LigneEntete> entete(const QList<std::pair<int, QString>>& champs)
         ligne.ch[size_t(e.compteur)] = QStringLiteral("-");
     const QString annees =
         QString::number(e.annee_courante) + QLatin1Char('_') + QString::number(e.annee_courante + 1);
-    if (langue_identite(e.langue) == 1) {
+    if (e.langue == 1) {
         ligne.ch[0] = QLatin1Char('(') + e.region_ar + QLatin1Char(')');
         ligne.ch[1] = e.nom_ecole_ar;
         ligne.ch[2] = e.nom_ecole2_ar;

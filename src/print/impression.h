@@ -18,8 +18,8 @@
 #include <vector>
 
 // Empties c_scol and writes one header row in the language of langue at the
-// call: ch1 to ch4 the school header, ch5 to ch15 "-", ch16 to ch20 empty. A
-// school that wrote its identity in one language only has it in both.
+// call: ch1 to ch4 the school header, ch5 to ch15 "-", ch16 to ch20 empty.
+// Lines the school left empty in that language print empty.
 // tab_entete is opened again on the fresh row, so its first row is the header.
 platform::Status remplit_entete();
 

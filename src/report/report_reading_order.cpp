@@ -191,23 +191,35 @@ Marque marqueA(const QString& text, qsizetype i, bool markup)
 
 QString resolveTemplateIsolates(const QString& text, bool rightToLeft, bool markup)
 {
-    if (!text.contains(QChar(0x2068)) &&
-        (!markup || (!text.contains(QLatin1StringView("&#x2068;"), Qt::CaseInsensitive) &&
-                     !text.contains(QLatin1StringView("&#8296;")))))
+    // Nothing to resolve in a text that opens no direction.
+    const bool opens = std::any_of(text.begin(), text.end(), [markup](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || (markup && u == u'&');
+    });
+    if (!opens)
         return text;
-    struct Isolat {
+    // The lines of the text: the text itself (the first), and each of the
+    // template's first-strong isolates.
+    struct Ligne {
         qsizetype debut = 0, longueur = 0, fin = -1, longueurFin = 0;
         Strong propre = Strong::None;
-        bool gauche = false, droite = false;  // the fields it holds
-        std::vector<qsizetype> apresChamps;   // where each field it holds ends
+        bool gauche = false, droite = false;                  // the fields it holds
+        bool texte = false;                                   // a letter or sign of its own, beside its fields
+        std::vector<std::pair<qsizetype, qsizetype>> champs;  // each field on it: where it opens and ends
     };
     struct Ouvert {
-        int isolat = -1;  // a first-strong isolate of the template, by its index
+        int ligne = -1;  // a template's isolate, by its index among the lines
         bool isole = false;
-        int dans = -1;  // the template's isolate it stands in directly, if any
+        int dans = 0;      // the line it stands on directly, -1 within a field
+        size_t champ = 0;  // its place among that line's fields
     };
-    std::vector<Isolat> isolats;
+    std::vector<Ligne> lignes(1);
     QVarLengthArray<Ouvert, 8> pile;
+    const auto ligneDirecte = [&]() { return pile.isEmpty() ? 0 : pile.back().ligne; };
+    const auto ferme = [&](const Ouvert& o, qsizetype apres) {
+        if (o.dans >= 0)
+            lignes[size_t(o.dans)].champs[o.champ].second = apres;
+    };
     for (qsizetype i = 0; i < text.size();) {
         if (markup && text.at(i) == u'<') {
             while (i < text.size() && text.at(i) != u'>')
@@ -216,31 +228,35 @@ QString resolveTemplateIsolates(const QString& text, bool rightToLeft, bool mark
             continue;
         }
         const Marque m = marqueA(text, i, markup);
+        const int sur = ligneDirecte();  // the line this stands on directly, -1 within a field
         switch (m.code) {
         case 0x2068:
-            isolats.emplace_back();
-            isolats.back().debut = i;
-            isolats.back().longueur = m.longueur;
-            pile.append({int(isolats.size()) - 1, true, -1});
-            break;
         case 0x2066:
         case 0x2067:
         case 0x202a:
         case 0x202b:
         case 0x202d:
         case 0x202e: {
-            if (!pile.isEmpty() && pile.back().isolat >= 0) {
-                const bool droite = m.code == 0x2067 || m.code == 0x202b || m.code == 0x202e;
-                (droite ? isolats[size_t(pile.back().isolat)].droite
-                        : isolats[size_t(pile.back().isolat)].gauche) = true;
+            Ouvert o{-1, m.code >= 0x2066, sur, 0};
+            if (sur >= 0) {
+                o.champ = lignes[size_t(sur)].champs.size();
+                lignes[size_t(sur)].champs.push_back({i, -1});
             }
-            pile.append({-1, m.code == 0x2066 || m.code == 0x2067, pile.isEmpty() ? -1 : pile.back().isolat});
+            if (m.code == 0x2068) {
+                lignes.emplace_back();
+                lignes.back().debut = i;
+                lignes.back().longueur = m.longueur;
+                o.ligne = int(lignes.size()) - 1;
+            } else if (sur > 0) {
+                const bool droite = m.code == 0x2067 || m.code == 0x202b || m.code == 0x202e;
+                (droite ? lignes[size_t(sur)].droite : lignes[size_t(sur)].gauche) = true;
+            }
+            pile.append(o);
             break;
         }
         case 0x202c:
             if (!pile.isEmpty() && !pile.back().isole) {
-                if (pile.back().dans >= 0)
-                    isolats[size_t(pile.back().dans)].apresChamps.push_back(i + m.longueur);
+                ferme(pile.back(), i + m.longueur);
                 pile.removeLast();
             }
             break;
@@ -248,46 +264,59 @@ QString resolveTemplateIsolates(const QString& text, bool rightToLeft, bool mark
             while (!pile.isEmpty()) {
                 const Ouvert o = pile.back();
                 pile.removeLast();
-                if (o.isolat >= 0) {
-                    isolats[size_t(o.isolat)].fin = i;
-                    isolats[size_t(o.isolat)].longueurFin = m.longueur;
-                } else if (o.dans >= 0) {
-                    isolats[size_t(o.dans)].apresChamps.push_back(i + m.longueur);
+                if (o.ligne > 0) {
+                    lignes[size_t(o.ligne)].fin = i;
+                    lignes[size_t(o.ligne)].longueurFin = m.longueur;
                 }
+                ferme(o, i + m.longueur);
                 if (o.isole)
                     break;
             }
             break;
         default:
-            if (!pile.isEmpty() && pile.back().isolat >= 0) {
-                Isolat& is = isolats[size_t(pile.back().isolat)];
-                if (is.propre == Strong::None)
-                    is.propre = strongOf(text.at(i));
+            if (sur >= 0 && !text.at(i).isSpace()) {
+                Ligne& l = lignes[size_t(sur)];
+                l.texte = true;
+                if (l.propre == Strong::None)
+                    l.propre = strongOf(text.at(i));
             }
             break;
         }
         i += m.longueur;
     }
-    // Each isolate in the direction of its own text, else of the fields it
-    // holds when they share one, else of the page. A mark of that direction
-    // after each field it holds keeps the blank after it on the line's level:
-    // beside embeddings, a blank between two fields of the other direction
-    // would take theirs and join them into one run, turned as a whole.
-    QString out;
-    out.reserve(text.size());
-    qsizetype from = 0;
+    // Each template isolate in the direction of its own text, else of the
+    // fields it holds when they share one, else of the page. On a line that
+    // joins fields, a mark of the line's direction on either side of each:
+    // the blanks and brackets between them then run in the line's direction,
+    // brackets mirrored in pairs, while beside a bare embedding they would
+    // take the field's and join two fields into one run, turned as a whole.
     std::vector<std::pair<qsizetype, std::pair<qsizetype, QChar>>> remplacements;
-    for (const Isolat& is : isolats) {
-        const bool droite = is.propre != Strong::None ? is.propre == Strong::Right
-                            : is.gauche != is.droite  ? is.droite
-                                                      : rightToLeft;
-        remplacements.push_back({is.debut, {is.longueur, QChar(droite ? 0x202b : 0x202a)}});
-        for (const qsizetype apres : is.apresChamps)
-            remplacements.push_back({apres, {0, QChar(droite ? 0x200f : 0x200e)}});
-        if (is.fin >= 0)
-            remplacements.push_back({is.fin, {is.longueurFin, QChar(0x202c)}});
+    for (size_t k = 0; k < lignes.size(); ++k) {
+        const Ligne& l = lignes[k];
+        const bool droite = k == 0                     ? rightToLeft
+                            : l.propre != Strong::None ? l.propre == Strong::Right
+                            : l.gauche != l.droite     ? l.droite
+                                                       : rightToLeft;
+        if (k > 0) {
+            remplacements.push_back({l.debut, {l.longueur, QChar(droite ? 0x202b : 0x202a)}});
+            if (l.fin >= 0)
+                remplacements.push_back({l.fin, {l.longueurFin, QChar(0x202c)}});
+        }
+        if (l.champs.size() < 2 && !l.texte)
+            continue;
+        const QChar marque(droite ? 0x200f : 0x200e);
+        for (const auto& [ouvre, finit] : l.champs) {
+            remplacements.push_back({ouvre, {0, marque}});
+            if (finit >= 0)
+                remplacements.push_back({finit, {0, marque}});
+        }
     }
+    if (remplacements.empty())
+        return text;
     std::sort(remplacements.begin(), remplacements.end());
+    QString out;
+    out.reserve(text.size() + qsizetype(remplacements.size()));
+    qsizetype from = 0;
     for (const auto& [at, r] : remplacements) {
         out += QStringView(text).mid(from, at - from);
         out += r.second;

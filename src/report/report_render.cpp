@@ -360,7 +360,9 @@ public:
                 kind = wholeDirection(content);
                 content = asEmbeddings(content);
             }
-            content = resolveTemplateIsolates(content, rtl_, r.cells[i].rich);
+            // A cell laid out whole in its own direction joins its fields in it.
+            const bool rtl = kind == LeftToRight ? false : kind == RightToLeft ? true : rtl_;
+            content = resolveTemplateIsolates(content, rtl, r.cells[i].rich);
             if (isFigure(r.cells[i].rich ? visibleText(content) : content))
                 kind |= Figure;
             out.kinds.append(kind);

@@ -321,12 +321,30 @@ TEST_F(ImpressionLivre, ArabicInterfaceGivesTheHeaderTheRoutinesTextsStayFrench)
     EXPECT_EQ(ch(6), u"Pour mémoire"_s);
     EXPECT_TRUE(ch(7).startsWith(u"Avances sur année 2024_2025----> "_s));
     EXPECT_EQ(etat().langue, 1);
-    // A school that wrote its Arabic identity only has it in French too.
-    etat().langue = -1;
-    etat().region = etat().nom_ecole = etat().nom_ecole2 = QString();
-    ASSERT_TRUE(imprime_liste_onglet({titre, l}, 3).ok());
-    EXPECT_EQ(ch(1), u"(الوسط)"_s);
-    EXPECT_EQ(etat().langue, -1);
+    // A school that left one language's identity lines empty: the header in
+    // the interface language all the same, its lines empty, the year given.
+    const struct {
+        int langue;
+        const char* annee;
+    } vides[] = {{-1, "Année : 2023_2024"}, {1, "الـسـنـة : 2023_2024"}};
+    EtatPartage& e = etat();
+    QString* const lignes[] = {&e.region,    &e.nom_ecole,    &e.nom_ecole2,
+                               &e.region_ar, &e.nom_ecole_ar, &e.nom_ecole2_ar};
+    QStringList ecole;
+    for (const QString* ligne : lignes)
+        ecole.append(*ligne);
+    for (const auto& v : vides) {
+        SCOPED_TRACE(v.langue);
+        e.langue = v.langue;
+        for (int k = 0; k < 3; ++k)
+            lignes[(v.langue == 1 ? 3 : 0) + k]->clear();
+        ASSERT_TRUE(imprime_liste_onglet({titre, l}, 3).ok());
+        EXPECT_EQ((QStringList{ch(1), ch(2), ch(3), ch(4)}),
+                  (QStringList{u"()"_s, QString(), QString(), QString::fromUtf8(v.annee)}));
+        EXPECT_EQ(e.langue, v.langue);
+        for (int k = 0; k < 6; ++k)
+            *lignes[k] = ecole[k];
+    }
 }
 
 TEST_F(ImpressionLivre, EarlierYearPrints)

@@ -411,6 +411,12 @@ private:
                 << "\"" << l.glyphs.left(60).toStdString() << "\" drawn at " << l.smallestScale << " of its size";
         checkGrouping(capture.last()->data());
         checkReadingOrder(*capture.last(), lines);
+        // Texts that hold in their fields: the fields a line joins read each
+        // whole, in the line's order.
+        if (c.mixed) {
+            for (const QString& fault : testsupport::joinedFieldFaults(*capture.last()))
+                ADD_FAILURE() << fault.toStdString();
+        }
         return true;
     }
 

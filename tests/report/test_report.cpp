@@ -1026,46 +1026,82 @@ TEST_F(Report, TheSampleDefinitionsPrint)
 namespace {
 
 // Fields joined on one line, each whole in its own order, the line in its
-// own: two names in the template's one isolate, in a paragraph and in a
-// listed cell, and a class name joined into a sentence by the routine that
-// writes it, on pages of both directions; read back from the glyphs drawn.
+// own: two names in the template's one isolate, and a class line in the two
+// forms of the receipts (the Arabic one isolates each field, the French one
+// none), in a paragraph and in a listed cell, and a class name joined into a
+// sentence by the routine that writes it, on pages of both directions; read
+// back from the glyphs drawn.
 TEST_F(Report, JoinedFieldsEachReadWholeAndTheLineInItsOrder)
 {
+    // The line's forms, over the first field (a) and the second (b).
+    enum Form { Names, IsolatedClass, PlainClass };
+    const QString forms[] = {u"&#x2068;{{a}} {{b}}&#x2069;"_s,
+                             u"&#x2068;{{a}}&#x2069;{{#b}} (&#x2068;{{b}}&#x2069;){{/b}}"_s,
+                             u"{{a}}{{#b}} ({{b}}){{/b}}"_s};
     const struct {
+        Form form;
         bool rtl;
         const char *ch6, *ch7;
         const char* seen;  // the words from left to right
     } cases[] = {
         // A surname typed in Latin letters beside an Arabic first name: the
         // line in the page's order, the surname first.
-        {true, "BENALI", "لينة", "لينة BENALI"},
-        {false, "BENALI", "لينة", "BENALI لينة"},
+        {Names, true, "BENALI", "لينة", "لينة BENALI"},
+        {Names, false, "BENALI", "لينة", "BENALI لينة"},
         // Both of one direction: the line in theirs.
-        {true, "BENALI", "Omar", "BENALI Omar"},
-        {false, "بن علي", "عمر", "عمر علي بن"},
-        {true, "بن علي", "عمر", "عمر علي بن"},
+        {Names, true, "BENALI", "Omar", "BENALI Omar"},
+        {Names, false, "بن علي", "عمر", "عمر علي بن"},
+        {Names, true, "بن علي", "عمر", "عمر علي بن"},
         // Each field mixing scripts, whole.
-        {true, "BEN علي", "سارة (B)", "(B) سارة BEN علي"},
-        {false, "BEN علي", "سارة (B)", "BEN علي (B) سارة"},
+        {Names, true, "BEN علي", "سارة (B)", "(B) سارة BEN علي"},
+        {Names, false, "BEN علي", "سارة (B)", "BEN علي (B) سارة"},
         // A "<" typed in a name is no tag in a listed cell.
-        {true, "BEN<ALI", "لينة", "لينة BEN<ALI"},
+        {Names, true, "BEN<ALI", "لينة", "لينة BEN<ALI"},
+        // Class lines as schools type them: the Latin short name, then the
+        // Arabic name in brackets, whatever each begins with.
+        {IsolatedClass, true, "1AM1", "1 م 1", "(1 م 1) 1AM1"},
+        {IsolatedClass, false, "1AM1", "1 م 1", "1AM1 (1 م 1)"},
+        {IsolatedClass, true, "3AS SE", "3 ث ع ت", "(ت ع ث 3) 3AS SE"},
+        {IsolatedClass, true, "5 AP 2", "1 إ 5 س", "(س 5 إ 1) 5 AP 2"},
+        {IsolatedClass, false, "5 AP 2", "1 إ 5 س", "5 AP 2 (س 5 إ 1)"},
+        {IsolatedClass, true, "2 AP 1", "2 AP 1", "(2 AP 1) 2 AP 1"},
+        {IsolatedClass, true, "CP A", "تحضيري أ", "(أ تحضيري) CP A"},
+        {IsolatedClass, true, "1A (أ)", "السنة الأولى أ", "(أ الأولى السنة) 1A (أ)"},
+        {IsolatedClass, false, "1A (أ)", "السنة الأولى أ", "1A (أ) (أ الأولى السنة)"},
+        {PlainClass, false, "1AM1", "1 م 1", "1AM1 (1 م 1)"},
+        {PlainClass, false, "5 AP 2", "1 إ 5 س", "5 AP 2 (س 5 إ 1)"},
+        {PlainClass, false, "CP A", "تحضيري أ", "CP A (أ تحضيري)"},
+        {PlainClass, false, "1A (أ)", "السنة الأولى أ", "1A (أ) (أ الأولى السنة)"},
+        {PlainClass, true, "1AM1", "1 م 1", "(1 م 1) 1AM1"},
+        {PlainClass, true, "1A (أ)", "السنة الأولى أ", "(أ الأولى السنة) 1A (أ)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.ch6) + " + " + c.ch7 + (c.rtl ? ", right to left" : ", left to right"));
-        writeDefinition(u"Champs.RPT"_s, QStringLiteral(R"([page]
+        SCOPED_TRACE(std::string(c.ch6) + " + " + c.ch7 + (c.rtl ? ", right to left" : ", left to right") +
+                     ", form " + std::to_string(int(c.form)));
+        const QString line = forms[c.form];
+        QString definition =
+            uR"([page]
 margins = 10 10 10 10
 direction = %1
 font = Noto Naskh Arabic
 [data]
 rows = Recap2
 [template]
-<p>&#x2068;{{ch6}} {{ch7}}&#x2069;</p>
+<p>%2</p>
 <p>{{ch8}}</p>
-<table width="100%" border="1">{{#rows}}<tr><td>&#x2068;{{obs1}} {{obs2}}&#x2069;</td></tr>{{/rows}}</table>
-)")
-                                             .arg(c.rtl ? u"rtl"_s : u"ltr"_s)
-                                             .toUtf8()
-                                             .constData());
+<table width="100%" border="1">{{#rows}}<tr><td>%3</td></tr>{{/rows}}</table>
+)"_s.arg(c.rtl ? u"rtl"_s : u"ltr"_s,
+            QString(line)
+                .replace(u"{{a}}"_s, u"{{ch6}}"_s)
+                .replace(u"{{b}}"_s, u"{{ch7}}"_s)
+                .replace(u"{{#b}}"_s, u"{{#ch7}}"_s)
+                .replace(u"{{/b}}"_s, u"{{/ch7}}"_s),
+            QString(line)
+                .replace(u"{{a}}"_s, u"{{obs1}}"_s)
+                .replace(u"{{b}}"_s, u"{{obs2}}"_s)
+                .replace(u"{{#b}}"_s, u"{{#obs2}}"_s)
+                .replace(u"{{/b}}"_s, u"{{/obs2}}"_s));
+        writeDefinition(u"Champs.RPT"_s, definition.toUtf8().constData());
         const QString ch6 = QString::fromUtf8(c.ch6), ch7 = QString::fromUtf8(c.ch7);
         setHeader({u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, ch6, ch7,
                    u"de la classe "_s + asField(u"قسم (B)"_s) + u" à la date du 15/03/2024"_s});

@@ -7,6 +7,7 @@
 #include "report/report_control.h"
 #include "report/windows/report_preview.h"
 #include "shared/etat.h"
+#include "support/reading_order.h"
 #include "support/window_test.h"
 #include "support/year_fixture.h"
 
@@ -145,6 +146,7 @@ TEST_F(Preview, ThePdfDialogSpeaksTheInterfaceLanguage)
     for (const bool langue : {false, true}) {
         arabe = langue;
         QStringList boutons;
+        QStringList faults;
         Qt::LayoutDirection sens = Qt::LayoutDirectionAuto;
         ModalScript::expect(QStringLiteral("ReportPreview"), [&](QWidget* w) {
             QTimer::singleShot(0, [&] {
@@ -156,6 +158,18 @@ TEST_F(Preview, ThePdfDialogSpeaksTheInterfaceLanguage)
                 }
                 boutons.sort();
                 sens = dialog->layoutDirection();
+                // What Qt's dialog says in its labels and on its buttons reads
+                // whole: the program's style leaves it as Qt draws it (a side
+                // bar or a column header Qt cuts is Qt's own choice).
+                for (QWidget* c : dialog->findChildren<QWidget*>()) {
+                    const auto* label = qobject_cast<QLabel*>(c);
+                    const auto* button = qobject_cast<QAbstractButton*>(c);
+                    if (c->isVisible() &&
+                        ((label && !label->text().isEmpty()) || (button && !button->text().isEmpty()))) {
+                        int runs = 0;
+                        faults += testsupport::drawnTextFaults(c, u"Exporter en PDF"_s, runs);
+                    }
+                }
                 if (!langue) {
                     dialog->reject();
                     return;
@@ -170,6 +184,7 @@ TEST_F(Preview, ThePdfDialogSpeaksTheInterfaceLanguage)
         EXPECT_EQ(boutons, langue ? (QStringList{QStringLiteral("ألغِ"), QStringLiteral("احفظ")})
                                   : (QStringList{QStringLiteral("Annuler"), QStringLiteral("Enregistrer")}));
         EXPECT_EQ(sens, langue ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(faults, QStringList()) << langue;
     }
     EXPECT_TRUE(readFile(QStringLiteral("exporte.pdf")).startsWith("%PDF"));
     arabe = false;

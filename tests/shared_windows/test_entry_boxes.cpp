@@ -51,8 +51,8 @@ void typeText(QWidget* w, const QString& text)
     }
 }
 
-// The ways a text reaches a box besides the keys.
-enum class Way { CtrlV, ShiftInsert, ContextMenu, Drop };
+// The ways a text reaches a box besides the keys, and the keys.
+enum class Way { CtrlV, ShiftInsert, ContextMenu, Drop, Keys };
 
 const char* name(Way way)
 {
@@ -65,6 +65,8 @@ const char* name(Way way)
         return "context menu";
     case Way::Drop:
         return "drop";
+    case Way::Keys:
+        return "typed";
     }
     return "";
 }
@@ -109,6 +111,9 @@ void bring(InputBox* box, const QString& text, Way way)
         EXPECT_TRUE(drop.isAccepted());
         break;
     }
+    case Way::Keys:
+        typeText(box, text);
+        break;
     }
 }
 
@@ -136,7 +141,8 @@ struct Case {
     const char* kind;
     const char* text;
     const char* expected;
-    const char* selected = "";  // the box's text, selected whole, that the paste replaces
+    const char* selected = "";    // the box's text, selected whole, that the paste replaces
+    const char* typed = nullptr;  // what the same keys typed give, where that is told
 };
 
 }  // namespace
@@ -168,7 +174,8 @@ TEST_F(EntryBoxes, KindsOfBoxFilterWhatIsTyped)
 // "x7" pasted into a count box once counted as 0 without a word, and
 // "1,500.00" pasted into an amount box kept 1.50: a text pasted or dropped is
 // typed through the box's filter, whichever way it came, and taken whole or
-// not at all, with one beep.
+// not at all, with one beep. Where a row says what the same keys typed give,
+// they are typed too: ".5" typed over a selected amount was once ".5".
 TEST_F(EntryBoxes, APasteGoesThroughTheFilterAndIsTakenWholeOrNotAtAll)
 {
     const Case cases[] = {
@@ -185,9 +192,14 @@ TEST_F(EntryBoxes, APasteGoesThroughTheFilterAndIsTakenWholeOrNotAtAll)
          "1\xC2\xA0"
          "500.00",
          "1500.00"},
-        // Over a selection, judged on the text it leaves.
-        {"amount", ".5", ".5", "1500.00"},
-        {"amount", "12.5", "12.5", "1500.00"},
+        // Over a selection a paste is judged on the text it leaves; a typed
+        // point or comma finds the point of the whole text and is dropped.
+        {"amount", ".5", ".5", "1500.50", "5"},
+        {"amount", ",5", ".5", "1500.50", "5"},
+        {"amount", ".5", ".5", "1500", ".5"},
+        {"amount", "-5", "-5", "1500.50", "-5"},
+        {"amount", "12.5", "12.5", "1500.00", "12.5"},
+        {"amount", "1 500.50", "1500.50", "1500.00", "1500.50"},
         {"date", "25122023", "25/12/2023"},
         {"date", "25/12/2023", "25/12/2023"},  // its own slashes
         {"date", "x31/01/2024", ""},
@@ -195,9 +207,12 @@ TEST_F(EntryBoxes, APasteGoesThroughTheFilterAndIsTakenWholeOrNotAtAll)
         {"first", "ali ben", "Ali ben"},
         {"file", "l'\"adjoint\"", ""},
     };
-    for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::ContextMenu, Way::Drop}) {
+    for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::ContextMenu, Way::Drop, Way::Keys}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << name(way) << ", " << c.kind << " \"" << c.text << "\"");
+            if (way == Way::Keys && !c.typed)
+                continue;
+            SCOPED_TRACE(testing::Message()
+                         << name(way) << ", " << c.kind << " \"" << c.text << "\" over \"" << c.selected << "\"");
             box->setKeyFilter({});
             box->setTransform({});
             box->setChangeHook({});
@@ -212,6 +227,11 @@ TEST_F(EntryBoxes, APasteGoesThroughTheFilterAndIsTakenWholeOrNotAtAll)
             }
             const int beeps = platform::beepCount();
             bring(box, QString::fromUtf8(c.text), way);
+            if (way == Way::Keys) {
+                EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+                EXPECT_EQ(platform::beepCount(), beeps);  // the amount filter never beeps
+                continue;
+            }
             EXPECT_EQ(box->text(), QString::fromUtf8(*c.expected || !*c.selected ? c.expected : c.selected));
             // One beep for a paste refused, whatever its characters' filters say.
             EXPECT_EQ(platform::beepCount() - beeps, *c.expected ? 0 : 1);

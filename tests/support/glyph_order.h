@@ -70,6 +70,14 @@ private:
 // The lines of a page of a report.
 QList<DrawnLine> drawnLines(const platform::RenderedReport& report, int page);
 
+// What a report draws of the fields its template joins on one line (two
+// names, a class and its Arabic name in brackets, a town and a date) that a
+// reader cannot read: a field not drawn whole, or the fields out of the
+// line's order (the page's, or that of the template's isolate around them);
+// and a field a routine joined into a sentence (platform::asField) not drawn
+// whole. Each fault names the file, the template's line and the values.
+QStringList joinedFieldFaults(const platform::RenderedReport& report);
+
 // The glyphs, left to right, of a text whose words a reader sees in the order
 // `seen` gives, from left to right: a word with an Arabic letter is drawn
 // turned around and its brackets mirrored.

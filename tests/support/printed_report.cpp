@@ -153,7 +153,9 @@ QList<Found> findFigure(const QList<QList<Word>>& lines, const QString& figure)
                     match = word.box.left() - before.box.right() < 0.45 * word.box.height();
                 }
             }
-            if (match)
+            // A word may hold the figure more than once ("1AM1").
+            for (qsizetype times = match ? (parts.size() == 1 ? line[w].runs.count(parts[0]) : 1) : 0; times > 0;
+                 --times)
                 found.append({l, w, w + int(parts.size()) - 1});
         }
     }
@@ -168,6 +170,32 @@ QStringList figuresOf(const QString& text)
     for (auto it = run.globalMatch(withoutMarks(text)); it.hasNext();)
         figures.append(it.next().captured());
     return figures;
+}
+
+bool groupSeparator(QChar c)
+{
+    return c == u' ' || c == QChar::Nbsp || c == QChar(0x202F);
+}
+
+// Why a figure is not in the program's amount format; empty when it is.
+QString figureFault(const QString& figure, bool afterPlus)
+{
+    if (afterPlus || (figure.size() > 1 && figure.at(0) == u'0' && figure.at(1).isDigit()))
+        return {};
+    static const QRegularExpression grouped(uR"(^\d{1,3}([  \x{202F}]\d{3})*$)"_s);
+    QString digits = figure;
+    if (digits.startsWith(u'-'))
+        digits = digits.mid(1).trimmed();
+    if (digits.contains(u','))
+        return u"a comma in a figure"_s;
+    const qsizetype point = digits.indexOf(u'.');
+    const QString whole = point < 0 ? digits : digits.left(point);
+    if (point >= 0 && (digits.indexOf(u'.', point + 1) >= 0 || digits.size() - point - 1 != 2))
+        return u"not two hundredths after one point"_s;
+    const bool hasGroups = std::any_of(whole.begin(), whole.end(), groupSeparator);
+    if ((point >= 0 || hasGroups) && !grouped.match(whole).hasMatch())
+        return u"not grouped every thousand"_s;
+    return {};
 }
 
 constexpr double mm = 72 / 25.4;  // points
@@ -198,6 +226,10 @@ struct Checker {
             EXPECT_GE(findFigure(lines, figure).size(), count)
                 << "\"" << figure.toStdString() << "\" is not printed whole on one line";
         }
+
+        // Every figure in the one amount format.
+        for (const auto& [figure, why] : amountFormatFaults(withoutMarks(report.text())))
+            ADD_FAILURE() << "\"" << figure.toStdString() << "\": " << why.toStdString();
 
         // A file that says it prints no total prints no figure that adds
         // others: no sum of a field, and no figure of the header that is the
@@ -348,6 +380,22 @@ struct Checker {
 };
 
 }  // namespace
+
+QList<std::pair<QString, QString>> amountFormatFaults(const QString& text)
+{
+    // A figure: digits with what parts or groups them, not inside a word
+    // (a year label "2023_2024" is one), after its sign.
+    static const QRegularExpression figures(uR"((?<![\w.,])-?\s?\d(?:\d|[.,  \x{202F}](?=\d))*(?![\w]))"_s);
+    QList<std::pair<QString, QString>> faults;
+    for (QRegularExpressionMatchIterator it = figures.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString figure = m.captured().trimmed();
+        const bool afterPlus = m.capturedStart() > 0 && text.at(m.capturedStart() - 1) == u'+';
+        if (const QString why = figureFault(figure, afterPlus); !why.isEmpty())
+            faults.append({figure, why});
+    }
+    return faults;
+}
 
 // As a window shows it: grouped, its sign against its digits.
 QString amountText(const Money& m)

@@ -25,8 +25,16 @@ QString withoutMarks(const QString& text);
 // An amount as a window shows it: grouped, its sign against its digits.
 QString amountText(const platform::Money& m);
 
+// The figures of a text drawn or printed that are not in the program's one
+// amount format (every thousand parted by a blank, hundredths after a point:
+// no comma, no ungrouped figure with hundredths), each with why. A plain
+// whole number (a count, a year) is none, nor a number that no amount is:
+// one with a leading zero or after a "+" (a telephone).
+QList<std::pair<QString, QString>> amountFormatFaults(const QString& text);
+
 // Checks `report` against the PDF it was written to; false when pdftotext is
-// missing (nothing checked then).
+// missing (nothing checked then). Every figure it lays out is in the one
+// amount format.
 bool checkPrintedReport(const platform::RenderedReport& report, const QString& pdf);
 
 // What the file says a field holds ([holds]).

@@ -1,5 +1,7 @@
 #include "support/reading_order.h"
 
+#include "support/printed_report.h"
+
 #include "platform/number_text.h"
 #include "platform/windows/text_fit.h"
 
@@ -132,34 +134,6 @@ QString controlName(const QWidget* w)
     return u"(%1 in %2)"_s.arg(QString::fromLatin1(w->metaObject()->className()), p ? controlName(p) : QString());
 }
 
-bool groupSeparator(QChar c)
-{
-    return c == u' ' || c == QChar::Nbsp || c == QChar(0x202F);
-}
-
-// Why a figure drawn is not in the program's amount format; empty when it is,
-// or when it is a plain whole number (a count, a number, a year), or a number
-// that no amount is: one with a leading zero or after a "+" (a telephone).
-QString figureFault(const QString& figure, bool afterPlus)
-{
-    if (afterPlus || (figure.size() > 1 && figure.at(0) == u'0' && figure.at(1).isDigit()))
-        return {};
-    static const QRegularExpression grouped(uR"(^\d{1,3}([  \x{202F}]\d{3})*$)"_s);
-    QString digits = figure;
-    if (digits.startsWith(u'-'))
-        digits = digits.mid(1).trimmed();
-    if (digits.contains(u','))
-        return u"a comma in a figure"_s;
-    const qsizetype point = digits.indexOf(u'.');
-    const QString whole = point < 0 ? digits : digits.left(point);
-    if (point >= 0 && (digits.indexOf(u'.', point + 1) >= 0 || digits.size() - point - 1 != 2))
-        return u"not two hundredths after one point"_s;
-    const bool hasGroups = std::any_of(whole.begin(), whole.end(), groupSeparator);
-    if ((point >= 0 || hasGroups) && !grouped.match(whole).hasMatch())
-        return u"not grouped every thousand"_s;
-    return {};
-}
-
 // The tooltip a control shows with the mouse at `at` (in the window), as a
 // grid shows a cut cell's whole text: asked as Qt asks it.
 QString toolTipAt(QWidget* control, QWidget* window, QPoint at)
@@ -176,9 +150,6 @@ QString toolTipAt(QWidget* control, QWidget* window, QPoint at)
 
 QStringList drawnTextFaults(QWidget* window, const QString& where, int& runs)
 {
-    // A figure: digits with what parts or groups them, not inside a word
-    // (a year label "2023_2024" is one), after its sign.
-    static const QRegularExpression figures(uR"((?<![\w.,])-?\s?\d(?:\d|[.,  \x{202F}](?=\d))*(?![\w]))"_s);
     GlyphRecorder device(window->size().expandedTo(QSize(1, 1)), window->logicalDpiX());
     window->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
     QStringList faults;
@@ -223,12 +194,8 @@ QStringList drawnTextFaults(QWidget* window, const QString& where, int& runs)
         // What a text box takes as it is typed (digits, a sign, one point)
         // is the typed input's, not a shown figure.
         const auto* typed = qobject_cast<const platform::InputBox*>(under);
-        for (QRegularExpressionMatchIterator it = figures.globalMatch(text);
-             it.hasNext() && !(typed && !typed->isReadOnly());) {
-            const QRegularExpressionMatch m = it.next();
-            const QString figure = m.captured().trimmed();
-            const bool afterPlus = m.capturedStart() > 0 && text.at(m.capturedStart() - 1) == u'+';
-            if (const QString why = figureFault(figure, afterPlus); !why.isEmpty())
+        if (!(typed && !typed->isReadOnly())) {
+            for (const auto& [figure, why] : amountFormatFaults(text))
                 faults.append(u"%1 %2 \"%3\": %4"_s.arg(where, control, figure, why));
         }
     }

@@ -1,3 +1,4 @@
+#include "platform/windows/modal.h"
 #include "platform/windows/style.h"
 #include "platform/windows/text_fit.h"
 #include "support/modal_script.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     // Texts drawn in reading order and fitted, as the program's are.
     platform::installProgramStyle();
     platform::installTextFitting();
+    platform::installModalFamilies();
     testsupport::ModalScript::install();
     // A window shown unregistered would escape every sweep.
     testsupport::checkEveryWindowShownIsRegistered();

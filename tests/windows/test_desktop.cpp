@@ -2,12 +2,16 @@
 
 #include "platform/msgbox.h"
 #include "platform/windows/desktop.h"
+#include "platform/windows/modal.h"
 #include "platform/windows/qt_language.h"
 #include "platform/windows/style.h"
+#include "support/reading_order.h"
 #include "support/velmora_test.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -219,4 +223,55 @@ TEST(ProgramStyle, DrawsTheSystemsPictures)
         kept = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, &widget);
     }
     EXPECT_FALSE(kept.pixmap(16).isNull());
+}
+
+// The program's style cuts a caption too long for its room short with "…"
+// in the program's own windows, and leaves Qt's own dialogs as Qt draws them
+// ("Nom de fichier :" and "Enregistrer" showed as "Nom de fichi…" and
+// "Enregist…" in the PDF dialog).
+TEST_F(DesktopBoxTest, TheStyleCutsShortInTheProgramsWindowsOnlyNeverInQtsDialogs)
+{
+    const QString longue = u"Règlement des frais de scolarité"_s;
+    Form form(u"F_Essai"_s);
+    QFileDialog fichier(&form, u"Exporter en PDF"_s);
+    fichier.setOption(QFileDialog::DontUseNativeDialog);
+    QDialog autre;  // a dialog no kit made: Qt's, as a colour or page dialog is
+    QWidget principale;
+    const struct {
+        const char* where;
+        QWidget* window;
+        bool cut;
+    } cases[] = {
+        {"a Form", &form, true},
+        {"the main window", &principale, true},
+        {"Qt's file dialog over a Form", &fichier, false},
+        {"a dialog the kit did not make", &autre, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto* label = new QLabel(longue, c.window);
+        const QFont given = label->font();
+        label->setGeometry(0, 0, label->sizeHint().width() / 2, label->sizeHint().height());
+        QString drawn;
+        for (const testsupport::DrawnLine& l : testsupport::drawnLines(label))
+            drawn += l.glyphs;
+        EXPECT_EQ(drawn.endsWith(u"…"_s), c.cut) << drawn.toStdString();
+        // Nor does the kit make its texts smaller to fit.
+        EXPECT_EQ(label->font() != given, c.cut);
+        delete label;
+    }
+
+    // The program's message boxes are its own: they keep its reading order.
+    bool vu = false;
+    QTimer::singleShot(0, [&vu] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        vu = true;
+        EXPECT_FALSE(inQtDialog(box->findChild<QLabel*>(u"qt_msgbox_label"_s)));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    MsgBox(u"Texte"_s, mb::OKOnly);
+    EXPECT_TRUE(vu);
+    EXPECT_TRUE(inQtDialog(fichier.findChild<QLabel*>()));
+    EXPECT_FALSE(inQtDialog(&form));
 }

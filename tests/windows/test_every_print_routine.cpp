@@ -19,6 +19,7 @@
 #include "report/report_control.h"
 #include "report/report_definition.h"
 #include "shared/etat.h"
+#include "support/glyph_order.h"
 #include "support/printed_report.h"
 #include "support/program_sources.h"
 #include "support/window_test.h"
@@ -52,22 +53,30 @@ protected:
         ASSERT_TRUE(db().execute(u"PRAGMA synchronous=OFF"_s).ok());
         const auto m = [](qint64 centimes) { return Money::fromCents(centimes); };
 
-        // Three classes of two cycles; the first one's pupils with Arabic names.
-        cp = addClass(u"CP A"_s, u"تحضيري أ"_s, 1, 1);
-        const qint32 ce = addClass(u"CE B"_s, u"ابتدائي ب"_s, 1, 2);
-        const qint32 am = addClass(u"1 AM"_s, u"متوسط 1"_s, 2, 1);
+        // Classes named as schools name them, digits and letters of both
+        // scripts, in two cycles; their pupils' names mix the scripts.
+        cp = addClass(u"1AM1"_s, u"1 م 1"_s, 1, 1);
+        const qint32 ce = addClass(u"5 AP 2"_s, u"1 إ 5 س"_s, 1, 2);
+        const qint32 am = addClass(u"1A (أ)"_s, u"السنة الأولى أ"_s, 2, 1);
+        const qint32 ap = addClass(u"2 AP 1"_s, u"2 AP 1"_s, 1, 3);
+        const qint32 cpa = addClass(u"CP A"_s, u"تحضيري أ"_s, 1, 4);
+        const qint32 as = addClass(u"3AS SE"_s, u"3 ث ع ت"_s, 2, 2);
         const struct {
             qint32 classe;
             const char *nom, *prenom, *a_Nom, *a_Prenom;
             qint64 frais[2], avances[2];  // cents, 0 for none
         } eleves[] = {
             {cp, "AMRANI", "Lina", "عمراني", "لينة", {150050, 4567890123}, {60000, 0}},
-            {cp, "BENALI", "Omar", "بن علي", "عمر", {225025, 0}, {7510, 1234}},
-            {cp, "CHERIF", "Sara", "شريف", "سارة", {99999, 0}, {0, 0}},
+            // A surname typed in Latin letters in the Arabic name's box.
+            {cp, "BENALI", "Omar", "BENALI", "عمر", {225025, 0}, {7510, 1234}},
+            {cp, "CHERIF", "Sara (B)", "شريف", "سارة (B)", {99999, 0}, {0, 0}},
             // A deduction with nothing paid: the pupil's amount below 0.
             {cp, "DALI", "Nour", "دالي", "نور", {-30000, 0}, {0, 0}},
             {ce, "ESSAID", "Ali", "السعيد", "علي", {310000, 1245}, {123456, 0}},
             {am, "FARES", "Ines", "فارس", "إيناس", {50000, 0}, {0, 0}},
+            {ap, "AÏT SAÏD", "Nour-El-Houda", "آيت سعيد", "نور الهدى", {120000, 0}, {0, 0}},
+            {cpa, "ZERROUKI", "Mohamed Amine", "زروقي", "محمد أمين 2", {80000, 0}, {0, 0}},
+            {as, "KACI", "Yanis", "قاسي", "يانيس", {70000, 0}, {0, 0}},
         };
         // One payment before the book's period, the others in it.
         const char* const jours[] = {"2023-10-02", "2024-01-15"};
@@ -85,6 +94,8 @@ protected:
             }
             if (eleve == 0)
                 eleve = n;
+            if (premiers.empty() || premiers.back().first != e.classe)
+                premiers.push_back({e.classe, n});
         }
 
         // KARIM's account: advances and repayments that add up to different
@@ -136,8 +147,9 @@ protected:
     }
 
     qint32 cp = 0, eleve = 0, karim = 0;
-    Money total_cp;                              // the first class's fees as the year stores them
-    std::set<std::pair<QString, int>> atteints;  // the routines' calls of imprime_etat run
+    std::vector<std::pair<qint32, qint32>> premiers;  // each class with its first pupil
+    Money total_cp;                                   // the first class's fees as the year stores them
+    std::set<std::pair<QString, int>> atteints;       // the routines' calls of imprime_etat run
 };
 
 // ---- The header's language ---------------------------------------------------------
@@ -217,6 +229,27 @@ void fenetre_frais(bool avances)
     });
 }
 
+// The receipts of the dossier: for the first pupil of each class, one in
+// Arabic and one in French, by turns of one copy and two.
+void recus_dossier(const std::vector<std::pair<qint32, qint32>>& premiers)
+{
+    int tour = 0;
+    for (const auto& [classe, eleve] : premiers) {
+        etat().classe_courante = classe;
+        etat().eleve_courant = eleve;
+        testsupport::showWindow(u"maj"_s, [&](WindowProbe& f) {
+            f.click(u"Image9_3"_s);
+            for (const char* langue : {"Option4_0", "Option4_1"}) {
+                f.click(QString::fromLatin1(langue));
+                f.click(tour++ % 3 == 0 ? u"Option2_1"_s : u"Option2_0"_s);
+                f.click(u"Image4_0"_s);
+            }
+            f.click(u"Image4_1"_s);
+            f.click(u"Image3_6"_s);
+        });
+    }
+}
+
 // The pupil lists of the first class: each kind, in French and in Arabic.
 void listes_eleves()
 {
@@ -287,6 +320,7 @@ TEST_P(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
         {"Form23A", convocation},
         {"j_Client, M_AGENTS", agents},
         {"FRecette", livre},
+        {"maj", [this] { recus_dossier(premiers); }},
     };
     std::vector<std::pair<int, QString>> debuts;  // the first print of each window
     for (const auto& [fenetre, imprime] : impressions) {
@@ -309,6 +343,8 @@ TEST_P(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
         if (const QString keep = qEnvironmentVariable("VELMORA_REPORT_PAGES"); !keep.isEmpty())
             QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
         testsupport::checkPrintedReport(report, pdf);
+        for (const QString& fault : testsupport::joinedFieldFaults(report))
+            ADD_FAILURE() << fault.toStdString();
         // The header in the interface language, but where a routine sets its
         // own; the Arabic statement and lists write their Arabic lines over it.
         QString fenetre;

@@ -244,3 +244,54 @@ TEST_F(ModalFormTest, CentreFenetreCentresOnTheScreen)
     EXPECT_EQ(form.frameGeometry().top(), (screen.height() - form.frameGeometry().height()) / 2);
     EXPECT_EQ(form.frameGeometry().left(), (screen.width() - form.frameGeometry().width()) / 2);
 }
+
+// A modal window minimised alone left the main window refusing clicks and
+// nothing to bring the modal window back: the windows it blocks go down and
+// come back with it, and a window a modal window opened stays on top.
+// (test_modal_on_screen tries it under a real window manager.)
+TEST_F(ModalFormTest, AModalWindowAndTheWindowsItBlocksAreMinimisedAndRestoredTogether)
+{
+    QWidget principale;
+    principale.setObjectName(QStringLiteral("F_Principale"));
+    registerWindowShownElsewhere(principale.objectName());
+    principale.show();
+    ModalScript::expect(QStringLiteral("F_Choix"), [&](QWidget* choix) {
+        ModalScript::expect(QStringLiteral("F_Dossier"), [&](QWidget* dossier) {
+            const struct {
+                QWidget* minimised;
+                QWidget* restored;
+            } cases[] = {{dossier, &principale}, {&principale, choix}, {choix, dossier}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(
+                    (c.minimised->objectName() + u" minimised, "_s + c.restored->objectName() + u" restored"_s)
+                        .toStdString());
+                c.minimised->showMinimized();
+                // A manager may hand the focus to a window going down with
+                // the others: no call to come back.
+                QEvent activation(QEvent::WindowActivate);
+                QApplication::sendEvent(&principale, &activation);
+                for (const QWidget* w : {&principale, choix, dossier})
+                    EXPECT_TRUE(w->isMinimized()) << w->objectName().toStdString();
+                c.restored->setWindowState(c.restored->windowState() & ~Qt::WindowMinimized);
+                for (const QWidget* w : {&principale, choix, dossier})
+                    EXPECT_FALSE(w->isMinimized()) << w->objectName().toStdString();
+                EXPECT_EQ(QApplication::activeWindow(), dossier);
+            }
+            static_cast<Form*>(dossier)->unload();
+        });
+        showModal(new Form(QStringLiteral("F_Dossier")));
+        // Alone on top again, the window acts for itself.
+        principale.showMinimized();
+        EXPECT_TRUE(choix->isMinimized());
+        choix->showNormal();
+        EXPECT_FALSE(principale.isMinimized());
+        static_cast<Form*>(choix)->unload();
+    });
+    showModal(new Form(QStringLiteral("F_Choix")));
+    // Unloaded, it takes nothing with it.
+    principale.showMinimized();
+    principale.showNormal();
+    EXPECT_FALSE(principale.isMinimized());
+    testsupport::flushDeletes();
+    unregisterWindow(principale.objectName());
+}

@@ -37,9 +37,9 @@ TEST_F(ReadingOrder, EveryControlDrawsEveryTextAsItIsSeen)
         window.setLayoutDirection(direction);
         window.resize(1200, 900);
         auto* list = new platform::ListBox(u"List1"_s, &window);
-        list->setGeometry(0, 0, 400, 400);
+        list->setGeometry(0, 0, 400, 880);
         auto* grid = new platform::Grid(u"Grid1"_s, &window);
-        grid->setGeometry(400, 0, 400, 400);
+        grid->setGeometry(400, 0, 400, 880);
         grid->setCols(1);
         grid->setColumnWidth(0, 380);
         grid->setRows(int(mixedTexts().size()));

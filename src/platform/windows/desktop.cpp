@@ -2,6 +2,7 @@
 
 #include "platform/seams.h"
 #include "platform/windows/qt_language.h"
+#include "platform/windows/style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -142,6 +143,7 @@ int presentMessageBox(const MessageBoxRequest& request)
     if (!parent)
         parent = QApplication::activeWindow();
     QMessageBox box(boxIcon(request.icon()), request.shownTitle(), request.text, QMessageBox::NoButton, parent);
+    markProgramDialog(&box);
     box.setTextFormat(Qt::PlainText);
     // Drawn as a label draws a plain text, in reading order (the program's
     // style); links and selection have no use in a plain text.

@@ -1,11 +1,14 @@
 #include "platform/windows/modal.h"
 
+#include "platform/windows/style.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindowStateChangeEvent>
 
 namespace platform {
 namespace {
@@ -37,6 +40,72 @@ private:
     ModalEnd end_;
 };
 
+// A modal window and the windows it blocks go down to the task bar and come
+// back together, whatever the window manager: one that minimises the modal
+// window alone (openbox offers the button whatever the hints say) left the
+// main window taking no click, and nothing brought the modal window back. So
+// while a modal window is up (a Form, a message box, Qt's file or print
+// dialog), a window of the program minimised takes the others with it, and
+// one of them restored or activated brings them all back, the topmost modal
+// window on top and active.
+class ModalFamily : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (busy_ || (type != QEvent::WindowStateChange && type != QEvent::WindowActivate) ||
+            !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !inFamily(w))
+            return QObject::eventFilter(watched, event);
+        if (type == QEvent::WindowStateChange) {
+            const bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+            if (w->isMinimized() && !was)
+                setFamilyMinimised(modal, true);
+            else if (was && !w->isMinimized())
+                setFamilyMinimised(modal, false);
+        } else if (w != modal && modal->isMinimized() && !w->isMinimized()) {
+            // A window going down with the modal window may be handed the
+            // focus by the manager on its way: no call to come back.
+            setFamilyMinimised(modal, false);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The program's windows; menus, tooltips and popups come and go with
+    // what they serve.
+    static bool inFamily(const QWidget* w)
+    {
+        const Qt::WindowType type = w->windowType();
+        return w->isWindow() && w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+    }
+
+    void setFamilyMinimised(QWidget* modal, bool minimised)
+    {
+        busy_ = true;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) {
+            if (w != modal && inFamily(w) && w->isMinimized() != minimised)
+                w->setWindowState(w->windowState() ^ Qt::WindowMinimized);
+        }
+        if (modal->isMinimized() != minimised)
+            modal->setWindowState(modal->windowState() ^ Qt::WindowMinimized);
+        if (!minimised) {
+            modal->raise();
+            modal->activateWindow();
+        }
+        busy_ = false;
+    }
+
+    bool busy_ = false;
+};
+
 void show(QWidget* window, ModalEnd end)
 {
     if (!window)
@@ -63,6 +132,15 @@ void show(QWidget* window, ModalEnd end)
 }
 
 }  // namespace
+
+void installModalFamilies()
+{
+    static ModalFamily* filter = nullptr;
+    if (filter)
+        return;
+    filter = new ModalFamily(qApp);
+    qApp->installEventFilter(filter);
+}
 
 void setModalDriver(std::function<void(QWidget*, ModalEnd)> driver)
 {
@@ -91,6 +169,7 @@ Form::Form(const QString& formName, QWidget* parent) : QDialog(parent)
 {
     setObjectName(formName);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    markProgramDialog(this);
 }
 
 void Form::unload()

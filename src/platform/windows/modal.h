@@ -29,6 +29,13 @@ void showModal(QWidget* window);
 // unload, or the window deleted), however often it hides itself before.
 void showModalUntilUnloaded(QWidget* window);
 
+// From now on a modal window (a Form, a message box, Qt's own dialogs) and
+// the windows it blocks are minimised and restored together, whatever the
+// window manager lets the user minimise: a window of them minimised takes
+// the others with it, one restored or activated brings them all back, the
+// modal window on top and active. Once the application object exists.
+void installModalFamilies();
+
 // Whether the window has unloaded: a Form that called unload(), or no window.
 bool isUnloaded(const QWidget* window);
 

@@ -3,6 +3,7 @@
 #include "platform/number_text.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
@@ -66,6 +67,16 @@ private:
     QIcon icon_;
 };
 
+const char* const programDialog = "velmoraProgramDialog";
+
+// The widget a painter paints: a widget paints on itself, redirected to
+// where it shows.
+const QWidget* paintedWidget(const QPainter* painter)
+{
+    const QPaintDevice* device = painter ? painter->device() : nullptr;
+    return device && device->devType() == QInternal::Widget ? static_cast<const QWidget*>(device) : nullptr;
+}
+
 class ProgramStyle : public QProxyStyle {
 public:
     explicit ProgramStyle(const QString& key) : QProxyStyle(key) {}
@@ -85,6 +96,10 @@ public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                       const QString& text, QPalette::ColorRole textRole) const override
     {
+        if (inQtDialog(paintedWidget(painter))) {
+            QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+            return;
+        }
         const bool rightToLeft = flags & Qt::TextForceRightToLeft ? true
                                  : flags & Qt::TextForceLeftToRight
                                      ? false
@@ -109,7 +124,7 @@ public:
                          const QWidget* widget) const override
     {
         QRect r = QProxyStyle::subControlRect(control, option, part, widget);
-        if (control != CC_GroupBox || part != SC_GroupBoxLabel)
+        if (control != CC_GroupBox || part != SC_GroupBoxLabel || inQtDialog(widget))
             return r;
         const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
         if (!box || box->text.isEmpty())
@@ -130,7 +145,7 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
-        if (element == CE_ItemViewItem) {
+        if (element == CE_ItemViewItem && !inQtDialog(widget ? widget : paintedWidget(painter))) {
             if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
                 item && !item->text.isEmpty()) {
                 QStyleOptionViewItem read = *item;
@@ -144,6 +159,20 @@ public:
 };
 
 }  // namespace
+
+void markProgramDialog(QWidget* dialog)
+{
+    dialog->setProperty(programDialog, true);
+}
+
+bool inQtDialog(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QDialog*>(w))
+            return !w->property(programDialog).toBool();
+    }
+    return false;
+}
 
 QStyle* programStyle()
 {

@@ -1,6 +1,7 @@
 #include "platform/windows/text_fit.h"
 
 #include "platform/number_text.h"
+#include "platform/windows/style.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -256,7 +257,7 @@ private:
     static bool placeParSaFenetre(const QLabel* l)
     {
         const QWidget* p = l->parentWidget();
-        return p && !p->layout() && !l->text().isEmpty();
+        return p && !p->layout() && !l->text().isEmpty() && !inQtDialog(l);
     }
 
     Ajustement& etat(QLabel* l)

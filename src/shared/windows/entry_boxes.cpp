@@ -22,14 +22,18 @@ void makeAmountBox(InputBox* box)
             key = platform::key::Taken;
             return key;
         }
-        // Judged on the text the key leaves: the selection it replaces is gone.
         QString reste = text;
         int at = guard ? guard->cursorPosition() : int(text.size());
         if (guard && guard->hasSelectedText()) {
             at = guard->selectionStart();
             reste.remove(at, guard->selectedText().size());
         }
-        if (filtre_decimal(reste, key) == 0 || key < 32 || !guard)
+        // A typed key finds the point in the whole text, the selection it
+        // would replace included; a paste over a selection is judged on what
+        // the selection leaves, as the user means to replace it. The digits
+        // are counted on what the key leaves either way.
+        const bool pasting = guard && guard->isPasting();
+        if (filtre_decimal(pasting ? reste : text, key) == 0 || key < 32 || !guard)
             return key;
         QString apres = reste;
         apres.insert(at, QChar(char16_t(key)));

@@ -8,7 +8,10 @@
 void makeDigitBox(platform::InputBox* box);
 // Digits, "-" and one decimal point, and no more digits than a stored amount
 // keeps (999 999 999 999.99): a key or a pasted character that would go
-// beyond beeps and is not typed. Every amount box of every window is one.
+// beyond beeps and is not typed. A typed point or comma finds the point in the
+// whole text, a selection included ("." typed over a selected "1500.50" is
+// dropped); a paste over a selection counts what the selection leaves, with
+// the blanks of its groups taken out. Every amount box of every window is one.
 void makeAmountBox(platform::InputBox* box);
 // dd/mm/yyyy typed as digits: the slashes come by themselves, a date that does
 // not exist is emptied when the focus leaves and the box keeps the focus.
