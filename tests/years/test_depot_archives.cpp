@@ -500,3 +500,31 @@ TEST_F(DepotArchives, ACopyNotWholeIsKeptEvenWhenWhatReadsIsInTheYear)
     EXPECT_TRUE(MessageBoxes::texts(1).value(0).contains(u"n'a pas pu être lu (endommagé : "_s))
         << MessageBoxes::texts(1).join(u" | "_s).toStdString();
 }
+
+// A year of an earlier version records its copies without their state: its
+// table takes the state at the next quit, which compares the copy once; a
+// deletion after it then keeps nothing.
+TEST_F(DepotArchives, AYearOfAnEarlierVersionNotesItsNextCopy)
+{
+    {
+        platform::Database d = platform::openDatabaseFile(yearFile(), false).value();
+        const QString sienne = copies_inscrites(d).value().last();
+        sql(d, u"DROP TABLE Filiation"_s);
+        sql(d, u"CREATE TABLE Filiation (copie TEXT NOT NULL, quand TEXT)"_s);
+        sql(d, u"INSERT INTO Filiation (copie) VALUES (?)"_s, {sienne});
+        ASSERT_TRUE(d.close().ok());
+    }
+    for (const qint64 recu : {4, 5}) {
+        ASSERT_TRUE(ouvre_base_annee());
+        ASSERT_TRUE(supprime_versement(etat().base_annee, Sorte::Frais, recu).ok());
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::Yes);
+        if (recu == 4)
+            MessageBoxes::answer(mb::OK);  // compared: the copy held receipt 4
+        EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+        platform::releaseSingleInstance();
+        EXPECT_EQ(MessageBoxes::texts(1).size(), recu == 4 ? 1 : 0)
+            << MessageBoxes::texts(1).join(u" | "_s).toStdString();
+    }
+    EXPECT_EQ(readFile(u"ARCHIVES/F2023_24.mdb"_s), readFile(u"F2023_24.mdb"_s));
+}
