@@ -94,7 +94,7 @@ void restaure()
     // Before the quit's copy takes its place: kept, said, unless it may go.
     const QString annee = annee_copiee();
     DemandeDepot demande{annee, archive, QStringLiteral("avant-fin-de-travail")};
-    demande.fin_de_travail = true;
+    demande.inscrite = true;
     const std::optional<Surplus> gardee = a_garder(archive, demande);
     if (gardee) {
         Depot depot;

@@ -4,7 +4,8 @@
 // asked, a table read short or a Num read twice is always told, each row of a
 // file typed on two machines has its code page, and the rows go through the
 // listing and the conversion of the import without a fault: what would be
-// written fits its fields, a birth date is one the date check accepts.
+// written fits its fields, a birth date is one the date check accepts, a
+// pupil stored without any name is told.
 #include "support.h"
 
 #include "movements/import_eleves.h"
@@ -86,6 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fuzz::faute(QStringLiteral("une date de naissance refusée par le contrôle acceptée"));
             if (!converti.depassements.isEmpty())
                 (void)boite_eleves_refuses({{e, converti.depassements}}, 1, true);
+            // A pupil stored without any name is told.
+            const auto manque = [](const QString& n) { return n.isEmpty() || n == QStringLiteral("-"); };
+            if (converti.sans_nom != (manque(v.nom) && manque(v.prenom) && manque(v.a_Nom) && manque(v.a_Prenom)))
+                fuzz::faute(QStringLiteral("un élève sans nom qui n'est pas dit"));
+            if (converti.sans_nom &&
+                !texte_import_effectue({}, {{s->insc, s->insc}}).contains(QStringLiteral("sans nom")))
+                fuzz::faute(QStringLiteral("un élève sans nom absent du message"));
         }
     }
     return 0;

@@ -304,7 +304,7 @@ Result<Depot> copie_archive()
     // The previous copy is kept first unless the year descends from it, or it
     // holds nothing the year lacks.
     DemandeDepot demande{e.fichier_annee, cible, QStringLiteral("avant-fin-de-travail")};
-    demande.fin_de_travail = true;
+    demande.inscrite = true;
     Result<Depot> depot = depose_dans_archives(demande);
     if (!depot.ok())
         return platform::makeError(

@@ -64,9 +64,11 @@ Result<QStringList> colonnes(platform::Database& base, const QString& schema, co
 
 // The rows of the copy's `table` that the file does not hold as they are
 // (all of them when `toutes`), each column compared byte for byte, the
-// running totals left out; the column `nommee` of each, or nothing. None
+// running totals left out: the value of each in the column `cle`, and
+// whether the file holds a row of that value (changed, not missing). None
 // when the copy has no such table.
-Result<QVariantList> manquantes(platform::Database& base, const QString& table, bool toutes, const QString& nommee)
+Result<QList<std::pair<QVariant, bool>>> ecarts(platform::Database& base, const QString& table, bool toutes,
+                                                const QString& cle, bool cle_requise)
 {
     const Result<QStringList> copie = colonnes(base, alias, table);
     if (!copie.ok())
@@ -80,29 +82,36 @@ Result<QVariantList> manquantes(platform::Database& base, const QString& table, 
     for (const QString& c : copie.value()) {
         if (derivees.contains(c, Qt::CaseInsensitive))
             continue;
-        if (!nommee.isEmpty() && c.compare(nommee, Qt::CaseInsensitive) == 0)
+        if (c.compare(cle, Qt::CaseInsensitive) == 0)
             rang = gauche.size();
         // Texts compared as stored: the program's collation takes "Dupont" for "DUPONT".
         gauche.append(identifiant(c) + QStringLiteral(" COLLATE BINARY AS c%1").arg(gauche.size()));
         droite.append(fichier.value().contains(c, Qt::CaseInsensitive) ? identifiant(c) : QStringLiteral("NULL"));
     }
-    QVariantList lignes;
+    QList<std::pair<QVariant, bool>> lignes;
     if (gauche.isEmpty())
         return lignes;
-    if (!nommee.isEmpty() && rang < 0)
+    if (cle_requise && rang < 0)
         return platform::makeError(platform::dberr::ItemNotFound,
-                                   QStringLiteral("le champ %1 de la table %2 manque").arg(nommee, table));
+                                   QStringLiteral("le champ %1 de la table %2 manque").arg(cle, table));
     QString sql =
         QStringLiteral("SELECT %1 FROM %2.%3").arg(gauche.join(QStringLiteral(", ")), alias, identifiant(table));
-    if (!toutes && !fichier.value().isEmpty())
+    const bool comparee = !toutes && !fichier.value().isEmpty();
+    if (comparee)
         sql += QStringLiteral(" EXCEPT SELECT %1 FROM main.%2")
                    .arg(droite.join(QStringLiteral(", ")), identifiant(table));
-    const QString lu = rang < 0 ? QStringLiteral("NULL") : QStringLiteral("c%1").arg(rang);
-    Result<platform::Recordset> r = base.openQuery(QStringLiteral("SELECT %1 FROM (%2) ORDER BY 1").arg(lu, sql));
+    const QString lu = rang < 0 ? QStringLiteral("NULL") : QStringLiteral("d.c%1").arg(rang);
+    // A row of the same number in the file: the same row, changed.
+    const QString tenue = comparee && rang >= 0 && fichier.value().contains(cle, Qt::CaseInsensitive)
+                              ? QStringLiteral("EXISTS (SELECT 1 FROM main.%1 f WHERE f.%2 = %3)")
+                                    .arg(identifiant(table), identifiant(cle), lu)
+                              : QStringLiteral("0");
+    Result<platform::Recordset> r =
+        base.openQuery(QStringLiteral("SELECT %1, %2 FROM (%3) d ORDER BY 1").arg(lu, tenue, sql));
     if (!r.ok())
         return r.error();
     for (platform::Recordset& q = r.value(); !q.eof(); q.moveNext())
-        lignes.append(q.value(0));
+        lignes.append({q.value(0), q.value(1).toLongLong() != 0});
     return lignes;
 }
 
@@ -114,27 +123,31 @@ Status lit_surplus(platform::Database& base, Surplus& s)
     if (copie && fichier && *copie != *fichier)
         s.autre_annee = copie;
     const bool toutes = s.autre_annee.has_value();
-    for (auto [liste, table] : {std::pair{&s.recus, "Frais_Scol"}, std::pair{&s.recus_avances, "F_Avances"}}) {
-        const Result<QVariantList> lignes =
-            manquantes(base, QString::fromLatin1(table), toutes, QStringLiteral("Num_recu"));
+    const auto de = [&s](bool modifiee) -> Lignes& { return modifiee ? s.modifiees : s.manquantes; };
+    for (auto [liste, table] :
+         {std::pair{&Lignes::recus, "Frais_Scol"}, std::pair{&Lignes::recus_avances, "F_Avances"}}) {
+        const Result<QList<std::pair<QVariant, bool>>> lignes =
+            ecarts(base, QString::fromLatin1(table), toutes, QStringLiteral("Num_recu"), true);
         if (!lignes.ok())
             return lignes.status();
-        for (const QVariant& recu : lignes.value())
-            liste->append(recu.toLongLong());
+        for (const auto& [recu, modifiee] : lignes.value())
+            (de(modifiee).*liste).append(recu.toLongLong());
     }
     const struct {
-        qint64* nombre;
+        qint64 Lignes::*nombre;
         const char* table;
-    } comptes[] = {{&s.eleves, "EFFECTIF"},
-                   {&s.classes, "DIVISIONS"},
-                   {&s.agents, "Agents"},
-                   {&s.mouvements, "Recettes"},
-                   {&s.mouvements, "Depenses"}};
+    } comptes[] = {{&Lignes::eleves, "EFFECTIF"},
+                   {&Lignes::classes, "DIVISIONS"},
+                   {&Lignes::agents, "Agents"},
+                   {&Lignes::mouvements, "Recettes"},
+                   {&Lignes::mouvements, "Depenses"}};
     for (const auto& c : comptes) {
-        const Result<QVariantList> lignes = manquantes(base, QString::fromLatin1(c.table), toutes, {});
+        const Result<QList<std::pair<QVariant, bool>>> lignes =
+            ecarts(base, QString::fromLatin1(c.table), toutes, QStringLiteral("Num"), false);
         if (!lignes.ok())
             return lignes.status();
-        *c.nombre += lignes.value().size();
+        for (const auto& [numero, modifiee] : lignes.value())
+            ++(de(modifiee).*c.nombre);
     }
     return {};
 }
@@ -154,25 +167,34 @@ bool memes_octets(const QString& a, const QString& b)
     return fb.atEnd();
 }
 
-// Whether `source` descends from `copie` by the program's own work: both say
-// the same year, and the identity its quit recorded in the copy, the copy's
-// newest, is one the source holds.
-bool descend_de(const QString& source, const QString& copie)
+// Whether the file in `place` is a copy of `source` that the program made,
+// still as it was made, and `source` descends from it by the program's own
+// work: its newest identity is one `source` holds, whose noted size and
+// change counter the file still has (nothing added rows into it or put
+// another file there since), and both say the same year. Read only; neither
+// file is read whole.
+bool telle_qu_ecrite(const QString& source, const QString& place)
 {
+    const platform::FileState etat = platform::fileState(place);
+    if (!etat.readable || etat.journal)
+        return false;
     Result<platform::Database> base = ouvre_fichier_annee(source, sans_annee, true);
     if (!base.ok())
         return false;
-    bool descend = false;
-    if (attache_fichier_annee(base.value(), copie, alias).ok()) {
+    bool ecrite = false;
+    if (attache_fichier_annee(base.value(), place, alias).ok()) {
         const Result<QStringList> siennes = copies_inscrites(base.value());
         const Result<QStringList> celles = copies_inscrites(base.value(), alias);
-        descend = siennes.ok() && celles.ok() && !celles.value().isEmpty() &&
-                  siennes.value().contains(celles.value().last()) &&
-                  marque(base.value(), alias) == marque(base.value(), QStringLiteral("main"));
+        if (siennes.ok() && celles.ok() && !celles.value().isEmpty() &&
+            siennes.value().contains(celles.value().last())) {
+            const Result<QString> notee = copie_ecrite(base.value(), celles.value().last());
+            ecrite = notee.ok() && notee.value() == etat_copie(etat.size, etat.changeCounter) &&
+                     marque(base.value(), alias) == marque(base.value(), QStringLiteral("main"));
+        }
         (void)base.value().detach(alias);
     }
     (void)base.value().close();
-    return descend;
+    return ecrite;
 }
 
 // A new identity recorded in the year file before its copy, as its newest.
@@ -216,7 +238,7 @@ private:
 
 std::optional<Surplus> a_garder(const QString& place, const DemandeDepot& demande)
 {
-    if (demande.fin_de_travail && descend_de(demande.source, place))
+    if (demande.inscrite && telle_qu_ecrite(demande.source, place))
         return std::nullopt;
     if (memes_octets(place, demande.source))
         return std::nullopt;
@@ -289,19 +311,31 @@ QString texte_surplus(const Surplus& s)
         numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
         return QStringLiteral(" (") + numeros_recus(numeros) + QLatin1Char(')');
     };
+    // Each kind missing, then changed.
+    const Lignes* const sortes[] = {&s.manquantes, &s.modifiees};
     QStringList tenu;
-    if (!s.recus.isEmpty())
-        tenu.append(pluriel(s.recus.size(), "versement", "versements") + recus(s.recus));
-    if (!s.recus_avances.isEmpty())
-        tenu.append(pluriel(s.recus_avances.size(), "avance", "avances") + recus(s.recus_avances));
-    if (s.eleves)
-        tenu.append(pluriel(s.eleves, "élève", "élèves"));
-    if (s.classes)
-        tenu.append(pluriel(s.classes, "classe", "classes"));
-    if (s.agents)
-        tenu.append(pluriel(s.agents, "agent", "agents"));
-    if (s.mouvements)
-        tenu.append(pluriel(s.mouvements, "recette ou dépense", "recettes ou dépenses"));
+    const auto dit = [&](const auto& quoi, const char* un, const char* plusieurs, const char* un_modifie,
+                         const char* plusieurs_modifies) {
+        for (int m = 0; m < 2; ++m) {
+            const auto& v = sortes[m]->*quoi;
+            QString texte;
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QList<qint64>>) {
+                if (!v.isEmpty())
+                    texte = pluriel(v.size(), m ? un_modifie : un, m ? plusieurs_modifies : plusieurs) + recus(v);
+            } else if (v) {
+                texte = pluriel(v, m ? un_modifie : un, m ? plusieurs_modifies : plusieurs);
+            }
+            if (!texte.isEmpty())
+                tenu.append(texte);
+        }
+    };
+    dit(&Lignes::recus, "versement", "versements", "versement modifié", "versements modifiés");
+    dit(&Lignes::recus_avances, "avance", "avances", "avance modifiée", "avances modifiées");
+    dit(&Lignes::eleves, "élève", "élèves", "élève modifié", "élèves modifiés");
+    dit(&Lignes::classes, "classe", "classes", "classe modifiée", "classes modifiées");
+    dit(&Lignes::agents, "agent", "agents", "agent modifié", "agents modifiés");
+    dit(&Lignes::mouvements, "recette ou dépense", "recettes ou dépenses", "recette ou dépense modifiée",
+        "recettes ou dépenses modifiées");
     const QString liste = tenu.join(QStringLiteral(", "));
     return s.autre_annee
                ? QStringLiteral("l'année scolaire %1 (%2)").arg(libelle_annee_scolaire(*s.autre_annee), liste)
@@ -415,7 +449,7 @@ Result<Depot> depose_dans_archives(const DemandeDepot& demande)
         if (gardee)
             (void)platform::Files::remove(*gardee);
     };
-    if (demande.fin_de_travail) {
+    if (demande.inscrite) {
         if (Status s = inscrit_identite(demande.source); !s.ok()) {
             retire_gardee();
             return erreur_ecriture(demande.source, s.error());

@@ -4,14 +4,15 @@
 // there: the quit's copy of the year, an archive (and its folder, when the
 // user chooses another), the file a closing, a restore, a repair or the
 // start's copy offer keeps before it replaces it. No copy of a year is ever
-// replaced by one that holds less. The quit's copy is replaced without more
-// when the year file descends from it by the program's own work (the year
-// file holds the identity that copy's quit recorded, data/filiation.h): what
-// the year lacks of it, the user deleted. Any other file in the place taken
-// is replaced as it stands only when it is empty, the same bytes, or read
-// whole and holding no row the new one lacks; else it is first kept beside
-// it, under a name that says what and when (once: a copy already kept as it
-// is is not kept again), and the caller says so.
+// replaced by one that holds less. A copy the year file records writing (the
+// quit's copy, an archive: data/filiation.h) is replaced without more when
+// the year file descends from it by the program's own work and it is still
+// as it was written: what the year lacks of it, or holds otherwise, the user
+// deleted or corrected. Any other file in the place taken is replaced as it
+// stands only when it is empty, the same bytes, or read whole and holding no
+// row the new one lacks or holds otherwise; else it is first kept beside it,
+// under a name that says what and when (once: a copy already kept as it is
+// is not kept again), and the caller says so.
 
 #include "platform/error.h"
 
@@ -21,33 +22,43 @@
 
 #include <optional>
 
-// What a copy of a year holds that another file lacks: its rows of the
-// payments, advances, pupils, classes, agents and the book's receipts and
-// expenses that the file does not hold as they are, every column compared
-// but the running totals, which follow the rows they are made from. A
-// payment or an advance is named by its receipt number. A copy that says
-// another school year holds all of its rows.
-struct Surplus {
+// Rows of a copy of a year, by kind: payments and advances named by their
+// receipt numbers, the others counted.
+struct Lignes {
     QList<qint64> recus;          // receipt numbers of the payments, ascending
     QList<qint64> recus_avances;  // those of the advances
     qint64 eleves = 0;
     qint64 classes = 0;
     qint64 agents = 0;
-    qint64 mouvements = 0;           // receipts and expenses of the book
-    std::optional<int> autre_annee;  // the copy says this year, the file another
-    QString illisible;               // why the copy could not be read whole; it is kept as it is
+    qint64 mouvements = 0;  // receipts and expenses of the book
     bool vide() const
     {
-        return recus.isEmpty() && recus_avances.isEmpty() && !eleves && !classes && !agents && !mouvements &&
-               illisible.isEmpty();
+        return recus.isEmpty() && recus_avances.isEmpty() && !eleves && !classes && !agents && !mouvements;
     }
+};
+
+// What a copy of a year holds that another file lacks: its rows of the
+// payments, advances, pupils, classes, agents and the book's receipts and
+// expenses that the file does not hold as they are, every column compared
+// but the running totals, which follow the rows they are made from. A row
+// whose number (a receipt's, or the row's own) the file lacks is missing;
+// one the file holds under its number with other values was changed since
+// (a correction, or another school's row of that number). A copy that says
+// another school year holds all of its rows, missing.
+struct Surplus {
+    Lignes manquantes;
+    Lignes modifiees;
+    std::optional<int> autre_annee;  // the copy says this year, the file another
+    QString illisible;               // why the copy could not be read whole; it is kept as it is
+    bool vide() const { return manquantes.vide() && modifiees.vide() && illisible.isEmpty(); }
 };
 
 // What `copie` holds that `fichier` lacks, both closed year files, read only.
 // A copy that cannot be read as a database (its first page damaged, or none
 // at all) or compared is told so (`illisible`).
 Surplus surplus_de(const QString& copie, const QString& fichier);
-// "105 versements (reçus n° 11874 à 11978), 2 élèves".
+// "105 versements (reçus n° 11874 à 11978), 1 versement modifié (reçu n° 3),
+// 2 élèves".
 QString texte_surplus(const Surplus& s);
 
 struct DemandeDepot {
@@ -60,10 +71,11 @@ struct DemandeDepot {
     // source itself when it has no place ("avant-cloture", "endommage" ...).
     QString quoi;
     bool avec_journal = false;  // the journal SQLite left beside the source goes with its copy
-    // The quit's copy of the year file: the year file records a new identity
-    // just before it is copied, and the copy in the place is replaced without
-    // more when the year file descends from it.
-    bool fin_de_travail = false;
+    // A copy of the year file that the year records (the quit's, an archive):
+    // a new identity just before the copy, the state it was written in once
+    // it stands in its place; the file there is replaced without more when
+    // the year descends from it and it is still as written.
+    bool inscrite = false;
 };
 
 struct Depot {

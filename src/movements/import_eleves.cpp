@@ -472,17 +472,22 @@ EleveConverti convertit_eleve(const EleveSoeur& s)
     // A name missing in one script is the other, field by field: its width is
     // told once, by its own field (the two fields are as wide).
     static_assert(E::nom.largeur == E::a_Nom.largeur && E::prenom.largeur == E::a_Prenom.largeur);
+    // Missing in both, the name stays as the file holds it: "-" stays "-".
     const auto nom = [&](const QVariant& propre, const QVariant& autre, const ChampTexte& champ, QString& cible) {
         const QString n = nom_ou_autre(propre, QVariant());
-        if (n.isEmpty())
-            cible = nom_ou_autre(autre, QVariant());
-        else
+        if (!n.isEmpty())
             copie(n, champ, cible);
+        else if (const QString a = nom_ou_autre(autre, QVariant()); !a.isEmpty())
+            cible = a;
+        else
+            cible = texte_copie(propre);
     };
     nom(s.nom, s.a_Nom, E::nom, e.nom);
     nom(s.prenom, s.a_Prenom, E::prenom, e.prenom);
     nom(s.a_Nom, s.nom, E::a_Nom, e.a_Nom);
     nom(s.a_Prenom, s.prenom, E::a_Prenom, e.a_Prenom);
+    const auto manque = [](const QString& n) { return n.isEmpty() || n == QStringLiteral("-"); };
+    c.sans_nom = manque(e.nom) && manque(e.prenom) && manque(e.a_Nom) && manque(e.a_Prenom);
     copie(texte_copie(s.lieu), E::lieu, e.lieu);
     const std::optional<QString> naiss = date_naissance(s.naiss);
     e.naiss = naiss.value_or(QStringLiteral("-"));
@@ -503,7 +508,14 @@ namespace {
 QString ligne_eleve(const QString& numero, const QString& nom)
 {
     return QStringLiteral("\nN° ") + (numero.trimmed().isEmpty() ? QStringLiteral("?") : numero.trimmed()) +
-           QStringLiteral("  ") + platform::keepReadingOrder(nom, false);
+           (nom.isEmpty() ? QString() : QStringLiteral("  ") + platform::keepReadingOrder(nom, false));
+}
+
+// A text of the file quoted on a French line, on one line and read whole:
+// an Arabic one is isolated, so that the quotes and what follows stay in place.
+QString cite(const QString& texte)
+{
+    return QStringLiteral("« ") + platform::keepReadingOrder(sur_une_ligne(texte), false) + QStringLiteral(" »");
 }
 
 // The list's end when it holds more than one box shows.
@@ -535,8 +547,8 @@ Boite boite_eleves_refuses(const QList<RefusSoeur>& refuses, qsizetype autres, b
             const bool montre = texte == cellules.nom || texte == cellules.prenom;
             champs.append(QString::fromUtf8(d.champ->libelle) + QStringLiteral(" (") +
                           QString::fromLatin1(d.champ->nom) + QStringLiteral(")") +
-                          (montre ? QString() : QStringLiteral(" « ") + texte + QStringLiteral(" »")) +
-                          QStringLiteral(", ") + QString::number(d.longueur) + QStringLiteral(" caractères sur ") +
+                          (montre ? QString() : QLatin1Char(' ') + cite(d.texte)) + QStringLiteral(", ") +
+                          QString::number(d.longueur) + QStringLiteral(" caractères sur ") +
                           QString::number(d.champ->largeur));
         }
         message += champs.join(QStringLiteral(" ; "));
@@ -551,9 +563,25 @@ Boite boite_eleves_refuses(const QList<RefusSoeur>& refuses, qsizetype autres, b
     return {message, mb::YesNo | mb::Exclamation, QStringLiteral("ATTENTION")};
 }
 
-QString texte_import_effectue(const QList<NaissanceIllisible>& naissances)
+QString texte_import_effectue(const QList<NaissanceIllisible>& naissances, const QList<SansNom>& sans_nom)
 {
     QString texte = transfert_effectue();
+    if (sans_nom.size() == 1)
+        texte += QStringLiteral(
+            "\n\n1 élève n'a de nom ni en lettres latines ni en arabe dans le fichier : il est "
+            "enregistré sans nom.\n");
+    else if (sans_nom.size() > 1)
+        texte += QStringLiteral("\n\n") + QString::number(sans_nom.size()) +
+                 QStringLiteral(
+                     " élèves n'ont de nom ni en lettres latines ni en arabe dans le fichier : ils sont "
+                     "enregistrés sans nom.\n");
+    for (qsizetype i = 0; i < sans_nom.size() && i < refuses_montres; ++i) {
+        const QString fichier = texte_numero(sans_nom[i].insc_fichier).trimmed();
+        texte += ligne_eleve(texte_numero(sans_nom[i].insc), {}) +
+                 (fichier.isEmpty() ? QString()
+                                    : QStringLiteral(" : n° ") + fichier + QStringLiteral(" dans le fichier"));
+    }
+    texte += et_autres(sans_nom.size());
     if (naissances.size() == 1)
         texte += QStringLiteral("\n\n1 date de naissance n'a pas pu être lue : elle est enregistrée « - ».\n");
     else if (naissances.size() > 1)
@@ -561,8 +589,7 @@ QString texte_import_effectue(const QList<NaissanceIllisible>& naissances)
                  QStringLiteral(" dates de naissance n'ont pas pu être lues : elles sont enregistrées « - ».\n");
     for (qsizetype i = 0; i < naissances.size() && i < refuses_montres; ++i) {
         const NaissanceIllisible& n = naissances[i];
-        texte += ligne_eleve(texte_numero(n.insc), sur_une_ligne(n.nom)) + QStringLiteral(" : « ") +
-                 sur_une_ligne(n.texte) + QStringLiteral(" »");
+        texte += ligne_eleve(texte_numero(n.insc), sur_une_ligne(n.nom)) + QStringLiteral(" : ") + cite(n.texte);
     }
     return texte + et_autres(naissances.size());
 }

@@ -142,6 +142,9 @@ struct EleveConverti {
     QList<Depassement> depassements;  // what keeps the pupil from being stored
     bool naiss_illisible = false;     // a birth date given but not read: "-"
     QString naiss_fichier;            // that date as the file gives it
+    // No name in either script (Null, blanks or "-" in all four fields): his
+    // fields stored as the file holds them, "-" staying "-".
+    bool sans_nom = false;
 };
 EleveConverti convertit_eleve(const EleveSoeur& eleve);
 
@@ -163,9 +166,16 @@ struct NaissanceIllisible {
     QString nom;
     QString texte;
 };
-// The completion box: the Part's text, and the pupils whose birth date could
-// not be read, named as the refused pupils are.
-QString texte_import_effectue(const QList<NaissanceIllisible>& naissances);
+// A pupil imported without any name: his registration number in the year,
+// and the one the file gave him (the grid's).
+struct SansNom {
+    QVariant insc;
+    QVariant insc_fichier;
+};
+// The completion box: the Part's text, then the pupils imported without any
+// name and those whose birth date could not be read, named as the refused
+// pupils are.
+QString texte_import_effectue(const QList<NaissanceIllisible>& naissances, const QList<SansNom>& sans_nom = {});
 
 // Writes the pupils into `destination`, in the order given, in one transaction
 // on `base`: each with the next insc and the next matricule of the year (read

@@ -62,24 +62,50 @@ std::optional<QVariant> valeur(QByteArrayView champ, QStringDecoder& utf8)
                    : std::nullopt;
     }
     case 'D': {
-        // yyyy-mm-dd hh:mm:ss, as the reader writes it.
-        const auto nombre = [&](int debut, int longueur) {
-            int v = 0;
-            for (int i = debut; i < debut + longueur; ++i) {
+        // yyyy-mm-dd hh:mm:ss, as the reader writes it; outside the years 0 to
+        // 9999 the year is signed or longer.
+        const auto nombre = [&](qsizetype debut, qsizetype longueur) {
+            qint64 v = 0;
+            for (qsizetype i = debut; i < debut + longueur; ++i) {
                 if (reste[i] < '0' || reste[i] > '9')
-                    return -1;
+                    return qint64(-1);
                 v = v * 10 + (reste[i] - '0');
             }
             return v;
         };
-        if (reste.size() != 19 || reste[4] != '-' || reste[7] != '-' || reste[10] != ' ' || reste[13] != ':' ||
-            reste[16] != ':')
+        const bool negative = reste.startsWith('-');
+        const qsizetype chiffres = reste.size() - 15 - (negative ? 1 : 0);
+        if (chiffres < 4 || chiffres > 12)
             return std::nullopt;
-        const QDate jour(nombre(0, 4), nombre(5, 2), nombre(8, 2));
-        const QTime heure(nombre(11, 2), nombre(14, 2), nombre(17, 2));
-        if (!jour.isValid() || !heure.isValid())
+        const QByteArrayView apres = reste.sliced(reste.size() - 15);
+        if (apres[0] != '-' || apres[3] != '-' || apres[6] != ' ' || apres[9] != ':' || apres[12] != ':')
             return std::nullopt;
-        return QVariant(QDateTime(jour, heure));
+        const qint64 an = nombre(negative ? 1 : 0, chiffres);
+        const qsizetype m0 = reste.size() - 14;
+        const qint64 mois = nombre(m0, 2), jour = nombre(m0 + 3, 2);
+        const QTime heure(int(nombre(m0 + 6, 2)), int(nombre(m0 + 9, 2)), int(nombre(m0 + 12, 2)));
+        if (an < 0 || (negative && an == 0) || mois < 1 || mois > 12 || jour < 1 || !heure.isValid() ||
+            (!negative && chiffres > 4 && reste[0] == '0'))
+            return std::nullopt;
+        const qint64 annee = negative ? -an : an;
+        if (annee >= 1 && annee <= 9999) {
+            if (negative || chiffres != 4)
+                return std::nullopt;
+            const QDate date{int(annee), int(mois), int(jour)};
+            if (!date.isValid())
+                return std::nullopt;
+            return QVariant(QDateTime(date, heure));
+        }
+        // A year no date here holds (0 counting as the year before 1): the
+        // day as the file holds it, for the user to read.
+        const bool bissextile = annee % 4 == 0 && (annee % 100 != 0 || annee % 400 == 0);
+        const int jours[] = {31, bissextile ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (jour > jours[mois - 1])
+            return std::nullopt;
+        return QVariant(QStringLiteral("%1/%2/%3")
+                            .arg(jour, 2, 10, QLatin1Char('0'))
+                            .arg(mois, 2, 10, QLatin1Char('0'))
+                            .arg(QString::fromLatin1(reste.sliced(0, reste.size() - 15))));
     }
     case 'T': {
         if (!reste.contains('\\')) {

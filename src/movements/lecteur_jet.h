@@ -31,8 +31,10 @@ struct DemandeJet {
 };
 
 // The rows of one table. A value is a null QVariant (Null), a qint64, a
-// double, a QDateTime (a Date field) or a QString. A value the output did not
-// give in a readable form is Null, and counted.
+// double, a QDateTime (a Date field) or a QString; a Date of a year no date
+// here holds (0, before it, past 9999) is the QString of its day as the file
+// holds it, dd/mm/yyyy ("05/03/0000"). A value the output did not give in a
+// readable form is Null, and counted.
 struct TableJet {
     QString nom;
     QStringList champs;

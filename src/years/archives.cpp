@@ -502,7 +502,9 @@ IssueArchive archive_base(const QString& dossier, const QString& date, const Sab
     std::optional<Result<Depot>> depot;
     {
         Attente attente(sablier);
-        depot = depose_dans_archives({e.fichier_annee, chemin, QStringLiteral("avant-archivage")});
+        DemandeDepot demande{e.fichier_annee, chemin, QStringLiteral("avant-archivage")};
+        demande.inscrite = true;
+        depot = depose_dans_archives(demande);
     }
     if (!depot->ok()) {
         signale(depot->error());
@@ -713,7 +715,8 @@ bool propose_copies_apres_reparation(const ChoixCopie& choix)
         if (surplus.vide() || !surplus.illisible.isEmpty())
             continue;
         c.en_plus = texte_surplus(surplus);
-        offertes.push_back({std::move(c), surplus.recus.size() + surplus.recus_avances.size()});
+        const auto recus = [](const Lignes& l) { return l.recus.size() + l.recus_avances.size(); };
+        offertes.push_back({std::move(c), recus(surplus.manquantes) + recus(surplus.modifiees)});
     }
     if (offertes.empty())
         return false;

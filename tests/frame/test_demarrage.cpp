@@ -1,4 +1,5 @@
 #include "data/filiation.h"
+#include "database/checked_files.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
 #include "frame/environnement.h"
@@ -697,6 +698,13 @@ TEST_F(StartUp, AFailingDiskAtEachWriteOfTheYearsIdentityLosesNothing)
         EXPECT_TRUE(after == before ||
                     (after.size() == before.size() + 1 && after.mid(0, before.size()) == before))
             << after.join(QLatin1Char(' ')).toStdString();
+        // Whatever write failed, the year notes its copy in the state it stands in.
+        const QString copie = path(QStringLiteral("ARCHIVES/F2023_24.mdb"));
+        platform::Database c = platform::openDatabaseFile(copie, true).value();
+        const QString sienne = copies_inscrites(c).value().last();
+        (void)c.close();
+        const platform::FileState etat = platform::fileState(copie);
+        EXPECT_EQ(copie_ecrite(db(), sienne).value(), etat_copie(etat.size, etat.changeCounter));
         closeDb();
     }
     EXPECT_GE(writes, 2);

@@ -419,6 +419,17 @@ TEST(ConversionSoeur, ValuesAreCopiedAsTheyStandAndOnlyWhatCannotBeStoredIsRefus
         s.nom = u"Ben Salah"_s;
         e = convertit_eleve(s).eleve;
         EXPECT_EQ(QStringList({e.nom, e.prenom}), QStringList({u"Ben Salah"_s, u"أمين"_s}));
+        EXPECT_FALSE(convertit_eleve(s).sans_nom);
+        // Missing in both scripts: stored as the file holds it ("-" stays
+        // "-"), and the pupil told nameless.
+        s.nom = s.prenom = s.a_Nom = s.a_Prenom = manque;
+        const EleveConverti anonyme = convertit_eleve(s);
+        const QString tel = manque.isNull() ? QString() : manque.toString().trimmed();
+        EXPECT_EQ(
+            QStringList({anonyme.eleve.nom, anonyme.eleve.prenom, anonyme.eleve.a_Nom, anonyme.eleve.a_Prenom}),
+            QStringList({tel, tel, tel, tel}));
+        EXPECT_TRUE(anonyme.sans_nom);
+        EXPECT_TRUE(anonyme.depassements.isEmpty());
     }
     // A Latin name too long is told once, not again as the Arabic one it stands for.
     EleveSoeur s = pupil();
@@ -504,6 +515,17 @@ TEST(ConversionSoeur, TheCompletionBoxNamesThePupilsWhoseBirthDateWasNotRead)
               u"Transfert effectué avec succès\n\n3 dates de naissance n'ont pas pu être lues : elles sont "
               u"enregistrées « - ».\n\nN° 251  Ben Salah Amine : « 05/03/12 »\nN° 252  الطرابلسي ياسمين : « "
               u"31/02/2012 »\nN° 253  Gharbi Omar : « mars 2012 »"_s);
+    // Pupils without any name, by the numbers of the year and of the file,
+    // before the dates; an Arabic date text read whole on its French line.
+    EXPECT_EQ(texte_import_effectue({{qint64(253), u"Gharbi Omar"_s, u"٥ مارس"_s}},
+                                    {{qint64(251), qint64(1011)}, {qint64(252), QVariant()}}),
+              u"Transfert effectué avec succès\n\n2 élèves n'ont de nom ni en lettres latines ni en arabe dans le "
+              u"fichier : ils sont enregistrés sans nom.\n\nN° 251 : n° 1011 dans le fichier\nN° 252\n\n1 date de "
+              u"naissance n'a pas pu être lue : elle est enregistrée « - ».\n\nN° 253  Gharbi Omar : « \u2067٥ "
+              u"مارس\u2069 »"_s);
+    EXPECT_TRUE(texte_import_effectue({}, {{qint64(251), qint64(1011)}})
+                    .endsWith(u"\n\n1 élève n'a de nom ni en lettres latines ni en arabe dans le fichier : il est "
+                              u"enregistré sans nom.\n\nN° 251 : n° 1011 dans le fichier"_s));
     // Capped as the refused pupils are.
     QList<NaissanceIllisible> classe;
     for (int i = 0; i < 45; ++i)
@@ -534,14 +556,19 @@ TEST(ConversionSoeur, PupilsWhoCannotBeStoredAreNamedTogetherAsTheGridShowsThem)
         refuse("Trabelsi\nBen Ali", "Youssef Mohamed Amine Salah", u"الطرابلسي"_s, QVariant(),
                {{&E::prenom, 27, u"Youssef Mohamed Amine Salah"_s},
                 {&E::lieu, 22, u"Sidi Bou Said\nEl Kef Ouest"_s}}),
+        // An Arabic text quoted on the French line reads whole, its quotes and length after it.
+        refuse("Cherif", "Ali", u"عبد القادر بن محمد الصالح"_s, qint64(1013),
+               {{&E::a_Nom, 25, u"عبد القادر بن محمد الصالح"_s}}),
     };
     const Boite francais = boite_eleves_refuses(refuses, 3, false);
     EXPECT_EQ(
         francais.texte,
-        u"2 élèves ne peuvent pas être importés : un texte dépasse la largeur de son champ.\n"
+        u"3 élèves ne peuvent pas être importés : un texte dépasse la largeur de son champ.\n"
         u"\nN° 1011  Abdelkader Ben Mohamed Salah Ali : le nom de l'élève (nom), 28 caractères sur 20"
         u"\nN° ?  Trabelsi Ben Ali Youssef Mohamed Amine Salah : le prénom de l'élève (prenom), 27 caractères "
         u"sur 20 ; le lieu de naissance (lieu) « Sidi Bou Said El Kef Ouest », 22 caractères sur 20"
+        u"\nN° 1013  Cherif Ali : le nom arabe de l'élève (a_Nom) « \u2067عبد القادر بن محمد الصالح\u2069 », 25 "
+        u"caractères sur 20"
         u"\n\nImporter les 3 autres élèves choisis ?"_s);
     EXPECT_EQ(francais.style, mb::YesNo | mb::Exclamation);
     EXPECT_EQ(francais.titre, u"ATTENTION"_s);

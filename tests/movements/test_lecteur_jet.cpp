@@ -203,6 +203,17 @@ TEST_F(LecteurJet, AJet3FilesCodePageIsWeighedFromItsOwnTextsAndEachPupilReadInH
     // A Latin letter glued to an Arabic name is typed so, on the same machine.
     QList<jet::SisterPupil> colle = jet::typedOnTwoMachines(3, 0);
     colle.append(jet::sisterPupil(4, 5, u"Amrani"_s, u"Mohamed"_s, {}, u"محمدB"_s));
+    // Longer Latin words glued to Arabic names are typed so too (ASCII letters
+    // read alike in both pages), in an Arabic field or a Latin one; French
+    // names beside them, typed on a Latin machine, still read in their page.
+    QList<jet::SisterPupil> glues = jet::typedOnTwoMachines(3, 0);
+    glues.append(jet::sisterPupil(4, 5, u"Amrani"_s, u"Mohamed"_s, {}, u"محمدAmine"_s));
+    glues.append(jet::sisterPupil(5, 7, u"Amrani"_s, u"Mohamed"_s, {}, u"Amineمحمد"_s));
+    glues.append(jet::sisterPupil(6, 5, u"Amrani"_s, u"Ali"_s, u"عAB"_s));
+    glues.append(jet::sisterPupil(7, 7, u"Amrani"_s, u"Ali"_s, u"ABع"_s, u"محمد Amine"_s));
+    glues.append(jet::sisterPupil(8, 5, u"محمدAmine"_s, u"Ali"_s));
+    glues.append(jet::sisterPupil(9, 7, u"MÜLLER"_s, u"Jean"_s, {}, {}, 1252));
+    glues.append(jet::sisterPupil(10, 5, u"Dupont"_s, u"Émile"_s, {}, {}, 1252));
 
     const QString lus1252 = u"Textes lus en Windows-1252 (latin)"_s;
     const QString lus1256 = u"Textes lus en Windows-1256 (arabe)"_s;
@@ -225,6 +236,12 @@ TEST_F(LecteurJet, AJet3FilesCodePageIsWeighedFromItsOwnTextsAndEachPupilReadInH
         {"Arabic in the Latin fields with initials", initiales, 1256, 1256, {1256, true, false}, lus1256},
         {"a one-letter Arabic name among long Latin words", lettre, 1252, 1252, {1252, true, false}, lus1252},
         {"a Latin letter glued to an Arabic name", colle, 1256, 1256, {1256, true, false}, lus1256},
+        {"Latin words glued to Arabic names, French names beside",
+         glues,
+         1252,
+         1256,
+         {1256, true, true},
+         partage(8, 2)},
         {"nothing that differs",
          sansIndice,
          1252,
@@ -301,8 +318,10 @@ TEST_F(LecteurJet, OddDatesAreReadAsTheyStandAndNeverRefuseTheFile)
         {"the last day", QDateTime(QDate(9999, 12, 31), QTime(12, 0)),
          QDateTime(QDate(9999, 12, 31), QTime(12, 0))},
         // What Jet never writes is given as it stands, for the import to list.
-        {"past the year 9999", QDateTime(QDate(10000, 1, 1), QTime(0, 0)),
-         double(QDate(1899, 12, 30).daysTo(QDate(10000, 1, 1)))},
+        {"past the year 9999", QDateTime(QDate(10000, 1, 1), QTime(0, 0)), u"01/01/10000"_s},
+        // Day -693895, typed "05/03/0000": the year before 1.
+        {"the year 0", QDateTime(QDate(-1, 3, 5), QTime(0, 0)), u"05/03/0000"_s},
+        {"before the year 0", QDateTime(QDate(-6, 12, 31), QTime(0, 0)), u"31/12/-0005"_s},
         {"before the year 100", QDateTime(QDate(99, 12, 31), QTime(0, 0)),
          QDateTime(QDate(99, 12, 31), QTime(0, 0))},
     };
@@ -465,6 +484,23 @@ TEST(SortieJet, OnlyAWholeOutputIsReadAndAnUnreadableValueIsNullInItsRow)
             {qint64(1), QVariant()}, {qint64(2), QVariant()}, {QVariant(), QVariant()}, {qint64(4), QVariant()}}));
     EXPECT_EQ(r.value().lecture.tables[0].illisibles, 5);
     EXPECT_FALSE(r.value().lecture.codage.deduit);
+
+    // A day of a year no date here holds is the day as the file holds it;
+    // what is no day in any year, Null.
+    const struct {
+        const char* value;
+        QVariant read;
+    } jours[] = {{"D0000-03-05 00:00:00", u"05/03/0000"_s},   {"D10000-01-01 12:00:00", u"01/01/10000"_s},
+                 {"D-0005-12-31 00:00:00", u"31/12/-0005"_s}, {"D0000-02-29 00:00:00", u"29/02/0000"_s},
+                 {"D-0001-02-29 00:00:00", QVariant()},       {"D-0000-01-01 00:00:00", QVariant()},
+                 {"D09999-01-01 00:00:00", QVariant()},       {"D0000-13-01 00:00:00", QVariant()}};
+    for (const auto& j : jours) {
+        r = analyse_sortie_jet("velmora-jet 3\ncodepage\tunicode\ntable\tT\nfields\ta\tb\nrow\tI1\t" +
+                                   QByteArray(j.value) + "\nend\t1\t1\nfin\n",
+                               asked);
+        ASSERT_TRUE(r.ok()) << j.value;
+        EXPECT_EQ(r.value().lecture.tables[0].lignes.value(0).value(1), j.read) << j.value;
+    }
 
     // A file typed on two machines: each row says its code page.
     const QByteArray partage =

@@ -342,6 +342,8 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
     eleves[2].naiss = u"05/03/12"_s;  // a two-digit year: not read
     eleves[2].sexe = 7;               // copied as it stands
     eleves[2].q = QVariant();         // the field's default
+    // Last by matricule: a pupil whose names are "-" in both scripts, imported and told.
+    eleves.append(jet::sisterPupil(15, 5, u"-"_s, u"-"_s, u"-"_s, u"-"_s));
     const QString dossier = path(u"maison/WKORIM"_s);
     ASSERT_TRUE(QDir().mkpath(dossier));
     jet::write(QDir(dossier).filePath(u"2022.MDB"_s), jet::sisterTables(jet::sampleClasses(), eleves));
@@ -351,11 +353,11 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
         u"\nN° 1012  Trabelsi Yasmine Nour El Houda A : le prénom de l'élève (prenom), 23 caractères sur 20"
         u"\nN° 1011  Ben Salah El Mahdaoui Ali X Amine : le nom de l'élève (nom), 27 caractères sur 20 ; "
         u"le lieu de naissance (lieu) « Sidi Bou Said El KefX », 21 caractères sur 20"
-        u"\n\nImporter l'autre élève choisi ?"_s;
+        u"\n\nImporter les 2 autres élèves choisis ?"_s;
     run([](WindowProbe& c) { c.click(u"Image1_0"_s); },
         [&](WindowProbe& f) {
             EXPECT_FALSE(f.find<QLabel>(u"PageCode"_s)->isVisible()) << "a Jet 4 file: Unicode";
-            choisit(f, {0, 0, 0}, 0);
+            choisit(f, {0, 0, 0, 0}, 0);
             // No: nothing written, the choice kept.
             MessageBoxes::answer(mb::No);
             f.click(u"Avance_3"_s);
@@ -364,23 +366,27 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
             EXPECT_EQ(MessageBoxes::shown()[0].title, u"ATTENTION"_s);
             EXPECT_EQ(MessageBoxes::shown()[0].buttons, mb::YesNo);
             EXPECT_EQ(MessageBoxes::shown()[0].icon, mb::Exclamation);
-            EXPECT_EQ(f.rows(u"Grid3"_s), 3);
+            EXPECT_EQ(f.rows(u"Grid3"_s), 4);
             EXPECT_EQ(annee(), avant);
-            // Yes: the other one, after the question that counts him alone.
+            // Yes: the others, after the question that counts them alone.
             MessageBoxes::reset();
             MessageBoxes::answer(mb::Yes);
-            confirme_import(1, 1);
+            confirme_import(2, 1);
             MessageBoxes::answer(mb::OK);
             f.click(u"Avance_3"_s);
             ASSERT_EQ(MessageBoxes::shown().size(), 2);
-            EXPECT_EQ(MessageBoxes::shown()[1].text,
-                      u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est "
-                      u"enregistrée « - ».\n\nN° 251  Gharbi Omar : « 05/03/12 »"_s);
+            EXPECT_EQ(
+                MessageBoxes::shown()[1].text,
+                u"Transfert effectué avec succès\n\n1 élève n'a de nom ni en lettres latines ni en arabe dans "
+                u"le fichier : il est enregistré sans nom.\n\nN° 252 : n° 1015 dans le fichier\n\n1 date de "
+                u"naissance n'a pas pu être lue : elle est enregistrée « - ».\n\nN° 251  Gharbi Omar : « "
+                u"05/03/12 »"_s);
             f.click(u"Image1"_s);
         });
-    EXPECT_EQ(testsupport::valuesText(db(), {"SELECT nom, naiss, sexe, q FROM EFFECTIF WHERE classe = 0 + "
-                                             "(SELECT Num FROM DIVISIONS WHERE denom = '1AS')"}),
-              testsupport::valuesText(db(), {"SELECT 'Gharbi', '-', 7, 1"}));
+    EXPECT_EQ(testsupport::valuesText(db(), {"SELECT insc, nom, prenom, a_Nom = '-', a_Prenom = '-', naiss, "
+                                             "sexe, q FROM EFFECTIF WHERE classe = 0 + (SELECT Num FROM DIVISIONS "
+                                             "WHERE denom = '1AS') ORDER BY insc"}),
+              u"251|Gharbi|Omar|0|0|-|7|1|252|-|-|1|1|05/03/2012|1|1"_s);
 
     // In Arabic the box names the pupils as the grid shows them; a date not read is counted.
     etat().langue = 1;
@@ -400,7 +406,7 @@ TEST_F(ImportWkorim, AClassWithOverLongNamesImportsTheOthersAfterOneBox)
                 << MessageBoxes::shown()[0].text.toStdString();
             EXPECT_EQ(testsupport::withoutIsolates(MessageBoxes::shown()[1].text),
                       u"Transfert effectué avec succès\n\n1 date de naissance n'a pas pu être lue : elle est "
-                      u"enregistrée « - ».\n\nN° 252  الغربي عمر : « 05/03/12 »"_s);
+                      u"enregistrée « - ».\n\nN° 253  الغربي عمر : « 05/03/12 »"_s);
             f.click(u"Image1"_s);
         });
 }

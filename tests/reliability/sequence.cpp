@@ -721,14 +721,15 @@ void intendKept(const QString& quoi, const QString& text, const QString& file)
     context.intend(QStringLiteral("ARCHIVES/gardées"), keptText(kept));
 }
 
-// The file at `place` kept as `quoi` before the year file replaces it, when
-// the one function keeps it (it holds what the year lacks, and the year does
-// not descend from it when it is the quit's copy); whether it is.
-bool intendKeptBefore(const QString& place, const QString& quoi, bool finDeTravail)
+// The file at `place` kept as `quoi` before the year file's copy (the
+// quit's, an archive) replaces it, when the one function keeps it (it holds
+// what the year lacks or holds otherwise, and it is not the copy the year
+// records writing, as it was written); whether it is.
+bool intendKeptBefore(const QString& place, const QString& quoi)
 {
     const QFileInfo there(place);
     DemandeDepot demande{etat().fichier_annee, place, quoi};
-    demande.fin_de_travail = finDeTravail;
+    demande.inscrite = true;
     if (!there.isFile() || there.size() == 0 || !a_garder(place, demande))
         return false;
     intendKept(quoi, yearFileText(place), place);
@@ -744,7 +745,7 @@ Outcome archive()
 {
     EtatPartage& e = etat();
     context.intend(QStringLiteral("ARCHIVES"), yearText(e.base_annee));
-    intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"), true);
+    intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"));
     // As the quit does it: the year file is closed before its byte copy.
     ferme_base_ou_quitte();
     const Status s = copie_archive().status();
@@ -772,7 +773,7 @@ Outcome archiveYear()
     const QString name = QFileInfo(platform::findName(dossier_archives(), nom_archive(date))).fileName();
     archives.insert(name, yearText(e.base_annee));
     context.intend(QStringLiteral("ARCHIVES/*.VLM"), vlmText(archives));
-    intendKeptBefore(QDir(dossier_archives()).filePath(name), QStringLiteral("avant-archivage"), false);
+    intendKeptBefore(QDir(dossier_archives()).filePath(name), QStringLiteral("avant-archivage"));
     archive_base(dossier_archives(), date);
     return fromBoxes(context.shownStarting(QStringLiteral("Archivage terminé")) && yearOpen());
 }
@@ -1140,7 +1141,7 @@ Outcome quit()
         context.intend(QStringLiteral("ARCHIVES"), classesText(classRows(e.base_annee)) + QStringLiteral(" / ") +
                                                        dataText(e.base_annee) + QStringLiteral(" / ") +
                                                        permnIntent());
-        kept = intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"), true);
+        kept = intendKeptBefore(quitCopy(), QStringLiteral("avant-fin-de-travail"));
     }
     context.intend(QStringLiteral("R_Ecran.TXT"),
                    QStringLiteral("%1 %2 %3").arg(e.ecran_origine).arg(e.ecran_1024).arg(e.ecran_800));

@@ -3,10 +3,12 @@
 #include "journal.h"
 #include "keys.h"
 
+#include "data/filiation.h"
 #include "data/grand_livre.h"
 #include "database/checked_files.h"
 #include "frame/connexion_annee.h"
 #include "frame/demarrage.h"
+#include "frame/depot_archives.h"
 #include "frame/restes.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -315,6 +317,7 @@ private:
             }
             platform::forgetAllChecked();
         }
+        checkCopiesAsMade();
         // Once opened and closed, a database keeps no journal beside it.
         QStringList opened = fichiers_annees();
         opened.append(QStringLiteral("Velmora_0.mdb"));
@@ -322,6 +325,49 @@ private:
             if (!leftover(f, reading) &&
                 QFileInfo::exists(platform::inProgramFolder(f) + QStringLiteral("-journal")))
                 fault(QStringLiteral("journal resté après la fermeture : ") + f);
+        }
+    }
+
+    static QStringList identities(const QString& path)
+    {
+        Result<platform::Database> db = platform::openDatabaseFile(path, true);
+        if (!db.ok())
+            return {};
+        const Result<QStringList> ids = copies_inscrites(db.value());
+        (void)db.value().close();
+        return ids.ok() ? ids.value() : QStringList();
+    }
+
+    // A copy of a year in ARCHIVES (the quit's, an archive) whose newest
+    // identity a year file holds stands in the state noted with it: the
+    // program writes nothing into a copy once made, and what it notes is the
+    // state that copy was made in, whatever write a kill or a failing disk
+    // cut short.
+    void checkCopiesAsMade()
+    {
+        const QString archives = platform::inProgramFolder(QStringLiteral("ARCHIVES"));
+        for (const QString& c :
+             QDir(archives).entryList({QStringLiteral("F*.mdb"), QStringLiteral("*.VLM")}, QDir::Files)) {
+            const QString copy = QDir(archives).filePath(c);
+            const QStringList own = identities(copy);
+            if (lit_nom_garde(c) || own.isEmpty())
+                continue;
+            const platform::FileState state = platform::fileState(copy);
+            for (const QString& f : fichiers_annees()) {
+                Result<platform::Database> db = platform::openDatabaseFile(platform::inProgramFolder(f), true);
+                if (!db.ok())
+                    continue;
+                if (identities(platform::inProgramFolder(f)).contains(own.last())) {
+                    const Result<QString> noted = copie_ecrite(db.value(), own.last());
+                    if (!noted.ok() || noted.value() != etat_copie(state.size, state.changeCounter))
+                        fault(
+                            QStringLiteral("la copie ARCHIVES/%1 n'est pas dans l'état que %2 note pour elle : %3 "
+                                           "au lieu de %4")
+                                .arg(c, f, etat_copie(state.size, state.changeCounter),
+                                     noted.ok() ? noted.value() : noted.error().description));
+                }
+                (void)db.value().close();
+            }
         }
     }
 

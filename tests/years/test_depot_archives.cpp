@@ -1,12 +1,16 @@
 // Every road that writes into ARCHIVES (the quit after ordinary work, the
-// quit after the year file was put back by hand, an archive, the closing, a
-// restore, a repair), each over what may stand there: the program's own last
-// copy, a copy holding more, another school's copy of the same year with the
-// same receipt numbers, a copy damaged at its first page or elsewhere, or
-// nothing. Deletions made through the program then a quit keep nothing and
-// say nothing; on every other road each receipt that was in the year or in
-// ARCHIVES is still in some file the program restores (each is restored here
-// through the program and its receipts counted), and nothing writes into
+// quit after the year file was put back by hand, an archive of the day after
+// deletions or after a correction, the closing, a restore, a repair), each
+// over what may stand there: the program's own last copy, a copy holding
+// more, another school's copy of the same year with the same receipt
+// numbers, a copy damaged at its first page or elsewhere, or nothing; and the
+// quit and the archive over the program's own copy changed since it was
+// written, or replaced by a richer file of the same lineage. Deletions and
+// corrections made through the program then a quit or an archive keep
+// nothing and say nothing; on every other road each receipt that was in the
+// year or in ARCHIVES is still in some file the program restores (each is
+// restored here through the program and its receipts counted), what is kept
+// is said with its rows missing and changed apart, and nothing writes into
 // ARCHIVES but the one function.
 
 #include "data/filiation.h"
@@ -41,19 +45,36 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Route { Sortie, SortieRemise, Archivage, Cloture, Restauration, Reparation };
-enum class Tenu { Propre, PlusRiche, AutreEcole, AbimeeAuDebut, AbimeeAilleurs, Rien };
+enum class Route { Sortie, SortieRemise, Archivage, ArchivageCorrection, Cloture, Restauration, Reparation };
+enum class Tenu { Propre, PlusRiche, AutreEcole, AbimeeAuDebut, AbimeeAilleurs, Rien, ChangeeDepuis, MemeLignee };
 
 const char* nom(Route r)
 {
-    const char* noms[] = {"QuitAfterDeletions", "QuitAfterPutBack", "Archive", "Closing", "Restore", "Repair"};
+    const char* noms[] = {"QuitAfterDeletions",
+                          "QuitAfterPutBack",
+                          "ArchiveAfterDeletions",
+                          "ArchiveAfterACorrection",
+                          "Closing",
+                          "Restore",
+                          "Repair"};
     return noms[int(r)];
 }
 const char* nom(Tenu t)
 {
-    const char* noms[] = {"TheProgramsOwnCopy",     "ARicherCopy",           "AnotherSchoolsCopy",
-                          "ACopyDamagedAtItsStart", "ACopyDamagedElsewhere", "Nothing"};
+    const char* noms[] = {
+        "TheProgramsOwnCopy",    "ARicherCopy", "AnotherSchoolsCopy",     "ACopyDamagedAtItsStart",
+        "ACopyDamagedElsewhere", "Nothing",     "ItsOwnCopyChangedSince", "ARicherFileOfItsLineage"};
     return noms[int(t)];
+}
+
+bool archivage(Route r)
+{
+    return r == Route::Archivage || r == Route::ArchivageCorrection;
+}
+// What the program itself wrote at the place before the test changes it.
+bool du_programme(Tenu t)
+{
+    return t == Tenu::Propre || t == Tenu::ChangeeDepuis || t == Tenu::MemeLignee;
 }
 
 class DepotArchives : public testsupport::YearTest, public ::testing::WithParamInterface<std::tuple<Route, Tenu>> {
@@ -102,6 +123,7 @@ protected:
         case Route::SortieRemise:
             return u"ARCHIVES/F2023_24.mdb"_s;
         case Route::Archivage:
+        case Route::ArchivageCorrection:
             return u"ARCHIVES/"_s + jour() + u".VLM"_s;
         case Route::Cloture:
             return u"ARCHIVES/F2024_25.avant-cloture-"_s + jour() + u".mdb"_s;
@@ -119,16 +141,20 @@ protected:
         ASSERT_TRUE(s.ok()) << q.toStdString() << ": " << s.description().toStdString();
     }
 
-    // A copy of the year at `name` as `t` says; its receipts, read before any damage.
-    QSet<QString> copie(const QString& name, Tenu t)
+    // A copy of the year at `name` as `t` says; its receipts, read before any
+    // damage. `ecrite`: the program wrote the file there (the quit's copy, an
+    // archive of the day), which its own copy keeps as it is.
+    QSet<QString> copie(const QString& name, Tenu t, bool ecrite = false)
     {
         if (t == Tenu::Rien) {
             QFile::remove(path(name));
             return {};
         }
-        if (t == Tenu::Propre && name.endsWith(u"F2023_24.mdb"_s))
-            return recus(path(name));  // the quit's, as the program left it
-        EXPECT_TRUE(platform::Files::copy(yearFile(), path(name)).ok());
+        if (ecrite && t == Tenu::Propre)
+            return recus(path(name));
+        // Changed since: rows inserted with SQL into what the program wrote.
+        if (!ecrite || t != Tenu::ChangeeDepuis)
+            EXPECT_TRUE(platform::Files::copy(yearFile(), path(name)).ok());
         if (t == Tenu::Propre)
             return recus(path(name));
         platform::Database d = platform::openDatabaseFile(path(name), false).value();
@@ -145,8 +171,11 @@ protected:
             sql(d,
                 u"INSERT INTO EFFECTIF (Num, nom, prenom, classe, sortie) VALUES (50, 'DJEBBAR', 'Ali', 1, '-')"_s);
         }
-        // Written by a quit elsewhere (another folder's, before the file was put back).
-        EXPECT_TRUE(inscrit_copie(d, QUuid::createUuid().toString()).ok());
+        // Written by a quit elsewhere (another folder's, before the file was
+        // put back); a file of the year's own lineage (the year carried to
+        // another folder and worked on there) holds the year's identities.
+        if (!du_programme(t))
+            EXPECT_TRUE(inscrit_copie(d, QUuid::createUuid().toString()).ok());
         EXPECT_TRUE(d.close().ok());
         const QSet<QString> tenus = recus(path(name));
         QFile f(path(name));
@@ -248,14 +277,16 @@ TEST_P(DepotArchives, NoReceiptIsLostAndOrdinaryDeletionsKeepNothing)
         quit();
         writeFile(u"F2023_24.mdb"_s, ancienne);
     }
-    if (route == Route::Archivage && tenu == Tenu::Propre) {
+    const bool quitte = route == Route::Sortie || route == Route::SortieRemise;
+    if (archivage(route) && du_programme(tenu)) {
+        // The day's first archive, made by the program.
         ASSERT_TRUE(ouvre_base_annee());
         for (int b : {mb::Yes, mb::OK})
             MessageBoxes::answer(b);
         ASSERT_EQ(archive_base(archives, date()), IssueArchive::Faite);
         ferme_base_ou_quitte();
     }
-    QSet<QString> avant = copie(ici, tenu);
+    QSet<QString> avant = copie(ici, tenu, quitte || archivage(route));
     if (route == Route::Cloture)
         copie(u"F2024_25.mdb"_s, Tenu::Propre);  // what a closing cut short left
     if (route == Route::Restauration)
@@ -266,17 +297,23 @@ TEST_P(DepotArchives, NoReceiptIsLostAndOrdinaryDeletionsKeepNothing)
     const QByteArray laBas = readFile(ici);
 
     ASSERT_TRUE(ouvre_base_annee());
-    // Work of the day through the program: a payment and an advance deleted.
+    // Work of the day through the program: a payment and an advance deleted,
+    // or a receipt's amount corrected.
     if (route == Route::Sortie || route == Route::Archivage) {
         ASSERT_TRUE(supprime_versement(etat().base_annee, Sorte::Frais, 5).ok());
         ASSERT_TRUE(supprime_versement(etat().base_annee, Sorte::Avance, 1).ok());
     }
+    if (route == Route::ArchivageCorrection)
+        ASSERT_TRUE(
+            corrige_versement(etat().base_annee, Sorte::Frais, 1, u"2024-02-01"_s, testsupport::cents(1234), {})
+                .ok());
     avant += recus(yearFile());
     MessageBoxes::reset();
     ecrites.clear();
     hors.clear();
-    const bool remplace = route == Route::Sortie || route == Route::SortieRemise || route == Route::Archivage;
-    const bool ordinaire = route == Route::Sortie && tenu == Tenu::Propre;
+    const bool remplace = quitte || archivage(route);
+    // What the program wrote there as it was written, the year descending from it.
+    const bool ordinaire = (route == Route::Sortie || archivage(route)) && tenu == Tenu::Propre;
     const bool garde = remplace && tenu != Tenu::Rien && !ordinaire;
     switch (route) {
     case Route::Sortie:
@@ -288,6 +325,7 @@ TEST_P(DepotArchives, NoReceiptIsLostAndOrdinaryDeletionsKeepNothing)
         platform::releaseSingleInstance();
         break;
     case Route::Archivage:
+    case Route::ArchivageCorrection:
         MessageBoxes::answer(mb::Yes);
         if (tenu != Tenu::Rien)
             MessageBoxes::answer(mb::Yes);
@@ -319,12 +357,31 @@ TEST_P(DepotArchives, NoReceiptIsLostAndOrdinaryDeletionsKeepNothing)
     const QStringList dits = MessageBoxes::texts(1);
     const QStringList gardees = autres(avaient + QStringList{QFileInfo(ici).fileName()});
     if (ordinaire) {
-        // Work, not loss: the copy replaced, nothing kept, nothing said.
-        EXPECT_TRUE(dits.isEmpty()) << dits.join(u" | "_s).toStdString();
-        EXPECT_EQ(QDir(archives).entryList(QDir::Files), QStringList{u"F2023_24.mdb"_s});
+        // Work, not loss: the copy replaced after the confirmation, nothing
+        // kept, nothing said but the archive's own end.
+        EXPECT_EQ(archivage(route) ? dits.mid(dits.size() - 1) : dits,
+                  archivage(route) ? QStringList{u"Archivage terminé"_s} : QStringList())
+            << dits.join(u" | "_s).toStdString();
+        QStringList la{u"F2023_24.mdb"_s};
+        if (archivage(route))
+            la.prepend(QFileInfo(ici).fileName());
+        EXPECT_EQ(QDir(archives).entryList(QDir::Files), la);
         EXPECT_EQ(readFile(ici), readFile(u"F2023_24.mdb"_s));
         return;
     }
+    // Told apart: what the year lacks, and what it holds otherwise.
+    const QString tenue = route == Route::ArchivageCorrection && tenu == Tenu::PlusRiche
+                              ? u"2 versements (reçus n° 60, 70), 1 versement modifié (reçu n° 1), 1 élève"_s
+                          : route == Route::ArchivageCorrection && tenu == Tenu::AutreEcole
+                              ? u"5 versements modifiés (reçus n° 1 à 5), 1 avance modifiée (reçu n° 1)"_s
+                          : route == Route::Sortie && tenu == Tenu::ChangeeDepuis
+                              ? u"3 versements (reçus n° 5, 60, 70), 1 avance (reçu n° 1), 1 élève"_s
+                          : route == Route::Archivage && tenu == Tenu::MemeLignee
+                              ? u"3 versements (reçus n° 5, 60, 70), 1 avance (reçu n° 1), 1 élève"_s
+                              : QString();
+    if (!tenue.isEmpty())
+        EXPECT_EQ(dits.filter(u"contenait ce que la base de l'année n'a pas : "_s + tenue + u".\n"_s).size(), 1)
+            << dits.join(u" | "_s).toStdString();
     if (remplace) {
         // What stood there is kept under a name of its own, as it was, and said once.
         EXPECT_EQ(gardees.size(), garde ? 1 : 0) << gardees.join(u", "_s).toStdString();
@@ -343,26 +400,36 @@ TEST_P(DepotArchives, NoReceiptIsLostAndOrdinaryDeletionsKeepNothing)
         EXPECT_TRUE(apres.contains(r)) << "lost: " << r.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RoadsByWhatStandsInArchives, DepotArchives,
-    ::testing::Combine(::testing::Values(Route::Sortie, Route::SortieRemise, Route::Archivage, Route::Cloture,
-                                         Route::Restauration, Route::Reparation),
-                       ::testing::Values(Tenu::Propre, Tenu::PlusRiche, Tenu::AutreEcole, Tenu::AbimeeAuDebut,
-                                         Tenu::AbimeeAilleurs, Tenu::Rien)),
-    [](const ::testing::TestParamInfo<std::tuple<Route, Tenu>>& info) {
-        return std::string(nom(std::get<0>(info.param))) + nom(std::get<1>(info.param));
-    });
+const auto nom_cas = [](const ::testing::TestParamInfo<std::tuple<Route, Tenu>>& info) {
+    return std::string(nom(std::get<0>(info.param))) + nom(std::get<1>(info.param));
+};
+INSTANTIATE_TEST_SUITE_P(RoadsByWhatStandsInArchives, DepotArchives,
+                         ::testing::Combine(::testing::Values(Route::Sortie, Route::SortieRemise, Route::Archivage,
+                                                              Route::ArchivageCorrection, Route::Cloture,
+                                                              Route::Restauration, Route::Reparation),
+                                            ::testing::Values(Tenu::Propre, Tenu::PlusRiche, Tenu::AutreEcole,
+                                                              Tenu::AbimeeAuDebut, Tenu::AbimeeAilleurs,
+                                                              Tenu::Rien)),
+                         nom_cas);
+// The program's own copy, changed or replaced by hand since it was written.
+INSTANTIATE_TEST_SUITE_P(CopiesTheYearRecordsChangedSince, DepotArchives,
+                         ::testing::Combine(::testing::Values(Route::Sortie, Route::Archivage),
+                                            ::testing::Values(Tenu::ChangeeDepuis, Tenu::MemeLignee)),
+                         nom_cas);
 
 // The comparison of rows is whole: another school's copy of the year, with
 // the same receipt numbers and other amounts, holds every one of its
-// payments; one payment is "1 versement (reçu n° 3)".
-TEST_F(DepotArchives, ACopyIsComparedRowByRowWhole)
+// payments, changed; a receipt the year lacks is missing, said apart.
+TEST_F(DepotArchives, ACopyIsComparedRowByRowWholeMissingAndChangedApart)
 {
     const QString copie = path(u"ARCHIVES/autre.mdb"_s);
     ASSERT_TRUE(platform::Files::copy(yearFile(), copie).ok());
     {
         platform::Database d = platform::openDatabaseFile(copie, false).value();
         sql(d, u"UPDATE Frais_Scol SET montant = montant + 1"_s);
+        sql(d,
+            u"INSERT INTO Frais_Scol (Num_recu, num_eleve, num_classe, Cycle, Date, montant) "
+            u"VALUES (60, 1, 1, 1, '2024-03-01', 60)"_s);
         // A name typed in capitals elsewhere is another row.
         sql(d, u"UPDATE EFFECTIF SET nom = 'Amrani' WHERE nom = 'AMRANI'"_s);
         // Totals follow their rows: a total alone is no row.
@@ -370,14 +437,18 @@ TEST_F(DepotArchives, ACopyIsComparedRowByRowWhole)
         ASSERT_TRUE(d.close().ok());
     }
     Surplus s = surplus_de(copie, yearFile());
-    EXPECT_EQ(s.recus, (QList<qint64>{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(s.recus_avances.isEmpty());
-    EXPECT_EQ(s.eleves, 1);
-    EXPECT_EQ(s.classes, 0);
-    EXPECT_EQ(texte_surplus(s), u"5 versements (reçus n° 1 à 5), 1 élève"_s);
-    s.recus = {3};
-    s.eleves = 0;
-    EXPECT_EQ(texte_surplus(s), u"1 versement (reçu n° 3)"_s);
+    EXPECT_EQ(s.manquantes.recus, (QList<qint64>{60}));
+    EXPECT_EQ(s.modifiees.recus, (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(s.manquantes.recus_avances.isEmpty() && s.modifiees.recus_avances.isEmpty());
+    EXPECT_EQ(s.manquantes.eleves, 0);
+    EXPECT_EQ(s.modifiees.eleves, 1);
+    EXPECT_EQ(s.modifiees.classes, 0);
+    EXPECT_EQ(texte_surplus(s),
+              u"1 versement (reçu n° 60), 5 versements modifiés (reçus n° 1 à 5), 1 élève modifié"_s);
+    s = Surplus{};
+    s.manquantes.recus = {3};
+    s.modifiees.recus_avances = {1001};
+    EXPECT_EQ(texte_surplus(s), u"1 versement (reçu n° 3), 1 avance modifiée (reçu n° 1001)"_s);
 }
 
 // A quit cut short after it kept the copy in its place, then a quit to its
@@ -428,4 +499,32 @@ TEST_F(DepotArchives, ACopyNotWholeIsKeptEvenWhenWhatReadsIsInTheYear)
     EXPECT_EQ(readFile(u"ARCHIVES/F2023_24.avant-fin-de-travail-"_s + jour() + u".mdb"_s), abimee);
     EXPECT_TRUE(MessageBoxes::texts(1).value(0).contains(u"n'a pas pu être lu (endommagé : "_s))
         << MessageBoxes::texts(1).join(u" | "_s).toStdString();
+}
+
+// A year of an earlier version records its copies without their state: its
+// table takes the state at the next quit, which compares the copy once; a
+// deletion after it then keeps nothing.
+TEST_F(DepotArchives, AYearOfAnEarlierVersionNotesItsNextCopy)
+{
+    {
+        platform::Database d = platform::openDatabaseFile(yearFile(), false).value();
+        const QString sienne = copies_inscrites(d).value().last();
+        sql(d, u"DROP TABLE Filiation"_s);
+        sql(d, u"CREATE TABLE Filiation (copie TEXT NOT NULL, quand TEXT)"_s);
+        sql(d, u"INSERT INTO Filiation (copie) VALUES (?)"_s, {sienne});
+        ASSERT_TRUE(d.close().ok());
+    }
+    for (const qint64 recu : {4, 5}) {
+        ASSERT_TRUE(ouvre_base_annee());
+        ASSERT_TRUE(supprime_versement(etat().base_annee, Sorte::Frais, recu).ok());
+        MessageBoxes::reset();
+        MessageBoxes::answer(mb::Yes);
+        if (recu == 4)
+            MessageBoxes::answer(mb::OK);  // compared: the copy held receipt 4
+        EXPECT_EQ(Form_QueryUnload(), Sortie::Terminee);
+        platform::releaseSingleInstance();
+        EXPECT_EQ(MessageBoxes::texts(1).size(), recu == 4 ? 1 : 0)
+            << MessageBoxes::texts(1).join(u" | "_s).toStdString();
+    }
+    EXPECT_EQ(readFile(u"ARCHIVES/F2023_24.mdb"_s), readFile(u"F2023_24.mdb"_s));
 }

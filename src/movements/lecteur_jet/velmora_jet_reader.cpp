@@ -36,9 +36,9 @@
 //   error field TABLE NAME          no such field
 //   error damaged TABLE             a table whose definition does not hold
 // A value is N (Null), I and a decimal integer, R and a real, D and a date
-// yyyy-mm-dd hh:mm:ss, or T and a text in UTF-8 where a backslash, a tab, a
-// line feed and a carriage return are written \\, \t, \n and \r. A row that
-// does not hold is left out with a warning: its table then reads short.
+// yyyy-mm-dd hh:mm:ss (the year signed and longer outside 0 to 9999), or T and a text in UTF-8 where a backslash,
+// a tab, a line feed and a carriage return are written \\, \t, \n and \r. A row that does not hold is left out
+// with a warning: its table then reads short.
 
 // glib first: mdbtools.h includes it inside its extern "C", where its C++ parts cannot stand.
 #include <glib.h>
@@ -181,15 +181,16 @@ void civil(long long z, long long& y, unsigned& m, unsigned& d)
 
 // A Jet date: whole days since 30/12/1899 and the fraction of the day (a
 // negative date keeps its time as a positive fraction). Rounded to the second,
-// a time of 24:00:00 being the next day. A year under 100 that Jet itself
-// never writes is still given as it stands, and a value that is no day of
-// the years 1 to 9999 as its number, so that the import lists either as
-// unreadable rather than take it for no date.
+// a time of 24:00:00 being the next day. A year that Jet itself never writes
+// (under 100, or 0, before it, past 9999) is still given as the day it
+// stands for, so that the import lists the date as the file holds it; only a
+// value no calendar reaches (past a hundred million years) is given as its
+// number.
 std::string date(double td)
 {
     if (!std::isfinite(td))
         return "N";
-    if (td < -700000.0 || td > 3000000.0)
+    if (std::fabs(td) > 3.6e10)
         return real(td);
     const double whole = std::trunc(td);
     long long day = (long long)whole;
@@ -201,11 +202,9 @@ std::string date(double td)
     long long y = 0;
     unsigned m = 0, d = 0;
     civil(day - 25569, y, m, d);  // 30/12/1899 is 25,569 days before 01/01/1970
-    if (y < 1 || y > 9999)
-        return real(td);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "D%04lld-%02u-%02u %02lld:%02lld:%02lld", y, m, d, seconds / 3600,
-                  seconds / 60 % 60, seconds % 60);
+    std::snprintf(buf, sizeof buf, "D%s%04lld-%02u-%02u %02lld:%02lld:%02lld", y < 0 ? "-" : "", y < 0 ? -y : y, m,
+                  d, seconds / 3600, seconds / 60 % 60, seconds % 60);
     return buf;
 }
 
@@ -303,12 +302,16 @@ bool latin(char32_t c)
 }
 
 // How plainly a text, decoded in one code page, shows that it was the wrong
-// one, in letters: a word of Latin letters with Arabic ones among them
-// ("MـLLER", "ةmile") or a word of two letters or more that are all accented Latin ones
-// (Arabic read as Latin: "Èä") counts its letters twice; Arabic letters in a
-// field of Latin names, or accented Latin letters and no Arabic one in a field
-// of Arabic names, count once, since a school may type either script anywhere.
-// A lone letter is no word: it weighs one letter at most.
+// one, in letters. ASCII letters read the same in both pages and weigh for
+// neither: only the others count. Twice: a word holding both Arabic and
+// accented Latin letters ("ةloïse"); Arabic letters inside a Latin word,
+// between its ASCII letters ("MـLLER") or as its capital ("ةmile"); a word
+// of two accented Latin letters or more and nothing else (Arabic read as
+// Latin: "Èä"), or three or more glued to a Latin word ("ãÍãÏAmine"). An
+// Arabic word glued to a Latin one ("محمدAmine", "Amineمحمد", "عAB") is
+// typed so and counts nothing. Once, since a school may type either script
+// anywhere: Arabic letters in a field of Latin names, or accented Latin
+// letters and no Arabic one in a field of Arabic names.
 long wrongness(const std::u32string& text, Script script)
 {
     long strong = 0, arabicLetters = 0, accentedLetters = 0;
@@ -318,6 +321,7 @@ long wrongness(const std::u32string& text, Script script)
             ++i;
             continue;
         }
+        const size_t start = i;
         long inArabic = 0, ascii = 0, accented = 0;
         for (; i < text.size() && (arabic(text[i]) || latin(text[i])); ++i) {
             if (arabic(text[i]))
@@ -327,14 +331,31 @@ long wrongness(const std::u32string& text, Script script)
             else
                 ++accented;
         }
-        // A Latin word with Arabic letters inside reads wrong; an Arabic word
-        // with a Latin letter glued to it ("محمدB") is typed so.
-        if (inArabic > 0 && ascii + accented > inArabic)
-            strong += inArabic + ascii + accented;
-        else if (accented >= 2 && ascii == 0 && inArabic == 0)
-            strong += accented;
         arabicLetters += inArabic;
         accentedLetters += accented;
+        if (inArabic > 0 && accented > 0) {
+            strong += inArabic + accented;
+        } else if (ascii == 0) {
+            if (accented >= 2)
+                strong += accented;
+        } else {
+            // The runs of letters other than ASCII in a Latin word.
+            for (size_t b = start; b < i;) {
+                if (text[b] < 0x80) {
+                    ++b;
+                    continue;
+                }
+                size_t e = b;
+                while (e < i && text[e] >= 0x80)
+                    ++e;
+                const long run = long(e - b);
+                const bool inside = b > start && e < i;
+                const bool capital = b == start && run == 1 && e < i && text[e] >= 'a' && text[e] <= 'z';
+                if (arabic(text[b]) ? inside || capital : run >= 3)
+                    strong += run;
+                b = e;
+            }
+        }
     }
     long weak = 0;
     if (script == Script::Latin)
@@ -376,19 +397,22 @@ int decided(const Votes& v)
 
 // The code pages of a Jet 3 file's records. A record whose own texts decide
 // takes its page, so that pupils typed on another machine read right. The
-// others take the page that the deciding records decide together, or 1256,
-// the sister product's own, when they decide none: initials and lone letters,
+// others take the page that three times as many deciding records decide as
+// the other, each pupil counting once however long his names, or 1256, the
+// sister product's own, when they decide none: initials and lone letters,
 // however many, never decide a file. The codepage line says which and how.
 std::string choosePages(const Records& records, std::vector<int>& pages, bool& split)
 {
     std::vector<int> own(records.votes.size());
-    Votes deciding;
+    long for1252 = 0, for1256 = 0;
     for (size_t r = 0; r < records.votes.size(); ++r) {
         own[r] = decided(records.votes[r]);
-        if (own[r] != 0)
-            deciding += records.votes[r];
+        for1252 += own[r] == 1252;
+        for1256 += own[r] == 1256;
     }
-    const int file = decided(deciding);
+    const int file = for1252 > 0 && for1252 >= Margin * for1256   ? 1252
+                     : for1256 > 0 && for1256 >= Margin * for1252 ? 1256
+                                                                  : 0;
     const int fallback = file != 0 ? file : 1256;
     pages.assign(records.votes.size(), fallback);
     split = false;

@@ -135,6 +135,7 @@ void Import_W::procede()
     QList<Eleve> eleves;
     QList<RefusSoeur> refuses;
     QList<std::pair<qsizetype, NaissanceIllisible>> naissances;  // by rank among `eleves`
+    QList<std::pair<qsizetype, SansNom>> sans_nom;
     for (const qint32 cle : panneau_->cles_choisies()) {
         const EleveSoeur* s = base_->eleve(cle);
         if (!s)
@@ -150,6 +151,8 @@ void Import_W::procede()
                 {eleves.size(),
                  {{}, (cellules.nom + QLatin1Char(' ') + cellules.prenom).trimmed(), c.naiss_fichier}});
         }
+        if (c.sans_nom)
+            sans_nom.append({eleves.size(), {{}, s->insc}});
         eleves.append(c.eleve);
     }
     if (!refuses.isEmpty()) {
@@ -159,10 +162,11 @@ void Import_W::procede()
     }
     if (confirme(texte_transfert(int(eleves.size()), panneau_->nom_origine(), combo1->listText())) != 1)
         return;
-    importe(eleves, naissances);
+    importe(eleves, naissances, sans_nom);
 }
 
-void Import_W::importe(const QList<Eleve>& eleves, QList<std::pair<qsizetype, NaissanceIllisible>> naissances)
+void Import_W::importe(const QList<Eleve>& eleves, QList<std::pair<qsizetype, NaissanceIllisible>> naissances,
+                       QList<std::pair<qsizetype, SansNom>> sans_nom)
 {
     const platform::Result<QList<qint32>> nums =
         importe_eleves(etat().base_annee, classe_destination(), Text1->text().trimmed(), eleves);
@@ -173,14 +177,22 @@ void Import_W::importe(const QList<Eleve>& eleves, QList<std::pair<qsizetype, Na
     }
     for (const qint32 n : nums.value())
         suit_ajout_eleve(n);
-    // Those whose birth date was not read, by the number the year gave them.
+    // Those without a name or whose birth date was not read, by the number the year gave them.
+    const auto insc = [&](qsizetype rang) {
+        const auto e = lit_eleve(etat().base_annee, nums.value().value(rang));
+        return e.ok() && e.value() ? QVariant(e.value()->insc) : QVariant();
+    };
     QList<NaissanceIllisible> illisibles;
     for (auto& [rang, n] : naissances) {
-        if (const auto e = lit_eleve(etat().base_annee, nums.value().value(rang)); e.ok() && e.value())
-            n.insc = e.value()->insc;
+        n.insc = insc(rang);
         illisibles.append(n);
     }
-    MsgBox(texte_import_effectue(illisibles), mb::Information, platform::programName());
+    QList<SansNom> anonymes;
+    for (auto& [rang, n] : sans_nom) {
+        n.insc = insc(rang);
+        anonymes.append(n);
+    }
+    MsgBox(texte_import_effectue(illisibles, anonymes), mb::Information, platform::programName());
     // The first class of both lists, its pupils loaded, nothing chosen; the date stays.
     recommence();
 }

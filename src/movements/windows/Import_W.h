@@ -19,6 +19,7 @@
 class BaseSoeur;
 struct Eleve;
 struct NaissanceIllisible;
+struct SansNom;
 namespace platform {
 class InputBox;
 }  // namespace platform
@@ -38,7 +39,8 @@ private:
     // The open year's classes, whatever the origin's database.
     qint32 numero_destination(int index) const override;
     void procede() override;
-    void importe(const QList<Eleve>& eleves, QList<std::pair<qsizetype, NaissanceIllisible>> naissances);
+    void importe(const QList<Eleve>& eleves, QList<std::pair<qsizetype, NaissanceIllisible>> naissances,
+                 QList<std::pair<qsizetype, SansNom>> sans_nom);
 
     std::shared_ptr<const BaseSoeur> base_;
     std::vector<qint32> List5;  // the class number of each entry of combo1
