@@ -586,6 +586,25 @@ QStringList WindowProbe::list(const QString& name) const
     return items;
 }
 
+QStringList WindowProbe::keys(const QString& name) const
+{
+    QWidget* w = find(name);
+    QStringList keys;
+    if (auto* g = qobject_cast<platform::Grid*>(w)) {
+        for (int r = 0; r < g->rows(); ++r)
+            keys.append(g->key(r).toString());
+    } else if (auto* l = qobject_cast<platform::ListBox*>(w)) {
+        for (int i = 0; i < l->count(); ++i)
+            keys.append(l->key(i).toString());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        for (int i = 0; i < c->count(); ++i)
+            keys.append(c->itemData(i).toString());
+    } else {
+        ADD_FAILURE() << "control \"" << name.toStdString() << "\" carries no keys";
+    }
+    return keys;
+}
+
 QString WindowProbe::currentItem(const QString& name) const
 {
     QWidget* w = find(name);

@@ -118,6 +118,9 @@ public:
     bool cellShowsWhole(const QString& grid, int row, int column) const;
     // The items of a list or combo box.
     QStringList list(const QString& name) const;
+    // The key of the record each row of a grid, or each entry of a list or
+    // combo box, carries: row for row, empty where it names nothing.
+    QStringList keys(const QString& name) const;
     QString currentItem(const QString& name) const;
 
     bool shown(const QString& name) const;

@@ -15,6 +15,7 @@
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "platform/window_registry.h"
+#include "platform/windows/combo_box.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/list_box.h"
 #include "programme.h"
@@ -962,10 +963,6 @@ const SansAction sans_action[] = {
     {"M_Ag_Bis", "Grid1_1", "the read-only account: no command"},
     {"M_Ag_Bis", "Grid1_2", "the read-only account: no command"},
     {"M_Ag_Bis", "Grid1_3", "the read-only account: no command"},
-    {"Form24A", "List3", "hidden: the pupils' numbers, row for row with the grid"},
-    {"Form18A", "List2", "hidden: the years' numbers of classes, row for row with the list"},
-    {"F_Arch2", "File1", "hidden: the archives' files, row for row with the list"},
-    {"F_Arch2", "File21", "hidden: the archives' files, row for row with the list"},
 };
 
 // The commands that the row actions of each window click, every one of them:
@@ -1290,12 +1287,13 @@ TEST(KitSignals, NoWindowHearsOfARowButByTheKitsSignals)
     };
     signalsOf(platform::Grid::staticMetaObject, platform::Grid::staticMetaObject.methodOffset());
     signalsOf(platform::ListBox::staticMetaObject, platform::ListBox::staticMetaObject.methodOffset());
+    signalsOf(platform::ComboBox::staticMetaObject, platform::ComboBox::staticMetaObject.methodOffset());
     for (const QMetaObject* m : {&QTreeWidget::staticMetaObject, &QItemSelectionModel::staticMetaObject})
         signalsOf(*m, m->methodCount());
     for (const char* own : {"destroyed", "objectNameChanged"})
         inherited.remove(QString::fromLatin1(own));
     static const QRegularExpression views(
-        uR"(&\s*(?:\w+::)*(Grid|ListBox|Q(?:Abstract)?(?:Item|List|Table|Tree)(?:View|Widget)|QItemSelectionModel|QAbstractScrollArea|QWidget|QObject)::(\w+)\b|\bSIGNAL\s*\(\s*(\w+))"_s);
+        uR"(&\s*(?:\w+::)*(Grid|ListBox|Q?ComboBox|Q(?:Abstract)?(?:Item|List|Table|Tree)(?:View|Widget)|QItemSelectionModel|QAbstractScrollArea|QWidget|QObject)::(\w+)\b|\bSIGNAL\s*\(\s*(\w+))"_s);
     int windows = 0;
     for (const testsupport::SourceLine& l : testsupport::sourceLines(views, {u"platform/"_s, u"report/"_s})) {
         if (!l.file.contains(u"/windows/"_s))
@@ -1306,10 +1304,25 @@ TEST(KitSignals, NoWindowHearsOfARowButByTheKitsSignals)
             const QString name = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
             EXPECT_FALSE(inherited.contains(name))
                 << l.file.toStdString() << ":" << l.line << " hears of a row by Qt's " << name.toStdString()
-                << ", which gives the row under the mouse: connect the kit's rowChosen, rowChanged or dblClick "
-                   "(the current row): "
+                << ", which gives the row under the mouse or the entry's place: connect the kit's rowChosen, "
+                   "rowChanged, dblClick or chosen (the current row, the entry's key): "
                 << l.text.toStdString();
         }
     }
     EXPECT_GT(windows, 0);
+}
+
+// A window's lists carry their records' keys only as the kit makes them: a
+// combo box, a list or a table of Qt's own gives its entries' places, which
+// a window would take for rows of a list of its own.
+TEST(KitKeys, EveryListOfAWindowIsTheKits)
+{
+    static const QRegularExpression qts(uR"(\bnew\s+(QComboBox|QListWidget|QTableWidget|QTreeWidget)\b)"_s);
+    for (const testsupport::SourceLine& l : testsupport::sourceLines(qts, {u"platform/"_s, u"report/"_s})) {
+        if (l.file.contains(u"/windows/"_s))
+            ADD_FAILURE() << l.file.toStdString() << ":" << l.line << " makes Qt's "
+                          << qts.match(l.text).captured(1).toStdString()
+                          << ": make the kit's ComboBox, ListBox or Grid, whose entries carry their keys: "
+                          << l.text.toStdString();
+    }
 }

@@ -34,6 +34,35 @@ QString ListBox::listText() const
     return i >= 0 ? item(i)->text() : QString();
 }
 
+void ListBox::addItem(const QString& text, const QVariant& key)
+{
+    auto* entry = new QListWidgetItem(text);
+    entry->setData(Qt::UserRole, key);
+    QListWidget::addItem(entry);
+}
+
+QVariant ListBox::key(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->data(Qt::UserRole) : QVariant();
+}
+
+QVariant ListBox::currentKey() const
+{
+    return key(listIndex());
+}
+
+int ListBox::indexOfKey(const QVariant& key) const
+{
+    if (key.isNull())
+        return -1;
+    for (int i = 0; i < count(); ++i) {
+        if (this->key(i) == key)
+            return i;
+    }
+    return -1;
+}
+
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
     afterDoubleClick_ = false;
