@@ -558,13 +558,19 @@ int WindowProbe::rows(const QString& grid) const
 
 int WindowProbe::currentRow(const QString& grid) const
 {
-    if (auto* l = qobject_cast<platform::ListBox*>(find<QAbstractItemView>(grid)))
+    QWidget* w = find(grid);
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentIndex();
+    if (auto* l = qobject_cast<platform::ListBox*>(w))
         return l->listIndex();
     return find<platform::Grid>(grid)->row();
 }
 
 int WindowProbe::highlightedRow(const QString& grid) const
 {
+    // A combo box shows the entry chosen.
+    if (auto* c = qobject_cast<QComboBox*>(find(grid)))
+        return c->currentIndex();
     // By the selection itself: a long list's rows have no items.
     const QModelIndexList cells = find<QAbstractItemView>(grid)->selectionModel()->selectedIndexes();
     return cells.isEmpty() ? -1 : cells.first().row();

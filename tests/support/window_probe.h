@@ -108,9 +108,9 @@ public:
     QStringList row(const QString& grid, int row) const;
     QStringList column(const QString& grid, int column) const;
     int rows(const QString& grid) const;
-    // The current row of a grid, the chosen entry of a list.
+    // The current row of a grid, the chosen entry of a list or a combo box.
     int currentRow(const QString& grid) const;
-    // The row (or entry of a list) drawn highlighted, -1 when none.
+    // The row (or entry of a list, or of a combo box) drawn highlighted, -1 when none.
     int highlightedRow(const QString& grid) const;
     // Whether a label, or a grid's cell, shows its whole text: measured in
     // the font it is drawn with, within the room it has.
