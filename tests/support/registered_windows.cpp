@@ -166,9 +166,11 @@ Opened openWindow(const QString& name, const std::function<void(QWidget*)>& visi
         ++shownCount;
         shown.append(window->objectName());
         QPointer<QWidget> guard(window);
+        const QString name = window->objectName();
         visit(window);
         if (guard)
             putAway(guard);
+        checkYearInUse(QStringLiteral("window %1 closed").arg(name));
     });
     platform::setMessageBoxPresenter([&opened](const platform::MessageBoxRequest& request) {
         ++shownCount;

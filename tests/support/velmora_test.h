@@ -57,6 +57,11 @@ QString withoutIsolates(QString text);
 // Installs the test seams once for the whole run (test main).
 void installSeams();
 
+// The open year's file says the year in use (or nothing, as an earlier
+// version's); a failure names what came `after` (the window closed). Run at
+// the end of every test, and as each window a test shows closes.
+void checkYearInUse(const QString& after = {});
+
 // What a part of the test support adds to the start and the end of every test
 // (the windows part: the modal window script). The end runs before the shared
 // state is reset.
