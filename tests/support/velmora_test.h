@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+// A key a grid's row or a list's entry carries.
+inline void PrintTo(const QVariant& key, std::ostream* out)
+{
+    *out << (key.isNull() ? std::string("(none)") : key.toString().toStdString());
 }
 QT_END_NAMESPACE
 
