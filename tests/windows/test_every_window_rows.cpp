@@ -557,6 +557,15 @@ void annee_precedente(bool avec_fichier)
     EXPECT_TRUE(d.close().ok());
 }
 
+// The class the inscription window puts a new pupil ZED in, typed and saved.
+QString classe_de_zed(EveryWindowRows& t, Probe& f)
+{
+    f.fill(u"Text1_0"_s, u"ZED"_s);
+    f.fill(u"Text1_1"_s, u"Amine"_s);
+    f.click(u"image1_0"_s);
+    return t.valeur(u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe WHERE e.nom = 'ZED'"_s);
+}
+
 // The class of the pupil shown first in the selection panel's grid of the
 // class's pupils.
 QString classe_du_premier(EveryWindowRows& t, Probe& f)
@@ -605,12 +614,7 @@ std::vector<RowAction> listes()
                  entree("List4"),
                  [](EveryWindowRows& t, Probe& f) {
                      f.click(u"Image4_0"_s);
-                     f.fill(u"Text1_0"_s, u"ZED"_s);
-                     f.fill(u"Text1_1"_s, u"Amine"_s);
-                     f.click(u"image1_0"_s);
-                     return t.valeur(
-                         u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe "
-                         "WHERE e.nom = 'ZED'"_s);
+                     return classe_de_zed(t, f);
                  }});
     a.push_back({"Form4",
                  "List3_0",
@@ -793,36 +797,15 @@ std::vector<RowAction> combos()
                  {},
                  [](EveryWindowRows&, Probe& f) { f.click(u"Image4_0"_s); },
                  entree("Combo2"),
-                 [](EveryWindowRows& t, Probe& f) {
-                     f.fill(u"Text1_0"_s, u"ZED"_s);
-                     f.fill(u"Text1_1"_s, u"Amine"_s);
-                     f.click(u"image1_0"_s);
-                     return t.valeur(
-                         u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe "
-                         "WHERE e.nom = 'ZED'"_s);
-                 }});
-    a.push_back({"Sit_Soc",
-                 "Combo1",
-                 "imprimer l'état de la classe dans la langue",
-                 chaque_entree,
-                 {},
-                 {},
-                 entree("Combo1"),
-                 [](EveryWindowRows& t, Probe& f) {
-                     f.click(u"Image1_1"_s);
-                     return langue_imprimee(t);
-                 }});
-    a.push_back({"Form10",
-                 "Combo1",
-                 "imprimer la liste dans la langue",
-                 chaque_entree,
-                 {},
-                 {},
-                 entree("Combo1"),
-                 [](EveryWindowRows& t, Probe& f) {
-                     f.click(u"Image1_1"_s);
-                     return langue_imprimee(t);
-                 }});
+                 classe_de_zed});
+    // The print languages: the class statement's, the pupil list's.
+    for (const auto& [fenetre, action] : {std::pair{"Sit_Soc", "imprimer l'état de la classe dans la langue"},
+                                          std::pair{"Form10", "imprimer la liste dans la langue"}})
+        a.push_back(
+            {fenetre, "Combo1", action, chaque_entree, {}, {}, entree("Combo1"), [](EveryWindowRows& t, Probe& f) {
+                 f.click(u"Image1_1"_s);
+                 return langue_imprimee(t);
+             }});
     // The agents' statuses as the list names them, by their value in the filter.
     a.push_back({"j_Client",
                  "Combo1",
@@ -992,12 +975,9 @@ std::vector<RowAction> actions()
                      f.clickTab(u"SSTab1"_s, 1);
                  },
                  cellule("Grid2", 0),
-                 [inscrit](EveryWindowRows& t, Probe& f) {
+                 [](EveryWindowRows& t, Probe& f) {
                      f.clickTab(u"SSTab1"_s, 0);
-                     inscrit(f, u"ZED"_s);
-                     return t.valeur(
-                         u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe "
-                         "WHERE e.nom = 'ZED'"_s);
+                     return classe_de_zed(t, f);
                  }});
 
     // The agents.

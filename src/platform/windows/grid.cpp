@@ -480,13 +480,7 @@ QVariantList Grid::keys() const
 
 int Grid::rowOfKey(const QVariant& key) const
 {
-    if (key.isNull())
-        return -1;
-    for (int r = 0; r < rows(); ++r) {
-        if (cells_->key(r) == key)
-            return r;
-    }
-    return -1;
+    return firstWithKey(rows(), key, [this](int r) { return cells_->key(r); });
 }
 
 void Grid::setText(int row, int col, const QString& text)

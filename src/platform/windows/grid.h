@@ -35,6 +35,8 @@
 #include <QTableView>
 #include <QVariant>
 
+#include "platform/windows/row_keys.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -158,16 +160,5 @@ private:
     QString typed_;
     QElapsedTimer typedAt_;
 };
-
-// Keys as the numbers they are (a pupil's Num, a receipt's number).
-template <class T>
-QList<T> keysAs(const QVariantList& keys)
-{
-    QList<T> numbers;
-    numbers.reserve(keys.size());
-    for (const QVariant& k : keys)
-        numbers.append(k.value<T>());
-    return numbers;
-}
 
 }  // namespace platform

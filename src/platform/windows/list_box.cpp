@@ -1,5 +1,7 @@
 #include "platform/windows/list_box.h"
 
+#include "platform/windows/row_keys.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -54,13 +56,7 @@ QVariant ListBox::currentKey() const
 
 int ListBox::indexOfKey(const QVariant& key) const
 {
-    if (key.isNull())
-        return -1;
-    for (int i = 0; i < count(); ++i) {
-        if (this->key(i) == key)
-            return i;
-    }
-    return -1;
+    return firstWithKey(count(), key, [this](int i) { return this->key(i); });
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event)
