@@ -30,14 +30,15 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QHash>
 #include <QStringList>
 #include <QTableView>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using bench::check;
@@ -82,6 +83,41 @@ QString textOf(sqlite3_stmt* s, int c)
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
 }
 
+// Places by number, as the program holds them: a table from the lowest
+// number to the highest, filled once every number is read.
+class BareTable {
+public:
+    void insert(qint64 num, qint32 place) { read_.push_back({num, place}); }
+    void fill()
+    {
+        if (read_.empty())
+            return;
+        qint64 low = read_.front().first, high = low;
+        for (const auto& r : read_) {
+            low = std::min(low, r.first);
+            high = std::max(high, r.first);
+        }
+        // The large year's numbers run from one without gaps, as the
+        // program's table asks of them.
+        check(quint64(high - low) < quint64(4 * read_.size() + 1024), "numbers close enough for a table");
+        base_ = low;
+        table_.assign(size_t(high - low + 1), -1);
+        for (const auto& [num, place] : read_)
+            table_[size_t(num - low)] = place;
+        read_.clear();
+    }
+    qint32 value(qint64 num) const
+    {
+        const quint64 i = quint64(num) - quint64(base_);
+        return i < table_.size() ? table_[size_t(i)] : -1;
+    }
+
+private:
+    std::vector<std::pair<qint64, qint32>> read_;
+    std::vector<qint32> table_;
+    qint64 base_ = 0;
+};
+
 // What the rows of a book name, each held once: the pupils, the agents
 // (their places by number), the texts (dates, class names, categories,
 // objects) and each class's name among them.
@@ -91,10 +127,10 @@ struct BareNames {
         qint32 q;  // agents: the category's text, -1 none
     };
     std::vector<Person> people[2];  // pupils, agents
-    QHash<qint64, qint32> places[2];
+    BareTable places[2];
     bool read[2] = {};
     std::vector<QString> texts;
-    QHash<qint64, qint32> classes;
+    BareTable classes;
 
     qint32 text(QString t)
     {
@@ -112,9 +148,11 @@ struct BareNames {
         while (sqlite3_step(b.pupils) == SQLITE_ROW)
             add(0, sqlite3_column_int64(b.pupils, 0), {textOf(b.pupils, 1), textOf(b.pupils, 2), -1});
         sqlite3_reset(b.pupils);
+        places[0].fill();
         while (sqlite3_step(b.classes) == SQLITE_ROW)
             classes.insert(sqlite3_column_int64(b.classes, 0), text(textOf(b.classes, 1)));
         sqlite3_reset(b.classes);
+        classes.fill();
     }
     void readAgents(Bare& b)
     {
@@ -124,6 +162,7 @@ struct BareNames {
                 {textOf(b.agents, 1), textOf(b.agents, 2),
                  sqlite3_column_type(b.agents, 3) == SQLITE_NULL ? -1 : text(textOf(b.agents, 3))});
         sqlite3_reset(b.agents);
+        places[1].fill();
     }
 };
 
@@ -170,8 +209,8 @@ std::vector<BareRow> bareRows(Bare& b, int t, const QByteArray& debut, const QBy
             else
                 names.readAgents(b);
         }
-        const qint32 who = names.places[kind].value(sqlite3_column_int64(s, 2), -1);
-        const qint32 fourth = kind == 0 ? names.classes.value(sqlite3_column_int64(s, 3), -1)
+        const qint32 who = names.places[kind].value(sqlite3_column_int64(s, 2));
+        const qint32 fourth = kind == 0 ? names.classes.value(sqlite3_column_int64(s, 3))
                               : t == 2  ? (who < 0 ? -1 : names.people[1][size_t(who)].q)
                                         : ref.of(s, 3, names);
         list.push_back({date.of(s, 0, names), who, fourth, sqlite3_column_int64(s, 1)});

@@ -22,7 +22,7 @@
 // other character is itself. Case is ignored, accents are not.
 struct CriteresAgents {
     QString nom, prenom;  // prefixes, without outer blanks; empty for any
-    int statut = 0;       // Combo1's position: 0 every category, k the category q = k - 1
+    int statut = 0;       // the status Combo1's entry names: 0 every category, k the category q = k - 1
     int sexe = 0;         // 0 both, 1 male, 2 female
     int archivage = 0;    // 0 every agent, 1 not archived ("Récents"), 2 archived
 

@@ -22,19 +22,17 @@ platform::Result<ListeClasses> lit_liste_classes(bool seulement_avec_eleves);
 // Fills two lists of texts.
 platform::Status charge_liste_classes(QStringList& noms, QStringList& numeros, bool seulement_avec_eleves);
 
-// Fills two lists (list or combo boxes, or anything with clear and addItem).
-template <class Noms, class Numeros>
-platform::Status charge_liste_classes(Noms& noms, Numeros& numeros, bool seulement_avec_eleves)
+// Fills one list or combo box of the window kit, each entry carrying its
+// class's Num as its key: the numbers' list beside the names is the kit's.
+template <class Liste>
+platform::Status charge_liste_classes(Liste& liste, bool seulement_avec_eleves)
 {
-    noms.clear();
-    numeros.clear();
-    platform::Result<ListeClasses> liste = lit_liste_classes(seulement_avec_eleves);
-    if (!liste.ok())
-        return liste.status();
-    for (qsizetype i = 0; i < liste.value().noms.size(); ++i) {
-        noms.addItem(liste.value().noms.at(i));
-        numeros.addItem(liste.value().numeros.at(i));
-    }
+    liste.clear();
+    platform::Result<ListeClasses> lues = lit_liste_classes(seulement_avec_eleves);
+    if (!lues.ok())
+        return lues.status();
+    for (qsizetype i = 0; i < lues.value().noms.size(); ++i)
+        liste.addItem(lues.value().noms.at(i), lues.value().numeros.at(i).trimmed().toInt());
     return {};
 }
 

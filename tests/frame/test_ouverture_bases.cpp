@@ -106,6 +106,24 @@ TEST_F(OneRoad, EveryTestChecksTheYearInUseAsTheRoadOpensIt)
                             "F2021_22.mdb opened through the one road for 2023, but its name says 2021");
 }
 
+// The year a file is taken for comes from the year the user chose (the
+// start's, the list's, the search's), which names the file, never from what
+// the file says of itself: only the closing expects another year of the
+// file in use, its copy's, until its own transaction marks it.
+TEST(OneRoadSources, OnlyTheClosingExpectsAnotherYearThanTheYearInUse)
+{
+    const QList<SourceLine> setters =
+        sourceLines(QRegularExpression(uR"(\bMarqueAttendue\b)"_s), {u"frame/connexion_annee."_s});
+    for (const SourceLine& c : setters) {
+        EXPECT_EQ(c.file, u"years/cloture.cpp"_s)
+            << c.file.toStdString() << ":" << c.line
+            << " sets the year a file must say apart from the year in use; only the closing does, for its "
+               "copy: "
+            << c.text.toStdString();
+    }
+    EXPECT_FALSE(setters.isEmpty());
+}
+
 TEST_F(OneRoad, NoOtherCodeOfTheProgramOpensADatabaseFile)
 {
     // The engines open the files they are handed (the database engine any,

@@ -171,7 +171,8 @@ TEST_F(Panneau, MovesPupilsBetweenTheGridsAsTheUserChooses)
         EXPECT_EQ(grille(f, u"Grid2"_s), c.restants);
         EXPECT_EQ(grille(f, u"Grid3"_s), c.choisis);
         // As vectors: Qt's comparison of two empty lists trips the sanitizer.
-        EXPECT_EQ(std::vector<qint32>(panneau->cles_choisies().begin(), panneau->cles_choisies().end()),
+        const QList<qint32> choisies = panneau->cles_choisies();
+        EXPECT_EQ(std::vector<qint32>(choisies.begin(), choisies.end()),
                   std::vector<qint32>(c.cles.begin(), c.cles.end()));
         EXPECT_EQ(panneau->nombre_choisis(), c.cles.size());
         EXPECT_EQ(panneau->nombre_restants(), 5 - c.cles.size());

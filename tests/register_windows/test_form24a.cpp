@@ -60,9 +60,9 @@ TEST_F(Picker, ListsEveryPupilOfTheClassByNameAndAnswersTheOneChosen)
             EXPECT_EQ(f.column(u"Grid1"_s, 0),
                       (QStringList{u" amrani"_s, u" AMRANI"_s, u" BOUZID"_s, u" CHERIF"_s}));
             EXPECT_EQ(f.column(u"Grid1"_s, 1), (QStringList{u" Omar"_s, u" Zineb"_s, u" Ali"_s, u" Amine"_s}));
-            EXPECT_EQ(f.list(u"List3"_s), (QStringList{QString::number(a1), QString::number(a2),
+            // Each row carries its pupil's Num (the Part's hidden List3).
+            EXPECT_EQ(f.keys(u"Grid1"_s), (QStringList{QString::number(a1), QString::number(a2),
                                                        QString::number(b), QString::number(c)}));
-            EXPECT_FALSE(f.shown(u"List3"_s));
             if (geste == u"ok"_s) {
                 f.click(u"Image1_0"_s);
             } else if (geste == u"annule"_s) {
@@ -176,7 +176,7 @@ TEST_F(Picker, AnEmptyClassIsSaidAndItsEmptyRowAnswersNoPupil)
         EXPECT_EQ(MessageBoxes::shown()[0].title, u"Velmora"_s);
         EXPECT_EQ(f.rows(u"Grid1"_s), 1);
         EXPECT_EQ(f.row(u"Grid1"_s, 0), QStringList(4, QString()));
-        EXPECT_TRUE(f.list(u"List3"_s).isEmpty());
+        EXPECT_EQ(f.keys(u"Grid1"_s), QStringList(1, QString()));
         f.click(u"Image1_0"_s);
     });
     EXPECT_EQ(n, 0);

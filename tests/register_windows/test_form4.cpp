@@ -2,6 +2,7 @@
 // or their birth date, their dossier opened on that year, and the year open
 // before put back when the window goes.
 
+#include "data/annees.h"
 #include "data/divisions.h"
 #include "data/eleves.h"
 #include "frame/connexion_annee.h"
@@ -253,6 +254,37 @@ TEST_F(QuickSearch, AMissingYearFileStopsTheSearch)
         f.click(u"Image1_2"_s);
     });
     expectNewestBack();
+}
+
+// The year searched is the year chosen: a file under its name that says
+// another year is never searched as it; the user reads which year the file
+// holds, and the year open before stays.
+TEST_F(QuickSearch, AFileThatSaysAnotherYearIsNotSearchedAsTheYearChosen)
+{
+    addPupil(classe, u"BENALI"_s);
+    const QString f2022 = addYear(2022);
+    {
+        platform::Database d = etat().espace.openDatabase(f2022).value();
+        ASSERT_TRUE(d.execute(u"DELETE FROM INI"_s).ok());
+        ASSERT_TRUE(marque_annee(d, 2021, 1).ok());
+        ASSERT_TRUE(d.close().ok());
+    }
+    const QByteArray avant = readFile(u"F2022_23.mdb"_s);
+    openNewest();
+    show([&](WindowProbe& f) {
+        MessageBoxes::answer(mb::OK);
+        search(f, 0, {u"ben"_s, {}, {}});
+        ASSERT_EQ(MessageBoxes::shown().size(), 1);
+        EXPECT_TRUE(
+            MessageBoxes::shown().at(0).text.contains(u"F2022_23.mdb contient l'année scolaire 2021/2022"_s))
+            << MessageBoxes::shown().at(0).text.toStdString();
+        EXPECT_EQ(etat().fichier_annee, f2024);
+        EXPECT_EQ(etat().annee_courante, 2024);
+        EXPECT_TRUE(f.shown(u"SSPanel1"_s));
+        f.click(u"Image1_2"_s);
+    });
+    expectNewestBack();
+    EXPECT_EQ(readFile(u"F2022_23.mdb"_s), avant);
 }
 
 TEST_F(QuickSearch, TheGridShowsEachPupilAsTheRowsSay)

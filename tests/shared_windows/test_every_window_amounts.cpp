@@ -107,6 +107,8 @@ protected:
                 e.retour = 0;
             };
             x.visit = [&](QWidget* w, const QString& road) { visit(w->objectName(), w, road); };
+            // A letter, a digit, the start of a pupil's name.
+            x.typed = {u"A"_s, u"1"_s, u"BEN"_s};
             EXPECT_TRUE(testsupport::exploreWindow(name, x).opened)
                 << "window " << name.toStdString() << " did not open";
         }

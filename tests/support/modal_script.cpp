@@ -3,6 +3,7 @@
 #include "frame/commandes.h"
 #include "platform/window_registry.h"
 #include "platform/windows/modal.h"
+#include "support/velmora_test.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -49,15 +50,16 @@ void drive(QWidget* window, platform::ModalEnd end)
     const ModalScript::Driver driver = expected.takeFirst().driver;
     if (driver)
         driver(window);
-    if (!guard)
-        return;
-    if (end == platform::ModalEnd::Unload && !platform::isUnloaded(guard)) {
-        ADD_FAILURE() << "modal window \"" << name.toStdString() << "\" not unloaded after its driver";
-        putAway(guard);
-    } else if (end == platform::ModalEnd::HideOrUnload && guard->isVisible()) {
-        ADD_FAILURE() << "modal window \"" << name.toStdString() << "\" still open after its driver";
-        guard->hide();
+    if (guard) {
+        if (end == platform::ModalEnd::Unload && !platform::isUnloaded(guard)) {
+            ADD_FAILURE() << "modal window \"" << name.toStdString() << "\" not unloaded after its driver";
+            putAway(guard);
+        } else if (end == platform::ModalEnd::HideOrUnload && guard->isVisible()) {
+            ADD_FAILURE() << "modal window \"" << name.toStdString() << "\" still open after its driver";
+            guard->hide();
+        }
     }
+    checkYearInUse(QStringLiteral("window %1 closed").arg(name));
 }
 
 }  // namespace

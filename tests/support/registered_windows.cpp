@@ -10,6 +10,7 @@
 #include "platform/windows/picture_button.h"
 #include "programme.h"
 #include "support/modal_script.h"
+#include "support/program_sources.h"
 #include "support/velmora_test.h"
 
 #include <QAbstractButton>
@@ -21,16 +22,21 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenu>
+#include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -128,6 +134,30 @@ int shownCount = 0;
 
 }  // namespace
 
+namespace {
+
+// Put away as the script puts a window away: its own quit, which may ask or
+// change the shared state, is not run.
+void putAway(QWidget* window)
+{
+    if (auto* form = qobject_cast<platform::Form*>(window); form && !platform::isUnloaded(form))
+        form->unload();
+    else
+        window->hide();
+}
+
+// The sweeps' answer to a box: No, Cancel or OK, whichever it has first.
+int declined(const platform::MessageBoxRequest& request)
+{
+    const QList<int> answers = request.answers();
+    for (const int safe : {platform::mb::No, platform::mb::Cancel})
+        if (answers.contains(safe))
+            return safe;
+    return answers.isEmpty() ? int(platform::mb::OK) : answers.first();
+}
+
+}  // namespace
+
 Opened openWindow(const QString& name, const std::function<void(QWidget*)>& visit)
 {
     Opened opened;
@@ -136,24 +166,16 @@ Opened openWindow(const QString& name, const std::function<void(QWidget*)>& visi
         ++shownCount;
         shown.append(window->objectName());
         QPointer<QWidget> guard(window);
+        const QString name = window->objectName();
         visit(window);
-        if (!guard)
-            return;
-        // Put away as the script puts a window away: its own quit, which may
-        // ask or change the shared state, is not run.
-        if (auto* form = qobject_cast<platform::Form*>(guard.data()); form && !platform::isUnloaded(form))
-            form->unload();
-        else
-            guard->hide();
+        if (guard)
+            putAway(guard);
+        checkYearInUse(QStringLiteral("window %1 closed").arg(name));
     });
     platform::setMessageBoxPresenter([&opened](const platform::MessageBoxRequest& request) {
         ++shownCount;
         opened.boxes.append(request.text);
-        const QList<int> answers = request.answers();
-        for (const int safe : {platform::mb::No, platform::mb::Cancel})
-            if (answers.contains(safe))
-                return safe;
-        return answers.isEmpty() ? int(platform::mb::OK) : answers.first();
+        return declined(request);
     });
     try {
         platform::showWindow(name);
@@ -229,6 +251,10 @@ enum class Turn {
     MenuEntry,    // an entry of a menu a control shows at a right click
     Enter,        // Enter in a text box, or on a grid's or a list's chosen row
     DoubleClick,  // a double click on a grid's or a list's chosen row
+    Shortcut,     // a shortcut of the window's (QShortcut)
+    Key,          // a key the program's windows handle themselves, pressed on the window
+    Type,         // a text typed into a box that takes text
+    Choose,       // an entry of a combo box chosen
 };
 
 // The window's controls that a user turns: every button (picture, push,
@@ -241,9 +267,77 @@ struct Control {
     QString name;
     Turn turn = Turn::Click;
     QPointer<QObject> target;
-    int tab = -1;   // of a tab control
-    QString entry;  // of a context menu
+    int tab = -1;   // of a tab control, the entry of a combo box
+    QString entry;  // of a context menu; the text typed
+    QKeyCombination key;
 };
+
+// What a user types into a box, for the exploration under way.
+QStringList typedTexts{QStringLiteral("A"), QStringLiteral("1")};
+
+// The keys the program's windows handle themselves (in keyPressEvent or an
+// event filter), as their sources name them: pressed on a window as a user
+// presses them, so that what only a key reaches is reached. The kit's own
+// keys (Enter, the arrows of a grid) are its controls'.
+const QList<QKeyCombination>& keysOfTheWindows()
+{
+    static const QList<QKeyCombination> keys = [] {
+        static const QRegularExpression named(QStringLiteral("\\bQt::Key_(\\w+)|\\bQKeySequence::(\\w+)"));
+        static const QRegularExpression held(
+            QStringLiteral("\\bQt::(?:(Control|Alt|Shift)Modifier|(CTRL|ALT|SHIFT)\\b)"));
+        const QStringList skip{QStringLiteral("platform/"), QStringLiteral("report/")};
+        const QMetaEnum qtKeys = QMetaEnum::fromType<Qt::Key>();
+        QMap<QString, QSet<int>> keysOfFile;
+        QMap<QString, Qt::KeyboardModifiers> modifiersOfFile;
+        const QRegularExpression either(named.pattern() + QLatin1Char('|') + held.pattern());
+        for (const SourceLine& l : sourceLines(either, skip)) {
+            if (!l.file.contains(QLatin1String("/windows/")))
+                continue;
+            for (auto it = named.globalMatch(l.text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                if (!m.captured(1).isEmpty()) {
+                    bool ok = false;
+                    const int k =
+                        qtKeys.keyToValue((QStringLiteral("Key_") + m.captured(1)).toLatin1().constData(), &ok);
+                    if (ok)
+                        keysOfFile[l.file].insert(k);
+                } else {
+                    const QMetaEnum standard = QMetaEnum::fromType<QKeySequence::StandardKey>();
+                    bool ok = false;
+                    const int k = standard.keyToValue(m.captured(2).toLatin1().constData(), &ok);
+                    const QList<QKeySequence> bound =
+                        ok ? QKeySequence::keyBindings(QKeySequence::StandardKey(k)) : QList<QKeySequence>();
+                    if (!bound.isEmpty())
+                        keysOfFile[l.file].insert(bound.first()[0].toCombined());
+                }
+            }
+            for (auto it = held.globalMatch(l.text); it.hasNext();) {
+                const QString h = it.next().captured(0);
+                modifiersOfFile[l.file] |=
+                    h.contains(QLatin1String("Control")) || h.contains(QLatin1String("CTRL")) ? Qt::ControlModifier
+                    : h.contains(QLatin1String("Alt")) || h.contains(QLatin1String("ALT"))    ? Qt::AltModifier
+                                                                                              : Qt::ShiftModifier;
+            }
+        }
+        QList<QKeyCombination> all;
+        for (auto it = keysOfFile.cbegin(); it != keysOfFile.cend(); ++it) {
+            const Qt::KeyboardModifiers mods = modifiersOfFile.value(it.key());
+            for (const int combined : it.value()) {
+                const QKeyCombination k = QKeyCombination::fromCombined(combined);
+                for (const Qt::KeyboardModifiers m :
+                     {k.keyboardModifiers(), k.keyboardModifiers() | (mods & Qt::ControlModifier),
+                      k.keyboardModifiers() | (mods & Qt::AltModifier),
+                      k.keyboardModifiers() | (mods & Qt::ShiftModifier)}) {
+                    const QKeyCombination withHeld(m, k.key());
+                    if (!all.contains(withHeld))
+                        all.append(withHeld);
+                }
+            }
+        }
+        return all;
+    }();
+    return keys;
+}
 
 // The row a grid or a list has chosen, where it is drawn; none when it has none.
 std::optional<QRect> chosenRow(QAbstractItemView* v)
@@ -362,11 +456,11 @@ QList<Control> controlsOf(QWidget* window)
 {
     QList<Control> controls;
     QHash<QString, int> ranks;
-    const auto add = [&](const QString& base, Turn turn, QObject* target, int tab = -1,
-                         const QString& entry = {}) {
+    const auto add = [&](const QString& base, Turn turn, QObject* target, int tab = -1, const QString& entry = {},
+                         QKeyCombination key = {}) {
         const int rank = ranks[base]++;
         controls.append(
-            {rank == 0 ? base : QStringLiteral("%1#%2").arg(base).arg(rank), turn, target, tab, entry});
+            {rank == 0 ? base : QStringLiteral("%1#%2").arg(base).arg(rank), turn, target, tab, entry, key});
     };
     QSet<QAction*> actions;
     const auto addAction = [&](QAction* a) {
@@ -400,6 +494,13 @@ QList<Control> controlsOf(QWidget* window)
         } else if ((qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
                    qobject_cast<QAbstractSpinBox*>(w)) {
             add(baseName(w) + QStringLiteral(" (Enter)"), Turn::Enter, w);
+            if (qobject_cast<QLineEdit*>(w)) {
+                for (const QString& t : std::as_const(typedTexts))
+                    add(QStringLiteral("%1 (typed %2)").arg(baseName(w), t), Turn::Type, w, -1, t);
+            }
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                add(QStringLiteral("%1 (entry %2)").arg(baseName(w)).arg(i), Turn::Choose, w, i);
         }
         if (w->contextMenuPolicy() == Qt::CustomContextMenu && w->isVisibleTo(window) && w->isEnabled()) {
             QStringList entries;
@@ -413,6 +514,14 @@ QList<Control> controlsOf(QWidget* window)
     }
     for (QAction* a : window->findChildren<QAction*>())
         addAction(a);
+    // The window's shortcuts, and the keys its class may handle itself.
+    for (QShortcut* sc : window->findChildren<QShortcut*>())
+        add(QStringLiteral("Shortcut ") +
+                (sc->objectName().isEmpty() ? sc->key().toString(QKeySequence::PortableText) : sc->objectName()),
+            Turn::Shortcut, sc);
+    for (const QKeyCombination k : keysOfTheWindows())
+        add(QStringLiteral("Key ") + QKeySequence(k).toString(QKeySequence::PortableText), Turn::Key, window, -1,
+            {}, k);
     return controls;
 }
 
@@ -423,6 +532,11 @@ bool available(const Control& c, const QWidget* window)
         return false;
     if (c.turn == Turn::Action)
         return reachable(static_cast<QAction*>(c.target.data()), window);
+    if (c.turn == Turn::Shortcut) {
+        const auto* sc = static_cast<QShortcut*>(c.target.data());
+        const QWidget* on = qobject_cast<const QWidget*>(sc->parent());
+        return sc->isEnabled() && on && (on == window || on->isVisibleTo(window)) && on->isEnabled();
+    }
     auto* w = static_cast<QWidget*>(c.target.data());
     if (!w->isVisibleTo(window) || !w->isEnabled())
         return false;
@@ -440,6 +554,12 @@ bool available(const Control& c, const QWidget* window)
         if (auto* v = qobject_cast<QAbstractItemView*>(w))
             return chosenRow(v).has_value();
         return true;
+    case Turn::Type:
+        return !static_cast<QLineEdit*>(w)->isReadOnly();
+    case Turn::Choose: {
+        const auto* combo = static_cast<QComboBox*>(w);
+        return c.tab < combo->count() && c.tab != combo->currentIndex();
+    }
     default:
         return true;
     }
@@ -491,8 +611,56 @@ void turn(const Control& c)
         }
         return;
     }
+    case Turn::Shortcut:
+        emit static_cast<QShortcut*>(t)->activated();
+        return;
+    case Turn::Key:
+        // On the window itself, which its class's keyPressEvent hears.
+        QTest::keyClick(static_cast<QWidget*>(t), c.key.key(), c.key.keyboardModifiers());
+        return;
+    case Turn::Type: {
+        auto* box = static_cast<QLineEdit*>(t);
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, c.entry);
+        return;
+    }
+    case Turn::Choose: {
+        // As the user chooses it from the list: the entry, then its choice told.
+        auto* combo = static_cast<QComboBox*>(t);
+        combo->setCurrentIndex(c.tab);
+        emit combo->activated(c.tab);
+        return;
+    }
     }
 }
+
+// What a box typed into, or a combo box whose entry was chosen, showed
+// before, put back as the user would put it back.
+struct Undo {
+    QPointer<QWidget> control;
+    QString text;
+    int entry = -1;
+
+    explicit Undo(const Control& c) : control(qobject_cast<QWidget*>(c.target.data()))
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(control.data()))
+            text = box->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(control.data()))
+            entry = combo->currentIndex();
+    }
+    void operator()() const
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(control.data())) {
+            box->selectAll();
+            box->del();
+            box->insert(text);
+        } else if (auto* combo = qobject_cast<QComboBox*>(control.data())) {
+            combo->setCurrentIndex(entry);
+            emit combo->activated(entry);
+        }
+    }
+};
 
 // What a grid or a list shows: its rows' texts and its columns' widths, so
 // that a command that sorts, filters or narrows a column leads to a state of
@@ -523,8 +691,9 @@ QString contentsOf(QAbstractItemView* v)
 // What a user sees of a state: the controls shown, which of them are
 // enabled, locked or ticked, the tab turned, the texts of labels and boxes
 // (a correction shows its figures where an entry showed blanks), and what
-// grids and lists show, row for row, in columns of which widths.
-QString stateOf(QWidget* window)
+// grids and lists show, row for row, in columns of which widths; but what
+// `typed` shows itself (a box typed into, a combo box's entry chosen).
+QString stateOf(QWidget* window, const QObject* typed = nullptr)
 {
     QStringList parts;
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -534,7 +703,8 @@ QString stateOf(QWidget* window)
         if (!w->isEnabled())
             part += u'!';
         if (const auto* e = qobject_cast<QLineEdit*>(w)) {
-            part += u'=' + e->text();
+            if (e != typed && !(typed && e->parent() == typed))
+                part += u'=' + e->text();
             if (e->isReadOnly())
                 part += u'~';
         }
@@ -542,7 +712,7 @@ QString stateOf(QWidget* window)
             part += u'=' + l->text();
         if (const auto* t = qobject_cast<QTabWidget*>(w))
             part += QStringLiteral("[%1]").arg(t->currentIndex());
-        if (const auto* c = qobject_cast<QComboBox*>(w))
+        if (const auto* c = qobject_cast<QComboBox*>(w); c && c != typed)
             part += QStringLiteral("=%1/%2").arg(c->currentText()).arg(c->count());
         if (const auto* b = qobject_cast<QAbstractSpinBox*>(w))
             part += u'=' + b->text();
@@ -577,7 +747,10 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
     };
     Exploration ex;
     ex.shown.append(name);
-    std::deque<Road> roads{Road{}};
+    const QScopedValueRollback typing(typedTexts, explore.typed);
+    std::deque<Road> roads;
+    if (explore.fromOpening)
+        roads.push_back(Road{});
     for (int i = 0; i < int(explore.steps.size()); ++i)
         roads.push_back(Road{{}, i, {}});
     QSet<QString> seen;
@@ -609,14 +782,13 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
             ex.opened = true;
             const auto gone = [&] { return !top || platform::isUnloaded(w) || !w->isVisible(); };
             // Turns the control of that name, when a user can turn it now.
-            const auto turnNamed = [&](const QString& control) {
+            // The control of that name, when a user can turn it now.
+            const auto named = [&](const QString& control) -> std::optional<Control> {
                 for (const Control& c : controlsOf(w)) {
-                    if (c.name == control && available(c, w)) {
-                        turn(c);
-                        return true;
-                    }
+                    if (c.name == control && available(c, w))
+                        return c;
                 }
-                return false;
+                return std::nullopt;
             };
             if (road.step >= 0) {
                 explore.steps[size_t(road.step)].run(w);
@@ -625,13 +797,27 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
             }
             for (qsizetype i = 0; i < road.turns.size(); ++i) {
                 replaying = i + 1 < road.turns.size();
+                const std::optional<Control> c = named(road.turns.at(i));
                 // A road that leaves the window, or no longer finds its way.
-                if (!turnNamed(road.turns.at(i)) || gone())
+                if (!c)
+                    return;
+                // A text typed or an entry chosen last that the window does
+                // not answer leads to no state of its own.
+                const bool ownText = !replaying && (c->turn == Turn::Type || c->turn == Turn::Choose);
+                const QString untyped = ownText ? stateOf(w, c->target) : QString();
+                const int shownBefore = shownCount;
+                turn(*c);
+                if (gone() || (ownText && shownCount == shownBefore && stateOf(w, c->target) == untyped))
                     return;
             }
             replaying = false;
             if (!road.turns.isEmpty())
                 ex.clicked.insert(road.turns.last());
+            // A road that ends in a text typed or an entry chosen takes the
+            // state the window answers with, and goes no further.
+            const bool answered =
+                !road.turns.isEmpty() && (road.turns.last().contains(QLatin1String(" (typed ")) ||
+                                          road.turns.last().contains(QLatin1String(" (entry ")));
             // From the state the road reached, each control it brought is
             // tried where the window stands: one that leaves the state as it
             // was (Enter that moves the focus, a question declined) costs no
@@ -645,14 +831,17 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
                 ++ex.states;
                 QSet<QString> now;
                 // Those that most often leave the state as it was first:
-                // Enter in a box, on a chosen row; a double click; then the
-                // rest; the toggles last (what they change is often
-                // another command's mode, which a state does not show).
-                std::array<QStringList, 4> ranked;
+                // A key, a text typed or an entry chosen (what they show is
+                // taken where the window stands); Enter in a box, on a
+                // chosen row; a double click; then the rest; the toggles
+                // last (what they change is often another command's mode,
+                // which a state does not show).
+                std::array<QStringList, 5> ranked;
                 QSet<QString> toggles;
                 for (const Control& c : controlsOf(w)) {
-                    if (c.turn == Turn::Click ? isCommand(static_cast<QWidget*>(c.target.data()))
-                                              : c.turn == Turn::Action || c.turn == Turn::MenuEntry)
+                    if (c.turn == Turn::Click
+                            ? isCommand(static_cast<QWidget*>(c.target.data()))
+                            : c.turn == Turn::Action || c.turn == Turn::MenuEntry || c.turn == Turn::Shortcut)
                         ex.commands.insert(c.name);
                     if (!available(c, w))
                         continue;
@@ -661,16 +850,18 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
                     if (toggle)
                         toggles.insert(c.name);
                     if (!road.before.contains(c.name))
-                        ranked[c.turn == Turn::Enter         ? 0
-                               : c.turn == Turn::DoubleClick ? 1
-                               : toggle                      ? 3
-                                                             : 2]
+                        ranked[c.turn == Turn::Key || c.turn == Turn::Type || c.turn == Turn::Choose ? 0
+                               : c.turn == Turn::Enter                                               ? 1
+                               : c.turn == Turn::DoubleClick                                         ? 2
+                               : toggle                                                              ? 4
+                                                                                                     : 3]
                             .append(c.name);
                 }
-                const QStringList next = ranked[0] + ranked[1] + ranked[2] + ranked[3];
+                const QStringList next = ranked[0] + ranked[1] + ranked[2] + ranked[3] + ranked[4];
                 if (explore.visit)
                     explore.visit(w, label);
-                if (road.turns.size() >= explore.depth || ex.states >= explore.maxStates)
+                if (answered || road.turns.size() >= explore.depth || ex.states >= explore.maxStates ||
+                    (!road.turns.isEmpty() && explore.further && !explore.further(w)))
                     return;
                 bool moved = false;
                 for (qsizetype i = 0; i < next.size() && !moved; ++i) {
@@ -679,12 +870,43 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
                             (road.turns.isEmpty() && road.step < 0 ? QStringLiteral(" ") : QStringLiteral(" > ")) +
                             n;
                     const int shownBefore = shownCount;
-                    if (!turnNamed(n))
+                    const std::optional<Control> c = named(n);
+                    if (!c)
                         continue;
+                    // A text typed, an entry chosen, is a state of its own
+                    // only where the window answers it: what shows only the
+                    // text or the entry itself is put back.
+                    const bool ownText = c->turn == Turn::Type || c->turn == Turn::Choose;
+                    const QString untyped = ownText ? stateOf(w, c->target) : QString();
+                    const Undo undo(*c);
+                    turn(*c);
                     ex.clicked.insert(n);
                     const bool showed = shownCount != shownBefore;
+                    if (ownText && !gone() && !showed) {
+                        // The window's answer (a list narrowed, a figure
+                        // shown) is taken where it stands, then the text put
+                        // back: no opening is spent on it.
+                        if (stateOf(w, c->target) != untyped) {
+                            const QString answered = stateOf(w);
+                            if (!seen.contains(answered) && ex.states < explore.maxStates) {
+                                seen.insert(answered);
+                                ++ex.states;
+                                if (explore.visit)
+                                    explore.visit(w, label);
+                            }
+                        }
+                        undo();
+                        if (!gone() && stateOf(w) == state)
+                            continue;
+                        for (qsizetype j = i + 1; j < next.size(); ++j)
+                            roads.push_back(Road{road.turns + QStringList{next.at(j)}, road.step, now});
+                        return;
+                    }
                     if (!gone() && !showed && !toggles.contains(n) && stateOf(w) == state)
                         continue;
+                    // A key that did something is a command of the window's.
+                    if (c->turn == Turn::Key)
+                        ex.commands.insert(n);
                     if ((showed || toggles.contains(n)) && !gone() && stateOf(w) == state) {
                         // What it showed, or the mode it chose, may change
                         // what the next does: they start afresh.
@@ -707,6 +929,37 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
         });
     }
     return ex;
+}
+
+bool replay(QWidget* window, const QStringList& turns)
+{
+    platform::setModalDriver([](QWidget* shown, platform::ModalEnd) {
+        ++shownCount;
+        putAway(shown);
+    });
+    platform::setMessageBoxPresenter([](const platform::MessageBoxRequest& request) {
+        ++shownCount;
+        return declined(request);
+    });
+    QPointer<QWidget> w(window);
+    bool done = true;
+    for (const QString& t : turns) {
+        const QList<Control> controls = controlsOf(w);
+        const auto c = std::find_if(controls.begin(), controls.end(),
+                                    [&](const Control& c) { return c.name == t && available(c, w); });
+        if (c == controls.end()) {
+            done = false;
+            break;
+        }
+        turn(*c);
+        if (!w || platform::isUnloaded(w) || !w->isVisible()) {
+            done = false;
+            break;
+        }
+    }
+    installSeams();
+    ModalScript::install();
+    return done;
 }
 
 bool yearsReadInOrder(const QString& text, const QFont& font, Qt::LayoutDirection direction)

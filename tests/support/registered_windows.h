@@ -82,23 +82,41 @@ struct Explore {
     // command that led there, with the road taken (" Image1_0 > Image3_2").
     std::function<void(QWidget* window, const QString& road)> visit;
     std::vector<Step> steps;
+    // What a user types into each box that takes text: a letter, a digit,
+    // and the start of a name the year holds.
+    QStringList typed{QStringLiteral("A"), QStringLiteral("1")};
     int depth = 4;       // commands in a row from the opening
     int maxStates = 80;  // of one window
+    // The window as it opens is explored too, not only what the steps reach.
+    bool fromOpening = true;
+    // Whether the exploration goes on from a state a command reached, short
+    // of the depth: from every state when empty.
+    std::function<bool(QWidget* window)> further;
 };
 
 // Every state of the window `name` that its commands reach from its opening,
 // under the sweeps' scripted answers: the window as it opens, then each
 // control a user turns, shown and enabled (every button, every action of
-// its menus, tool bars, context menus and shortcuts, each entry of a menu a
-// control shows at a right click, each tab, Enter in each box that takes
-// text, Enter and a double click on the chosen row of each grid and list),
-// and in the state it leads to each control it brought (shown or enabled
-// anew: a panel's buttons, a box unlocked), each road from a fresh opening.
+// its menus, tool bars, context menus and shortcuts, each shortcut of the
+// window and each key its windows' sources handle themselves, each entry of
+// a menu a control shows at a right click, each tab, Enter in each box that
+// takes text and what a user types there, each entry of a combo box, Enter
+// and a double click on the chosen row of each grid and list), and in the
+// state it leads to each control it brought (shown or enabled anew: a
+// panel's buttons, a box unlocked), each road from a fresh opening. A text
+// typed or an entry chosen that shows nothing but itself is put back: the
+// window's answer to it (a list narrowed, a figure shown) is a state.
 // A state already seen (the same controls shown, enabled, writable and
 // ticked, the same texts, the same rows in columns of the same widths) is
 // not visited again. Windows a control shows are visited as they show, then
 // put away; their own controls are their own window's exploration.
 Exploration exploreWindow(const QString& name, const Explore& explore);
+
+// Turns, in the window as it stands, the controls of a road an exploration
+// took (its turns as the visit's road names them, " Image1_0 > Image3_2"),
+// under the sweeps' scripted answers, then gives the test its own script
+// back; false when one of them cannot be turned or the window went.
+bool replay(QWidget* window, const QStringList& turns);
 
 // Whether each school year label in `text` ("2024_2025", "2023/ 2024": two
 // years that follow each other, in either order) shows the earlier year left

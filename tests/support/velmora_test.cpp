@@ -71,33 +71,42 @@ bool sameFile(const QString& a, const QString& b)
 
 // Every year file the program opens, in every test: taken for a year, it is
 // taken for the year in use when it is the year in use's file, else for the
-// year its name says.
+// year its name says. The year in use comes from the year the user chose,
+// which names the file: a caller that took it from what the file says would
+// open a file of another year as the one chosen, and agree with itself; so
+// the file's name must say the year it is taken for too, but while the
+// closing opens its copy, which bears the new year's name and says the
+// closed year until its transaction marks it.
 void checkYearOpening(platform::Database& base, int year, bool)
 {
     if (year == sans_annee)
         return;
     const EtatPartage& e = etat();
     const bool inUse = e.annee_courante != 0 && sameFile(base.path(), e.fichier_annee);
-    const int expected = inUse ? annee_attendue() : yearOfName(base.path());
-    if (expected != 0 && year != expected)
-        ADD_FAILURE() << QFileInfo(base.path()).fileName().toStdString() << " opened through the one road for "
-                      << year << ", but " << (inUse ? "the year in use is " : "its name says ") << expected;
+    const int named = yearOfName(base.path());
+    const bool closing = annee_attendue() != e.annee_courante;
+    const std::string file = QFileInfo(base.path()).fileName().toStdString();
+    if (inUse && annee_attendue() != 0 && year != annee_attendue())
+        ADD_FAILURE() << file << " opened through the one road for " << year << ", but the year in use is "
+                      << annee_attendue();
+    else if ((!inUse || !closing) && named != 0 && year != named)
+        ADD_FAILURE() << file << " opened through the one road for " << year << ", but its name says " << named
+                      << (inUse ? ": the year in use was not taken from the year chosen" : "");
 }
 
-// At the end of every test: the open year's file says the year in use (or
-// nothing, as an earlier version's).
-void checkOpenYear()
+}  // namespace
+
+void checkYearInUse(const QString& after)
 {
     EtatPartage& e = etat();
     if (!e.base_annee.isOpen() || e.annee_courante == 0)
         return;
     const platform::Result<std::optional<int>> says = annee_marquee(e.base_annee);
     if (says.ok() && says.value() && *says.value() != annee_attendue())
-        ADD_FAILURE() << "the open year's file " << QFileInfo(e.base_annee.path()).fileName().toStdString()
+        ADD_FAILURE() << (after.isEmpty() ? std::string() : "after " + after.toStdString() + ", ")
+                      << "the open year's file " << QFileInfo(e.base_annee.path()).fileName().toStdString()
                       << " says " << *says.value() << ", but the year in use is " << annee_attendue();
 }
-
-}  // namespace
 
 void MessageBoxes::answer(int code)
 {
@@ -174,7 +183,7 @@ void VelmoraTest::SetUp()
 void VelmoraTest::TearDown()
 {
     EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "scripted message-box answers left unused";
-    checkOpenYear();
+    checkYearInUse();
     MessageBoxes::reset();
     for (const Hooks& h : std::as_const(hooks())) {
         if (h.tearDown)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+// A key a grid's row or a list's entry carries.
+inline void PrintTo(const QVariant& key, std::ostream* out)
+{
+    *out << (key.isNull() ? std::string("(none)") : key.toString().toStdString());
 }
 QT_END_NAMESPACE
 
@@ -56,6 +62,11 @@ QString withoutIsolates(QString text);
 
 // Installs the test seams once for the whole run (test main).
 void installSeams();
+
+// The open year's file says the year in use (or nothing, as an earlier
+// version's); a failure names what came `after` (the window closed). Run at
+// the end of every test, and as each window a test shows closes.
+void checkYearInUse(const QString& after = {});
 
 // What a part of the test support adds to the start and the end of every test
 // (the windows part: the modal window script). The end runs before the shared

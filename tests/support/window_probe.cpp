@@ -558,13 +558,19 @@ int WindowProbe::rows(const QString& grid) const
 
 int WindowProbe::currentRow(const QString& grid) const
 {
-    if (auto* l = qobject_cast<platform::ListBox*>(find<QAbstractItemView>(grid)))
+    QWidget* w = find(grid);
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentIndex();
+    if (auto* l = qobject_cast<platform::ListBox*>(w))
         return l->listIndex();
     return find<platform::Grid>(grid)->row();
 }
 
 int WindowProbe::highlightedRow(const QString& grid) const
 {
+    // A combo box shows the entry chosen.
+    if (auto* c = qobject_cast<QComboBox*>(find(grid)))
+        return c->currentIndex();
     // By the selection itself: a long list's rows have no items.
     const QModelIndexList cells = find<QAbstractItemView>(grid)->selectionModel()->selectedIndexes();
     return cells.isEmpty() ? -1 : cells.first().row();
@@ -584,6 +590,25 @@ QStringList WindowProbe::list(const QString& name) const
         ADD_FAILURE() << "control \"" << name.toStdString() << "\" is no list";
     }
     return items;
+}
+
+QStringList WindowProbe::keys(const QString& name) const
+{
+    QWidget* w = find(name);
+    QStringList keys;
+    if (auto* g = qobject_cast<platform::Grid*>(w)) {
+        for (int r = 0; r < g->rows(); ++r)
+            keys.append(g->key(r).toString());
+    } else if (auto* l = qobject_cast<platform::ListBox*>(w)) {
+        for (int i = 0; i < l->count(); ++i)
+            keys.append(l->key(i).toString());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        for (int i = 0; i < c->count(); ++i)
+            keys.append(c->itemData(i).toString());
+    } else {
+        ADD_FAILURE() << "control \"" << name.toStdString() << "\" carries no keys";
+    }
+    return keys;
 }
 
 QString WindowProbe::currentItem(const QString& name) const

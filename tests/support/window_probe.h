@@ -108,9 +108,9 @@ public:
     QStringList row(const QString& grid, int row) const;
     QStringList column(const QString& grid, int column) const;
     int rows(const QString& grid) const;
-    // The current row of a grid, the chosen entry of a list.
+    // The current row of a grid, the chosen entry of a list or a combo box.
     int currentRow(const QString& grid) const;
-    // The row (or entry of a list) drawn highlighted, -1 when none.
+    // The row (or entry of a list, or of a combo box) drawn highlighted, -1 when none.
     int highlightedRow(const QString& grid) const;
     // Whether a label, or a grid's cell, shows its whole text: measured in
     // the font it is drawn with, within the room it has.
@@ -118,6 +118,9 @@ public:
     bool cellShowsWhole(const QString& grid, int row, int column) const;
     // The items of a list or combo box.
     QStringList list(const QString& name) const;
+    // The key of the record each row of a grid, or each entry of a list or
+    // combo box, carries: row for row, empty where it names nothing.
+    QStringList keys(const QString& name) const;
     QString currentItem(const QString& name) const;
 
     bool shown(const QString& name) const;

@@ -361,6 +361,8 @@ void EveryWindowFigures::balaie(int langue, Releve& r)
         };
         x.visit = [&](QWidget* fenetre, const QString& chemin) { mesure(fenetre, nom + chemin + suffixe, r); };
         x.steps = etapes(nom);
+        // A letter, a digit, the start of the long name the year holds.
+        x.typed = {u"A"_s, u"1"_s, nomLong.left(3)};
         const testsupport::Exploration ex = testsupport::exploreWindow(nom, x);
         // A window that did not open on this year is not swept: say so. The
         // menus' commands are no windows of their own: they open windows

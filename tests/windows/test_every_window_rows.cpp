@@ -9,12 +9,16 @@
 // neither the table's actions click nor the table says acts on no row. No
 // window can keep a clicked row: the kit tells it only its current row.
 
+#include "accounts/compte_agent.h"
+#include "accounts/saisie_mouvement.h"
+#include "accounts/windows/j_Client.h"
 #include "data/annees.h"
 #include "database/recordset.h"
 #include "frame/connexion_annee.h"
 #include "platform/number_text.h"
 #include "platform/program_folder.h"
 #include "platform/window_registry.h"
+#include "platform/windows/combo_box.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/list_box.h"
 #include "programme.h"
@@ -76,6 +80,9 @@ struct RowAction {
     std::function<void(Probe&)> quitte = {};
 };
 
+// The `ligne` of an action of a combo box: it runs once for each entry.
+constexpr int chaque_entree = -2;
+
 // A grid with no row to act on, and why.
 struct SansAction {
     const char* fenetre;
@@ -132,6 +139,10 @@ public:
         const qint32 mounir = addAgent(u"MOUNIR"_s, u"Ali"_s);
         addAgent(u"NADIR"_s, u"Ali"_s);
         addAgent(u"OMAR"_s, u"Ali"_s);
+        // One agent of each category: every status of the list's filter finds one.
+        for (const auto& [nom, q] : {std::pair{"KARIM", 0}, {"LAMINE", 1}, {"MOUNIR", 2}, {"NADIR", 3}})
+            ASSERT_TRUE(
+                db().execute(u"UPDATE Agents SET q = ? WHERE nom = ?"_s, {q, QString::fromLatin1(nom)}).ok());
         const struct {
             Livre livre;
             int contrepartie;
@@ -218,10 +229,16 @@ public:
         return partis.size() == 1 ? partis.first() : u"(%1 gone)"_s.arg(partis.size());
     }
 
+    // The runs of a row action (below the table).
+    std::map<QString, std::vector<QStringList>> routes_qui_changent(const QString& fenetre);
+    int verifie(const RowAction& a, int ligne, const QStringList& route, QSet<QString>& cliquees);
+
     qint32 cp = 0, karim = 0;
     QList<qint32> eleves;
     platform::ReportCapture recus;
     QByteArray maison;  // HOME, while an action sets it
+    // What the explorations type: a letter, a digit, the start of an agent's name.
+    const QStringList typed_{u"A"_s, u"1"_s, u"KA"_s};
 };
 
 // ---- How rows are read ---------------------------------------------------------------
@@ -533,10 +550,20 @@ void annee_precedente(bool avec_fichier)
     if (!avec_fichier)
         return;
     const QString fichier = platform::inProgramFolder(u"F2022_23.mdb"_s);
+    QFile::remove(fichier);
     EXPECT_TRUE(QFile::copy(etat().fichier_annee, fichier));
     platform::Database d = platform::openDatabaseFile(fichier, false).value();
     EXPECT_TRUE(marque_annee(d, 2022, 7).ok());
     EXPECT_TRUE(d.close().ok());
+}
+
+// The class the inscription window puts a new pupil ZED in, typed and saved.
+QString classe_de_zed(EveryWindowRows& t, Probe& f)
+{
+    f.fill(u"Text1_0"_s, u"ZED"_s);
+    f.fill(u"Text1_1"_s, u"Amine"_s);
+    f.click(u"image1_0"_s);
+    return t.valeur(u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe WHERE e.nom = 'ZED'"_s);
 }
 
 // The class of the pupil shown first in the selection panel's grid of the
@@ -587,12 +614,7 @@ std::vector<RowAction> listes()
                  entree("List4"),
                  [](EveryWindowRows& t, Probe& f) {
                      f.click(u"Image4_0"_s);
-                     f.fill(u"Text1_0"_s, u"ZED"_s);
-                     f.fill(u"Text1_1"_s, u"Amine"_s);
-                     f.click(u"image1_0"_s);
-                     return t.valeur(
-                         u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe "
-                         "WHERE e.nom = 'ZED'"_s);
+                     return classe_de_zed(t, f);
                  }});
     a.push_back({"Form4",
                  "List3_0",
@@ -626,6 +648,7 @@ std::vector<RowAction> listes()
                  "réparer le fichier",
                  0,
                  [](EveryWindowRows&) {
+                     QFile::remove(platform::inProgramFolder(u"F2022_23.mdb"_s));
                      EXPECT_TRUE(QFile::copy(etat().fichier_annee, platform::inProgramFolder(u"F2022_23.mdb"_s)));
                  },
                  {},
@@ -645,6 +668,7 @@ std::vector<RowAction> listes()
                      // The sister files of the folder the chooser opens on.
                      t.maison = qgetenv("HOME");
                      qputenv("HOME", QFile::encodeName(platform::programFolder()));
+                     QFile::remove(platform::inProgramFolder(u"2021.MDB"_s));
                      EXPECT_TRUE(QFile::copy(platform::inProgramFolder(u"2022.MDB"_s),
                                              platform::inProgramFolder(u"2021.MDB"_s)));
                  },
@@ -749,6 +773,69 @@ std::vector<RowAction> listes()
                          f.click(QString::fromLatin1(commande));
                          return nomme(u"archivage du (\\d\\d/\\d\\d/\\d{4})"_s, depuis);
                      }});
+    return a;
+}
+
+// ---- The combo boxes: every entry chosen --------------------------------------------------
+
+// The print's language, by the report file it lays out.
+QString langue_imprimee(EveryWindowRows& t)
+{
+    if (!t.recus.last())
+        return u"(no print)"_s;
+    const QString fichier = t.recus.last()->definition().fileName;
+    return fichier.contains(u"_A."_s, Qt::CaseInsensitive) ? u"Arabe"_s : u"Français"_s;
+}
+
+std::vector<RowAction> combos()
+{
+    std::vector<RowAction> a;
+    a.push_back({"Form3",
+                 "Combo2",
+                 "inscrire dans la classe choisie",
+                 chaque_entree,
+                 {},
+                 [](EveryWindowRows&, Probe& f) { f.click(u"Image4_0"_s); },
+                 entree("Combo2"),
+                 classe_de_zed});
+    // The print languages: the class statement's, the pupil list's.
+    for (const auto& [fenetre, action] : {std::pair{"Sit_Soc", "imprimer l'état de la classe dans la langue"},
+                                          std::pair{"Form10", "imprimer la liste dans la langue"}})
+        a.push_back(
+            {fenetre, "Combo1", action, chaque_entree, {}, {}, entree("Combo1"), [](EveryWindowRows& t, Probe& f) {
+                 f.click(u"Image1_1"_s);
+                 return langue_imprimee(t);
+             }});
+    // The agents' statuses as the list names them, by their value in the filter.
+    a.push_back({"j_Client",
+                 "Combo1",
+                 "filtrer les agents du statut",
+                 chaque_entree,
+                 {},
+                 [](EveryWindowRows&, Probe& f) { f.click(u"Crecettes_3"_s); },
+                 entree("Combo1"),
+                 [](EveryWindowRows&, Probe& f) {
+                     f.click(u"Image2_0"_s);
+                     const QStringList statuts{u"Ensemble"_s, u"Enseignants"_s, u"Administatifs"_s,
+                                               u"Pers. de service"_s, u"Autre"_s};
+                     return statuts.value(qobject_cast<j_Client*>(f.window())->criteres().statut);
+                 }});
+    a.push_back({"MVM_F2",
+                 "Combo1",
+                 "payer le salaire du mois",
+                 chaque_entree,
+                 [](EveryWindowRows&) {
+                     prepare_cases_mouvement(::Liste::Salaires, nullptr);
+                     ecrit_case_mouvement(cases::montant, u"100"_s);
+                 },
+                 {},
+                 entree("Combo1"),
+                 [](EveryWindowRows&, Probe& f) {
+                     f.click(u"Image1_2"_s);
+                     const std::optional<Periode> p = lit_periode(case_mouvement(cases::objet).trimmed());
+                     return p ? mois_salaire().value(p->mois - 1).trimmed() : u"(no period)"_s;
+                 },
+                 [](Probe&) {}});
     return a;
 }
 
@@ -888,12 +975,9 @@ std::vector<RowAction> actions()
                      f.clickTab(u"SSTab1"_s, 1);
                  },
                  cellule("Grid2", 0),
-                 [inscrit](EveryWindowRows& t, Probe& f) {
+                 [](EveryWindowRows& t, Probe& f) {
                      f.clickTab(u"SSTab1"_s, 0);
-                     inscrit(f, u"ZED"_s);
-                     return t.valeur(
-                         u"SELECT d.denom FROM EFFECTIF e JOIN DIVISIONS d ON d.Num = e.classe "
-                         "WHERE e.nom = 'ZED'"_s);
+                     return classe_de_zed(t, f);
                  }});
 
     // The agents.
@@ -952,6 +1036,7 @@ std::vector<RowAction> actions()
     ajoute(compte());
     ajoute(livre());
     ajoute(listes());
+    ajoute(combos());
     return a;
 }
 
@@ -962,10 +1047,6 @@ const SansAction sans_action[] = {
     {"M_Ag_Bis", "Grid1_1", "the read-only account: no command"},
     {"M_Ag_Bis", "Grid1_2", "the read-only account: no command"},
     {"M_Ag_Bis", "Grid1_3", "the read-only account: no command"},
-    {"Form24A", "List3", "hidden: the pupils' numbers, row for row with the grid"},
-    {"Form18A", "List2", "hidden: the years' numbers of classes, row for row with the list"},
-    {"F_Arch2", "File1", "hidden: the archives' files, row for row with the list"},
-    {"F_Arch2", "File21", "hidden: the archives' files, row for row with the list"},
 };
 
 // The commands that the row actions of each window click, every one of them:
@@ -986,7 +1067,8 @@ const struct {
     {"Form4", "Image3_2 Image1_3"},
     {"Form3", "Image3_3 image1_0 Image4_0"},
     {"Form29", "SSCommand3 SSCommand4"},
-    {"j_Client", "Crecettes_0 Crecettes_1 Crecettes_2"},
+    {"j_Client", "Crecettes_0 Crecettes_1 Crecettes_2 Image2_0"},
+    {"MVM_F2", "Image1_2"},
     {"M_AGENTS", "Image2_1 Image2_2 Image2_5 Image2_6 Image2_8 Image2_9"},
     {"FRecette", "Image1_3"},
     {"Q_classe", "Image1_1"},
@@ -1046,7 +1128,8 @@ const struct {
     {"Form3", "image1_1 image1_2 Image2", "the pupils entered shown; the names copied"},
     {"Form29", "SSCommand1", "a new agent"},
     {"Form29", "Image1", "quit"},
-    {"j_Client", "Crecettes_3 Image2_0 Image2_1", "the filter"},
+    {"j_Client", "Crecettes_3 Image2_1", "the filter shown, and put away"},
+    {"MVM_F2", "Image1_3", "cancel"},
     {"j_Client", "Crecettes_4", "the print of every agent listed"},
     {"j_Client", "Crecettes_5", "quit"},
     {"j_Client", "Image1_0 Image1_1",
@@ -1103,55 +1186,240 @@ void quitte(const RowAction& a, Probe& f)
 
 }  // namespace
 
-// The row actions of one window, each on the year as seeded.
+// What a grid shows of its rows, row for row, while a user can act on it;
+// empty otherwise. A control of the window whose rows stay its own.
+QString lignes_montrees(QWidget* fenetre, const QString& grille)
+{
+    auto* w = fenetre->findChild<QWidget*>(grille);
+    if (!w || !w->isVisibleTo(fenetre) || !w->isEnabled())
+        return {};
+    QStringList lignes;
+    if (auto* g = qobject_cast<platform::Grid*>(w)) {
+        for (int r = 0; r < g->rows(); ++r) {
+            QStringList cellules;
+            for (int c = 0; c < g->cols(); ++c)
+                cellules.append(g->text(r, c));
+            lignes.append(cellules.join(u'|'));
+        }
+    } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+        for (int r = 0; r < l->count(); ++r)
+            lignes.append(l->item(r)->text());
+    }
+    return lignes.join(u'\n');
+}
+
+// The commands a user has at hand in a window: its buttons shown and enabled.
+QSet<QString> commandes_en_main(QWidget* fenetre)
+{
+    QSet<QString> c;
+    for (QWidget* w : fenetre->findChildren<QWidget*>()) {
+        if (testsupport::isCommand(w) && w->isVisibleTo(fenetre) && w->isEnabled())
+            c.insert(testsupport::commandName(fenetre, w));
+    }
+    return c;
+}
+
+// The roads from the states the window's row actions start from that leave
+// a grid of theirs showing other rows, the window's commands still at hand:
+// a command that sorts, filters or reloads the rows (two in a row where the
+// first covers every grid, a panel's OK), under the sweeps' answers; one
+// road for each content of a grid, by grid. Each grid is explored from the
+// state its first action starts from: those the window opens on and those
+// its actions' preparations reach in one exploration, each preparation a
+// step of it; a grid whose action sets the shared state before the opening
+// in an exploration of its own.
+std::map<QString, std::vector<QStringList>> EveryWindowRows::routes_qui_changent(const QString& fenetre)
+{
+    struct Depart {
+        QString grille;
+        const RowAction* action;
+    };
+    std::vector<Depart> communs;
+    std::vector<std::vector<Depart>> propres;
+    QSet<QString> grilles;
+    const std::vector<RowAction> toutes = actions();
+    for (const RowAction& a : toutes) {
+        const QString g = QString::fromLatin1(a.grille);
+        if (QString::fromLatin1(a.fenetre) != fenetre || a.ligne == chaque_entree || grilles.contains(g))
+            continue;
+        grilles.insert(g);
+        if (a.avant)
+            propres.push_back({{g, &a}});
+        else
+            communs.push_back({g, &a});
+    }
+    std::map<QString, std::vector<QStringList>> routes;
+    const auto explore = [&](const std::vector<Depart>& departs) {
+        const RowAction* premiere = departs.front().action;
+        testsupport::Explore x;
+        x.prepare = [&] {
+            if (premiere->avant) {
+                restaure();
+                premiere->avant(*this);
+            } else {
+                if (!etat().base_annee.isOpen())
+                    openYear();
+                remet_etat();
+            }
+        };
+        x.fromOpening = false;
+        // Where each grid starts from: "" the opening, else its step.
+        std::map<QString, QString> origine;
+        for (size_t i = 0; i < departs.size(); ++i) {
+            const RowAction* a = departs[i].action;
+            if (!a->prepare) {
+                x.fromOpening = true;
+                origine[departs[i].grille] = QString();
+                continue;
+            }
+            const QString etape = u"#"_s + QString::number(i);
+            origine[departs[i].grille] = etape;
+            x.steps.push_back({etape, [this, a](QWidget* w) {
+                                   Probe f(w);
+                                   a->prepare(*this, f);
+                               }});
+        }
+        x.depth = 2;
+        x.maxStates = 20;
+        x.typed = typed_;
+        x.further = [&](QWidget* w) {
+            for (const Depart& d : departs) {
+                if (!lignes_montrees(w, d.grille).isEmpty())
+                    return false;
+            }
+            return true;
+        };
+        std::map<QString, std::pair<QString, QSet<QString>>> racines;  // by origin: rows by grid, commands
+        std::map<QString, QSet<QString>> vues;                         // by grid
+        x.visit = [&](QWidget* w, const QString& route) {
+            if (w->objectName() != fenetre)
+                return;
+            QStringList tours = route.trimmed().split(u" > "_s, Qt::SkipEmptyParts);
+            const QString depuis =
+                !tours.isEmpty() && tours.first().startsWith(u'#') ? tours.takeFirst() : QString();
+            for (const Depart& d : departs) {
+                if (origine[d.grille] != depuis)
+                    continue;
+                const QString lignes = lignes_montrees(w, d.grille);
+                const QString cle = depuis + u'/' + d.grille;
+                if (tours.isEmpty()) {
+                    racines[cle] = {lignes, commandes_en_main(w)};
+                    continue;
+                }
+                auto* g = w->findChild<platform::Grid*>(d.grille);
+                const int rangs = g ? g->rows() : int(lignes.count(u'\n')) + 1;
+                const auto& [avant, en_main] = racines[cle];
+                if (lignes.isEmpty() || lignes == avant || vues[d.grille].contains(lignes) ||
+                    rangs <= std::max(d.action->ligne, 1) || !commandes_en_main(w).contains(en_main))
+                    continue;
+                vues[d.grille].insert(lignes);
+                routes[d.grille].push_back(tours);
+            }
+        };
+        (void)testsupport::exploreWindow(fenetre, x);
+        // Answers an action queued for its own boxes belong to its own run.
+        MessageBoxes::reset();
+    };
+    if (!communs.empty())
+        explore(communs);
+    for (const std::vector<Depart>& p : propres)
+        explore(p);
+    return routes;
+}
+
+// The action run once: its window opened and prepared, the road taken, the
+// row (or entry) `ligne` reached with the keys alone, and what the action
+// took against what that row shows.
+int EveryWindowRows::verifie(const RowAction& a, int ligne, const QStringList& route, QSet<QString>& cliquees)
+{
+    restaure();
+    int entrees = 0;
+    bool sans_route = false;
+    const QString grille = QString::fromLatin1(a.grille);
+    if (a.avant)
+        a.avant(*this);
+    testsupport::showWindow(QString::fromLatin1(a.fenetre), [&](Probe& f) {
+        [&] {
+            if (a.prepare)
+                a.prepare(*this, f);
+            if (auto* combo = qobject_cast<QComboBox*>(f.find(grille)))
+                entrees = combo->count();
+            // A road from the state another action of the grid starts from
+            // may not be open from this one's.
+            if (!route.isEmpty() && !testsupport::replay(f.window(), route)) {
+                sans_route = true;
+                return;
+            }
+            const int depart = f.highlightedRow(grille);
+            f.key(grille, Qt::Key_End);
+            f.key(grille, Qt::Key_Home);
+            for (int i = 0; i < ligne; ++i)
+                f.key(grille, Qt::Key_Down);
+            const int atteinte = f.highlightedRow(grille);
+            if (ligne >= 0) {
+                if (route.isEmpty() && !qobject_cast<QComboBox*>(f.find(grille)))
+                    ASSERT_NE(depart, ligne) << "the keys must take the row away from where the window put it";
+                ASSERT_EQ(atteinte, ligne);
+            } else {
+                ASSERT_EQ(atteinte, depart);
+            }
+            ASSERT_EQ(f.currentRow(grille), atteinte);
+            const QString attendu = a.montre(f, atteinte);
+            ASSERT_FALSE(attendu.isEmpty());
+            (void)WindowProbe::takeClicks();
+            // Read as a reader reads it: a name joined into a sentence
+            // stands in its own isolate.
+            EXPECT_EQ(testsupport::withoutMarks(a.prend(*this, f)).trimmed(), attendu);
+            for (const QString& c : WindowProbe::takeClicks()) {
+                if (c.section(u'/', 0, 0) == QString::fromLatin1(a.fenetre))
+                    cliquees.insert(c.section(u'/', 1));
+            }
+        }();
+        quitte(a, f);
+    });
+    if (!sans_route)
+        EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "boxes the action never showed";
+    MessageBoxes::reset();
+    return entrees;
+}
+
+// The row actions of one window, each on the year as seeded: after the keys
+// alone moved the row, every entry of a combo box, and after every command
+// that changes what the action's grid shows.
 TEST_P(EveryWindowRows, EachActionTakesTheRowTheKeysHighlighted)
 {
-    bool premiere = true;
+    bool une = false;
     QSet<QString> cliquees;  // the window's commands its row actions clicked
+    int apres_commandes = 0;
+    const std::map<QString, std::vector<QStringList>> routes = routes_qui_changent(GetParam());
     for (const RowAction& a : actions()) {
         if (QString::fromLatin1(a.fenetre) != GetParam())
             continue;
-        if (!premiere)
-            restaure();
-        premiere = false;
-        SCOPED_TRACE(std::string(a.fenetre) + " " + a.grille + ": " + a.action);
-        const QString grille = QString::fromLatin1(a.grille);
-        if (a.avant)
-            a.avant(*this);
-        testsupport::showWindow(QString::fromLatin1(a.fenetre), [&](Probe& f) {
-            [&] {
-                if (a.prepare)
-                    a.prepare(*this, f);
-                const int depart = f.highlightedRow(grille);
-                f.key(grille, Qt::Key_End);
-                f.key(grille, Qt::Key_Home);
-                for (int i = 0; i < a.ligne; ++i)
-                    f.key(grille, Qt::Key_Down);
-                const int ligne = f.highlightedRow(grille);
-                if (a.ligne >= 0) {
-                    ASSERT_NE(depart, a.ligne) << "the keys must take the row away from where the window put it";
-                    ASSERT_EQ(ligne, a.ligne);
-                } else {
-                    ASSERT_EQ(ligne, depart);
-                }
-                ASSERT_EQ(f.currentRow(grille), ligne);
-                const QString attendu = a.montre(f, ligne);
-                ASSERT_FALSE(attendu.isEmpty());
-                (void)WindowProbe::takeClicks();
-                // Read as a reader reads it: a name joined into a sentence
-                // stands in its own isolate.
-                EXPECT_EQ(testsupport::withoutMarks(a.prend(*this, f)).trimmed(), attendu);
-                for (const QString& c : WindowProbe::takeClicks()) {
-                    if (c.section(u'/', 0, 0) == GetParam())
-                        cliquees.insert(c.section(u'/', 1));
-                }
-            }();
-            quitte(a, f);
-        });
-        EXPECT_EQ(MessageBoxes::pendingAnswers(), 0) << "boxes the action never showed";
-        MessageBoxes::reset();
+        une = true;
+        const std::string quoi = std::string(a.fenetre) + " " + a.grille + ": " + a.action;
+        if (a.ligne == chaque_entree) {
+            // Every entry, each by the keys from the first.
+            for (int e = 0, n = 1; e < n; ++e) {
+                SCOPED_TRACE(quoi + ", entry " + std::to_string(e));
+                n = verifie(a, e, {}, cliquees);
+            }
+            continue;
+        }
+        {
+            SCOPED_TRACE(quoi);
+            verifie(a, a.ligne, {}, cliquees);
+        }
+        const auto r = routes.find(QString::fromLatin1(a.grille));
+        for (const QStringList& route : r == routes.end() ? std::vector<QStringList>() : r->second) {
+            SCOPED_TRACE(quoi + ", after " + route.join(u" > "_s).toStdString() + ", which changes " + a.grille);
+            verifie(a, a.ligne, route, cliquees);
+            ++apres_commandes;
+        }
     }
-    EXPECT_FALSE(premiere) << "no row action for this window";
+    EXPECT_TRUE(une) << "no row action for this window";
+    RecordProperty("after_commands", apres_commandes);
+    std::cout << "EveryWindowRows " << GetParam().toStdString() << ": " << apres_commandes
+              << " runs after a command that changes a grid\n";
     // The table says which commands act on a row: those its actions click.
     const QSet<QString> dites = commandes_sur_la_ligne(GetParam());
     for (const QString& c : cliquees)
@@ -1194,17 +1462,24 @@ TEST_F(EveryWindowRows, EveryGridAndCommandOfTheRegistryIsInTheTable)
                 openYear();
             remet_etat();
         };
+        x.typed = typed_;
         bool grille = false;
         x.visit = [&](QWidget* w, const QString&) {
             if (w->objectName() != nom)
                 return;
-            // Its grids and its lists (a combo box's own list aside).
+            // Its grids, its lists and its combo boxes (a combo box's own list aside).
             for (const auto* v : w->findChildren<QAbstractItemView*>()) {
                 if (v->window() != w || qobject_cast<const QHeaderView*>(v) ||
                     v->objectName().startsWith(u"qt_"_s))
                     continue;
                 trouvees.insert({w->objectName(), v->objectName()});
                 grille = true;
+            }
+            for (const auto* c : w->findChildren<QComboBox*>()) {
+                if (c->window() == w) {
+                    trouvees.insert({w->objectName(), c->objectName()});
+                    grille = true;
+                }
             }
         };
         const testsupport::Exploration ex = testsupport::exploreWindow(nom, x);
@@ -1290,12 +1565,13 @@ TEST(KitSignals, NoWindowHearsOfARowButByTheKitsSignals)
     };
     signalsOf(platform::Grid::staticMetaObject, platform::Grid::staticMetaObject.methodOffset());
     signalsOf(platform::ListBox::staticMetaObject, platform::ListBox::staticMetaObject.methodOffset());
+    signalsOf(platform::ComboBox::staticMetaObject, platform::ComboBox::staticMetaObject.methodOffset());
     for (const QMetaObject* m : {&QTreeWidget::staticMetaObject, &QItemSelectionModel::staticMetaObject})
         signalsOf(*m, m->methodCount());
     for (const char* own : {"destroyed", "objectNameChanged"})
         inherited.remove(QString::fromLatin1(own));
     static const QRegularExpression views(
-        uR"(&\s*(?:\w+::)*(Grid|ListBox|Q(?:Abstract)?(?:Item|List|Table|Tree)(?:View|Widget)|QItemSelectionModel|QAbstractScrollArea|QWidget|QObject)::(\w+)\b|\bSIGNAL\s*\(\s*(\w+))"_s);
+        uR"(&\s*(?:\w+::)*(Grid|ListBox|Q?ComboBox|Q(?:Abstract)?(?:Item|List|Table|Tree)(?:View|Widget)|QItemSelectionModel|QAbstractScrollArea|QWidget|QObject)::(\w+)\b|\bSIGNAL\s*\(\s*(\w+))"_s);
     int windows = 0;
     for (const testsupport::SourceLine& l : testsupport::sourceLines(views, {u"platform/"_s, u"report/"_s})) {
         if (!l.file.contains(u"/windows/"_s))
@@ -1306,10 +1582,25 @@ TEST(KitSignals, NoWindowHearsOfARowButByTheKitsSignals)
             const QString name = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
             EXPECT_FALSE(inherited.contains(name))
                 << l.file.toStdString() << ":" << l.line << " hears of a row by Qt's " << name.toStdString()
-                << ", which gives the row under the mouse: connect the kit's rowChosen, rowChanged or dblClick "
-                   "(the current row): "
+                << ", which gives the row under the mouse or the entry's place: connect the kit's rowChosen, "
+                   "rowChanged, dblClick or chosen (the current row, the entry's key): "
                 << l.text.toStdString();
         }
     }
     EXPECT_GT(windows, 0);
+}
+
+// A window's lists carry their records' keys only as the kit makes them: a
+// combo box, a list or a table of Qt's own gives its entries' places, which
+// a window would take for rows of a list of its own.
+TEST(KitKeys, EveryListOfAWindowIsTheKits)
+{
+    static const QRegularExpression qts(uR"(\bnew\s+(QComboBox|QListWidget|QTableWidget|QTreeWidget)\b)"_s);
+    for (const testsupport::SourceLine& l : testsupport::sourceLines(qts, {u"platform/"_s, u"report/"_s})) {
+        if (l.file.contains(u"/windows/"_s))
+            ADD_FAILURE() << l.file.toStdString() << ":" << l.line << " makes Qt's "
+                          << qts.match(l.text).captured(1).toStdString()
+                          << ": make the kit's ComboBox, ListBox or Grid, whose entries carry their keys: "
+                          << l.text.toStdString();
+    }
 }

@@ -68,6 +68,47 @@ TEST_F(GridTest, ShapeRowsAddedAndCut)
     EXPECT_EQ(grid.text(9, 0), QString());
 }
 
+// A row carries the key of its record with its cells, so that no order or
+// cut of the rows parts a row from its record: a row cut takes its key with
+// it, a row added or cleared names nothing, a source gives its rows' keys as
+// it gives their cells.
+TEST_F(GridTest, EachRowCarriesItsRecordsKeyWithItsCells)
+{
+    grid.setRows(0);
+    for (const int n : {10, 20, 30})
+        grid.addItem({QString::number(n), QStringLiteral("nom %1").arg(n)}, n);
+    grid.setRow(1);
+    EXPECT_EQ(grid.currentKey(), QVariant(20));
+    grid.removeItem(0);
+    EXPECT_EQ(grid.text(0, 0), u"20"_s);
+    EXPECT_EQ(grid.key(0), QVariant(20));
+    EXPECT_EQ(grid.rowOfKey(30), 1);
+    EXPECT_EQ(grid.rowOfKey(10), -1);
+    // The blank row added names nothing, nor does the grid without a current row.
+    grid.setRows(3);
+    grid.setRow(2);
+    EXPECT_TRUE(grid.currentKey().isNull());
+    EXPECT_EQ(grid.keys(), (QVariantList{20, 30}));
+    grid.clearRow();
+    EXPECT_TRUE(grid.currentKey().isNull());
+    // Rows cut or cleared lose their keys; rows added again have none.
+    grid.setRows(1);
+    grid.setRows(2);
+    EXPECT_TRUE(grid.key(1).isNull());
+    grid.clearContents();
+    EXPECT_TRUE(grid.keys().isEmpty());
+    // A long list's keys come from its source, asked as its cells are.
+    grid.setRowSource(
+        4, [](int r) { return QStringList{QString::number(r)}; },
+        [](int r) { return r == 2 ? QVariant() : QVariant(100 + r); });
+    EXPECT_EQ(grid.key(3), QVariant(103));
+    EXPECT_TRUE(grid.key(2).isNull());
+    EXPECT_EQ(grid.rowOfKey(101), 1);
+    EXPECT_EQ(grid.keys().size(), 3);
+    grid.setRows(1);
+    EXPECT_TRUE(grid.key(0).isNull());
+}
+
 TEST_F(GridTest, WidthsInTwipsAndAlignmentPerColumn)
 {
     grid.setColWidth(0, 1500);
@@ -336,9 +377,6 @@ TEST_F(GridRowTest, EveryWayOfMovingTheRowMovesTheHighlightAndSaysSo)
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
                       grid.visualRect(grid.model()->index(6, 1)).center());
     EXPECT_EQ(look(), (std::tuple{6, 6, std::vector<int>{}}));
-    // Among the rows that name something, or none.
-    EXPECT_EQ(grid.rowAmong(7), 6);
-    EXPECT_EQ(grid.rowAmong(6), -1);
 }
 
 TEST_F(GridRowTest, ANameTypedFindsItsRowWhateverTheColumnAndTheCase)

@@ -76,4 +76,21 @@ TEST_F(ListBoxTest, ClicksOnceForEveryChoice)
     EXPECT_EQ(list.listText(), QStringLiteral(" 3AP"));
 }
 
+// An entry carries the key of what it names, found by it; an entry added
+// without one, and no choice at all, name nothing.
+TEST_F(ListBoxTest, EachEntryCarriesItsKey)
+{
+    list.clear();
+    list.addItem(u" 1AP"_s, 7);
+    list.addItem(u" 2AP"_s, 3);
+    list.addItem(u"(aucune)"_s);
+    EXPECT_TRUE(list.currentKey().isNull());
+    list.setListIndex(1);
+    EXPECT_EQ(list.currentKey(), QVariant(3));
+    EXPECT_EQ(list.indexOfKey(7), 0);
+    EXPECT_EQ(list.indexOfKey(9), -1);
+    list.setListIndex(2);
+    EXPECT_TRUE(list.currentKey().isNull());
+}
+
 }  // namespace

@@ -386,8 +386,8 @@ TEST_F(YearCycle, AnEarlierYearIsOpenedReadOnlyAndTheNewestBroughtBack)
         ModalScript::expect(u"Form18A"_s, [row](WindowProbe& f) {
             EXPECT_EQ(f.text(u"Label1"_s), u"Année Scolaire"_s);
             EXPECT_EQ(f.list(u"List1"_s), (QStringList{u"2022 /  2023"_s, u"2023 /  2024"_s, u"2024 /  2025"_s}));
-            EXPECT_EQ(f.list(u"List2"_s), (QStringList{u"4"_s, u"0"_s, u"1"_s}));
-            EXPECT_FALSE(f.shown(u"List2"_s));
+            // Each entry carries its year.
+            EXPECT_EQ(f.keys(u"List1"_s), (QStringList{u"2022"_s, u"2023"_s, u"2024"_s}));
             EXPECT_EQ(f.currentItem(u"List1"_s), u"2024 /  2025"_s);
             f.hover(u"Image1_0"_s);
             EXPECT_TRUE(f.bordered(u"Image1_0"_s));

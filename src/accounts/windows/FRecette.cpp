@@ -519,11 +519,20 @@ void FRecette::affiche_livre()
                 g->setText(0, col, QString());
         } else {
             // A row's cells are made when it is drawn: a whole year is a
-            // hundred thousand rows.
-            g->setRowSource(int(onglet.lignes.size()), [this, o](int r) {
-                const LignesLivre& lignes = livre_.de(o).lignes;
-                return size_t(r) < lignes.size() ? cellules_livre(o, lignes[size_t(r)], r + 1) : QStringList();
-            });
+            // hundred thousand rows. Its key is the pupil's or the agent's
+            // Num; a row whose pupil or agent is gone names nobody.
+            g->setRowSource(
+                int(onglet.lignes.size()),
+                [this, o](int r) {
+                    const LignesLivre& lignes = livre_.de(o).lignes;
+                    return size_t(r) < lignes.size() ? cellules_livre(o, lignes[size_t(r)], r + 1) : QStringList();
+                },
+                [this, o](int r) {
+                    const LignesLivre& lignes = livre_.de(o).lignes;
+                    const std::optional<qint32> cle =
+                        size_t(r) < lignes.size() ? lignes.cle(size_t(r)) : std::nullopt;
+                    return cle ? QVariant(*cle) : QVariant();
+                });
         }
         g->setRow(0);
         // The other receipts' carried-forward box has no trailing blank.
@@ -561,18 +570,16 @@ int FRecette::ligne_choisie(Onglet o) const
 void FRecette::zoom()
 {
     const Onglet o = Onglet(SSTab1->currentIndex());
-    const LignesLivre& lignes = livre_.de(o).lignes;
-    const int r = ligne_choisie(o);
     // A row whose pupil or agent is gone has nothing to show.
-    const std::optional<qint32> cle = r >= 0 && size_t(r) < lignes.size() ? lignes.cle(size_t(r)) : std::nullopt;
-    if (!cle)
+    const QVariant cle = Grid[size_t(o)]->currentKey();
+    if (cle.isNull())
         return;
     EtatPartage& e = etat();
     if (description(o).personne == Personne::Eleve) {
-        e.eleve_courant = *cle;
+        e.eleve_courant = cle.toInt();
         platform::showWindow(QStringLiteral("Maj_Bis"));
     } else {
-        e.agent_courant = *cle;
+        e.agent_courant = cle.toInt();
         platform::showWindow(QStringLiteral("M_Ag_Bis"));
     }
 }

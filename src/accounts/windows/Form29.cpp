@@ -374,12 +374,12 @@ bool Form29::enregistre_agent()
         MsgBox(texte_erreur(num.error()), mb::Critical, platform::programName());
         return false;
     }
-    saisis_.append(num.value());
     const int n = ++etat().nombre_saisies;
     ++agents_saisis_;
     if (agents_saisis_ > 1)
         Grid1->setRows(agents_saisis_);
     const int ligne = agents_saisis_ - 1;
+    Grid1->setKey(ligne, num.value());
     Grid1->setText(ligne, 0, platform::Str(n));
     const QString cellules[4] = {a.nom, a.prenom, a.naiss.value_or(QString()), a.lieu};
     for (int c = 1; c <= 4; ++c)
@@ -391,16 +391,19 @@ bool Form29::enregistre_agent()
     return true;
 }
 
+qint32 Form29::dernier_saisi() const
+{
+    return Grid1->key(agents_saisis_ - 1).toInt();
+}
+
 void Form29::oublie_dernier()
 {
     --etat().nombre_saisies;
     --agents_saisis_;
-    saisis_.removeLast();
     montre_titre();
     if (agents_saisis_ <= 0) {
         Grid1->clearRow();
-        for (int c = 0; c < 5; ++c)
-            Grid1->setText(0, c, QString());
+        Grid1->clearContents();
         montre_boutons(false);
     } else {
         Grid1->removeItem(Grid1->rows() - 1);
@@ -415,7 +418,7 @@ void Form29::reprend_dernier()
     if (MsgBox(QStringLiteral("Modification du dernier enregistrement"), mb::YesNo | mb::Question,
                QStringLiteral("Confirmation")) != mb::Yes)
         return;
-    const platform::Result<Agent> a = reprend_agent(saisis_.last());
+    const platform::Result<Agent> a = reprend_agent(dernier_saisi());
     if (!a.ok()) {
         MsgBox(texte_erreur(a.error()), mb::Critical, platform::programName());
         return;
@@ -433,7 +436,7 @@ void Form29::supprime_dernier()
     if (MsgBox(QStringLiteral("Suppression du dernier enregistrement"), mb::YesNo | mb::Question,
                QStringLiteral("Confirmation")) != mb::Yes)
         return;
-    if (const platform::Status s = supprime_dernier_agent(saisis_.last()); !s.ok()) {
+    if (const platform::Status s = supprime_dernier_agent(dernier_saisi()); !s.ok()) {
         MsgBox(texte_erreur(s.error()), mb::Critical, platform::programName());
         return;
     }

@@ -55,13 +55,14 @@ private:
     bool enregistre_agent();
     void reprend_dernier();
     void supprime_dernier();
+    // The Num of the last agent entered, as his row carries it.
+    qint32 dernier_saisi() const;
     // After a take back or a deletion: the counts, title and grid.
     void oublie_dernier();
     bool refuse_annee_anterieure();
     void quitte();
 
     int agents_saisis_ = 0;
-    QList<qint32> saisis_;  // the Num of each agent entered, in order
 
     QFrame* SSFrame1 = nullptr;
     std::map<int, QLabel*> Label1;

@@ -4,11 +4,11 @@
 #include "accounts/saisie_mouvement.h"
 #include "accounts/windows/apparence.h"
 #include "platform/windows/colours.h"
+#include "platform/windows/combo_box.h"
 #include "platform/windows/input_box.h"
 #include "platform/windows/twips.h"
 #include "shared/windows/entry_boxes.h"
 
-#include <QComboBox>
 #include <QLabel>
 
 using platform::twipsRect;
@@ -27,8 +27,7 @@ MVM_F2::MVM_F2(QWidget* parent) : DialogueMouvement(QStringLiteral("MVM_F2"), 54
     boite(2, twipsRect(1800, 1680, 1920, 375))->setAlignment(Qt::AlignRight);
     legende_boite(4, "Mois", twipsRect(480, 2160, 2160, 300))->setAlignment(Qt::AlignCenter);
     legende_boite(1, "Année", twipsRect(2760, 2160, 1200, 300))->setAlignment(Qt::AlignCenter);
-    Combo1 = new QComboBox(SSPanel1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1 = new platform::ComboBox(QStringLiteral("Combo1"), SSPanel1);
     Combo1->setGeometry(twipsRect(480, 2460, 2160, 375));
     Combo1->setFont(comptes::texte_gras());
     boite(3, twipsRect(2760, 2460, 1200, 375))->setAlignment(Qt::AlignCenter);
@@ -40,13 +39,16 @@ MVM_F2::MVM_F2(QWidget* parent) : DialogueMouvement(QStringLiteral("MVM_F2"), 54
 
     charge();
     Label2->setText(mode_ == 1 ? QStringLiteral("Modifier") : QStringLiteral("Nouveau"));
-    Combo1->addItems(mois_salaire());
+    // Each month by its number.
+    int mois = 0;
+    for (const QString& m : mois_salaire())
+        Combo1->addItem(m, ++mois);
     const Periode p = periode_proposee(mode_, case_mouvement(cases::date), case_mouvement(cases::objet));
     Text1[3]->setText(p.annee);
-    Combo1->setCurrentIndex(p.mois - 1);
+    Combo1->setCurrentKey(p.mois);
 }
 
 QString MVM_F2::texte_objet() const
 {
-    return texte_periode({Combo1->currentIndex() + 1, Text1[3]->text()});
+    return texte_periode({Combo1->currentKey().toInt(), Text1[3]->text()});
 }

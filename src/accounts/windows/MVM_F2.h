@@ -5,7 +5,9 @@
 
 #include "accounts/windows/DialogueMouvement.h"
 
-class QComboBox;
+namespace platform {
+class ComboBox;
+}
 
 class MVM_F2 : public DialogueMouvement {
     Q_OBJECT
@@ -17,5 +19,5 @@ protected:
 
 private:
     QLabel* Label3 = nullptr;
-    QComboBox* Combo1 = nullptr;
+    platform::ComboBox* Combo1 = nullptr;
 };

@@ -303,16 +303,14 @@ void M_AGENTS::remplit_grille(Liste liste, const std::vector<Mouvement>& mouveme
     platform::Grid* g = Grid1[k(liste)];
     g->clearContents();
     g->setRows(10);
-    List1_[k(liste)].clear();
-    int& n = nombre_[k(liste)];
-    n = 0;
+    int n = 0;
     for (const Mouvement& m : mouvements) {
         if (g->rows() <= n)
             g->setRows(n + 1);
         const QStringList cellules = cellules_mouvement(m);
         for (int c = 0; c < 3; ++c)
             g->setText(n, c, cellules.at(c));
-        List1_[k(liste)].append(m.Num);
+        g->setKey(n, m.Num);
         ++n;
     }
     totaux_[k(liste)] = total_mouvements(mouvements);
@@ -331,14 +329,25 @@ void M_AGENTS::remplit_grille(Liste liste, const std::vector<Mouvement>& mouveme
 void M_AGENTS::selectionne(Liste liste)
 {
     platform::Grid* g = Grid1[k(liste)];
-    const int n = nombre_[k(liste)];
+    const int n = nombre(liste);
     if (n > 0 && g->row() > n - 1)
         g->setRow(n - 1);
 }
 
+int M_AGENTS::nombre(Liste liste) const
+{
+    return int(Grid1[k(liste)]->keys().size());
+}
+
+QList<qint32> M_AGENTS::List1(Liste liste) const
+{
+    return platform::keysAs<qint32>(Grid1[k(liste)]->keys());
+}
+
 int M_AGENTS::ligne(Liste liste) const
 {
-    return Grid1[k(liste)]->rowAmong(nombre_[k(liste)]);
+    const platform::Grid* g = Grid1[k(liste)];
+    return g->currentKey().isNull() ? -1 : g->row();
 }
 
 void M_AGENTS::calcule_solde_agent()
@@ -401,7 +410,7 @@ void M_AGENTS::nouveau(Liste liste)
 
 std::optional<Mouvement> M_AGENTS::mouvement_choisi(Liste liste)
 {
-    const qint32 n = List1_[k(liste)].value(ligne(liste));
+    const qint32 n = Grid1[k(liste)]->currentKey().toInt();
     const platform::Result<std::optional<Mouvement>> m = retrouve_mouvement(liste, agent_, n);
     if (!m.ok()) {
         montre_erreur(m.error());
@@ -440,7 +449,7 @@ void M_AGENTS::supprime(Liste liste)
 void M_AGENTS::imprime()
 {
     // An agent with salaries only has no statement.
-    if (List1_[k(Liste::Avances)].isEmpty() && List1_[k(Liste::Remboursements)].isEmpty())
+    if (nombre(Liste::Avances) == 0 && nombre(Liste::Remboursements) == 0)
         return;
     // The statement prints what the window shows.
     ReleveAgent r;
@@ -453,7 +462,7 @@ void M_AGENTS::imprime()
     r.solde = Label1[2]->text();
     const auto lignes = [this](Liste liste) {
         QList<QStringList> l;
-        for (int i = 0; i < nombre_[k(liste)]; ++i)
+        for (int i = 0; i < nombre(liste); ++i)
             l.append({Grid1[k(liste)]->text(i, 0), Grid1[k(liste)]->text(i, 1), Grid1[k(liste)]->text(i, 2)});
         return l;
     };

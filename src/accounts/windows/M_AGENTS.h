@@ -56,8 +56,9 @@ public:
 
     // The movement's row the list's grid highlights, -1 when none.
     int ligne(Liste liste) const;
-    int nombre(Liste liste) const { return nombre_[size_t(liste)]; }
-    const QList<qint32>& List1(Liste liste) const { return List1_[size_t(liste)]; }
+    // The movements listed, and the Num of each, as the grid carries them.
+    int nombre(Liste liste) const;
+    QList<qint32> List1(Liste liste) const;
 
 protected:
     // No control box: the desktop's close unloads the window, as Image1 does.
@@ -85,8 +86,6 @@ private:
     CompteAgent compte_;
 
     // Index 1 to 3, by list.
-    std::array<QList<qint32>, 4> List1_;  // the Num of each row
-    std::array<int, 4> nombre_{};
     std::array<platform::Money, 4> totaux_{};
     std::array<platform::Grid*, 4> Grid1{};
 

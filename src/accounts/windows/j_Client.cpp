@@ -8,6 +8,7 @@
 #include "platform/program_name.h"
 #include "platform/window_registry.h"
 #include "platform/windows/colours.h"
+#include "platform/windows/combo_box.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/input_box.h"
@@ -19,7 +20,6 @@
 #include "shared/windows/entry_boxes.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -230,12 +230,13 @@ void j_Client::construit_filtre()
     connect(Text2[1], &InputBox::enterPressed, this, &j_Client::construit_filtre_agents);
 
     legende(QStringLiteral("Label5_2"), QStringLiteral("Statut"), twipsRect(240, 1860, 1080, 375), SSPanel3);
-    Combo1 = new QComboBox(SSPanel3);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1 = new platform::ComboBox(QStringLiteral("Combo1"), SSPanel3);
     Combo1->setGeometry(twipsRect(1380, 1860, 3480, 375));
     Combo1->setFont(texte_gras());
+    // Each status by its value in the criteria, "Tous" 0 first.
+    int statut = 0;
     for (const char* s : statuts)
-        Combo1->addItem(u8(s));
+        Combo1->addItem(u8(s), statut++);
 
     const char* const sexes[3] = {"Ensemble", "Masculin", "Féminin"};
     const char* const archivages[3] = {"Ensemble", "Récents", "Archivés"};
@@ -377,10 +378,8 @@ void j_Client::charge_liste_agents()
         return;
     }
     if (agents.value().empty()) {
+        Grid1->clearContents();
         Grid1->setRows(1);
-        for (int c = 0; c < 8; ++c)
-            Grid1->setText(0, c, QString());
-        List1_.clear();
         listing_.clear();
         MsgBox(QStringLiteral("Aucun agent selon ces critères"), mb::Critical, QStringLiteral("ATTETION"));
         return;
@@ -391,10 +390,7 @@ void j_Client::charge_liste_agents()
 void j_Client::remplit_grille(const std::vector<Agent>& agents)
 {
     Grid1->setUpdatesEnabled(false);
-    Grid1->setRows(1);
-    for (int c = 0; c < 8; ++c)
-        Grid1->setText(0, c, QString());
-    List1_.clear();
+    Grid1->clearContents();
     listing_.clear();
     Grid1->setRows(int(agents.size()));
     int n = 0;
@@ -402,7 +398,7 @@ void j_Client::remplit_grille(const std::vector<Agent>& agents)
         const QStringList cellules = cellules_agent(n + 1, a);
         for (int c = 0; c < 8; ++c)
             Grid1->setText(n, c, cellules.at(c));
-        List1_.append(a.Num);
+        Grid1->setKey(n, a.Num);
         listing_[a.Num] = a;
         ++n;
     }
@@ -412,16 +408,21 @@ void j_Client::remplit_grille(const std::vector<Agent>& agents)
     clic_grille();
 }
 
+QList<qint32> j_Client::List1() const
+{
+    return platform::keysAs<qint32>(Grid1->keys());
+}
+
 int j_Client::ligne_agent() const
 {
-    return Grid1->rowAmong(List1_.size());
+    return Grid1->currentKey().isNull() ? -1 : Grid1->row();
 }
 
 void j_Client::clic_grille()
 {
     // The empty row left by the last deletion names no agent.
-    if (ligne_agent() >= 0)
-        etat().agent_courant = List1_.at(ligne_agent());
+    if (const QVariant agent = Grid1->currentKey(); !agent.isNull())
+        etat().agent_courant = agent.toInt();
 }
 
 void j_Client::barre_agents(bool entiere)
@@ -446,9 +447,10 @@ void j_Client::retour_liste(QWidget* volet)
 void j_Client::zoom()
 {
     // No agent to open on an empty list.
-    if (ligne_agent() < 0)
+    const QVariant agent = Grid1->currentKey();
+    if (agent.isNull())
         return;
-    etat().agent_courant = List1_.at(ligne_agent());
+    etat().agent_courant = agent.toInt();
     platform::showWindow(QStringLiteral("M_AGENTS"));
     // The listing is read again on its criteria; the grid stays as it is.
     if (const platform::Result<std::vector<Agent>> agents = agents_selon_criteres(criteres_); agents.ok()) {
@@ -478,7 +480,7 @@ void j_Client::supprime_agent()
     const int ligne = ligne_agent();
     if (ligne < 0 || refuse_annee_anterieure())
         return;
-    const qint32 n = List1_.at(ligne);
+    const qint32 n = Grid1->currentKey().toInt();
     etat().agent_courant = n;
     const platform::Result<RefusSuppressionAgent> refus = refus_suppression_agent(n);
     if (!refus.ok()) {
@@ -497,13 +499,11 @@ void j_Client::supprime_agent()
         return;
     }
     listing_.erase(n);
-    List1_.removeAt(ligne);
     // The other rows keep their numbers.
-    if (List1_.isEmpty()) {
+    if (Grid1->keys().size() == 1) {
         Grid1->clearRow();
+        Grid1->clearContents();
         Grid1->setRows(1);
-        for (int c = 0; c < 8; ++c)
-            Grid1->setText(0, c, QString());
         Grid1->setEnabled(false);
         return;
     }
@@ -524,10 +524,11 @@ void j_Client::filtre()
 
 void j_Client::imprime()
 {
-    if (List1_.isEmpty())
+    const QList<qint32> agents = List1();
+    if (agents.isEmpty())
         return;
     // Every failure has been told.
-    (void)imprime_liste_agents(List1_);
+    (void)imprime_liste_agents(agents);
 }
 
 void j_Client::quitte()
@@ -547,7 +548,7 @@ void j_Client::construit_filtre_agents()
     CriteresAgents c;
     c.nom = Text2[0]->text().trimmed();
     c.prenom = Text2[1]->text().trimmed();
-    c.statut = std::max(0, Combo1->currentIndex());
+    c.statut = std::max(0, Combo1->currentKey().toInt());
     c.sexe = std::max(0, sexe_filtre_->checkedId());
     c.archivage = std::max(0, archivage_filtre_->checkedId());
     const platform::Result<std::vector<Agent>> agents = agents_selon_criteres(c);
@@ -576,7 +577,7 @@ void j_Client::efface_fiche_agent()
 
 bool j_Client::affiche_fiche_agent()
 {
-    const qint32 n = List1_.at(ligne_agent());
+    const qint32 n = Grid1->currentKey().toInt();
     etat().agent_courant = n;
     const std::optional<Agent> a = trouve_agent(n);
     if (!a)
@@ -642,7 +643,7 @@ void j_Client::enregistre_fiche_agent()
 // when the agent no longer meets the filter.
 void j_Client::actualise_ligne_agent(qint32 Num)
 {
-    const int ligne = int(List1_.indexOf(Num));
+    const int ligne = Grid1->rowOfKey(Num);
     if (ligne < 0)
         return;
     for (int c = 1; c <= 6; ++c)

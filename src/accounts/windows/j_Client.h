@@ -10,17 +10,18 @@
 #include "platform/windows/modal.h"
 
 #include <QList>
+#include <QVariant>
 
 #include <array>
 #include <map>
 
 class QButtonGroup;
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 namespace platform {
+class ComboBox;
 class Grid;
 class InputBox;
 class PictureButton;
@@ -39,8 +40,8 @@ public:
 
     // The criteria of the current listing, replaced only by a filter that finds rows.
     const CriteresAgents& criteres() const { return criteres_; }
-    // The Num of the agent of each grid row.
-    const QList<qint32>& List1() const { return List1_; }
+    // The Num of the agent of each grid row, as the grid carries them.
+    QList<qint32> List1() const;
     // The agent's row the grid highlights, -1 when none.
     int ligne_agent() const;
 
@@ -85,15 +86,14 @@ private:
     Mode mode_ = Mode::Liste;
     CriteresAgents criteres_;
     std::map<qint32, Agent> listing_;  // the rows of the current criteria, by Num
-    QList<qint32> List1_;
-    Agent fiche_;  // the agent the correction frame shows
+    Agent fiche_;                      // the agent the correction frame shows
 
     std::array<platform::PictureButton*, 6> Crecettes{};
     platform::Grid* Grid1 = nullptr;
 
     QFrame* SSPanel3 = nullptr;
     std::array<platform::InputBox*, 2> Text2{};
-    QComboBox* Combo1 = nullptr;
+    platform::ComboBox* Combo1 = nullptr;
     std::array<QGroupBox*, 2> SSFrame2{};
     std::array<QRadioButton*, 3> SSOption3{};
     std::array<QRadioButton*, 3> SSOption4{};

@@ -87,13 +87,11 @@ void ListeVersements::legendes_arabes()
 
 bool ListeVersements::charge(qint32 eleve)
 {
+    grille_->clearContents();
     grille_->setRows(1);
-    for (int c = 0; c < 4; ++c)
-        grille_->setText(0, c, QString());
     // The last pupil's chosen row must not stay drawn over an empty list.
     grille_->clearRow();
     total_->clear();
-    List4_.clear();
     lignes_.clear();
 
     const QString format = QString::fromUtf8(profil_.format);
@@ -113,7 +111,7 @@ bool ListeVersements::charge(qint32 eleve)
     for (size_t i = 0; i < lignes_.size(); ++i) {
         for (int c = 0; c < 4; ++c)
             grille_->setText(int(i), c, lignes_[i].cellules.value(c));
-        List4_.append(lignes_[i].versement.Num_recu);
+        grille_->setKey(int(i), lignes_[i].versement.Num_recu);
     }
     const platform::Money total = lus.value().total;
     if (total > platform::Money())
@@ -122,15 +120,31 @@ bool ListeVersements::charge(qint32 eleve)
     return true;
 }
 
+bool ListeVersements::vide() const
+{
+    return grille_->keys().isEmpty();
+}
+
+QList<qint64> ListeVersements::List4() const
+{
+    return platform::keysAs<qint64>(grille_->keys());
+}
+
 int ListeVersements::ligne() const
 {
-    return grille_->rowAmong(List4_.size());
+    return grille_->currentKey().isNull() ? -1 : grille_->row();
 }
 
 const Versement* ListeVersements::versement_choisi() const
 {
-    const int r = ligne();
-    return r < 0 ? nullptr : &lignes_[size_t(r)].versement;
+    const QVariant recu = grille_->currentKey();
+    if (recu.isNull())
+        return nullptr;
+    for (const LigneVersement& l : lignes_) {
+        if (l.versement.Num_recu == recu.toLongLong())
+            return &l.versement;
+    }
+    return nullptr;
 }
 
 QString ListeVersements::cellule(int colonne) const

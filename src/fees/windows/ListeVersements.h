@@ -34,13 +34,14 @@ public:
     bool charge(qint32 eleve);
     void legendes_arabes();
 
-    bool vide() const { return List4_.isEmpty(); }
+    bool vide() const;
     // The payment's row the grid highlights, -1 when none.
     int ligne() const;
     // The row chosen: its stored payment, and its cells as the grid shows them.
     const Versement* versement_choisi() const;
     QString cellule(int colonne) const;
-    const QList<qint64>& List4() const { return List4_; }
+    // The receipt number of each row, as the grid carries them.
+    QList<qint64> List4() const;
     platform::Grid* grille() const { return grille_; }
     // The grid's width in twips: its columns, frame and scroll bar.
     static int largeur_twips();
@@ -54,6 +55,5 @@ private:
     platform::Grid* grille_ = nullptr;
     std::map<int, QLabel*> entetes_;
     QLabel* total_ = nullptr;
-    QList<qint64> List4_;  // receipt number of each grid row
-    std::vector<LigneVersement> lignes_;
+    std::vector<LigneVersement> lignes_;  // found by their receipt numbers
 };

@@ -219,7 +219,7 @@ bool PanneauVersements::nouveau_versement() const
     return SSPanel2->nouveau();
 }
 
-const QList<qint64>& PanneauVersements::List4() const
+QList<qint64> PanneauVersements::List4() const
 {
     return liste_->List4();
 }
@@ -267,10 +267,10 @@ void PanneauVersements::enregistre_versement()
 
 void PanneauVersements::supprime_versement()
 {
-    const int ligne = liste_->ligne();
-    if (ligne < 0)
+    const QVariant recu = liste_->grille()->currentKey();
+    if (recu.isNull())
         return;
-    const std::optional<Issue> issue = SSPanel2->supprime(liste_->List4().at(ligne), [this] {
+    const std::optional<Issue> issue = SSPanel2->supprime(recu.toLongLong(), [this] {
         if (hote_.montre_classe)
             hote_.montre_classe();
     });

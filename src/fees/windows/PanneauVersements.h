@@ -72,7 +72,7 @@ public:
     qint32 eleve() const { return eleve_; }
     int ligne_versement() const;
     bool nouveau_versement() const;
-    const QList<qint64>& List4() const;
+    QList<qint64> List4() const;
     bool saisie_ouverte() const;
     PanneauRecu* panneau_recu() const { return SSPanel6; }
 

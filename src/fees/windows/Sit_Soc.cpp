@@ -8,6 +8,7 @@
 #include "platform/program_name.h"
 #include "platform/seams.h"
 #include "platform/windows/colours.h"
+#include "platform/windows/combo_box.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/input_box.h"
@@ -19,7 +20,6 @@
 #include "shared/messages.h"
 #include "shared/windows/entry_boxes.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -91,7 +91,12 @@ const Legende titreClassement{"Classement sur . . .", "الترتيب حسب"};
 const Legende optionsClassement[2] = {{"Ordre alphabétique", "الـهـجـاشي"},
                                       {"Montant des versements", "الـمـبـلـغ"}};
 const Legende entetImpression{"Imprimer en", "لـغـة الـطـباعـة"};
-const Legende languesImpression[2] = {{" Arabe", "عـربـيـة"}, {" Français", "فـرنـسـيـة"}};
+// The statement's print language by its code in `langue`: Arabic first.
+struct LangueImpression {
+    Legende legende;
+    int langue;
+};
+const LangueImpression languesImpression[2] = {{{" Arabe", "عـربـيـة"}, 1}, {{" Français", "فـرنـسـيـة"}, -1}};
 const Legende legendeDate{" Date", "تـاريـخ"};
 
 // Layout, in twips.
@@ -131,10 +136,10 @@ Sit_Soc::Sit_Soc(const ProfilSituation& profil, QWidget* parent)
     hote.ferme = [this] { SSPanel3->setEnabled(true); };
     hote.recu = [this](SourceRecu& recu, bool arabe) {
         if (!arabe && Grid4) {
-            recu.nom = Grid4->text(ligne_eleve(), 0);
-            recu.prenom = Grid4->text(ligne_eleve(), 1);
+            recu.nom = nom_latin(Grid1->currentKey().toInt(), 0);
+            recu.prenom = nom_latin(Grid1->currentKey().toInt(), 1);
         }
-        recu.classe = List2.value(classe_choisie_);
+        recu.classe = nom_classe(numero_classe_);
     };
     SSPanel1 = new PanneauVersements(profil_.panneau, std::move(hote), twipsRect(600, 1140, 10590, 6240), this);
     ouverture();
@@ -207,12 +212,11 @@ void Sit_Soc::construit_panneau_principal()
                            twipsRect(gaucheEleves, 570, 2160, 270), SSPanel3);
         Label4->setAlignment(Qt::AlignCenter);
         Label4->setFont(gras);
-        Combo1 = new QComboBox(SSPanel3);
-        Combo1->setObjectName(QStringLiteral("Combo1"));
+        Combo1 = new platform::ComboBox(QStringLiteral("Combo1"), SSPanel3);
         Combo1->setGeometry(twipsRect(gaucheEleves, 840, 2160, 345));
         Combo1->setFont(gras);
-        for (const Legende& l : languesImpression)
-            Combo1->addItem(l.texte(false));
+        for (const LangueImpression& l : languesImpression)
+            Combo1->addItem(l.legende.texte(false), l.langue);
     }
 
     // The grids, their headings above them and their totals under them.
@@ -358,7 +362,7 @@ void Sit_Soc::ouverture()
     prepare_grilles();
     Text3->setText(platform::today().toString(QStringLiteral("dd/MM/yyyy")));
     if (Combo1)
-        Combo1->setCurrentIndex(1);
+        Combo1->setCurrentKey(-1);
     Option1[0]->setChecked(true);
 
     if (const platform::Status s = charge_liste_classes(List2, List3, true); !s.ok())
@@ -394,9 +398,9 @@ void Sit_Soc::legendes_arabes()
         Label4->setText(entetImpression.texte(true));
         Label4->setFont(entetes);
         Combo1->clear();
-        for (const Legende& l : languesImpression)
-            Combo1->addItem(l.texte(true));
-        Combo1->setCurrentIndex(0);
+        for (const LangueImpression& l : languesImpression)
+            Combo1->addItem(l.legende.texte(true), l.langue);
+        Combo1->setCurrentKey(1);
     }
     for (const Colonne& c : colonnesClasses) {
         Label1[c.entete]->setText(c.entete == 35 ? profil_.versement.texte(true) : c.titre.texte(true));
@@ -431,9 +435,8 @@ void Sit_Soc::charge_grille_classes()
 {
     // Rows cut and filled choose no class: the first one is chosen once listed.
     QSignalBlocker remplissage(Grid3);
+    Grid3->clearContents();
     Grid3->setRows(1);
-    for (int c = 0; c < 4; ++c)
-        Grid3->setText(0, c, QString());
     classes_.clear();
     platform::Result<std::vector<LigneClasse>> lues = lignes_classes(etat().base_annee, profil_.sorte, List3);
     if (!lues.ok()) {
@@ -445,11 +448,13 @@ void Sit_Soc::charge_grille_classes()
         if (Grid3->rows() < int(i) + 1)
             Grid3->setRows(int(i) + 1);
         montre_ligne_classe(int(i), classes_[i]);
+        // A class no longer in DIVISIONS keeps a blank row that names nothing.
+        Grid3->setKey(int(i), classes_[i].trouvee ? QVariant(classes_[i].Num) : QVariant());
     }
     remplissage.unblock();
     if (!classes_.empty()) {
         Grid3->setSelectionMode(QAbstractItemView::SingleSelection);
-        classe_choisie_ = -1;
+        numero_classe_ = 0;
         const bool deja = Grid3->row() == 0;
         Grid3->setRow(0);
         if (deja)
@@ -464,8 +469,8 @@ void Sit_Soc::montre_ligne_classe(int ligne, const LigneClasse& classe)
 {
     if (ligne < 0 || ligne >= Grid3->rows())
         return;
-    if (size_t(ligne) < classes_.size())
-        classes_[size_t(ligne)] = classe;
+    if (LigneClasse* l = classe_de(classe.Num))
+        *l = classe;
     if (!classe.trouvee) {
         for (int c = 0; c < 4; ++c)
             Grid3->setText(ligne, c, QString());
@@ -481,23 +486,49 @@ void Sit_Soc::clic_classe(int r)
 {
     // Every choice loads, a click on the class where it stands too: the
     // pupils are read again, sorted again after payments.
-    if (r < 0 || r >= List2.size())
+    if (r < 0)
         return;
-    classe_choisie_ = r;
+    numero_classe_ = Grid3->currentKey().toInt();
     charge_eleves_classe();
+}
+
+int Sit_Soc::classe_choisie() const
+{
+    return numero_classe_ == 0 ? -1 : Grid3->rowOfKey(numero_classe_);
+}
+
+LigneClasse* Sit_Soc::classe_de(qint32 Num)
+{
+    for (LigneClasse& l : classes_) {
+        if (l.Num == Num)
+            return &l;
+    }
+    return nullptr;
+}
+
+QString Sit_Soc::nom_classe(qint32 Num) const
+{
+    for (qsizetype i = 0; i < List3.size() && i < List2.size(); ++i) {
+        if (List3.at(i).trimmed().toInt() == Num)
+            return List2.at(i);
+    }
+    return {};
+}
+
+QString Sit_Soc::nom_latin(qint32 eleve, int colonne) const
+{
+    const int ligne = Grid4 ? Grid4->rowOfKey(eleve) : -1;
+    return ligne < 0 ? QString() : Grid4->text(ligne, colonne);
 }
 
 void Sit_Soc::vide_grille_eleves()
 {
+    Grid1->clearContents();
     Grid1->setRows(1);
-    for (int c = 0; c < 5; ++c)
-        Grid1->setText(0, c, QString());
     if (Grid4) {
+        Grid4->clearContents();
         Grid4->setRows(1);
-        Grid4->setText(0, 0, QString());
-        Grid4->setText(0, 1, QString());
     }
-    List1.clear();
     montants_eleves_.clear();
     requete_classe_.clear();
 }
@@ -505,10 +536,9 @@ void Sit_Soc::vide_grille_eleves()
 void Sit_Soc::charge_eleves_classe()
 {
     vide_grille_eleves();
-    const int i = classe_choisie_;
-    if (i < 0 || size_t(i) >= classes_.size() || !classes_[size_t(i)].trouvee) {
+    const LigneClasse* choisie = numero_classe_ == 0 ? nullptr : classe_de(numero_classe_);
+    if (!choisie || !choisie->trouvee) {
         // The blank row of a class that is gone: no class is chosen.
-        classe_choisie_ = -1;
         numero_classe_ = 0;
         cycle_classe_ = 0;
         Label1[8]->clear();
@@ -518,10 +548,8 @@ void Sit_Soc::charge_eleves_classe()
         totalise_grille_classes();
         return;
     }
-    const LigneClasse& classe = classes_[size_t(i)];
-    numero_classe_ = classe.Num;
-    cycle_classe_ = classe.Cycle;
-    Label1[8]->setText(List2.value(i));
+    cycle_classe_ = choisie->Cycle;
+    Label1[8]->setText(nom_classe(numero_classe_));
     Label1[8]->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
 
     platform::Result<std::vector<Eleve>> lus =
@@ -544,15 +572,16 @@ void Sit_Soc::charge_eleves_classe()
         Grid1->setText(r, 2, cellule_nom(arabe ? e.a_Prenom : e.prenom));
         Grid1->setText(r, 3, e.telephone1);
         Grid1->setText(r, 4, texte_montant_non_nul(total));
+        Grid1->setKey(r, e.Num);
         if (Grid4) {
             Grid4->setRows(Grid1->rows());
             Grid4->setText(r, 0, cellule_nom(e.nom));
             Grid4->setText(r, 1, cellule_nom(e.prenom));
+            Grid4->setKey(r, e.Num);
         }
-        List1.append(e.Num);
-        montants_eleves_.push_back(total);
+        montants_eleves_[e.Num] = total;
     }
-    if (List1.isEmpty()) {
+    if (n == 0) {
         Grid1->clearRow();
         Grid1->setSelectionMode(QAbstractItemView::NoSelection);
     } else {
@@ -567,25 +596,30 @@ void Sit_Soc::charge_eleves_classe()
 
 int Sit_Soc::ligne_eleve() const
 {
-    return Grid1->rowAmong(List1.size());
+    return Grid1->currentKey().isNull() ? -1 : Grid1->row();
 }
 
 qint32 Sit_Soc::eleve_de_ligne(int ligne) const
 {
-    return ligne >= 0 && ligne < List1.size() ? List1.at(ligne) : 0;
+    return Grid1->key(ligne).toInt();
 }
 
 void Sit_Soc::montre_total_eleve(int ligne, Money total)
 {
-    if (ligne < 0 || size_t(ligne) >= montants_eleves_.size())
+    const QVariant eleve = Grid1->key(ligne);
+    if (eleve.isNull())
         return;
-    montants_eleves_[size_t(ligne)] = total;
+    montants_eleves_[eleve.toInt()] = total;
     Grid1->setText(ligne, 4, texte_montant_non_nul(total));
 }
 
 void Sit_Soc::totalise_grille_eleves()
 {
-    Label1[10]->setText(texte_montant_non_nul(platform::sum(montants_eleves_)));
+    std::vector<Money> montants;
+    montants.reserve(montants_eleves_.size());
+    for (const auto& [eleve, montant] : montants_eleves_)
+        montants.push_back(montant);
+    Label1[10]->setText(texte_montant_non_nul(platform::sum(montants)));
 }
 
 void Sit_Soc::totalise_grille_classes()
@@ -629,7 +663,7 @@ bool Sit_Soc::recharge_classe_courante()
 
 void Sit_Soc::actualise_eleve(qint32 eleve, std::optional<Money> somme)
 {
-    const int ligne = int(List1.indexOf(eleve));
+    const int ligne = Grid1->rowOfKey(eleve);
     if (ligne < 0)
         return;
     // After a deletion the cell is emptied first; a sum it then has shows.
@@ -639,8 +673,9 @@ void Sit_Soc::actualise_eleve(qint32 eleve, std::optional<Money> somme)
 
 void Sit_Soc::actualise_classe()
 {
-    const int i = classe_choisie_;
-    if (i < 0 || size_t(i) >= classes_.size())
+    const int ligne = classe_choisie();
+    const LigneClasse* choisie = numero_classe_ == 0 ? nullptr : classe_de(numero_classe_);
+    if (ligne < 0 || !choisie)
         return;
     const platform::Result<std::optional<Division>> d = lit_division(etat().base_annee, numero_classe_);
     if (!d.ok()) {
@@ -651,9 +686,9 @@ void Sit_Soc::actualise_classe()
         return;
     // The count as "Eff." shows it; the total as stored. The totals line
     // under the grid follows the row, so that it stays the sum of the rows.
-    LigneClasse l = classes_[size_t(i)];
+    LigneClasse l = *choisie;
     l.total = profil_.sorte == Sorte::Frais ? d.value()->total_versem : d.value()->total_avance;
-    montre_ligne_classe(i, l);
+    montre_ligne_classe(ligne, l);
     totalise_grille_classes();
 }
 
@@ -662,28 +697,29 @@ void Sit_Soc::actualise_classe()
 void Sit_Soc::imprime_classe()
 {
     // No class chosen: nothing to print.
-    if (classe_choisie_ < 0)
+    if (numero_classe_ == 0)
         return;
     SourceListe source;
     if (profil_.sorte == Sorte::Avance)
         source.sorte = ListeClasse::Avances;
     else
-        source.sorte =
-            Combo1 && Combo1->currentIndex() == 0 ? ListeClasse::ReglementsArabe : ListeClasse::ReglementsFrancais;
-    source.classe = List2.value(classe_choisie_);
+        source.sorte = Combo1 && Combo1->currentKey().toInt() == 1 ? ListeClasse::ReglementsArabe
+                                                                   : ListeClasse::ReglementsFrancais;
+    source.classe = nom_classe(numero_classe_);
     source.num_classe = numero_classe_;
     source.date = Text3->text();
     source.total = Label1[10]->text();
     // A class with no pupil listed prints its header and no row.
-    for (int r = 0; r < List1.size(); ++r) {
+    for (int r = 0; r < Grid1->rows(); ++r) {
+        const QVariant eleve = Grid1->key(r);
+        if (eleve.isNull())
+            continue;
         LigneEleveListe l;
         for (int c = 0; c < 5; ++c)
             l.cellules[size_t(c)] = Grid1->text(r, c);
-        if (Grid4) {
-            l.nom_latin = Grid4->text(r, 0);
-            l.prenom_latin = Grid4->text(r, 1);
-        }
-        l.Num = List1.at(r);
+        l.nom_latin = nom_latin(eleve.toInt(), 0);
+        l.prenom_latin = nom_latin(eleve.toInt(), 1);
+        l.Num = eleve.toInt();
         source.lignes.push_back(l);
     }
     (void)imprime_liste_classe(etat().base_annee, source);
@@ -758,7 +794,7 @@ void Sit_Soc::applique_classement()
     if (ordre != tri_par_montant_) {
         tri_par_montant_ = ordre;
         // With no pupil listed the order is only kept for the next class chosen.
-        if (!List1.isEmpty())
+        if (!Grid1->keys().isEmpty())
             charge_eleves_classe();
     }
     ferme_panneau(SSPanel5);

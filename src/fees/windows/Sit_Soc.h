@@ -20,12 +20,12 @@
 #include <vector>
 
 class PanneauVersements;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 namespace platform {
+class ComboBox;
 class Grid;
 class InputBox;
 class PictureButton;
@@ -46,9 +46,9 @@ public:
     void totalise_grille_classes();
     void recapitule_cycles();
 
-    // The chosen class: its entry in the class lists (-1 when none), its
+    // The chosen class: its row in the classes grid (-1 when none), its
     // Num and Cycle (0 when none).
-    int classe_choisie() const { return classe_choisie_; }
+    int classe_choisie() const;
     qint32 numero_classe() const { return numero_classe_; }
     int cycle_classe() const { return cycle_classe_; }
     int tri_par_montant() const { return tri_par_montant_; }
@@ -101,17 +101,23 @@ private:
 
     const ProfilSituation& profil_;
 
-    // Hidden lists, index for index with the grids' rows.
-    QStringList List2;    // class names as the lists give them
-    QStringList List3;    // class numbers, with their leading blank
-    QList<qint32> List1;  // pupils' Num
+    // The class lists: names as the lists give them, and numbers with their
+    // leading blank, entry for entry. The grids' rows carry their class's
+    // and pupil's Num (List1) themselves.
+    QStringList List2;
+    QStringList List3;
+    // The class's name as the lists give it.
+    QString nom_classe(qint32 Num) const;
+    // The pupil's Latin names, as the hidden Grid4 keeps them.
+    QString nom_latin(qint32 eleve, int colonne) const;
 
-    // The exact values behind the cells.
+    // The exact values behind the cells: the classes by their rows' Num, the
+    // pupils' totals by Num.
     std::vector<LigneClasse> classes_;
-    std::vector<platform::Money> montants_eleves_;
+    LigneClasse* classe_de(qint32 Num);
+    std::map<qint32, platform::Money> montants_eleves_;
     std::vector<Eleve> requete_classe_;
 
-    int classe_choisie_ = -1;
     qint32 numero_classe_ = 0;
     int cycle_classe_ = 0;
     int tri_par_montant_ = 0;
@@ -129,7 +135,7 @@ private:
     std::array<QLabel*, 4> TT{};  // 1 to 3
     std::array<QRadioButton*, 2> Option1{};
     QLabel* Label4 = nullptr;
-    QComboBox* Combo1 = nullptr;
+    platform::ComboBox* Combo1 = nullptr;
     QLineEdit* Text2 = nullptr;
     platform::InputBox* Text3 = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "fees/windows/controles.h"
 #include "platform/windows/colours.h"
 #include "platform/windows/fonts.h"
+#include "platform/windows/grid.h"
 #include "platform/windows/input_box.h"
 #include "platform/windows/picture_button.h"
 #include "platform/windows/twips.h"
@@ -122,7 +123,7 @@ int VersementsDossier::ligne_versement() const
     return liste_->ligne();
 }
 
-const QList<qint64>& VersementsDossier::List4() const
+QList<qint64> VersementsDossier::List4() const
 {
     return liste_->List4();
 }
@@ -182,10 +183,10 @@ void VersementsDossier::enregistre_versement()
 
 void VersementsDossier::supprime_versement()
 {
-    const int ligne = liste_->ligne();
-    if (!SSPanel2 || ligne < 0)
+    const QVariant recu = liste_->grille()->currentKey();
+    if (!SSPanel2 || recu.isNull())
         return;
-    const std::optional<Issue> issue = SSPanel2->supprime(liste_->List4().at(ligne), {});
+    const std::optional<Issue> issue = SSPanel2->supprime(recu.toLongLong(), {});
     if (issue != Issue::Fait && issue != Issue::Introuvable)
         return;
     charge_versements(eleve_);

@@ -41,7 +41,7 @@ public:
 
     qint32 eleve() const { return eleve_; }
     int ligne_versement() const;
-    const QList<qint64>& List4() const;
+    QList<qint64> List4() const;
 
 private:
     void ouvre_saisie();

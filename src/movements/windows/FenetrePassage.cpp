@@ -133,14 +133,14 @@ void FenetrePassage::construit_bas(int hautFleche, bool pointillee, const QStrin
 
 void FenetrePassage::clic_destination()
 {
-    const int i = combo1->listIndex();
-    classe_destination_ = i >= 0 ? numero_destination(i) : 0;
+    // The entry's class, which it carries: no list kept beside the entries.
+    classe_destination_ = combo1->currentKey().toInt();
     regle_action();
 }
 
 void FenetrePassage::regle_action()
 {
-    const bool pret = panneau_->nombre_choisis() > 0 && combo1->listIndex() >= 0;
+    const bool pret = panneau_->nombre_choisis() > 0 && !combo1->currentKey().isNull();
     Avance3->setEnabled(pret);
     setColours(SSPanel2, QColor(), pret ? orange : jauneClair);
 }

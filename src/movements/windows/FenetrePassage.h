@@ -39,8 +39,6 @@ protected:
     // following from its panel; then the window centred, its grids ready.
     void construit_bas(int hautFleche, bool pointillee, const QString& action);
 
-    // The class number of the destination list's entry `index`; 0 for none.
-    virtual qint32 numero_destination(int index) const = 0;
     // Avance(3): the window's checks, its question, then the move.
     virtual void procede() = 0;
     // Avance(3) and the colour of SSPanel2: ready when pupils are chosen and a

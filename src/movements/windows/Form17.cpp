@@ -342,7 +342,6 @@ void Form17::charge_liste_radies()
     Grid1->clearRow();
     vide_grille(Grid1, 8);
     SSCommand1->hide();
-    List4.clear();
     const platform::Result<std::vector<LigneRadie>> lignes = liste_radies(etat().base_annee);
     if (!lignes.ok())
         MsgBox(texte_erreur(lignes.error()), mb::Critical, platform::programName());
@@ -352,12 +351,17 @@ void Form17::charge_liste_radies()
     }
     SSCommand1->setVisible(mode_suppression_);
     Grid1->setEnabled(true);
-    List4 = remplit_grille(Grid1, lignes.value(), 8);
+    remplit_grille(Grid1, lignes.value(), 8);
 }
 
 int Form17::ligne_radie() const
 {
-    return Grid1->rowAmong(List4.size());
+    return Grid1->currentKey().isNull() ? -1 : Grid1->row();
+}
+
+QList<qint32> Form17::cles_radies() const
+{
+    return platform::keysAs<qint32>(Grid1->keys());
 }
 
 void Form17::supprime_dossier_courant()
@@ -366,7 +370,7 @@ void Form17::supprime_dossier_courant()
     const int ligne = ligne_radie();
     if (!mode_suppression_ || ligne < 0)
         return;
-    const qint32 num = List4.at(ligne);
+    const qint32 num = Grid1->currentKey().toInt();
     if (!CTRL_Suppression(num))
         return;
     if (MsgBox(texte_suppression_dossier(ligne + 1), mb::Question | mb::YesNo, QStringLiteral("ATTENTION")) !=
@@ -381,7 +385,7 @@ void Form17::supprime_dossier_courant()
 
 void Form17::supprime_dossiers_radies()
 {
-    const QList<qint32> cles = List4;
+    const QList<qint32> cles = cles_radies();
     if (cles.isEmpty())
         return;
     if (MsgBox(texte_suppression_dossiers(int(cles.size())), mb::Question | mb::YesNo,

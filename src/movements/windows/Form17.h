@@ -33,7 +33,7 @@ public:
     bool supprime_dossiers() const;
     // The keys of page 1's rows (List4), and the pupil's row the grid
     // highlights (-1 when none).
-    const QList<qint32>& cles_radies() const { return List4; }
+    QList<qint32> cles_radies() const;
     int ligne_radie() const;
 
 protected:
@@ -60,7 +60,6 @@ private:
     void supprime_dossiers_radies();
 
     bool mode_suppression_ = false;
-    QList<qint32> List4;
 
     QFrame* SSPanel1 = nullptr;
     QLabel* Label3 = nullptr;

@@ -35,7 +35,7 @@ Form17A::Form17A(QWidget* parent) : FenetrePassage(QStringLiteral("Form17A"), QC
         legendes_arabes();
     if (panneau_->charge_liste_classes()) {
         for (const ClasseSource& c : panneau_->classes())
-            combo1->addItem(c.nom);
+            combo1->addItem(c.nom, c.num);
         combo1->setLayoutDirection(panneau_->liste_origine()->layoutDirection());
     }
     attend_choix();
@@ -52,16 +52,12 @@ void Form17A::legendes_arabes()
     panneau_->legendes_arabes();
 }
 
-qint32 Form17A::numero_destination(int index) const
-{
-    return size_t(index) < panneau_->classes().size() ? panneau_->classes()[size_t(index)].num : 0;
-}
-
 void Form17A::procede()
 {
-    const int destination = combo1->listIndex();
-    if (const std::optional<QString> refus = refus_transfert(
-            destination >= 0, panneau_->index_origine() == destination, panneau_->nombre_choisis())) {
+    const QVariant destination = combo1->currentKey();
+    if (const std::optional<QString> refus =
+            refus_transfert(!destination.isNull(), panneau_->liste_origine()->currentKey() == destination,
+                            panneau_->nombre_choisis())) {
         MsgBox(*refus, mb::Exclamation, QStringLiteral("ATTENTION"));
         return;
     }

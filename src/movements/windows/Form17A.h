@@ -16,7 +16,6 @@ public:
 private:
     void legendes_arabes();
     // The destination list holds the origin list's classes.
-    qint32 numero_destination(int index) const override;
     void procede() override;
     void transfere();
 };

@@ -202,20 +202,24 @@ void Form22B::legendes_survol(int image, bool montre)
 void Form22B::charge_liste_reintegration()
 {
     vide_grille(Grid1, 6);
-    List1.clear();
     const platform::Result<ListeReintegration> liste = liste_reintegration(etat().base_annee);
     if (!liste.ok()) {
         MsgBox(texte_erreur(liste.error()), mb::Critical, platform::programName());
         return;
     }
     numero_propose_ = liste.value().numero_propose;
-    List1 = remplit_grille(Grid1, liste.value().lignes, 6);
+    remplit_grille(Grid1, liste.value().lignes, 6);
     montre_ligne();
 }
 
 int Form22B::ligne_courante() const
 {
-    return Grid1->rowAmong(List1.size());
+    return Grid1->currentKey().isNull() ? -1 : Grid1->row();
+}
+
+QList<qint32> Form22B::cles() const
+{
+    return platform::keysAs<qint32>(Grid1->keys());
 }
 
 void Form22B::montre_ligne()
@@ -273,11 +277,11 @@ void Form22B::reintegre_eleve()
     std::optional<qint32> nouveau;
     if (SSOption1[1]->isChecked())
         nouveau = qint32(platform::Val(Text1->text()));
-    const IssueReintegration issue = reintegre(etat().base_annee, List1.at(ligne), nouveau);
+    const IssueReintegration issue = reintegre(etat().base_annee, Grid1->currentKey().toInt(), nouveau);
     issue.boite.montre();
     if (!issue.fait)
         return;
-    if (List1.size() < 2) {
+    if (Grid1->keys().size() < 2) {
         unload();
         return;
     }

@@ -30,7 +30,8 @@ public:
     qint32 numero_propose() const { return numero_propose_; }
     // The pupil's row the grid highlights, -1 when none.
     int ligne_courante() const;
-    const QList<qint32>& cles() const { return List1; }
+    // The pupils' Num, row for row (List1), as the grid carries them.
+    QList<qint32> cles() const;
 
 protected:
     // No control box: the desktop's close quits as Image3(1) does.
@@ -51,7 +52,6 @@ private:
     void reintegre_eleve();
 
     qint32 numero_propose_ = 0;
-    QList<qint32> List1;
 
     QLabel* Label3_0 = nullptr;
     std::array<platform::PictureButton*, 2> Image3{};

@@ -98,22 +98,15 @@ void Import_W::ouvre()
 void Import_W::charge_liste_classes_Destination()
 {
     combo1->clear();
-    List5.clear();
     const platform::Result<std::vector<Division>> classes = liste_divisions(etat().base_annee);
     if (!classes.ok()) {
         MsgBox(texte_erreur(classes.error()), mb::Exclamation, platform::programName());
         return;
     }
-    // denom as stored, in both languages.
-    for (const Division& d : classes.value()) {
-        combo1->addItem(d.denom);
-        List5.push_back(d.Num);
-    }
-}
-
-qint32 Import_W::numero_destination(int index) const
-{
-    return size_t(index) < List5.size() ? List5[size_t(index)] : 0;
+    // denom as stored, in both languages; each entry carries its class's
+    // Num in the open year, whatever the origin's database.
+    for (const Division& d : classes.value())
+        combo1->addItem(d.denom, d.Num);
 }
 
 void Import_W::procede()
@@ -126,7 +119,7 @@ void Import_W::procede()
     }
     // Positions in the lists of two databases say nothing: no test of the same class.
     if (const std::optional<QString> refus =
-            refus_transfert(combo1->listIndex() >= 0, false, panneau_->nombre_choisis())) {
+            refus_transfert(!combo1->currentKey().isNull(), false, panneau_->nombre_choisis())) {
         MsgBox(*refus, mb::Exclamation, QStringLiteral("ATTENTION"));
         return;
     }

@@ -36,14 +36,11 @@ public:
 
 private:
     void charge_liste_classes_Destination();
-    // The open year's classes, whatever the origin's database.
-    qint32 numero_destination(int index) const override;
     void procede() override;
     void importe(const QList<Eleve>& eleves, QList<std::pair<qsizetype, NaissanceIllisible>> naissances,
                  QList<std::pair<qsizetype, SansNom>> sans_nom);
 
     std::shared_ptr<const BaseSoeur> base_;
-    std::vector<qint32> List5;  // the class number of each entry of combo1
 
     QLabel* Label2_0 = nullptr;
     platform::InputBox* Text1 = nullptr;

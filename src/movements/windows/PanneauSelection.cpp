@@ -141,15 +141,16 @@ QLabel* etiquette(const QString& nom, const QString& texte, const QRect& place, 
 void vide_grille(Grid* g)
 {
     g->clearRow();
+    g->clearContents();
     g->setRows(1);
-    for (int c = 0; c < 3; ++c)
-        g->setText(0, c, QString());
 }
 
+// The pupil's row, his key with it.
 void copie_ligne(const Grid* de, int ligne, Grid* vers, int dans)
 {
     for (int c = 0; c < 3; ++c)
         vers->setText(dans, c, de->text(ligne, c));
+    vers->setKey(dans, de->key(ligne));
 }
 
 // A grid's rows can be chosen only while it lists pupils.
@@ -297,7 +298,7 @@ bool PanneauSelection::charge_liste_classes()
     }
     classes_ = std::move(lues.value());
     for (const ClasseSource& c : classes_)
-        List1->addItem(c.nom);
+        List1->addItem(c.nom, c.num);
     // Arabic class names read from the right.
     List1->setLayoutDirection(etat().langue == 1 ? Qt::RightToLeft : Qt::LeftToRight);
     List1->clearSelection();
@@ -311,16 +312,14 @@ void PanneauSelection::vide()
     vide_grille(Grid3);
     selection_si(Grid2, false);
     selection_si(Grid3, false);
-    restants_.clear();
-    choisis_.clear();
 }
 
 void PanneauSelection::charge_eleves_classe()
 {
     vide();
-    const int i = index_origine();
-    classe_origine_ = i >= 0 && size_t(i) < classes_.size() ? classes_[size_t(i)].num : 0;
-    if (i < 0)
+    const QVariant origine = List1->currentKey();
+    classe_origine_ = origine.toInt();
+    if (origine.isNull())
         return;
     platform::Result<std::vector<EleveSource>> lus = source_->eleves(classe_origine_);
     if (!lus.ok()) {
@@ -343,7 +342,7 @@ void PanneauSelection::charge_eleves_classe()
         Grid2->setText(n - 1, 0, cellules.prenom);
         Grid2->setText(n - 1, 1, cellules.nom);
         Grid2->setText(n - 1, 2, cellules.insc);
-        restants_.append(e.cle);
+        Grid2->setKey(n - 1, e.cle);
     }
     selection_si(Grid2, true);
     regle();
@@ -369,7 +368,27 @@ void PanneauSelection::regle()
 
 int PanneauSelection::ligne_choisie() const
 {
-    return Grid2->rowAmong(nombre_restants());
+    return Grid2->currentKey().isNull() ? -1 : Grid2->row();
+}
+
+QList<qint32> PanneauSelection::cles_choisies() const
+{
+    return platform::keysAs<qint32>(Grid3->keys());
+}
+
+QList<qint32> PanneauSelection::cles_restantes() const
+{
+    return platform::keysAs<qint32>(Grid2->keys());
+}
+
+int PanneauSelection::nombre_choisis() const
+{
+    return int(Grid3->keys().size());
+}
+
+int PanneauSelection::nombre_restants() const
+{
+    return int(Grid2->keys().size());
 }
 
 void PanneauSelection::choisit_un()
@@ -377,10 +396,9 @@ void PanneauSelection::choisit_un()
     const int r = ligne_choisie();
     if (r < 0)
         return;
-    choisis_.append(restants_.takeAt(r));
-    const int dernier = nombre_choisis() - 1;
-    if (Grid3->rows() < nombre_choisis())
-        Grid3->setRows(nombre_choisis());
+    const int dernier = nombre_choisis();
+    if (Grid3->rows() < dernier + 1)
+        Grid3->setRows(dernier + 1);
     copie_ligne(Grid2, r, Grid3, dernier);
     if (Grid2->rows() == 1)
         vide_grille(Grid2);
@@ -388,7 +406,7 @@ void PanneauSelection::choisit_un()
         Grid2->removeItem(r);
     // The pupil who moved up into his place is the next one taken; none
     // after the last row.
-    selection_si(Grid2, !restants_.isEmpty());
+    selection_si(Grid2, nombre_restants() > 0);
     if (r < nombre_restants())
         Grid2->setRow(r);
     else
@@ -401,19 +419,19 @@ void PanneauSelection::choisit_un()
 void PanneauSelection::rend_un()
 {
     const int r = Grid3->row();
-    if (r < 0 || r >= nombre_choisis())
+    if (r < 0 || Grid3->currentKey().isNull())
         return;
-    restants_.append(choisis_.takeAt(r));
-    if (Grid2->rows() < nombre_restants())
-        Grid2->setRows(nombre_restants());
+    const int fin = nombre_restants();
+    if (Grid2->rows() < fin + 1)
+        Grid2->setRows(fin + 1);
     // Back at the end of the class's grid, not at his former place.
-    copie_ligne(Grid3, r, Grid2, nombre_restants() - 1);
+    copie_ligne(Grid3, r, Grid2, fin);
     if (Grid3->rows() == 1)
         vide_grille(Grid3);
     else
         Grid3->removeItem(r);
-    selection_si(Grid3, !choisis_.isEmpty());
-    if (!choisis_.isEmpty())
+    selection_si(Grid3, nombre_choisis() > 0);
+    if (nombre_choisis() > 0)
         Grid3->setRow(qMin(r, nombre_choisis() - 1));
     // The pupil back is the current row of the class's grid: the next move of
     // one pupil takes him, as it takes whatever row is highlighted there.
@@ -424,15 +442,15 @@ void PanneauSelection::rend_un()
 
 void PanneauSelection::choisit_tout()
 {
-    if (restants_.isEmpty())
+    const int restants = nombre_restants();
+    if (restants == 0)
         return;
-    for (int i = 0; i < nombre_restants(); ++i) {
-        choisis_.append(restants_.at(i));
-        if (Grid3->rows() < nombre_choisis())
-            Grid3->setRows(nombre_choisis());
-        copie_ligne(Grid2, i, Grid3, nombre_choisis() - 1);
+    for (int i = 0; i < restants; ++i) {
+        const int dans = nombre_choisis();
+        if (Grid3->rows() < dans + 1)
+            Grid3->setRows(dans + 1);
+        copie_ligne(Grid2, i, Grid3, dans);
     }
-    restants_.clear();
     vide_grille(Grid2);
     selection_si(Grid2, false);
     selection_si(Grid3, true);
@@ -443,7 +461,7 @@ void PanneauSelection::choisit_tout()
 void PanneauSelection::rend_tout()
 {
     // Everyone back in matricule order: the class is read again.
-    if (!choisis_.isEmpty())
+    if (nombre_choisis() > 0)
         charge_eleves_classe();
 }
 

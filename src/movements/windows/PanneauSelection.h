@@ -101,18 +101,19 @@ public:
     void choisit_tout();
     void rend_tout();
 
-    // The classes of the origin list, index for index.
+    // The classes of the origin list, in its order.
     const std::vector<ClasseSource>& classes() const { return classes_; }
     // The origin list's selected entry (-1 when none) and its text.
     int index_origine() const;
     QString nom_origine() const;
     // The class whose pupils are loaded, 0 before any load.
     qint32 classe_origine() const { return classe_origine_; }
-    // The keys of the chosen pupils in the order of choice, and of the others.
-    const QList<qint32>& cles_choisies() const { return choisis_; }
-    const QList<qint32>& cles_restantes() const { return restants_; }
-    int nombre_choisis() const { return int(choisis_.size()); }
-    int nombre_restants() const { return int(restants_.size()); }
+    // The keys of the chosen pupils in the order of choice, and of the
+    // others, as the grids' rows carry them.
+    QList<qint32> cles_choisies() const;
+    QList<qint32> cles_restantes() const;
+    int nombre_choisis() const;
+    int nombre_restants() const;
     // The row of the class's grid that the move of one pupil takes, the one
     // it highlights; -1 after a load, until a row is chosen.
     int ligne_choisie() const;
@@ -136,8 +137,6 @@ private:
     std::function<void()> regle_;
 
     std::vector<ClasseSource> classes_;  // List5
-    QList<qint32> restants_;             // List2b
-    QList<qint32> choisis_;              // List3b
     qint32 classe_origine_ = 0;
 
     platform::ListBox* List1 = nullptr;

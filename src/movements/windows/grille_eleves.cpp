@@ -54,6 +54,7 @@ void prepare_colonnes(platform::Grid* grille, std::span<const ColonneGrille> col
 
 void vide_grille(platform::Grid* grille, int colonnes)
 {
+    grille->clearContents();
     grille->setRows(1);
     for (int c = 0; c < colonnes; ++c)
         grille->setText(0, c, QString());

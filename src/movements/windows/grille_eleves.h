@@ -43,20 +43,17 @@ void prepare_colonnes(platform::Grid* grille, std::span<const ColonneGrille> col
 void vide_grille(platform::Grid* grille, int colonnes);
 
 // The list's pupils into the grid, a row each with its first `colonnes`
-// cells, at least one row, the first one current; gives back their numbers
-// in the rows' order.
+// cells and the pupil's Num, at least one row, the first one current.
 template <class Ligne>
-QList<qint32> remplit_grille(platform::Grid* grille, const std::vector<Ligne>& lignes, int colonnes)
+void remplit_grille(platform::Grid* grille, const std::vector<Ligne>& lignes, int colonnes)
 {
-    QList<qint32> numeros;
     grille->setRows(std::max(1, int(lignes.size())));
     int r = 0;
     for (const Ligne& l : lignes) {
         for (int c = 0; c < colonnes; ++c)
             grille->setText(r, c, l.cellules.value(c));
-        numeros.append(l.Num);
+        grille->setKey(r, l.Num);
         ++r;
     }
     grille->setRow(0);
-    return numeros;
 }

@@ -122,8 +122,19 @@ public:
             rows = n;
             if (set.size() > size_t(n))
                 set.resize(size_t(n));
+            if (keys.size() > size_t(n))
+                keys.resize(size_t(n));
             endRemoveRows();
         }
+    }
+
+    QVariant key(int r) const
+    {
+        if (r < 0 || r >= rows)
+            return {};
+        if (size_t(r) < keys.size() && !keys[size_t(r)].isNull())
+            return keys[size_t(r)];
+        return r < sourceRows && sourceKey ? sourceKey(r) : QVariant();
     }
 
     void resizeCols(int n)
@@ -149,13 +160,17 @@ public:
         --rows;
         if (size_t(r) < set.size())
             set.erase(set.begin() + r);
+        if (size_t(r) < keys.size())
+            keys.erase(keys.begin() + r);
         endRemoveRows();
     }
 
     int rows = 0;
     int cols = 0;
     std::vector<std::vector<Cell>> set;  // by row; shorter where no cell was set
+    std::vector<QVariant> keys;          // by row; shorter where no key was set
     RowCells source;
+    RowKey sourceKey;
     int sourceRows = 0;
 
 private:
@@ -175,6 +190,7 @@ public:
     void forgetSource()
     {
         source = {};
+        sourceKey = {};
         sourceRows = 0;
         cache_.clear();
     }
@@ -415,11 +431,12 @@ QFont Grid::cellFont(int row, int col) const
     return f.isValid() ? f.value<QFont>() : font();
 }
 
-void Grid::setRowSource(int count, RowCells cells)
+void Grid::setRowSource(int count, RowCells cells, RowKey key)
 {
     clearContents();
     setRows(count);
     cells_->source = std::move(cells);
+    cells_->sourceKey = std::move(key);
     cells_->sourceRows = cells_->source ? rows() : 0;
     cells_->changed(0, cells_->sourceRows - 1);
 }
@@ -428,7 +445,42 @@ void Grid::clearContents()
 {
     const int rows = int(cells_->set.size());
     cells_->set.clear();
+    cells_->keys.clear();
     cells_->changed(0, rows - 1);
+}
+
+void Grid::setKey(int row, const QVariant& key)
+{
+    if (row < 0 || row >= rows())
+        return;
+    if (size_t(row) >= cells_->keys.size())
+        cells_->keys.resize(size_t(row) + 1);
+    cells_->keys[size_t(row)] = key;
+}
+
+QVariant Grid::key(int row) const
+{
+    return cells_->key(row);
+}
+
+QVariant Grid::currentKey() const
+{
+    return cells_->key(row());
+}
+
+QVariantList Grid::keys() const
+{
+    QVariantList all;
+    for (int r = 0; r < rows(); ++r) {
+        if (QVariant k = cells_->key(r); !k.isNull())
+            all.append(std::move(k));
+    }
+    return all;
+}
+
+int Grid::rowOfKey(const QVariant& key) const
+{
+    return firstWithKey(rows(), key, [this](int r) { return cells_->key(r); });
 }
 
 void Grid::setText(int row, int col, const QString& text)
@@ -443,12 +495,13 @@ void Grid::setText(int row, int col, const QString& text)
     emit cells_->dataChanged(at, at);
 }
 
-void Grid::addItem(const QStringList& cells)
+void Grid::addItem(const QStringList& cells, const QVariant& key)
 {
     const int r = rows();
     setRows(r + 1);
     for (int c = 0; c < cells.size() && c < cols(); ++c)
         setText(r, c, cells.at(c));
+    setKey(r, key);
 }
 
 void Grid::removeItem(int row)
@@ -468,12 +521,6 @@ int Grid::row() const
 {
     const int r = currentIndex().row();
     return r >= 0 && selectionModel()->isRowSelected(r, QModelIndex()) ? r : -1;
-}
-
-int Grid::rowAmong(qsizetype count) const
-{
-    const int r = row();
-    return r < count ? r : -1;
 }
 
 void Grid::setRow(int row)

@@ -18,6 +18,13 @@
 // chooses it again (rowChosen, as every move does). A double click on a row
 // makes it current, then says so (dblClick); beside the rows it is none.
 //
+// Each row carries the key of the record it shows (a pupil's Num, a
+// receipt's number, a file's name) with its cells: cut, cleared and given
+// again with them. A window acts on the key of the current row, never on a
+// list of its own beside the rows, so no order, filter or reload of the
+// rows can part a row from its record. A row without a key names nothing
+// (the blank row of an empty list).
+//
 // The grid is a view over rows of its own (a model): the view asks for the
 // cells of the rows it shows, so a long list costs no more than the rows
 // drawn, and a row holds nothing until one of its cells is set.
@@ -26,6 +33,9 @@
 #include <QHash>
 #include <QStringList>
 #include <QTableView>
+#include <QVariant>
+
+#include "platform/windows/row_keys.h"
 
 #include <functional>
 #include <memory>
@@ -58,28 +68,40 @@ public:
     void setText(int row, int col, const QString& text);
     // The cell's font made to fit its text in the column (setText does it).
     void fitCell(int row, int col);
-    // Every cell set emptied; the rows stay.
+    // Every cell set emptied, and every key; the rows stay.
     void clearContents();
+
+    // The key of the record the row shows; none (a null QVariant) where the
+    // row names nothing.
+    void setKey(int row, const QVariant& key);
+    QVariant key(int row) const;
+    // The key of the current row; none when no row is current or the row
+    // names nothing.
+    QVariant currentKey() const;
+    // The first row that shows the record of that key, -1 for none.
+    int rowOfKey(const QVariant& key) const;
+    // The keys of the rows that name something, in row order.
+    QVariantList keys() const;
 
     // A long list (a year's book, a hundred thousand rows): its rows, the
     // cells of each given by `cells(row)` when the row is drawn or read,
     // never made all at once; the contents before are cleared. setRows and
     // removeItem end it, and a cell set with setText takes the source's place.
+    // The key of each row is asked of `key` alike (none without it).
     using RowCells = std::function<QStringList(int row)>;
-    void setRowSource(int count, RowCells cells);
+    using RowKey = std::function<QVariant(int row)>;
+    void setRowSource(int count, RowCells cells, RowKey key = {});
     // The font a cell's text is drawn in: the grid's, or a smaller size of it
     // that fits the column.
     QFont cellFont(int row, int col) const;
 
-    // Appends a row with one cell a column; cells past the last column are dropped.
-    void addItem(const QStringList& cells);
+    // Appends a row with one cell a column, and the key of the record it
+    // shows; cells past the last column are dropped.
+    void addItem(const QStringList& cells, const QVariant& key = {});
     void removeItem(int row);
 
     // The current row, -1 when none is highlighted.
     int row() const;
-    // The current row when it is one of the first `count` rows, those that
-    // name something (the blank row of an empty list names nothing); else -1.
-    int rowAmong(qsizetype count) const;
     void setRow(int row);  // a row that is not there: nothing
     // No current row: nothing highlighted, nothing for a command to take.
     void clearRow();

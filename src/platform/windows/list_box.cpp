@@ -1,5 +1,7 @@
 #include "platform/windows/list_box.h"
 
+#include "platform/windows/row_keys.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -32,6 +34,29 @@ QString ListBox::listText() const
 {
     const int i = listIndex();
     return i >= 0 ? item(i)->text() : QString();
+}
+
+void ListBox::addItem(const QString& text, const QVariant& key)
+{
+    auto* entry = new QListWidgetItem(text);
+    entry->setData(Qt::UserRole, key);
+    QListWidget::addItem(entry);
+}
+
+QVariant ListBox::key(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->data(Qt::UserRole) : QVariant();
+}
+
+QVariant ListBox::currentKey() const
+{
+    return key(listIndex());
+}
+
+int ListBox::indexOfKey(const QVariant& key) const
+{
+    return firstWithKey(count(), key, [this](int i) { return this->key(i); });
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event)

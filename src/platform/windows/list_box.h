@@ -9,6 +9,10 @@
 // selection, and an index set by the program. A double click is one choice,
 // then dblClick with the entry chosen; Enter on the chosen entry is one too
 // where the window asks for it (setEnterDoubleClicks).
+//
+// Each entry carries the key of what it names (a class's Num, an archive's
+// file) as the grid's rows do: a window reads the key of the entry chosen,
+// never a list of its own kept beside the entries.
 
 #include <QListWidget>
 
@@ -24,8 +28,18 @@ public:
     void setListIndex(int index);
     // The selected entry's text, empty when none.
     QString listText() const;
+    // An entry that names the record of that key.
+    void addItem(const QString& text, const QVariant& key);
+    // The key of an entry, of the chosen one; none (a null QVariant) where
+    // the entry names nothing, or none is chosen.
+    QVariant key(int index) const;
+    QVariant currentKey() const;
+    // The first entry of that key, -1 for none.
+    int indexOfKey(const QVariant& key) const;
     // Enter on the chosen entry acts as a double click on it.
     void setEnterDoubleClicks(bool on) { enterDoubleClicks_ = on; }
+
+    using QListWidget::addItem;
 
 signals:
     void rowChosen(int row);

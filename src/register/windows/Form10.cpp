@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/program_name.h"
 #include "platform/seams.h"
+#include "platform/windows/combo_box.h"
 #include "platform/windows/list_box.h"
 #include "register/windows/apparence.h"
 #include "shared/etat.h"
@@ -10,7 +11,6 @@
 #include "shared/messages.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QRadioButton>
@@ -42,7 +42,9 @@ const Legende eleves[3] = {
     {"Radiés", "منفصلون"},
     {"Ensemble", "الجميع"},
 };
+// The print languages, each by its code in `langue`: Arabic first.
 const Legende langues[2] = {{" Arabe", "عـربـيـة"}, {" Français", "فـرنـسـيـة"}};
+const int codesLangues[2] = {1, -1};
 
 // Label1(i): its caption and place.
 struct Etiquette {
@@ -111,14 +113,13 @@ Form10::Form10(QWidget* parent) : platform::Form(QStringLiteral("Form10"), paren
     clic_genre(0);
     Option2[0]->setChecked(true);
     clic_eleves(0);
-    QStringList noms;
-    const platform::Status lues = charge_liste_classes(noms, List3_, true);
+    // Each entry carries its class's Num (the Part's List3).
+    const platform::Status lues = charge_liste_classes(*List1, true);
     if (!lues.ok())
         MsgBox(texte_erreur(lues.error()), mb::Critical, platform::programName());
-    List1->addItems(noms);
     if (List1->count() > 0)
         List1->setListIndex(0);
-    Combo1->setCurrentIndex(1);
+    Combo1->setCurrentKey(-1);
     // After the title: in an Arabic interface the title keeps its French
     // captions until an option is clicked.
     legendes_arabes();
@@ -175,12 +176,11 @@ void Form10::construit()
     frame3d2->setAutoFillBackground(true);
     setColours(frame3d2, QColor(), fondPanneau);
     Label1[0] = etiquette(0, twipsRect(120, 90, largeur - 5880, 300), frame3d2);
-    Combo1 = new QComboBox(frame3d2);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1 = new platform::ComboBox(QStringLiteral("Combo1"), frame3d2);
     Combo1->setGeometry(twipsRect(360, 420, largeur - 6360, 345));
     Combo1->setFont(police(QStringLiteral("MS Sans Serif"), 9.75, true));
-    for (const Legende& l : langues)
-        Combo1->addItem(u8(l.fr));
+    for (int i = 0; i < 2; ++i)
+        Combo1->addItem(u8(langues[i].fr), codesLangues[i]);
     auto* groupeGenres = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
         Option1[size_t(i)] = option(QStringLiteral("Option1_%1").arg(i), genres[i].fr,
@@ -219,10 +219,10 @@ void Form10::legendes_arabes()
         Option1[size_t(i)]->setLayoutDirection(Qt::RightToLeft);
     }
     Combo1->clear();
-    for (const Legende& l : langues)
-        Combo1->addItem(u8(l.ar));
+    for (int i = 0; i < 2; ++i)
+        Combo1->addItem(u8(langues[i].ar), codesLangues[i]);
     Combo1->setLayoutDirection(Qt::RightToLeft);
-    Combo1->setCurrentIndex(0);
+    Combo1->setCurrentKey(1);
 }
 
 // ---- The title ---------------------------------------------------------------
@@ -263,13 +263,13 @@ bool Form10::eventFilter(QObject* watched, QEvent* event)
 
 void Form10::imprime()
 {
-    const int ligne = List1->listIndex();
-    if (List1->count() == 0 || ligne < 0 || ligne >= List3_.size()) {
+    const QVariant classe = List1->currentKey();
+    if (classe.isNull()) {
         MsgBox(QStringLiteral("Selection Omise"), mb::Critical, QStringLiteral("ATTENTION"));
         return;
     }
     SaisieListe s;
-    s.classe = List3_.at(ligne).trimmed().toInt();
+    s.classe = classe.toInt();
     for (int i = 0; i < 4; ++i) {
         if (Option1[size_t(i)]->isChecked())
             s.genre = GenreListe(i);
@@ -278,7 +278,7 @@ void Form10::imprime()
         if (Option2[size_t(i)]->isChecked())
             s.eleves = ElevesListe(i);
     }
-    s.arabe = Combo1->currentIndex() == 0;
+    s.arabe = Combo1->currentKey().toInt() == 1;
     s.titre = Text1->text();
     s.ligne = Text2->text();
     s.date = Text3->text();

@@ -12,11 +12,11 @@
 
 #include <array>
 
-class QComboBox;
 class QFrame;
 class QLabel;
 class QRadioButton;
 namespace platform {
+class ComboBox;
 class InputBox;
 class ListBox;
 }  // namespace platform
@@ -40,8 +40,7 @@ private:
     void clic_classe();
     void imprime();
 
-    QString tag_;        // the Tag of Text1: the caption of the list kind last clicked
-    QStringList List3_;  // the classes' numbers, index for index with List1
+    QString tag_;  // the Tag of Text1: the caption of the list kind last clicked
 
     std::array<QLabel*, 5> Label1{};
     platform::InputBox* Text1 = nullptr;
@@ -50,7 +49,7 @@ private:
     platform::ListBox* List1 = nullptr;
     QFrame* SSPanel1 = nullptr;
     QFrame* frame3d2 = nullptr;
-    QComboBox* Combo1 = nullptr;
+    platform::ComboBox* Combo1 = nullptr;
     std::array<QRadioButton*, 4> Option1{};
     std::array<QRadioButton*, 3> Option2{};
 };

@@ -77,9 +77,6 @@ Form24A::Form24A(QWidget* parent) : platform::Form(QStringLiteral("Form24A"), pa
     Grid1->setRows(1);
     connect(Grid1, &platform::Grid::dblClick, this, &Form24A::ok);
 
-    List3 = new platform::ListBox(QStringLiteral("List3"), this);
-    List3->hide();
-
     platform::makePictureButtonRow(QStringLiteral("Image1"), 5700, 600,
                                    {{u8("valider"), u8("Choisir cet élève"), 4860, [this] { ok(); }},
                                     {u8("fermer"), u8("Annuler"), 6180, [this] { annule(); }}},
@@ -90,7 +87,6 @@ Form24A::Form24A(QWidget* parent) : platform::Form(QStringLiteral("Form24A"), pa
     EtatPartage& e = etat();
     setWindowTitle(e.langue == 1 ? u8(" بـحـث ") : QStringLiteral(" Recherche "));
     prepare_grille_eleves();
-    List3->clear();
     const platform::Result<QString> classe = nom_classe_choix(e.classe_courante);
     if (classe.ok())
         Label3->setText(classe.value());
@@ -141,17 +137,16 @@ void Form24A::remplit_grille_eleves()
         Grid1->setText(r, 0, QLatin1Char(' ') + l.nom);
         Grid1->setText(r, 2, l.versem);
         Grid1->setText(r, 3, l.avance);
-        List3->addItem(QString::number(l.Num));
+        Grid1->setKey(r, l.Num);
     }
 }
 
 void Form24A::ok()
 {
     // Without a click the first row is the one chosen.
-    const int ligne_eleve = std::max(Grid1->row(), 0);
+    const QVariant eleve = Grid1->key(std::max(Grid1->row(), 0));
     // The single empty row of an empty class holds no pupil: no pupil chosen.
-    tag_ = ligne_eleve < List3->count() ? platform::Str(qint64(platform::Val(List3->item(ligne_eleve)->text())))
-                                        : QStringLiteral("0");
+    tag_ = eleve.isNull() ? QStringLiteral("0") : platform::Str(eleve.toLongLong());
     hide();
 }
 

@@ -40,6 +40,5 @@ private:
 
     QLabel* Label3 = nullptr;
     std::array<QLabel*, 12> Label12{};  // 0, 1, 2 and 11
-    platform::Grid* Grid1 = nullptr;
-    platform::ListBox* List3 = nullptr;  // the pupils' Num, row for row
+    platform::Grid* Grid1 = nullptr;    // its rows carry the pupils' Num (List3)
 };

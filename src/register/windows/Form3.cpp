@@ -6,6 +6,7 @@
 #include "platform/program_name.h"
 #include "platform/seams.h"
 #include "platform/windows/colours.h"
+#include "platform/windows/combo_box.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/grid.h"
 #include "platform/windows/input_box.h"
@@ -21,7 +22,6 @@
 #include "shared/messages.h"
 #include "shared/windows/entry_boxes.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QTabWidget>
@@ -232,11 +232,10 @@ void Form3::construit_eleve(QWidget* page)
     fiche_ = new ChampsEleve(fiche_inscription(), page);
     Label1[16] = makeCaption(QStringLiteral("Label1_16"), QStringLiteral("En classe de ..."), page,
                              twipsRect(120, 1200, 1920, 375), Qt::AlignRight | Qt::AlignVCenter);
-    Combo2 = new QComboBox(page);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2 = new platform::ComboBox(QStringLiteral("Combo2"), page);
     Combo2->setGeometry(twipsRect(2160, 1200, 1800, 375));
     Combo2->setFont(captionFont());
-    connect(Combo2, &QComboBox::activated, this, &Form3::classe_choisie);
+    connect(Combo2, &platform::ComboBox::chosen, this, &Form3::classe_choisie);
 
     auto* survol = new platform::HoverGroup(SSTab1);
     survol->watch(page);
@@ -279,9 +278,9 @@ void Form3::construit_classes(QWidget* page)
     Grid2->setRowHeightTwips(300);
     Grid2->setRows(1);
     // The class highlighted is the class of the pupil typed, however its row moved.
-    connect(Grid2, &platform::Grid::rowChanged, this, [this](int p) {
-        if (p >= 0 && p < Combo2->count() && p != Combo2->currentIndex())
-            Combo2->setCurrentIndex(p);
+    connect(Grid2, &platform::Grid::rowChanged, this, [this] {
+        if (const QVariant classe = Grid2->currentKey(); Combo2->hasKey(classe) && classe != Combo2->currentKey())
+            Combo2->setCurrentKey(classe);
     });
 
     // The totals under "Avant", "Nouv." and "Total".
@@ -348,7 +347,6 @@ void Form3::legendes_arabes()
 
 void Form3::charge_classes()
 {
-    List2.clear();
     Combo2->clear();
     List4->clear();
     avant_.clear();
@@ -361,16 +359,16 @@ void Form3::charge_classes()
     }
     int k = 0;
     for (const Division& d : lues.value()) {
-        List2.append(Str(d.Num));
         // The lists show the Latin names, whatever the language.
-        Combo2->addItem(d.denom + QStringLiteral("  "));
-        List4->addItem(QLatin1Char(' ') + d.denom);
+        Combo2->addItem(d.denom + QStringLiteral("  "), d.Num);
+        List4->addItem(QLatin1Char(' ') + d.denom, d.Num);
         if (Grid2->rows() < k + 1)
             Grid2->setRows(k + 1);
         Grid2->setText(k, 0, d.denom);
-        avant_.append(d.Nombre);
-        nouveaux_.append(0);
-        affiche_comptes(k);
+        Grid2->setKey(k, d.Num);
+        avant_[d.Num] = d.Nombre;
+        nouveaux_[d.Num] = 0;
+        affiche_comptes(d.Num);
         total_avant_ += d.Nombre;
         ++k;
     }
@@ -382,11 +380,15 @@ void Form3::charge_classes()
     }
 }
 
-void Form3::affiche_comptes(int p)
+void Form3::affiche_comptes(qint32 classe)
 {
-    Grid2->setText(p, 1, avant_.at(p) > 0 ? Str(avant_.at(p)) : QString());
-    Grid2->setText(p, 2, compte(nouveaux_.at(p)));
-    Grid2->setText(p, 3, compte(avant_.at(p) + nouveaux_.at(p)));
+    const int p = Grid2->rowOfKey(classe);
+    if (p < 0)
+        return;
+    const int avant = avant_[classe], nouveaux = nouveaux_[classe];
+    Grid2->setText(p, 1, avant > 0 ? Str(avant) : QString());
+    Grid2->setText(p, 2, compte(nouveaux));
+    Grid2->setText(p, 3, compte(avant + nouveaux));
 }
 
 void Form3::affiche_totaux()
@@ -442,10 +444,9 @@ void Form3::accepte_panneau()
         return;
     }
     fiche_->boite(Champ::Entree)->setText(date);
-    const int p = List4->listIndex();
-    if (p >= 0)
-        Combo2->setCurrentIndex(p);
-    classe_choisie(Combo2->currentIndex());
+    if (const QVariant classe = List4->currentKey(); !classe.isNull())
+        Combo2->setCurrentKey(classe);
+    classe_choisie(Combo2->currentKey());
     SSTab1->setEnabled(true);
     SSPanel1->hide();
     fiche_->boite(Champ::Nom)->setFocus(Qt::OtherFocusReason);
@@ -453,14 +454,13 @@ void Form3::accepte_panneau()
 
 void Form3::choisit_classe_panneau()
 {
-    const int p = List4->listIndex();
-    if (p >= 0 && p < Combo2->count())
-        Combo2->setCurrentIndex(p);
+    if (const QVariant classe = List4->currentKey(); Combo2->hasKey(classe))
+        Combo2->setCurrentKey(classe);
 }
 
-void Form3::classe_choisie(int p)
+void Form3::classe_choisie(const QVariant& classe)
 {
-    if (p >= 0 && p < Grid2->rows())
+    if (const int p = Grid2->rowOfKey(classe); p >= 0)
         Grid2->setRow(p);
 }
 
@@ -469,8 +469,7 @@ void Form3::classe_choisie(int p)
 SaisieInscription Form3::saisie_tapee() const
 {
     SaisieInscription s = fiche_->saisie_inscription();
-    const int p = Combo2->currentIndex();
-    s.classe = p >= 0 && p < List2.size() ? qint32(platform::Val(List2.at(p))) : 0;
+    s.classe = Combo2->currentKey().toInt();
     return s;
 }
 
@@ -499,70 +498,68 @@ void Form3::valide_eleve()
 
 bool Form3::enregistre_inscription(const SaisieInscription& saisie)
 {
-    const int p = Combo2->currentIndex();
     const platform::Result<qint32> num = ::enregistre_inscription(saisie);
     if (!num.ok()) {
         MsgBox(QStringLiteral("Création avortée"), mb::Information, platform::programName());
         return false;
     }
     // The grids show the pupil once he is stored, never before.
-    ajoute_ligne_saisie(saisie, num.value(), p);
-    if (p >= 0 && p < nouveaux_.size()) {
-        ++nouveaux_[p];
-        affiche_comptes(p);
+    ajoute_ligne_saisie(saisie, num.value(), saisie.classe);
+    if (nouveaux_.count(saisie.classe)) {
+        ++nouveaux_[saisie.classe];
+        affiche_comptes(saisie.classe);
     }
     affiche_totaux();
     platform::beep();
     return true;
 }
 
-void Form3::ajoute_ligne_saisie(const SaisieInscription& saisie, qint32 num, int p)
+void Form3::ajoute_ligne_saisie(const SaisieInscription& saisie, qint32 num, qint32 classe)
 {
     const int n = ++etat().nombre_saisies;
     if (Grid1->rows() < n)
         Grid1->setRows(n);
     const QStringList cellules = {saisie.numero, saisie.nom,  saisie.prenom,
-                                  saisie.naiss,  saisie.lieu, Combo2->itemText(p)};
+                                  saisie.naiss,  saisie.lieu, Combo2->currentText()};
     for (int c = 0; c < 6; ++c)
         Grid1->setText(n - 1, c, cellules.at(c));
+    Grid1->setKey(n - 1, num);
+    classe_saisie_[num] = classe;
     Grid1->setRow(n - 1);
-    List1.append(Str(num));
-    List3.append(p);
 }
 
 void Form3::supprime_saisie()
 {
     const int r = Grid1->row();
-    if (r < 0 || r >= List1.size())
+    const QVariant eleve = Grid1->currentKey();
+    if (r < 0 || eleve.isNull())
         return;
     const QString question = QStringLiteral("Confirmer suppression ligne N°  ") + Str(r + 1) + QLatin1Char('\n') +
                              QStringLiteral("  Elève  ") + Grid1->text(r, 1).trimmed() + QStringLiteral("  ") +
                              Grid1->text(r, 2).trimmed();
     if (MsgBox(question, mb::YesNo | mb::Question, QStringLiteral("Confirmation")) != mb::Yes)
         return;
-    const platform::Status s = ::supprime_saisie(qint32(platform::Val(List1.at(r))));
+    const platform::Status s = ::supprime_saisie(eleve.toInt());
     if (!s.ok()) {
         // Nothing was deleted: the grid and the counts stay as they are.
         MsgBox(texte_erreur(s.error()), mb::Critical, platform::programName());
         return;
     }
     const int n = --etat().nombre_saisies;
-    const int p = List3.at(r);
-    List1.removeAt(r);
-    List3.removeAt(r);
+    const qint32 classe = classe_saisie_[eleve.toInt()];
+    classe_saisie_.erase(eleve.toInt());
     if (n < 1) {
         Grid1->clearRow();
-        for (int c = 0; c < 6; ++c)
-            Grid1->setText(r, c, QString());
+        Grid1->clearContents();
         Image3[3]->hide();
         Image3[3]->caption()->hide();
     } else {
         Grid1->removeItem(r);
         Grid1->setRow(n - 1);
     }
-    if (p >= 0 && p < nouveaux_.size()) {
-        --nouveaux_[p];
-        affiche_comptes(p);
+    if (nouveaux_.count(classe)) {
+        --nouveaux_[classe];
+        affiche_comptes(classe);
     }
     affiche_totaux();
     MsgBox(u8("تـم الـحـذف بـنـجاح"), mb::Information, platform::programName());

@@ -13,15 +13,16 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 
 class ChampsEleve;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QTabWidget;
 struct SaisieInscription;
 struct RefusSaisie;
 namespace platform {
+class ComboBox;
 class Grid;
 class InputBox;
 class ListBox;
@@ -54,16 +55,17 @@ private:
 
     void accepte_panneau();
     void choisit_classe_panneau();
-    void classe_choisie(int position);
+    // The class of that Num highlighted in the classes tab.
+    void classe_choisie(const QVariant& classe);
 
     // The save: the check, the write, then the grids and the next pupil.
     void valide_eleve();
     SaisieInscription saisie_tapee() const;
     void montre_refus(const RefusSaisie& refus);
     bool enregistre_inscription(const SaisieInscription& saisie);
-    void ajoute_ligne_saisie(const SaisieInscription& saisie, qint32 num, int position);
+    void ajoute_ligne_saisie(const SaisieInscription& saisie, qint32 num, qint32 classe);
     void supprime_saisie();
-    void affiche_comptes(int position);
+    void affiche_comptes(qint32 classe);
     void affiche_totaux();
 
     QLabel* Label3 = nullptr;
@@ -79,16 +81,14 @@ private:
 
     QTabWidget* SSTab1 = nullptr;
     ChampsEleve* fiche_ = nullptr;  // the pupil's boxes of the tab "Elève"
-    QComboBox* Combo2 = nullptr;
+    platform::ComboBox* Combo2 = nullptr;
     std::array<platform::PictureButton*, 3> image1{};  // 0 save, 1 and 2 list mode
     platform::Grid* Grid2 = nullptr;
 
-    // Keys beside what the user sees: the classes' Num in the order of the
-    // class lists; for each row of Grid1, the pupil's Num and his class's place.
-    QStringList List2;
-    QStringList List1;
-    QList<int> List3;
-    // Per class of the lists: pupils on the roll at opening, and entered since.
-    QList<int> avant_, nouveaux_;
+    // The class lists (Combo2, List4) and Grid2's rows carry each class's
+    // Num (List2), Grid1's rows each pupil's (List1). By class Num: pupils on
+    // the roll at opening, and entered since; by pupil, his class (List3).
+    std::map<qint32, int> avant_, nouveaux_;
+    std::map<qint32, qint32> classe_saisie_;
     int total_avant_ = 0;
 };

@@ -74,8 +74,8 @@ Form4::Form4(QWidget* parent) : platform::Form(QStringLiteral("Form4"), parent)
         MsgBox(texte_erreur(annees.error()), mb::Critical, QStringLiteral("***  Velmora  ***"));
     } else {
         for (const AnneeListee& a : annees.value()) {
-            List3_0->addItem(a.libelle);
-            nb_classes_.push_back(a.nb_classes);
+            List3_0->addItem(a.libelle, a.annee);
+            nb_classes_[a.annee] = a.nb_classes;
         }
     }
     if (List3_0->count() > 0)
@@ -279,14 +279,16 @@ int Form4::CTRL_Critere(int& /*inutilise*/)
 
 bool Form4::change_annee()
 {
-    const int ligne = List3_0->listIndex();
-    if (ligne < 0 || ligne >= int(nb_classes_.size())) {
+    // The year the user chose, as its entry carries it.
+    const QVariant choisie = List3_0->currentKey();
+    if (choisie.isNull()) {
         platform::beep();
         return false;
     }
-    const int annee = List3_0->item(ligne)->text().trimmed().left(4).toInt();
+    const int annee = choisie.toInt();
     const QString libelle = libelle_annee_scolaire(annee);
-    const AnneeEnPlace cible = annee_de_l_ini(annee, nb_classes_[size_t(ligne)], ligne == List3_0->count() - 1);
+    const AnneeEnPlace cible =
+        annee_de_l_ini(annee, nb_classes_[annee], List3_0->key(List3_0->count() - 1) == choisie);
     switch (bascule_annee(cible)) {
     case Bascule::Inexistante:
         // Searching on regardless would list the year open before under this one's label.
@@ -333,28 +335,26 @@ void Form4::recherche()
 void Form4::remplit(const std::vector<EleveTrouve>& trouves)
 {
     Grid1_1->setRows(0);
-    eleves_.clear();
     classes_.clear();
     for (const EleveTrouve& t : trouves) {
-        Grid1_1->addItem(t.cellules);
-        eleves_.push_back(t.num);
-        classes_.push_back(t.classe);
+        Grid1_1->addItem(t.cellules, t.num);
+        classes_[t.num] = t.classe;
     }
 }
 
 void Form4::ligne_choisie()
 {
-    const int r = Grid1_1->row();
-    if (r < 0 || r >= int(eleves_.size()))
+    const QVariant eleve = Grid1_1->currentKey();
+    if (eleve.isNull())
         return;
     EtatPartage& e = etat();
-    e.eleve_courant = eleves_[size_t(r)];
-    e.classe_courante = classes_[size_t(r)];
+    e.eleve_courant = eleve.toInt();
+    e.classe_courante = classes_[eleve.toInt()];
 }
 
 void Form4::zoom()
 {
-    if (!SSFrame1_1->isEnabled() || Grid1_1->row() < 0 || Grid1_1->row() >= int(eleves_.size()))
+    if (!SSFrame1_1->isEnabled() || Grid1_1->currentKey().isNull())
         return;
     ligne_choisie();
     platform::showWindow(etat().classe_courante < 0 ? QStringLiteral("Maj_Bis") : QStringLiteral("maj"));

@@ -10,6 +10,7 @@
 #include "years/bascule_annee.h"
 
 #include <array>
+#include <map>
 #include <vector>
 
 class QFrame;
@@ -50,8 +51,9 @@ private:
     void quitte();
 
     AnneeEnPlace sauvee_;
-    std::vector<qint32> eleves_;   // the pupils' Num, row for row
-    std::vector<qint32> classes_;  // the class handed over, -1 for a pupil who left
+    // The grid's rows carry the pupils' Num; by Num, the class handed over,
+    // -1 for a pupil who left.
+    std::map<qint32, qint32> classes_;
 
     QFrame* SSFrame1_1 = nullptr;
     QFrame* SSPanel1 = nullptr;
@@ -61,6 +63,6 @@ private:
     std::array<platform::PictureButton*, 4> Image1{};  // 2 and 3
     std::array<platform::InputBox*, 3> Text3{};
     platform::ListBox* List3_0 = nullptr;
-    std::vector<int> nb_classes_;  // Nb_Classes of each year, row for row
+    std::map<int, int> nb_classes_;  // Nb_Classes of each year the list's entries carry
     platform::Grid* Grid1_1 = nullptr;
 };

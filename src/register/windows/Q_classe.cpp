@@ -57,10 +57,9 @@ Q_classe::Q_classe(QWidget* parent) : platform::Form(QStringLiteral("Q_classe"),
     // Loading.
     setWindowTitle(etat().titre_fenetre);
     platform::centre_fenetre(this);
-    QStringList noms;
-    if (const platform::Status s = charge_liste_classes(noms, List2, true); !s.ok())
+    // Each entry carries its class's Num (the Part's List2).
+    if (const platform::Status s = charge_liste_classes(*List1, true); !s.ok())
         MsgBox(texte_erreur(s.error()), mb::Critical, platform::programName());
-    List1->addItems(noms);
     if (etat().langue == 1)
         List1->setLayoutDirection(Qt::RightToLeft);
     if (List1->count() > 0)
@@ -72,11 +71,11 @@ Q_classe::~Q_classe() = default;
 
 void Q_classe::ouvre_classe()
 {
-    const int r = List1->listIndex();
-    if (r < 0 || r >= List2.size())
+    const QVariant classe = List1->currentKey();
+    if (classe.isNull())
         return;
     EtatPartage& e = etat();
-    e.classe_courante = qint32(platform::Val(List2.at(r)));
+    e.classe_courante = classe.toInt();
     const platform::Result<int> inscrits = inscrits_de_classe(e.classe_courante);
     if (!inscrits.ok()) {
         MsgBox(texte_erreur(inscrits.error()), mb::Critical, platform::programName());

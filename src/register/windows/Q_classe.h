@@ -33,6 +33,5 @@ private:
 
     QLabel* Label1 = nullptr;
     platform::ListBox* List1 = nullptr;
-    QStringList List2;  // the class numbers, row for row with List1
     std::array<platform::PictureButton*, 2> Image1{};
 };

@@ -33,6 +33,10 @@ namespace {
 const QColor blanc(255, 255, 255);
 const QColor rouge(192, 0, 0);
 const QColor sombre(64, 64, 64);
+// What an archive's entry holds beside its file, the key the kit gives it:
+// the date the messages name, and what the copy holds.
+constexpr int roleEntree = Qt::UserRole + 1;
+constexpr int roleContenu = Qt::UserRole + 2;
 
 QFrame* panneau(const QString& nom, QWidget* parent, const QRect& place, QFrame::Shadow ombre = QFrame::Raised)
 {
@@ -153,13 +157,12 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
     const struct {
         QWidget* parent;
         const char* liste;
-        const char* fichiers;
         QRect place;
         int supprime;
         QRect bouton;
     } listes[2] = {
-        {SSPanel4, "List1", "File1", twipsRect(4680, 2040, 3360, 2580), 4, twipsRect(8160, 2040, 720, 720)},
-        {SSPanel5, "List21", "File21", twipsRect(120, 540, 3000, 3120), 5, twipsRect(3180, 540, 720, 720)},
+        {SSPanel4, "List1", twipsRect(4680, 2040, 3360, 2580), 4, twipsRect(8160, 2040, 720, 720)},
+        {SSPanel5, "List21", twipsRect(120, 540, 3000, 3120), 5, twipsRect(3180, 540, 720, 720)},
     };
     for (int i = 0; i < 2; ++i) {
         auto* l = new platform::ListBox(QString::fromLatin1(listes[i].liste), listes[i].parent);
@@ -167,9 +170,6 @@ F_Arch2::F_Arch2(QWidget* parent) : platform::Form(QStringLiteral("F_Arch2"), pa
         // The narrower list of the archive panel keeps a date and a year whole beside its scroll bar.
         l->setFont(police(QStringLiteral("MS Sans Serif"), i == 0 ? 12 : 11, true));
         listes_[size_t(i)] = l;
-        auto* f = new platform::ListBox(QString::fromLatin1(listes[i].fichiers), listes[i].parent);
-        f->hide();
-        fichiers_[size_t(i)] = f;
         const int k = listes[i].supprime;
         auto* b = new QPushButton(listes[i].parent);
         b->setObjectName(QStringLiteral("SSCommand1_") + QString::number(k));
@@ -248,22 +248,20 @@ void F_Arch2::choisit_dossier(int panneau)
 
 void F_Arch2::liste_archives(int panneau)
 {
-    QListWidget* liste = listes_[size_t(panneau)];
-    QListWidget* fichiers = fichiers_[size_t(panneau)];
+    platform::ListBox* liste = listes_[size_t(panneau)];
     QPushButton* supprime = SSCommand1[panneau == 0 ? 4 : 5];
     liste->clear();
-    fichiers->clear();
     const platform::Result<ListeArchives> lues = ::liste_archives(dossier_[size_t(panneau)]);
     if (!lues.ok())
         platform::MsgBox(texte_erreur_archive(lues.error()), mb::Critical, QStringLiteral("ATTENTION"));
     else {
-        fichiers->addItems(lues.value().fichiers);
         // Each line shows the date and the school year, and what a copy that
-        // is no archive is; the messages name the date.
+        // is no archive is, and carries its file; the messages name the date.
         for (qsizetype i = 0; i < lues.value().lignes.size(); ++i) {
-            auto* item = new QListWidgetItem(lues.value().lignes.at(i), liste);
-            item->setData(Qt::UserRole, lues.value().entrees.at(i));
-            item->setData(Qt::UserRole + 1,
+            liste->addItem(lues.value().lignes.at(i), lues.value().fichiers.at(i).trimmed());
+            QListWidgetItem* item = liste->item(liste->count() - 1);
+            item->setData(roleEntree, lues.value().entrees.at(i));
+            item->setData(roleContenu,
                           lues.value().fichiers.at(i) + QLatin1Char('\n') + lues.value().contenus.at(i));
         }
     }
@@ -280,22 +278,23 @@ void F_Arch2::liste_archives(int panneau)
 void F_Arch2::montre_copie(int panneau)
 {
     const QListWidgetItem* choisie = listes_[size_t(panneau)]->currentItem();
-    Label6[size_t(panneau)]->setText(choisie ? choisie->data(Qt::UserRole + 1).toString() : QString());
+    Label6[size_t(panneau)]->setText(choisie ? choisie->data(roleContenu).toString() : QString());
 }
 
-QString F_Arch2::chemin_archive(int panneau, int index) const
+QString F_Arch2::chemin_archive(int panneau) const
 {
-    return QDir(dossier_[size_t(panneau)]).filePath(fichiers_[size_t(panneau)]->item(index)->text().trimmed());
+    const QVariant fichier = listes_[size_t(panneau)]->currentKey();
+    return fichier.isNull() ? QString() : QDir(dossier_[size_t(panneau)]).filePath(fichier.toString());
 }
 
 void F_Arch2::supprime(int panneau)
 {
-    QListWidget* liste = listes_[size_t(panneau)];
-    const int index = liste->currentRow();
-    if (index < 0 || !liste->currentItem()->isSelected())
+    platform::ListBox* liste = listes_[size_t(panneau)];
+    const QString chemin = chemin_archive(panneau);
+    if (chemin.isEmpty())
         return;
-    if (supprime_archive(chemin_archive(panneau, index), liste->item(index)->data(Qt::UserRole).toString(),
-                         panneau == 0) == IssueArchive::Faite)
+    if (supprime_archive(chemin, liste->currentItem()->data(roleEntree).toString(), panneau == 0) ==
+        IssueArchive::Faite)
         liste_archives(panneau);
 }
 
@@ -313,13 +312,13 @@ void F_Arch2::archive_click()
 
 void F_Arch2::importe_click()
 {
-    QListWidget* liste = listes_[0];
-    const int index = liste->currentRow();
-    if (index < 0 || !liste->currentItem()->isSelected()) {
+    platform::ListBox* liste = listes_[0];
+    const QString chemin = chemin_archive(0);
+    if (chemin.isEmpty()) {
         platform::MsgBox(QStringLiteral("Selection omise"), mb::Critical, platform::programName());
         return;
     }
-    restaure_archive(chemin_archive(0, index), liste->item(index)->data(Qt::UserRole).toString(), sablier);
+    restaure_archive(chemin, liste->currentItem()->data(roleEntree).toString(), sablier);
     unload();
 }
 

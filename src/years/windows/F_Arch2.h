@@ -34,7 +34,8 @@ protected:
     void desktopClose() override;
 
 private:
-    // Panel 0 is the import panel (List1, File1), 1 the archive panel (List21, File21).
+    // Panel 0 is the import panel (List1), 1 the archive panel (List21); each
+    // entry carries its archive's file (the Part's hidden File1, File21).
     void change_dossier(int panneau, const QString& dossier);
     void choisit_dossier(int panneau);
     void liste_archives(int panneau);
@@ -43,7 +44,8 @@ private:
     void archive_click();
     void importe_click();
     void legendes_arabes();
-    QString chemin_archive(int panneau, int index) const;
+    // The file of the archive chosen, empty when none is.
+    QString chemin_archive(int panneau) const;
 
     int mode_ = 0;
     std::array<QString, 2> dossier_;
@@ -68,6 +70,5 @@ private:
     std::array<QLabel*, 2> Label6{};           // the chosen copy: its file, what it is and holds
     std::array<QPushButton*, 6> SSCommand1{};  // 0 archive, 2 import, 4 and 5 delete
     std::array<QPushButton*, 2> Dir1{};
-    std::array<platform::ListBox*, 2> listes_{};    // List1, List21
-    std::array<platform::ListBox*, 2> fichiers_{};  // File1, File21 (hidden)
+    std::array<platform::ListBox*, 2> listes_{};  // List1, List21
 };

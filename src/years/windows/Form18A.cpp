@@ -36,8 +36,6 @@ Form18A::Form18A(QWidget* parent) : platform::Form(QStringLiteral("Form18A"), pa
     List1 = new platform::ListBox(QStringLiteral("List1"), this);
     List1->setGeometry(twipsRect(360, 840, 3240, 2280));
     List1->setFont(police(QStringLiteral("MS Sans Serif"), 12, true));
-    List2 = new platform::ListBox(QStringLiteral("List2"), this);
-    List2->hide();
 
     platform::Result<std::vector<AnneeListee>> annees = annees_listees();
     if (!annees.ok()) {
@@ -45,8 +43,8 @@ Form18A::Form18A(QWidget* parent) : platform::Form(QStringLiteral("Form18A"), pa
                          QStringLiteral("***  Velmora  ***"));
     } else {
         for (const AnneeListee& a : annees.value()) {
-            List1->addItem(a.libelle);
-            List2->addItem(QString::number(a.nb_classes));
+            List1->addItem(a.libelle, a.annee);
+            List2[a.annee] = a.nb_classes;
         }
     }
     if (List1->count() > 0)
@@ -68,16 +66,16 @@ Form18A::Form18A(QWidget* parent) : platform::Form(QStringLiteral("Form18A"), pa
 
 void Form18A::active_annee_choisie()
 {
-    const int ligne = List1->listIndex();
-    if (ligne < 0) {
+    const QVariant annee = List1->currentKey();
+    if (annee.isNull()) {
         platform::beep();
         return;
     }
     AnneeListee choisie;
-    choisie.libelle = List1->item(ligne)->text();
-    choisie.annee = choisie.libelle.left(4).toInt();
-    choisie.nb_classes = List2->item(ligne)->text().toInt();
-    if (ouvre_annee_choisie(choisie, ligne == List1->count() - 1))
+    choisie.libelle = List1->listText();
+    choisie.annee = annee.toInt();
+    choisie.nb_classes = List2[choisie.annee];
+    if (ouvre_annee_choisie(choisie, List1->key(List1->count() - 1) == annee))
         unload();
 }
 

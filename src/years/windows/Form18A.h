@@ -7,6 +7,7 @@
 #include "platform/windows/modal.h"
 
 #include <array>
+#include <map>
 
 class QLabel;
 namespace platform {
@@ -29,8 +30,8 @@ protected:
 
 private:
     QLabel* Label1 = nullptr;
-    platform::ListBox* List1 = nullptr;
-    platform::ListBox* List2 = nullptr;  // hidden: Nb_Classes of each year
+    platform::ListBox* List1 = nullptr;  // each entry carries its year
+    std::map<int, int> List2;            // Nb_Classes of each year
     std::array<platform::PictureButton*, 2> Image1{};
     platform::HoverGroup* survol_ = nullptr;
 };

@@ -263,8 +263,6 @@ Form2::Form2(QWidget* parent) : platform::Form(QStringLiteral("Form2"), parent)
     }
     prepare_grilles_classes();
     ordre_modifie = {};
-    for (int c = 1; c <= 3; ++c)
-        List1[c].clear();
     for (int c = 3; c >= 1; --c)
         charge_cycle(c);
     SSTab1->setCurrentIndex(0);
@@ -312,10 +310,8 @@ int Form2::cycle_visible() const
 void Form2::charge_cycle(int c)
 {
     platform::Grid* g = Grid1[c];
+    g->clearContents();
     g->setRows(1);
-    for (int col = 0; col < 7; ++col)
-        g->setText(0, col, QString());
-    List1[c].clear();
     g->clearRow();
     // An empty cycle has no row to highlight.
     g->setSelectionMode(QAbstractItemView::NoSelection);
@@ -336,8 +332,8 @@ void Form2::charge_cycle(int c)
         ++k;
         if (g->rows() < k)
             g->setRows(k);
-        List1[c].append(classe.num);
         const int r = k - 1;
+        g->setKey(r, classe.num);
         g->setText(r, 0, QString::number(k));
         g->setText(r, 1, QLatin1Char(' ') + classe.denom);
         g->setText(r, 2, classe.long_denom.value_or(classe.a_denom) + QLatin1Char(' '));
@@ -357,25 +353,23 @@ void Form2::charge_cycle(int c)
 
 void Form2::selectionne_classe(int c)
 {
-    if (List1[c].isEmpty())
-        return;
     platform::Grid* g = Grid1[c];
-    int r = g->row();
-    if (r < 0 || r >= List1[c].size())
-        r = 0;
-    g->setRow(r);
+    if (g->keys().isEmpty())
+        return;
+    if (g->currentKey().isNull())
+        g->setRow(0);
+    else
+        g->setRow(g->row());
 }
 
 qint32 Form2::classe_en_cours() const
 {
-    const int c = cycle_visible();
-    const int r = Grid1[c]->row();
-    return r >= 0 && r < List1[c].size() ? List1[c].at(r) : 0;
+    return Grid1[cycle_visible()]->currentKey().toInt();
 }
 
 void Form2::clic_grille(int c)
 {
-    if (List1[c].isEmpty()) {
+    if (Grid1[c]->keys().isEmpty()) {
         Grid1[c]->clearRow();
         return;
     }
@@ -485,15 +479,16 @@ int Form2::enregistre_classe()
     int r = ligne_corrigee_;
     if (creation_classe) {
         // The grid shows the class once it is stored, never before.
-        const platform::Result<qint32> cree = cree_classe(c, court, section, int(List1[c].size()) + 1);
+        const int classes = int(g->keys().size());
+        const platform::Result<qint32> cree = cree_classe(c, court, section, classes + 1);
         if (!cree.ok()) {
             MsgBox(texte_erreur(cree.error()), mb::Critical, platform::programName());
             return 2;
         }
-        if (!List1[c].isEmpty())
+        if (classes > 0)
             g->setRows(g->rows() + 1);
         r = g->rows() - 1;
-        List1[c].append(cree.value());
+        g->setKey(r, cree.value());
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->setText(r, 0, QLatin1Char(' ') + QString::number(r + 1));
         for (int col : {3, 4, 5})
@@ -574,7 +569,7 @@ void Form2::descend_classe()
 {
     const int c = cycle_visible();
     const int r = Grid1[c]->row();
-    if (List1[c].isEmpty() || r < 0 || r >= Grid1[c]->rows() - 1) {
+    if (Grid1[c]->keys().isEmpty() || r < 0 || r >= Grid1[c]->rows() - 1) {
         platform::beep();
         return;
     }
@@ -585,7 +580,7 @@ void Form2::monte_classe()
 {
     const int c = cycle_visible();
     const int r = Grid1[c]->row();
-    if (List1[c].isEmpty() || r <= 0) {
+    if (Grid1[c]->keys().isEmpty() || r <= 0) {
         platform::beep();
         return;
     }
@@ -595,7 +590,10 @@ void Form2::monte_classe()
 void Form2::echange_lignes(int c, int r, int s)
 {
     platform::Grid* g = Grid1[c];
-    List1[c].swapItemsAt(r, s);
+    // The classes change places with their rows: the keys move with the cells.
+    const QVariant cle = g->key(r);
+    g->setKey(r, g->key(s));
+    g->setKey(s, cle);
     for (int col = 1; col < 7; ++col) {
         const QString a = g->text(r, col).trimmed();
         const QString b = g->text(s, col).trimmed();
@@ -612,7 +610,7 @@ bool Form2::sauve_ordres_modifies()
     QList<QList<qint32>> ordres;
     for (int c = 1; c <= 3; ++c) {
         if (ordre_modifie[c] == 1)
-            ordres.append(List1[c]);
+            ordres.append(platform::keysAs<qint32>(Grid1[c]->keys()));
     }
     if (ordres.isEmpty())
         return true;

@@ -73,8 +73,7 @@ private:
     std::array<platform::PictureButton*, 4> Image3{};
     std::array<platform::PictureButton*, 4> Image1{};
     QTabWidget* SSTab1 = nullptr;
-    std::array<platform::Grid*, 4> Grid1{};           // 1 to 3
-    std::array<QList<qint32>, 4> List1;               // 1 to 3: Num of each grid row
+    std::array<platform::Grid*, 4> Grid1{};           // 1 to 3, each row carrying its class's Num (List1)
     std::array<std::array<QLabel*, 3>, 4> comptes{};  // per cycle: total, boys, girls
 
     QFrame* SSPanel1 = nullptr;
