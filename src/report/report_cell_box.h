@@ -1,10 +1,10 @@
 #pragma once
 
 // How a listed table's cell fits its width: a text wraps between its words
-// only, a word or a figure too wide for its cell is drawn smaller, and never
-// below the readable floor (readableScale), where a word goes on to the next
-// line instead. The columns' widths are the page's (report_render); what a
-// cell does in the width it is given is here.
+// only; a word or a figure too wide for its cell is drawn smaller, a word
+// never below the readable floor (readableScale), where it goes on to the
+// next line instead. The columns' widths are the page's (report_render);
+// what a cell does in the width it is given is here.
 
 #include "report/report_font_facts.h"
 
