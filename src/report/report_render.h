@@ -4,7 +4,10 @@
 // out on the definition's pages. Flowing parts are laid out by Qt's text
 // document; tables that list rows are laid out and drawn row by row, their
 // headings at the top of every page. The same pages go to the preview, a
-// printer or a PDF file.
+// printer or a PDF file. The template's binding (report_binding), how a
+// listed cell fits (report_cell_box) and what the layout knows of a font
+// (report_font_facts) are files of their own; the pages are laid out and
+// drawn here.
 
 #include "platform/error.h"
 #include "report/report_data.h"

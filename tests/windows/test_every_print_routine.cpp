@@ -9,7 +9,8 @@
 // sources and files are the list of what must be covered: a call of
 // imprime_etat or a report control built, wherever it stands, that no print
 // below reaches fails the sweep, by its file and line, and so does a report
-// file the program ships that no print lays out. A print made in each of its
+// file the program ships that no print lays out; and a page drawn by hand on
+// a printer or a PDF outside the engine. A print made in each of its
 // languages lays out twin files, which must declare the same totals.
 
 #include "fees/ecole.h"
@@ -406,6 +407,17 @@ TEST_P(EveryPrintRoutine, LaysOutWholeFiguresAndTotalsThatAddUp)
          testsupport::sourceLines(QRegularExpression(uR"(\bReportControl\b)"_s), {u"print/"_s, u"report/"_s}))
         ADD_FAILURE() << r.file.toStdString() << ":" << r.line
                       << " runs a report without the print sequence (imprime_etat): " << r.text.toStdString();
+
+    // Every print is laid out by the engine: no page drawn by hand on a
+    // printer or a PDF of Qt's, wherever it stands outside the engine and its
+    // preview, escapes these checks.
+    for (
+        const testsupport::SourceLine& r : testsupport::sourceLines(
+            QRegularExpression(
+                uR"(\b(?:QPdfWriter|QPrinter|QPagedPaintDevice|QPrintDialog|QPrintPreview(?:Dialog|Widget)|QPrintEngine)\b)"_s),
+            {u"report/"_s}))
+        ADD_FAILURE() << r.file.toStdString() << ":" << r.line
+                      << " prints by hand, outside the report engine: " << r.text.toStdString();
 
     // Every report file the program ships is laid out by a print of the sweep.
     for (const QString& livre : QDir(u":/layout/refresh"_s).entryList({u"*.rpt"_s}, QDir::Files))
