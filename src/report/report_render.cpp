@@ -1176,6 +1176,21 @@ void RenderedReport::drawPage(QPainter& painter, int page, double dpi) const
     painter.restore();
 }
 
+namespace {
+
+std::function<void(const QString&)>& fileWritten()
+{
+    static std::function<void(const QString&)> tell;
+    return tell;
+}
+
+}  // namespace
+
+void setReportFileWritten(std::function<void(const QString& path)> tell)
+{
+    fileWritten() = std::move(tell);
+}
+
 Status RenderedReport::writePdf(const QString& path) const
 {
     // Written beside the target and renamed over it: an old PDF stays whole
@@ -1197,6 +1212,8 @@ Status RenderedReport::writePdf(const QString& path) const
     if (!file.commit())
         return makeError(rpterr::Output, QStringLiteral("Impossible d'écrire ") + QFileInfo(path).fileName() +
                                              QStringLiteral(" : ") + file.errorString());
+    if (fileWritten())
+        fileWritten()(QFileInfo(path).absoluteFilePath());
     return {};
 }
 

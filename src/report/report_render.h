@@ -17,6 +17,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -69,5 +70,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
+
+// Told the path of every PDF the engine writes, while set: a test that sweeps
+// the windows tells so a file the engine laid out from one written by another
+// road.
+void setReportFileWritten(std::function<void(const QString& path)> tell);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "frame/demarrage.h"
 #include "platform/msgbox.h"
+#include "platform/program_folder.h"
 #include "platform/seams.h"
 #include "platform/window_registry.h"
 #include "platform/windows/grid.h"
@@ -9,6 +10,7 @@
 #include "platform/windows/modal.h"
 #include "platform/windows/picture_button.h"
 #include "programme.h"
+#include "report/report_render.h"
 #include "support/modal_script.h"
 #include "support/program_sources.h"
 #include "support/velmora_test.h"
@@ -21,7 +23,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -565,7 +571,7 @@ bool available(const Control& c, const QWidget* window)
     }
 }
 
-void turn(const Control& c)
+void turnAsIs(const Control& c)
 {
     QObject* t = c.target;
     switch (c.turn) {
@@ -632,6 +638,69 @@ void turn(const Control& c)
         emit combo->activated(c.tab);
         return;
     }
+    }
+}
+
+// The files under the test's own home (a folder of the test's, never the
+// user's, nor one that holds the program folder), each with when it was
+// written and its size.
+QMap<QString, std::pair<QDateTime, qint64>> homeFiles()
+{
+    QMap<QString, std::pair<QDateTime, qint64>> files;
+    // A home that holds the program folder is the program's own files' place.
+    const QString home = QDir::homePath();
+    if (!home.startsWith(QDir::tempPath() + u'/') ||
+        (QDir(platform::programFolder()).absolutePath() + u'/').startsWith(QDir(home).absolutePath() + u'/'))
+        return files;
+    for (QDirIterator it(home, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QFileInfo f(it.next());
+        files.insert(f.absoluteFilePath(), {f.lastModified(), f.size()});
+    }
+    return files;
+}
+
+QSet<QString> engineFiles;  // the PDFs the report engine wrote, while a window is explored
+
+// The report engine's PDFs noted while a window is explored or a road
+// replayed (the one within the other as well).
+class EngineFiles {
+public:
+    EngineFiles()
+    {
+        if (depth_++ == 0) {
+            engineFiles.clear();
+            platform::setReportFileWritten([](const QString& path) { engineFiles.insert(path); });
+        }
+    }
+    ~EngineFiles()
+    {
+        if (--depth_ == 0)
+            platform::setReportFileWritten({});
+    }
+    EngineFiles(const EngineFiles&) = delete;
+    EngineFiles& operator=(const EngineFiles&) = delete;
+
+private:
+    static inline int depth_ = 0;
+};
+
+// Turns a control as a user does. What it writes under the test's home is
+// laid out by the report engine: a page drawn by hand, a file written beside
+// the engine, would escape every check of the prints.
+void turn(const Control& c)
+{
+    const auto before = homeFiles();
+    const QPointer<QObject> target = c.target;
+    const QString window = target && target->isWidgetType()
+                               ? static_cast<QWidget*>(target.data())->window()->objectName()
+                               : QString();
+    turnAsIs(c);
+    const auto after = homeFiles();
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        if (before.value(it.key()) != it.value() && !engineFiles.contains(it.key()))
+            ADD_FAILURE() << window.toStdString() << " " << c.name.toStdString() << " wrote "
+                          << QDir(QDir::homePath()).relativeFilePath(it.key()).toStdString()
+                          << " under the home, but the report engine did not lay it out";
     }
 }
 
@@ -748,6 +817,7 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
     Exploration ex;
     ex.shown.append(name);
     const QScopedValueRollback typing(typedTexts, explore.typed);
+    const EngineFiles noted;
     std::deque<Road> roads;
     if (explore.fromOpening)
         roads.push_back(Road{});
@@ -933,6 +1003,7 @@ Exploration exploreWindow(const QString& name, const Explore& explore)
 
 bool replay(QWidget* window, const QStringList& turns)
 {
+    const EngineFiles noted;
     platform::setModalDriver([](QWidget* shown, platform::ModalEnd) {
         ++shownCount;
         putAway(shown);
